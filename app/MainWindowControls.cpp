@@ -1,0 +1,222 @@
+#include "app/MainWindowControls.h"
+
+#include "widgets/ClickableLabel.h"
+#include "widgets/StatusPanels.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct FieldPlace {
+    ContractField field;
+    const char16_t* name;
+    const char16_t* caption; // empty: a clickable label stands above the field instead
+    int left, top, width;
+};
+
+// In tab order.
+constexpr FieldPlace kFields[] = {
+    {ContractField::ContractType, u"EditProg", u"Vertragsart*", 138, 68, 300},
+    {ContractField::StartDate, u"EditStart", u"Vertragsbeginn*", 138, 109, 145},
+    {ContractField::EndDate, u"EditVEnde", u"Vertragsende", 293, 109, 145},
+    {ContractField::CancelDate, u"EditEnde", u"Kündigungstermin", 138, 149, 145},
+    {ContractField::NoticeDays, u"EditTage", u"", 293, 149, 145},
+    {ContractField::ContractNo, u"EditOwner", u"Vertrags-/Kundennummer*", 138, 189, 300},
+    {ContractField::YearlyCost, u"EditOwnerNr", u"Kosten/Jahr €", 138, 229, 145},
+    {ContractField::Company, u"EditName", u"Unternehmen*", 138, 269, 300},
+    {ContractField::Email, u"EditEmail", u"Email", 138, 309, 300},
+    {ContractField::Web, u"EditWeb", u"Web", 138, 349, 300},
+    {ContractField::Street, u"EditStrasse", u"Strasse/Hausnr.", 138, 389, 300},
+    {ContractField::PostCode, u"EditPlz", u"PLZ", 170, 429, 55},
+    {ContractField::Country, u"EditLand", u"Land", 138, 429, 30},
+    {ContractField::City, u"EditCity", u"Ort", 228, 429, 210},
+    {ContractField::Phone, u"EditTel", u"Telefon", 138, 469, 300},
+    {ContractField::Fax, u"EditFax", u"Fax", 138, 509, 300},
+    {ContractField::ExtraInfo, u"EditZStand", u"", 289, 229, 149},
+};
+
+constexpr int kEditHeight = 22;
+constexpr int kCaptionOffset = 18;
+constexpr int kToolTop = 0;
+constexpr int kToolHeight = 29;
+constexpr int kToolWidth = 32;
+constexpr int kFirstToolLeft = 150;
+constexpr int kSmallButtonLeft = 440;
+constexpr int kSmallButtonSize = 22;
+
+QString str(const char16_t* text)
+{
+    return QString::fromUtf16(text);
+}
+
+QToolButton* toolButton(QWidget* window, int index, const QString& name, const QString& hint,
+                        QStyle::StandardPixmap icon)
+{
+    auto* button = new QToolButton(window);
+    button->setObjectName(name);
+    button->setToolTip(hint);
+    button->setIcon(window->style()->standardIcon(icon));
+    button->setIconSize(QSize(22, 22));
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setGeometry(kFirstToolLeft + index * kToolWidth, kToolTop, kToolWidth, kToolHeight);
+    return button;
+}
+
+QToolButton* smallButton(QWidget* window, const QString& name, const QString& hint,
+                         const QString& glyph, int top)
+{
+    auto* button = new QToolButton(window);
+    button->setObjectName(name);
+    button->setToolTip(hint);
+    button->setText(glyph);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setGeometry(kSmallButtonLeft, top, kSmallButtonSize, kSmallButtonSize);
+    return button;
+}
+
+// Three bars, the usual sign of a menu.
+QIcon menuIcon()
+{
+    QPixmap pixmap(22, 22);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(60, 60, 60), 2.5, Qt::SolidLine, Qt::RoundCap));
+    for (int y : {6, 11, 16})
+        painter.drawLine(4, y, 18, y);
+    return QIcon(pixmap);
+}
+
+QAction* menuAction(QMenu* menu, const QString& text, const QString& name)
+{
+    QAction* action = menu->addAction(text);
+    action->setObjectName(name);
+    return action;
+}
+
+} // namespace
+
+MainWindowControls::MainWindowControls(QWidget* window)
+{
+    QFont fieldFont(u"Tahoma"_s, 10);
+    QWidget* previous = nullptr;
+    for (const FieldPlace& place : kFields) {
+        auto* edit = new QLineEdit(window);
+        edit->setObjectName(str(place.name));
+        edit->setFont(fieldFont);
+        edit->setGeometry(place.left, place.top, place.width, kEditHeight);
+        if (*place.caption) {
+            auto* caption = new QLabel(str(place.caption), window);
+            caption->setObjectName(str(place.name) + u"Caption"_s);
+            caption->move(place.left, place.top - kCaptionOffset);
+            caption->adjustSize();
+        }
+        edits[static_cast<int>(place.field)] = edit;
+        if (previous)
+            QWidget::setTabOrder(previous, edit);
+        previous = edit;
+    }
+    edit(ContractField::ExtraInfo)->setToolTip(u"Beschriftung anpassen"_s);
+
+    // Takes the focus at start, so that no field has it; it has no height and no action.
+    Button1 = new QPushButton(window);
+    Button1->setObjectName(u"Button1"_s);
+    Button1->setGeometry(0, kClientHeight + 10, 75, 0);
+    QWidget::setTabOrder(edit(ContractField::Fax), Button1);
+    QWidget::setTabOrder(Button1, edit(ContractField::ExtraInfo));
+
+    const QString labelHint = u"Beschriftung dieses Feldes anpassen"_s;
+    LabelFrist = new ClickableLabel(u"Kündigungsfrist (Tage)*"_s, window);
+    LabelFrist->setObjectName(u"LabelFrist"_s);
+    LabelFrist->setToolTip(labelHint);
+    LabelFrist->move(293, 130);
+    LabelFrist->adjustSize();
+    LabelZusatz = new ClickableLabel(u"Zusatzinfo"_s, window);
+    LabelZusatz->setObjectName(u"LabelZusatz"_s);
+    LabelZusatz->setToolTip(labelHint);
+    LabelZusatz->setGeometry(291, 210, 147, 18);
+
+    ButtonFirst = toolButton(window, 0, u"ButtonFirst"_s, u"Erster Datensatz"_s,
+                             QStyle::SP_MediaSkipBackward);
+    ButtonBack = toolButton(window, 1, u"ButtonBack"_s, u"Vorheriger Datensatz"_s,
+                            QStyle::SP_MediaSeekBackward);
+    ButtonNext = toolButton(window, 2, u"ButtonNext"_s, u"Nächster Datensatz"_s,
+                            QStyle::SP_MediaSeekForward);
+    ButtonLast = toolButton(window, 3, u"ButtonLast"_s, u"Letzter Datensatz"_s,
+                            QStyle::SP_MediaSkipForward);
+    ToolButton2 = toolButton(window, 4, u"ToolButton2"_s, u"Vertragslisste"_s,
+                             QStyle::SP_FileDialogDetailedView);
+    ButtonSave = toolButton(window, 5, u"ButtonSave"_s, u"Speichern"_s, QStyle::SP_DialogSaveButton);
+    ButtonClear = toolButton(window, 6, u"ButtonClear"_s, u"Neuer Datensatz"_s, QStyle::SP_FileIcon);
+    ToolButtonDel = toolButton(window, 7, u"ToolButtonDel"_s, u"Datensatz löschen"_s,
+                               QStyle::SP_TrashIcon);
+    ToolButton1 = toolButton(window, 8, u"ToolButton1"_s, u"Menü"_s, QStyle::SP_CustomBase);
+    ToolButton1->setIcon(menuIcon());
+
+    ButtonVertrag = smallButton(window, u"ButtonVertrag"_s, u"Vertragsart aus der Liste wählen"_s,
+                                u"▼"_s, 68);
+    ButtonCalc = smallButton(window, u"ButtonCalc"_s, u"Vertrag verlängern"_s, u"+"_s, 109);
+    ButtonFrist = smallButton(window, u"ButtonFrist"_s, u"Kündigungsfrist aktualisieren"_s,
+                              u"="_s, 149);
+    ButtonFrist->hide();
+    ButtonMail = smallButton(window, u"ButtonMail"_s, u"E-Mail erstellen"_s, u"@"_s, 309);
+    ButtonWeb = smallButton(window, u"ButtonWeb"_s, u"Webseite öffnen"_s, u"⌂"_s, 349);
+
+    pictureStrip = new QWidget(window);
+    pictureStrip->setObjectName(u"PictureStrip"_s);
+    pictureStrip->setGeometry(0, kGradientTop, kGradientLeft, kGradientHeight);
+
+    StatusBar1 = new StatusPanels({{170, Qt::AlignHCenter, u"Datensatz:"_s},
+                                   {40, Qt::AlignHCenter, u"0"_s},
+                                   {50, Qt::AlignHCenter, u"von"_s},
+                                   {70, Qt::AlignLeft, u"0"_s},
+                                   {50, Qt::AlignLeft, u"F2 = Rechner"_s}},
+                                  window);
+    StatusBar1->setObjectName(u"StatusBar1"_s);
+    StatusBar1->setGeometry(0, kGradientTop + kGradientHeight, kClientWidth,
+                            kClientHeight - kGradientTop - kGradientHeight);
+
+    PopupMenu1 = new QMenu(window);
+    PopupMenu1->setObjectName(u"PopupMenu1"_s);
+    QMenu* lists = PopupMenu1->addMenu(u"Vertragsliste"_s);
+    MenuAlle = menuAction(lists, u"Alle"_s, u"MenuAlle"_s);
+    MenuKuendigung = menuAction(lists, u"Kündigung"_s, u"MenuKuendigung"_s);
+    PopupMenu1->addSeparator();
+    MenuDokumente = menuAction(PopupMenu1, u"Dokumente"_s, u"MenuDokumente"_s);
+    PopupMenu1->addSeparator();
+    MenuSuchen = menuAction(PopupMenu1, u"Suchen"_s, u"MenuSuchen"_s);
+    MenuSuchen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    MenuWeitersuchen = menuAction(PopupMenu1, u"Weitersuchen"_s, u"MenuWeitersuchen"_s);
+    MenuWeitersuchen->setShortcut(QKeySequence(Qt::Key_F3));
+    PopupMenu1->addSeparator();
+    MenuEnergiekosten = menuAction(PopupMenu1, u"Energiekosten..."_s, u"MenuEnergiekosten"_s);
+    PopupMenu1->addSeparator();
+    MenuEinstellungen = menuAction(PopupMenu1, u"Einstellungen"_s, u"MenuEinstellungen"_s);
+    PopupMenu1->addSeparator();
+    MenuHilfe = menuAction(PopupMenu1, u"Hilfe"_s, u"MenuHilfe"_s);
+    MenuInfo = menuAction(PopupMenu1, u"Info..."_s, u"MenuInfo"_s);
+    PopupMenu1->addSeparator();
+    MenuBeenden = menuAction(PopupMenu1, u"Beenden"_s, u"MenuBeenden"_s);
+
+    // The window serves these keys before the focused field sees them.
+    KeyHelp = new QAction(window);
+    KeyHelp->setObjectName(u"KeyHelp"_s);
+    KeyHelp->setShortcut(QKeySequence(Qt::Key_F1));
+    KeyCalculator = new QAction(window);
+    KeyCalculator->setObjectName(u"KeyCalculator"_s);
+    KeyCalculator->setShortcut(QKeySequence(Qt::Key_F2));
+    for (QAction* key : {MenuSuchen, MenuWeitersuchen, KeyHelp, KeyCalculator}) {
+        key->setShortcutContext(Qt::WindowShortcut);
+        window->addAction(key);
+    }
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "model/ContractRecord.h"
+
+#include <QString>
+
+#include <array>
+
+class QAction;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QToolButton;
+class QWidget;
+class ClickableLabel;
+class StatusPanels;
+
+// The controls of the main window, placed at their fixed positions on the 480 × 589 client area.
+struct MainWindowControls {
+    explicit MainWindowControls(QWidget* window);
+
+    QLineEdit* edit(ContractField field) const { return edits[static_cast<int>(field)]; }
+
+    // The 17 edit fields by record position 0 to 16.
+    std::array<QLineEdit*, 17> edits{};
+    ClickableLabel* LabelFrist;
+    ClickableLabel* LabelZusatz;
+    QPushButton* Button1;
+
+    QToolButton* ButtonFirst;
+    QToolButton* ButtonBack;
+    QToolButton* ButtonNext;
+    QToolButton* ButtonLast;
+    QToolButton* ToolButton2;
+    QToolButton* ButtonSave;
+    QToolButton* ButtonClear;
+    QToolButton* ToolButtonDel;
+    QToolButton* ToolButton1;
+
+    QToolButton* ButtonVertrag;
+    QToolButton* ButtonCalc;
+    QToolButton* ButtonFrist;
+    QToolButton* ButtonMail;
+    QToolButton* ButtonWeb;
+
+    QWidget* pictureStrip;
+    StatusPanels* StatusBar1;
+
+    QMenu* PopupMenu1;
+    QAction* MenuAlle;
+    QAction* MenuKuendigung;
+    QAction* MenuDokumente;
+    QAction* MenuSuchen;      // Ctrl+F
+    QAction* MenuWeitersuchen; // F3
+    QAction* MenuEnergiekosten;
+    QAction* MenuEinstellungen;
+    QAction* MenuHilfe;
+    QAction* MenuInfo;
+    QAction* MenuBeenden;
+    QAction* KeyHelp;       // F1
+    QAction* KeyCalculator; // F2
+
+    static constexpr int kClientWidth = 480;
+    static constexpr int kClientHeight = 589;
+    // The gradient area right of the picture strip.
+    static constexpr int kGradientLeft = 120;
+    static constexpr int kGradientTop = 29;
+    static constexpr int kGradientWidth = 360;
+    static constexpr int kGradientHeight = 535;
+};
+
+// Status bar panels of the main window.
+namespace MainStatus {
+constexpr int Position = 1;
+constexpr int Count = 3;
+} // namespace MainStatus

@@ -1,0 +1,298 @@
+#include "app/TFormLizenz.h"
+
+#include "app/WindowSet.h"
+#include "common/DateText.h"
+#include "common/ProgramConfig.h"
+#include "settings/SettingsFile.h"
+#include "settings/TFormLogin.h"
+#include "settings/TextHelpers.h"
+#include "widgets/ClickableLabel.h"
+#include "widgets/Gradient.h"
+#include "widgets/StatusPanels.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kCaption = u"Kalvenor"_s;
+const QString kDefaultExtraLabel = u"Zusatzinfo"_s;
+const QColor kPassedDateColour(128, 0, 0);
+constexpr int kDefaultNoticeDays = 365;
+
+// Key presses that put a character into a field, Backspace and Enter among them.
+bool isEditingKey(const QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return true;
+    case Qt::Key_Delete:
+        return false;
+    default:
+        return !event->text().isEmpty();
+    }
+}
+
+} // namespace
+
+TFormLizenz::TFormLizenz(AppPaths paths, Seams seams, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_paths(std::move(paths)), m_seams(seams), m_ui(this), m_data(m_paths.contractFile())
+{
+    setObjectName(u"TFormLizenz"_s);
+    setWindowTitle(kCaption);
+    setFixedSize(MainWindowControls::kClientWidth, MainWindowControls::kClientHeight);
+    for (QLineEdit* edit : m_ui.edits)
+        edit->installEventFilter(this);
+    connectActions();
+}
+
+TFormLizenz::~TFormLizenz() = default;
+
+void TFormLizenz::connectActions()
+{
+    connect(m_ui.ButtonSave, &QToolButton::clicked, this, [this] { SaveRecord(); });
+    connect(m_ui.ToolButton1, &QToolButton::clicked, this, [this] {
+        m_ui.PopupMenu1->popup(frameGeometry().topLeft() + QPoint(300, 55));
+    });
+    connect(m_ui.MenuHilfe, &QAction::triggered, this,
+            [this] { m_seams.help.ShowHelpTopic(0, this); });
+    connect(m_ui.KeyHelp, &QAction::triggered, this,
+            [this] { m_seams.help.ShowHelpTopic(0, this); });
+    connect(m_ui.MenuBeenden, &QAction::triggered, this, &TFormLizenz::quit);
+}
+
+TFormLizenz::StartResult TFormLizenz::runStartSequence()
+{
+    m_password.clear();
+    m_autoExtend = false;
+    m_searchPos = -1;
+    m_data.NewRecord = false;
+    m_data.CurIndex = 0;
+
+    m_ui.Button1->setFocus();
+    ClearFields();
+
+    if (const FileResult folder = ensureDataFolder(m_paths.dataDir); !folder) {
+        showFileError(folder);
+        return StartResult::Continue;
+    }
+
+    readSettings();
+
+    if (!m_password.isEmpty() && m_windows && !m_windows->login->passGate(m_password))
+        return StartResult::EndProgram;
+
+    if (QFileInfo::exists(m_data.filePath()))
+        LoadData();
+    else
+        m_data.NewRecord = true;
+
+    m_silentDueRequest = true;
+    return StartResult::Continue;
+}
+
+void TFormLizenz::readSettings()
+{
+    const SettingsLines settings =
+        ReadSettings(m_paths.settingsFile(), ProgramConfig(m_paths.configFile).cipherKey());
+    if (!settings.result)
+        showFileError(settings.result);
+
+    m_mailProgram = settings.line(SettingsLine::MailProgram);
+    m_autoExtend = TrimText(settings.line(SettingsLine::AutoExtend)) == u"True"_s;
+    m_password = TrimText(settings.line(SettingsLine::LoginPassword));
+    if (m_password == u"none"_s || m_password == u"0"_s)
+        m_password.clear();
+
+    if (settings.result)
+        takeThunderbird(settings.lines);
+}
+
+// A Thunderbird installation becomes the mail program, and the settings file keeps its path.
+void TFormLizenz::takeThunderbird(const QStringList& settingsLines)
+{
+    const QString thunderbird = locateThunderbird(m_paths.thunderbirdPlaces);
+    if (thunderbird.isEmpty())
+        return;
+    m_mailProgram = thunderbird;
+    QStringList lines{thunderbird};
+    for (int i = 1; i <= 8; ++i) {
+        const QString line = i < settingsLines.size() ? settingsLines[i] : QString();
+        lines.append(i <= 2 ? line : TrimText(line));
+    }
+    const FileResult written = WriteSettings(m_paths.settingsFile(), lines,
+                                             ProgramConfig(m_paths.configFile).cipherKey());
+    if (!written)
+        showFileError(written);
+}
+
+void TFormLizenz::LoadData()
+{
+    const ContractData::LoadResult loaded = m_data.load();
+    if (!loaded.exists)
+        return;
+    if (!loaded.result) {
+        showFileError(loaded.result);
+        return;
+    }
+    ShowLine(m_data.currentLine());
+    showStatus();
+}
+
+void TFormLizenz::ShowLine(const QString& line)
+{
+    m_ui.LabelZusatz->setText(kDefaultExtraLabel);
+    const ContractRecord record = ContractRecord::fromLine(line);
+    for (int i = 0; i < ContractRecord::EditFieldCount; ++i)
+        m_ui.edits[i]->setText(TrimText(record.fields[i]));
+    const QString extraLabel = TrimText(record[ContractField::ExtraLabel]);
+    if (!extraLabel.isEmpty())
+        m_ui.LabelZusatz->setText(extraLabel);
+    showCancelDateColour();
+    showStatus();
+    if (m_autoExtend)
+        RollYear();
+}
+
+void TFormLizenz::GetRecord()
+{
+    m_data.NewRecord = false;
+    ShowLine(m_data.currentLine());
+}
+
+bool TFormLizenz::SaveRecord()
+{
+    if (TrimText(m_ui.edit(ContractField::Company)->text()).isEmpty() ||
+        TrimText(m_ui.edit(ContractField::Email)->text()).isEmpty()) {
+        m_seams.dialogs.message(this, kCaption, u"Datensatz unvollständig!"_s,
+                                MessageIcon::Warning);
+        return false;
+    }
+    const FileResult stored = m_data.store(shownRecord().toLine());
+    if (!stored) {
+        showFileError(stored);
+        return false;
+    }
+    showStatus();
+    return true;
+}
+
+void TFormLizenz::ClearFields()
+{
+    for (QLineEdit* edit : m_ui.edits)
+        edit->clear();
+    m_data.Modified = false;
+    const QDate today = m_seams.clock.today();
+    m_ui.edit(ContractField::NoticeDays)->setText(QString::number(kDefaultNoticeDays));
+    m_ui.edit(ContractField::StartDate)->setText(DateText::format(today));
+    m_ui.edit(ContractField::CancelDate)->setText(DateText::format(today.addDays(kDefaultNoticeDays)));
+    showCancelDateColour();
+}
+
+void TFormLizenz::quit()
+{
+    if (m_data.NewRecord || m_data.Modified)
+        askToSaveChanges();
+    m_data.Modified = false;
+    close();
+}
+
+void TFormLizenz::bringToFront()
+{
+    if (isMinimized())
+        showNormal();
+    show();
+    raise();
+    activateWindow();
+}
+
+void TFormLizenz::askToSaveChanges()
+{
+    if (m_seams.dialogs.askYesNo(this, kCaption, u"Änderungen speichern?"_s))
+        SaveRecord();
+}
+
+void TFormLizenz::closeEvent(QCloseEvent* event)
+{
+    if (m_data.Modified)
+        askToSaveChanges();
+    event->accept();
+    emit closed();
+}
+
+void TFormLizenz::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    Gradient::paintVertical(painter, QRect(MainWindowControls::kGradientLeft,
+                                           MainWindowControls::kGradientTop,
+                                           MainWindowControls::kGradientWidth,
+                                           MainWindowControls::kGradientHeight));
+}
+
+void TFormLizenz::showEvent(QShowEvent* event)
+{
+    if (!m_centred && screen()) {
+        m_centred = true;
+        const QRect desktop = screen()->availableGeometry();
+        move(desktop.center() - rect().center());
+    }
+    QWidget::showEvent(event);
+}
+
+bool TFormLizenz::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && isEditingKey(static_cast<QKeyEvent*>(event)))
+        m_data.Modified = true;
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFormLizenz::showCancelDateColour()
+{
+    QLineEdit* field = m_ui.edit(ContractField::CancelDate);
+    const QDate date = DateText::parse(field->text(), m_seams.clock.today());
+    const bool passed = date.isValid() && date < m_seams.clock.today();
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Text, passed ? kPassedDateColour : QColor(Qt::black));
+    field->setPalette(palette);
+}
+
+void TFormLizenz::showStatus()
+{
+    // An empty list has no shown record: "0 von 0" rather than "1 von 0".
+    const int position = m_data.count() == 0 ? 0 : m_data.CurIndex + 1;
+    m_ui.StatusBar1->setText(MainStatus::Position, QString::number(position));
+    m_ui.StatusBar1->setText(MainStatus::Count, QString::number(m_data.count()));
+}
+
+void TFormLizenz::showFileError(const FileResult& result)
+{
+    m_seams.dialogs.message(this, u"Fehler"_s, result.error, MessageIcon::Error);
+}
+
+ContractRecord TFormLizenz::shownRecord() const
+{
+    ContractRecord record;
+    for (int i = 0; i < ContractRecord::EditFieldCount; ++i)
+        record.fields[i] = m_ui.edits[i]->text();
+    record[ContractField::ExtraLabel] = m_ui.LabelZusatz->text();
+    return record;
+}
+
+void TFormLizenz::RollYear()
+{
+    // The turn-of-the-year extension comes with the deadline rules.
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "app/AppPaths.h"
+#include "app/MainWindowControls.h"
+#include "model/ContractData.h"
+#include "platform/Seams.h"
+
+#include <QWidget>
+
+struct WindowSet;
+
+// The main window: the contract editor. It owns the contract lines and shows one contract.
+class TFormLizenz : public QWidget {
+    Q_OBJECT
+public:
+    TFormLizenz(AppPaths paths, Seams seams, QWidget* parent = nullptr);
+    ~TFormLizenz() override;
+
+    void setWindows(WindowSet* windows) { m_windows = windows; }
+
+    enum class StartResult { Continue, EndProgram };
+    // Runs once, just before the window is first shown.
+    StartResult runStartSequence();
+
+    // Reads the contract file and shows line `CurIndex`.
+    void LoadData();
+    void ShowLine(const QString& line);
+    // Shows the stored line `CurIndex`.
+    void GetRecord();
+    // Stores the shown contract and rewrites the file; false when nothing was stored.
+    bool SaveRecord();
+    void ClearFields();
+    // "Beenden": asks about unsaved changes and closes.
+    void quit();
+    void bringToFront();
+
+    ContractData& data() { return m_data; }
+    const MainWindowControls& controls() const { return m_ui; }
+    const AppPaths& paths() const { return m_paths; }
+    QString mailProgram() const { return m_mailProgram; }
+    bool autoExtend() const { return m_autoExtend; }
+
+signals:
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void connectActions();
+    void readSettings();
+    void takeThunderbird(const QStringList& settingsLines);
+    void askToSaveChanges();
+    void showCancelDateColour();
+    void showStatus();
+    void showFileError(const FileResult& result);
+    ContractRecord shownRecord() const;
+    void RollYear();
+
+    AppPaths m_paths;
+    Seams m_seams;
+    MainWindowControls m_ui;
+    ContractData m_data;
+    WindowSet* m_windows = nullptr;
+
+    QString m_mailProgram;
+    QString m_password;
+    bool m_autoExtend = false;
+    int m_searchPos = -1;
+    // The first request for the due contracts after start stays silent when none is due.
+    bool m_silentDueRequest = false;
+    bool m_centred = false;
+};

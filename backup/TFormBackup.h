@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QDialog>
+
+// The backup window.
+class TFormBackup : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormBackup(QWidget* parent = nullptr);
+};

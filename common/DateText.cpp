@@ -1,0 +1,113 @@
+#include "common/DateText.h"
+
+#include <QList>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kFallbackFormat = u"dd.MM.yyyy"_s;
+
+struct DateOrder {
+    QChar order[3]; // 'd', 'M', 'y' in the order the locale writes them
+    QChar separator;
+};
+
+bool isNumericShortFormat(const QString& format)
+{
+    return !format.contains(u"MMM"_s) && !format.contains(u"ddd"_s) && format.count(u'd') >= 1 &&
+           format.count(u'M') >= 1 && format.count(u'y') >= 2;
+}
+
+DateOrder orderOf(const QString& format)
+{
+    DateOrder result{{u'd', u'M', u'y'}, u'.'};
+    int found = 0;
+    bool separatorSet = false;
+    QChar last;
+    for (QChar c : format) {
+        if (c == u'd' || c == u'M' || c == u'y') {
+            if (c != last && found < 3)
+                result.order[found++] = c;
+        } else if (!separatorSet && found > 0 && !c.isSpace()) {
+            result.separator = c;
+            separatorSet = true;
+        }
+        last = c;
+    }
+    return result;
+}
+
+int yearFromDigits(const QString& digits, QDate today)
+{
+    const int value = digits.toInt();
+    if (digits.size() == 4)
+        return value;
+    int year = today.year() / 100 * 100 + value;
+    if (year > today.year() + 50)
+        year -= 100;
+    else if (year < today.year() - 50)
+        year += 100;
+    return year;
+}
+
+bool allDigits(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+namespace DateText {
+
+QString shortDateFormat(const QLocale& locale)
+{
+    if (locale.language() == QLocale::C)
+        return kFallbackFormat;
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    if (!isNumericShortFormat(format))
+        return kFallbackFormat;
+    if (!format.contains(u"yyyy"_s))
+        format.replace(u"yy"_s, u"yyyy"_s);
+    return format;
+}
+
+QString format(QDate date, const QLocale& locale)
+{
+    return locale.toString(date, shortDateFormat(locale));
+}
+
+QDate parse(QStringView text, QDate today, const QLocale& locale)
+{
+    const DateOrder order = orderOf(shortDateFormat(locale));
+    QStringList parts = text.trimmed().toString().split(order.separator);
+    if (parts.size() == 4 && parts.last().trimmed().isEmpty())
+        parts.removeLast(); // formats such as "yyyy. MM. dd."
+    if (parts.size() != 3)
+        return {};
+
+    int day = 0, month = 0, year = 0;
+    for (int i = 0; i < 3; ++i) {
+        const QString part = parts[i].trimmed();
+        if (!allDigits(part))
+            return {};
+        if (order.order[i] == u'y') {
+            if (part.size() != 2 && part.size() != 4)
+                return {};
+            year = yearFromDigits(part, today);
+        } else {
+            if (part.size() > 2)
+                return {};
+            (order.order[i] == u'd' ? day : month) = part.toInt();
+        }
+    }
+    return QDate(year, month, day);
+}
+
+} // namespace DateText

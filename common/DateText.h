@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QDate>
+#include <QLocale>
+#include <QString>
+
+// Dates as the user sees and types them: the locale's numeric short date with a four-digit year.
+namespace DateText {
+
+// For example "dd.MM.yyyy" for German; "dd.MM.yyyy" too where the locale has no numeric form.
+QString shortDateFormat(const QLocale& locale = QLocale());
+QString format(QDate date, const QLocale& locale = QLocale());
+// Accepts one- or two-digit day and month; a two-digit year lies within 50 years of `today`.
+// Returns an invalid date for anything else.
+QDate parse(QStringView text, QDate today, const QLocale& locale = QLocale());
+
+} // namespace DateText

@@ -1,0 +1,125 @@
+#include "common/TextFile.h"
+
+#include "common/SafeWrite.h"
+#include "common/Windows1252.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray kUtf8Mark("\xEF\xBB\xBF", 3);
+const QByteArray kUtf16LeMark("\xFF\xFE", 2);
+const QByteArray kUtf16BeMark("\xFE\xFF", 2);
+
+TextEncoding detectEncoding(const QByteArray& bytes)
+{
+    if (bytes.startsWith(kUtf8Mark))
+        return TextEncoding::Utf8Bom;
+    if (bytes.startsWith(kUtf16LeMark))
+        return TextEncoding::Utf16LeBom;
+    if (bytes.startsWith(kUtf16BeMark))
+        return TextEncoding::Utf16BeBom;
+    return TextEncoding::Windows1252;
+}
+
+QString decodeText(const QByteArray& bytes, TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Utf8Bom:
+        return QString::fromUtf8(QByteArrayView(bytes).sliced(kUtf8Mark.size()));
+    case TextEncoding::Utf16LeBom:
+        return QStringDecoder(QStringConverter::Utf16LE)(QByteArrayView(bytes).sliced(2));
+    case TextEncoding::Utf16BeBom:
+        return QStringDecoder(QStringConverter::Utf16BE)(QByteArrayView(bytes).sliced(2));
+    case TextEncoding::Windows1252:
+        break;
+    }
+    return Windows1252::toUnicode(bytes);
+}
+
+QByteArray encodeText(const QString& text, TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Utf8Bom:
+        return kUtf8Mark + text.toUtf8();
+    case TextEncoding::Utf16LeBom:
+        return kUtf16LeMark + QByteArray(QStringEncoder(QStringConverter::Utf16LE)(text));
+    case TextEncoding::Utf16BeBom:
+        return kUtf16BeMark + QByteArray(QStringEncoder(QStringConverter::Utf16BE)(text));
+    case TextEncoding::Windows1252:
+        break;
+    }
+    return Windows1252::fromUnicode(text);
+}
+
+} // namespace
+
+namespace TextFile {
+
+QStringList splitLines(const QString& text, bool* finalLineBreak)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text[i];
+        if (c != u'\r' && c != u'\n')
+            continue;
+        lines.append(text.sliced(start, i - start));
+        if (c == u'\r' && i + 1 < size && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < size)
+        lines.append(text.sliced(start));
+    if (finalLineBreak)
+        *finalLineBreak = start >= size;
+    return lines;
+}
+
+TextDocument decode(const QByteArray& bytes)
+{
+    TextDocument document;
+    document.encoding = detectEncoding(bytes);
+    document.lines = splitLines(decodeText(bytes, document.encoding), &document.finalLineBreak);
+    return document;
+}
+
+QByteArray encode(const TextDocument& document, TextEncoding* encoding)
+{
+    QString text = document.lines.join(u"\r\n"_s);
+    if (document.finalLineBreak && !document.lines.isEmpty())
+        text += u"\r\n"_s;
+    TextEncoding used = document.encoding;
+    if (used == TextEncoding::Windows1252 && !Windows1252::canEncode(text))
+        used = TextEncoding::Utf8Bom;
+    if (encoding)
+        *encoding = used;
+    return encodeText(text, used);
+}
+
+ReadResult read(const QString& path)
+{
+    ReadResult read;
+    FileBytes file = readFileBytes(path);
+    read.exists = file.exists;
+    read.result = file.result;
+    if (file.exists && file.result)
+        read.document = decode(file.bytes);
+    return read;
+}
+
+FileResult write(const QString& path, TextDocument& document)
+{
+    TextEncoding used;
+    const QByteArray bytes = encode(document, &used);
+    FileResult result = writeFileSafely(path, bytes);
+    if (result)
+        document.encoding = used;
+    return result;
+}
+
+} // namespace TextFile

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "common/FileResult.h"
+#include "common/TextFile.h"
+
+#include <QString>
+#include <QStringList>
+
+// The lines of the contract file in memory, the index of the shown contract and the two edit
+// flags. Every change rewrites the whole file; when the write fails, the lines and flags stay as
+// they were before the change, so the next save neither loses the record nor stores it twice.
+class ContractData {
+public:
+    explicit ContractData(QString filePath);
+
+    const QString& filePath() const { return m_filePath; }
+    const QStringList& MemoData() const { return m_document.lines; }
+    int count() const { return int(m_document.lines.size()); }
+    // The line at `CurIndex`, or an empty text when there is none.
+    QString currentLine() const;
+
+    int CurIndex = 0;
+    bool NewRecord = false;
+    bool Modified = false;
+
+    // Empties the list and reads the file into it. `exists` is false when there is no file.
+    struct LoadResult {
+        bool exists = false;
+        FileResult result;
+    };
+    LoadResult load();
+
+    // Appends the line (new record or empty list) or replaces line `CurIndex`, then writes the file.
+    // On success `CurIndex` points at the stored line and both flags are false.
+    FileResult store(const QString& line);
+    // Removes line `index` when it exists and writes the file, also when nothing was removed.
+    FileResult remove(int index);
+
+private:
+    FileResult writeOrRollBack(const TextDocument& before);
+
+    QString m_filePath;
+    TextDocument m_document;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+// What the program asks of the desktop: opening addresses, files and folders, starting
+// programs, starting itself again and the clipboard. Tests record the requests instead.
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+
+    // Opens a web or mailto address, a file or a folder with the program the desktop has for it.
+    virtual bool openUrl(const QUrl& url) = 0;
+    // Starts a program with an argument list; never through a shell.
+    virtual bool startProgram(const QString& program, const QStringList& arguments) = 0;
+    // Starts a new process of this program; the caller then ends this one.
+    virtual bool restartProgram() = 0;
+    virtual void setClipboardText(const QString& text) = 0;
+    virtual QString clipboardText() const = 0;
+};

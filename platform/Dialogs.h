@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QWidget;
+
+enum class MessageIcon { Information, Warning, Error, Question };
+
+// Every message box, question, input box and file or folder dialog of the program goes
+// through this interface, so that tests can answer them and read what was shown.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // A notice with an OK button.
+    virtual void message(QWidget* parent, const QString& caption, const QString& text,
+                         MessageIcon icon) = 0;
+    // A question with Yes and No; true for Yes.
+    virtual bool askYesNo(QWidget* parent, const QString& caption, const QString& text) = 0;
+    // An input box; no value when it was cancelled.
+    virtual std::optional<QString> askText(QWidget* parent, const QString& caption,
+                                           const QString& prompt, const QString& initial) = 0;
+    // Empty results mean the dialog was cancelled.
+    virtual QString openFileName(QWidget* parent, const QString& caption, const QString& folder,
+                                 const QString& filter) = 0;
+    virtual QStringList openFileNames(QWidget* parent, const QString& caption,
+                                      const QString& folder, const QString& filter) = 0;
+    virtual QString existingFolder(QWidget* parent, const QString& caption,
+                                   const QString& folder) = 0;
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/Desktop.h"
+
+class QtDesktop final : public Desktop {
+public:
+    bool openUrl(const QUrl& url) override;
+    bool startProgram(const QString& program, const QStringList& arguments) override;
+    bool restartProgram() override;
+    void setClipboardText(const QString& text) override;
+    QString clipboardText() const override;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QLocalServer;
+
+// Keeps the program to one running instance per user and data folder. The first instance
+// holds a lock file and listens on a local socket that only this user can reach; a later one
+// asks it to bring its window to the front and then ends.
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    enum class Message : quint8 { Activate = 1 };
+
+    explicit SingleInstance(QString key, QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    // A key for the current user and data folder.
+    static QString defaultKey();
+
+    // True when this process is the first; it then listens for later ones.
+    bool claim();
+    // Asks the running instance to come to the front; false when none answered in time.
+    bool activateRunning();
+    // Gives up the guard, so that a restarted program can claim it at once.
+    void release();
+
+signals:
+    void activationRequested();
+
+private:
+    void readMessage();
+
+    QString m_key;
+    QLockFile m_lock;
+    std::unique_ptr<QLocalServer> m_server;
+};

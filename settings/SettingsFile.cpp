@@ -1,0 +1,48 @@
+#include "settings/SettingsFile.h"
+
+#include "common/SafeWrite.h"
+#include "common/TextFile.h"
+#include "common/Windows1252.h"
+#include "settings/Cipher.h"
+#include "settings/TextHelpers.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The bytes up to the first byte 0, as Windows-1252 text.
+QString textUpToNul(const QByteArray& bytes)
+{
+    const qsizetype nul = bytes.indexOf('\0');
+    return Windows1252::toUnicode(nul < 0 ? QByteArrayView(bytes) : QByteArrayView(bytes).first(nul));
+}
+
+} // namespace
+
+SettingsLines ReadSettings(const QString& path, const QByteArray& key)
+{
+    SettingsLines settings;
+    FileBytes file = readFileBytes(path);
+    settings.exists = file.exists;
+    settings.result = file.result;
+    if (!file.exists || !file.result)
+        return settings;
+
+    QString text = textUpToNul(file.bytes);
+    if (IsEnciphered(text)) {
+        Decode(key, file.bytes);
+        text = textUpToNul(file.bytes);
+    }
+    settings.lines = TextFile::splitLines(text);
+    return settings;
+}
+
+FileResult WriteSettings(const QString& path, const QStringList& lines, const QByteArray& key)
+{
+    QString text;
+    for (const QString& line : lines)
+        text += line + u"\r\n"_s;
+    QByteArray bytes = Windows1252::fromUnicode(text);
+    Encode(key, bytes);
+    return writeFileSafely(path, bytes, FileAccess::OwnerOnly);
+}

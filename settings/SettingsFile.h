@@ -1,0 +1,30 @@
+#pragma once
+
+#include "common/FileResult.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// The numbered lines of the settings file `ini.dat`. Read in either form, plain or enciphered;
+// always written enciphered, owner-only, never as plain text on disk.
+
+struct SettingsLines {
+    bool exists = false;
+    FileResult result;
+    QStringList lines;
+
+    // A line the file lacks reads as empty.
+    QString line(int index) const { return index < lines.size() ? lines[index] : QString(); }
+};
+
+SettingsLines ReadSettings(const QString& path, const QByteArray& key);
+FileResult WriteSettings(const QString& path, const QStringList& lines, const QByteArray& key);
+
+// Line numbers of the settings file.
+namespace SettingsLine {
+constexpr int MailProgram = 0;
+constexpr int AutoExtend = 3;
+constexpr int LoginPassword = 4;
+constexpr int LastRestore = 7;
+} // namespace SettingsLine

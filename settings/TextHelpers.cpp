@@ -1,0 +1,79 @@
+#include "settings/TextHelpers.h"
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+QString TrimText(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin].unicode() <= 32)
+        ++begin;
+    while (end > begin && text[end - 1].unicode() <= 32)
+        --end;
+    return text.sliced(begin, end - begin).toString();
+}
+
+void SplitText(QChar delimiter, QStringView text, QStringList& list)
+{
+    list.clear();
+    const qsizetype size = text.size();
+    qsizetype pos = 0;
+    while (pos < size) {
+        QString field;
+        if (text[pos] == u'"') {
+            ++pos;
+            while (pos < size) {
+                if (text[pos] == u'"') {
+                    if (pos + 1 < size && text[pos + 1] == u'"') {
+                        field += u'"';
+                        pos += 2;
+                        continue;
+                    }
+                    ++pos; // closing quote
+                    break;
+                }
+                field += text[pos++];
+            }
+        } else {
+            const qsizetype next = text.indexOf(delimiter, pos);
+            const qsizetype stop = next < 0 ? size : next;
+            field = text.sliced(pos, stop - pos).toString();
+            pos = stop;
+        }
+        list.append(field);
+        if (pos < size && text[pos] == delimiter) {
+            ++pos;
+            if (pos == size)
+                list.append(QString());
+        }
+        // Otherwise a quoted field was followed by more text: the loop reads it as a field of its own.
+    }
+}
+
+QString CleanText(QStringView text)
+{
+    QString result = text.toString();
+    result.remove(u"\r\n"_s);
+    result.remove(u'\t');
+    result.remove(u"kqo"_s, Qt::CaseInsensitive);
+    result.remove(u' ');
+    return result;
+}
+
+QString PrintableText(QStringView text)
+{
+    QString result = CleanText(text);
+    result.removeIf([](QChar c) { return c.unicode() < 33 || c.unicode() > 126; });
+    return result;
+}
+
+bool IsEnciphered(QStringView text)
+{
+    const qsizetype n = CleanText(text).size();
+    const qsizetype m = PrintableText(text).size();
+    if (m >= n)
+        return false;
+    return m == 0 || std::lround(double(n) / 1.4) > m;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+// Small text routines shared by every reader of the data files.
+
+// Removes the characters with code 32 or below at both ends.
+QString TrimText(QStringView text);
+
+// Cuts one delimited line into its fields. Only the delimiter separates; a field that begins
+// with '"' runs to the next single '"', and "" inside it stands for one '"'. `list` is emptied first.
+void SplitText(QChar delimiter, QStringView text, QStringList& list);
+
+// Removes CR LF, TAB, "kqo" (any letter case) and spaces, in that order, pass by pass.
+QString CleanText(QStringView text);
+// The characters U+0021 to U+007E of the cleaned text.
+QString PrintableText(QStringView text);
+// True when the whole content of a file looks enciphered rather than plain.
+bool IsEnciphered(QStringView text);

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QVector>
+#include <QWidget>
+
+// A status bar of fixed-width text panels, as the program's windows use them.
+class StatusPanels : public QWidget {
+    Q_OBJECT
+public:
+    struct Panel {
+        int width;
+        Qt::Alignment alignment;
+        QString text;
+    };
+
+    explicit StatusPanels(QVector<Panel> panels, QWidget* parent = nullptr);
+
+    int panelCount() const { return int(m_panels.size()); }
+    QString text(int panel) const;
+    void setText(int panel, const QString& text);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QVector<Panel> m_panels;
+};
