@@ -1,0 +1,107 @@
+#include "common/TextFile.h"
+
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct DecodeCase {
+    QByteArray bytes;
+    QStringList lines;
+    bool finalLineBreak;
+};
+
+class TextFileDecode : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(TextFileDecode, SplitsAtEveryKindOfLineBreak)
+{
+    const TextDocument document = TextFile::decode(GetParam().bytes);
+    EXPECT_EQ(document.lines, GetParam().lines);
+    EXPECT_EQ(document.finalLineBreak, GetParam().finalLineBreak);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, TextFileDecode,
+    ::testing::Values(DecodeCase{"", {}, true}, DecodeCase{"a", {u"a"_s}, false},
+                      DecodeCase{"a\r\n", {u"a"_s}, true},
+                      DecodeCase{"a\r\nb", {u"a"_s, u"b"_s}, false},
+                      DecodeCase{"a\nb\rc\r\nd\n", {u"a"_s, u"b"_s, u"c"_s, u"d"_s}, true},
+                      DecodeCase{"\r\n\r\n", {u""_s, u""_s}, true},
+                      DecodeCase{"a\r\n\r\nb\r\n", {u"a"_s, u""_s, u"b"_s}, true},
+                      DecodeCase{"\n\r", {u""_s, u""_s}, true},
+                      DecodeCase{"M\xFCller;\x80\r\n", {u"Müller;€"_s}, true}));
+
+TEST(TextFile, WritesCrLfAfterEveryLineUnlessTheFileHadNoFinalBreak)
+{
+    TextDocument document = TextFile::decode("a\nb\n");
+    document.lines.append(u"c"_s);
+    EXPECT_EQ(TextFile::encode(document), QByteArray("a\r\nb\r\nc\r\n"));
+
+    document = TextFile::decode("a\nb");
+    document.lines.append(u"c"_s);
+    EXPECT_EQ(TextFile::encode(document), QByteArray("a\r\nb\r\nc"));
+    EXPECT_EQ(TextFile::encode(TextDocument{}), QByteArray());
+}
+
+TEST(TextFile, KeepsTheByteOrderMarkItFound)
+{
+    const QString line = u"Müller €; Łódź"_s;
+    for (const QByteArray& mark : {QByteArray("\xEF\xBB\xBF"), QByteArray("\xFF\xFE"), QByteArray("\xFE\xFF")}) {
+        TextDocument written;
+        written.encoding = mark.size() == 3 ? TextEncoding::Utf8Bom
+                           : mark[0] == '\xFF' ? TextEncoding::Utf16LeBom
+                                               : TextEncoding::Utf16BeBom;
+        written.lines = {line, u"zwei"_s};
+        const QByteArray bytes = TextFile::encode(written);
+        EXPECT_TRUE(bytes.startsWith(mark));
+        const TextDocument read = TextFile::decode(bytes);
+        EXPECT_EQ(read.encoding, written.encoding);
+        EXPECT_EQ(read.lines, written.lines);
+        EXPECT_EQ(TextFile::encode(read), bytes);
+    }
+}
+
+TEST(TextFile, UsesUtf8WithMarkWhenTheCodePageCannotHoldALine)
+{
+    TextDocument document = TextFile::decode("alt\r\n");
+    document.lines.append(u"Łódź"_s);
+    TextEncoding used;
+    const QByteArray bytes = TextFile::encode(document, &used);
+    EXPECT_EQ(used, TextEncoding::Utf8Bom);
+    EXPECT_EQ(bytes, QByteArray("\xEF\xBB\xBF" "alt\r\n") + u"Łódź"_s.toUtf8() + "\r\n");
+    EXPECT_EQ(TextFile::decode(bytes).lines, document.lines);
+}
+
+TEST(TextFile, EveryByteAndLongLinesSurviveReadAndWrite)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 256; ++i) {
+        if (i != '\r' && i != '\n')
+            bytes.append(char(i));
+    }
+    bytes += "\r\n" + QByteArray(1 << 20, 'x') + "\r\n";
+    const TextDocument document = TextFile::decode(bytes);
+    ASSERT_EQ(document.lines.size(), 2);
+    EXPECT_EQ(document.lines[1].size(), 1 << 20);
+    EXPECT_EQ(TextFile::encode(document), bytes);
+}
+
+TEST(TextFile, ReadAndWriteThroughTheDisk)
+{
+    TempFolder folder;
+    const QString path = folder.path(u"liste.dat"_s);
+    EXPECT_FALSE(TextFile::read(path).exists);
+
+    TextDocument document;
+    document.lines = {u"eins"_s, u"Łódź"_s};
+    ASSERT_TRUE(TextFile::write(path, document).ok);
+    EXPECT_EQ(document.encoding, TextEncoding::Utf8Bom);
+    const TextFile::ReadResult read = TextFile::read(path);
+    EXPECT_TRUE(read.exists);
+    EXPECT_EQ(read.document.lines, document.lines);
+}
+
+} // namespace

@@ -1,0 +1,131 @@
+#include "model/ContractData.h"
+
+#include "support/TempFolder.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class ContractDataTest : public ::testing::Test {
+protected:
+    QString path() const { return folder.path(u"kalvenor.csv"_s); }
+    QByteArray bytes() const { return folder.readFile(u"kalvenor.csv"_s); }
+    ContractData loaded(const QByteArray& content)
+    {
+        folder.writeFile(u"kalvenor.csv"_s, content);
+        ContractData data(path());
+        EXPECT_TRUE(data.load().result.ok);
+        return data;
+    }
+    TempFolder folder;
+};
+
+TEST_F(ContractDataTest, MissingFileLoadsNothingAndFirstSaveCreatesIt)
+{
+    ContractData data(path());
+    EXPECT_FALSE(data.load().exists);
+    EXPECT_EQ(data.count(), 0);
+    data.NewRecord = true;
+    ASSERT_TRUE(data.store(u"A;;a@b.de"_s).ok);
+    EXPECT_EQ(bytes(), QByteArray("A;;a@b.de\r\n"));
+    EXPECT_EQ(data.CurIndex, 0);
+    EXPECT_FALSE(data.NewRecord);
+}
+
+TEST_F(ContractDataTest, ReplacesTheCurrentLineOrAppendsANewOne)
+{
+    ContractData data = loaded("a\nb\nc\n");
+    data.CurIndex = 1;
+    data.Modified = true;
+    ASSERT_TRUE(data.store(u"B"_s).ok);
+    EXPECT_EQ(bytes(), QByteArray("a\r\nB\r\nc\r\n"));
+    EXPECT_FALSE(data.Modified);
+
+    data.NewRecord = true;
+    data.CurIndex = data.count();
+    ASSERT_TRUE(data.store(u"d"_s).ok);
+    EXPECT_EQ(bytes(), QByteArray("a\r\nB\r\nc\r\nd\r\n"));
+    EXPECT_EQ(data.CurIndex, 3);
+    EXPECT_FALSE(data.NewRecord);
+}
+
+TEST_F(ContractDataTest, EmptyFileTakesTheLineAsItsOnlyOne)
+{
+    ContractData data = loaded("");
+    ASSERT_TRUE(data.store(u"only"_s).ok);
+    EXPECT_EQ(bytes(), QByteArray("only\r\n"));
+}
+
+TEST_F(ContractDataTest, AppendingToAFileWithoutFinalBreakKeepsThatForm)
+{
+    ContractData data = loaded("a\r\nb");
+    data.NewRecord = true;
+    ASSERT_TRUE(data.store(u"c"_s).ok);
+    EXPECT_EQ(bytes(), QByteArray("a\r\nb\r\nc"));
+}
+
+TEST_F(ContractDataTest, KeepsAUtf8FileInUtf8AndMovesToUtf8WhenNeeded)
+{
+    ContractData utf8 = loaded("\xEF\xBB\xBF" "M\xC3\xBCller\r\n");
+    EXPECT_EQ(utf8.MemoData(), QStringList{u"Müller"_s});
+    ASSERT_TRUE(utf8.store(u"Meier"_s).ok);
+    EXPECT_EQ(bytes(), QByteArray("\xEF\xBB\xBF" "Meier\r\n"));
+
+    ContractData ansi = loaded("M\xFCller\r\n");
+    ASSERT_TRUE(ansi.store(u"M\u00fcller"_s).ok);
+    EXPECT_EQ(bytes(), QByteArray("M\xFCller\r\n"));
+    ASSERT_TRUE(ansi.store(u"Łódź"_s).ok);
+    EXPECT_EQ(bytes(), QByteArray("\xEF\xBB\xBF") + u"Łódź"_s.toUtf8() + "\r\n");
+}
+
+TEST_F(ContractDataTest, LoadingNeverChangesTheFile)
+{
+    QByteArray odd("\xFF\xFE", 2);
+    odd += QByteArray("x\0y\rz\n", 6);
+    for (const QByteArray& content : {QByteArray("a\nb\rc"), QByteArray("\r\n\r\n"), odd,
+                                      QByteArray(300000, '\x9D')}) {
+        loaded(content);
+        EXPECT_EQ(bytes(), content);
+    }
+}
+
+TEST_F(ContractDataTest, FailedWriteKeepsLinesAndFlagsSoTheNextSaveStoresOnce)
+{
+    ContractData data = loaded("a\r\nb\r\n");
+    QFile::remove(path());
+    QDir().mkpath(path()); // the write will fail
+
+    data.NewRecord = true;
+    data.Modified = true;
+    data.CurIndex = 2;
+    EXPECT_FALSE(data.store(u"c"_s).ok);
+    EXPECT_EQ(data.MemoData(), QStringList({u"a"_s, u"b"_s}));
+    EXPECT_TRUE(data.NewRecord);
+    EXPECT_TRUE(data.Modified);
+    EXPECT_EQ(data.CurIndex, 2);
+
+    EXPECT_FALSE(data.remove(0).ok);
+    EXPECT_EQ(data.count(), 2);
+
+    QDir().rmdir(path());
+    ASSERT_TRUE(data.store(u"c"_s).ok);
+    EXPECT_EQ(bytes(), QByteArray("a\r\nb\r\nc\r\n"));
+}
+
+TEST_F(ContractDataTest, RemoveWritesTheRestAndAnEmptyListGivesAnEmptyFile)
+{
+    ContractData data = loaded("a\r\nb\r\n");
+    ASSERT_TRUE(data.remove(0).ok);
+    EXPECT_EQ(bytes(), QByteArray("b\r\n"));
+    ASSERT_TRUE(data.remove(5).ok); // nothing to remove: written unchanged
+    EXPECT_EQ(bytes(), QByteArray("b\r\n"));
+    ASSERT_TRUE(data.remove(0).ok);
+    EXPECT_EQ(bytes(), QByteArray());
+}
+
+} // namespace

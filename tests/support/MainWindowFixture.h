@@ -1,0 +1,56 @@
+#pragma once
+
+#include "app/TFormLizenz.h"
+#include "app/WindowSet.h"
+#include "common/Clock.h"
+#include "support/RecordingDesktop.h"
+#include "support/RecordingHelp.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class QLineEdit;
+
+// A main window over a data folder of its own, a fixed day (15.12.2026), scripted dialogs
+// and no Thunderbird anywhere unless the test puts one on the search path.
+class MainWindowFixture : public ::testing::Test {
+protected:
+    MainWindowFixture();
+    ~MainWindowFixture() override;
+
+    static QDate today() { return {2026, 12, 15}; }
+    QString dataDir() const { return m_folder.path(QStringLiteral("kalvenordata")) + u'/'; }
+    QString contractFile() const { return dataDir() + QStringLiteral("kalvenor.csv"); }
+    QString settingsFile() const { return dataDir() + QStringLiteral("ini.dat"); }
+    QString binFolder() const { return m_folder.path(QStringLiteral("bin")); }
+    void writeContractFile(const QByteArray& bytes) const;
+    QByteArray contractBytes() const;
+
+    // Creates the main window and its windows as the program does, and runs the start sequence.
+    TFormLizenz& start();
+    // Closes the window that runs and starts a new one over the same folder.
+    TFormLizenz& restart();
+    TFormLizenz& window() { return *m_window; }
+
+    QLineEdit* field(ContractField f) const;
+    QString fieldText(ContractField f) const;
+    void typeInto(ContractField f, const QString& text);
+    QString status(int panel) const;
+    void click(const char* objectName);
+
+    TempFolder m_folder;
+    ScriptedDialogs dialogs;
+    RecordingDesktop desktop;
+    FixedClock clock{today()};
+    RecordingHelp help;
+    AppPaths paths;
+    TFormLizenz::StartResult startResult = TFormLizenz::StartResult::Continue;
+
+private:
+    QByteArray m_savedPath;
+    std::unique_ptr<TFormLizenz> m_window;
+    std::unique_ptr<WindowSet> m_windows;
+};

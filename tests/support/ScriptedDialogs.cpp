@@ -1,0 +1,73 @@
+#include "support/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+QStringList ScriptedDialogs::texts() const
+{
+    QStringList result;
+    for (const Shown& s : shown)
+        result.append(s.text);
+    return result;
+}
+
+void ScriptedDialogs::message(QWidget*, const QString& caption, const QString& text,
+                              MessageIcon icon)
+{
+    shown.append({caption, text, icon});
+}
+
+bool ScriptedDialogs::askYesNo(QWidget*, const QString& caption, const QString& text)
+{
+    shown.append({caption, text, MessageIcon::Question});
+    if (yesNoAnswers.empty()) {
+        ADD_FAILURE() << "unexpected question: " << text.toStdString();
+        return false;
+    }
+    const bool answer = yesNoAnswers.front();
+    yesNoAnswers.pop_front();
+    return answer;
+}
+
+std::optional<QString> ScriptedDialogs::askText(QWidget*, const QString& caption,
+                                                const QString& prompt, const QString&)
+{
+    shown.append({caption, prompt, MessageIcon::Question});
+    if (textAnswers.empty()) {
+        ADD_FAILURE() << "unexpected input box: " << prompt.toStdString();
+        return std::nullopt;
+    }
+    std::optional<QString> answer = textAnswers.front();
+    textAnswers.pop_front();
+    return answer;
+}
+
+QStringList ScriptedDialogs::nextFiles(const QString& caption)
+{
+    shown.append({caption, QString(), MessageIcon::Question});
+    if (fileAnswers.empty()) {
+        ADD_FAILURE() << "unexpected file dialog: " << caption.toStdString();
+        return {};
+    }
+    QStringList answer = fileAnswers.front();
+    fileAnswers.pop_front();
+    return answer;
+}
+
+QString ScriptedDialogs::openFileName(QWidget*, const QString& caption, const QString&,
+                                      const QString&)
+{
+    const QStringList files = nextFiles(caption);
+    return files.isEmpty() ? QString() : files.first();
+}
+
+QStringList ScriptedDialogs::openFileNames(QWidget*, const QString& caption, const QString&,
+                                           const QString&)
+{
+    return nextFiles(caption);
+}
+
+QString ScriptedDialogs::existingFolder(QWidget*, const QString& caption, const QString&)
+{
+    const QStringList files = nextFiles(caption);
+    return files.isEmpty() ? QString() : files.first();
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/Dialogs.h"
+
+#include <QList>
+
+#include <deque>
+
+// Answers the program's dialogs from a script and keeps what was shown.
+class ScriptedDialogs final : public Dialogs {
+public:
+    struct Shown {
+        QString caption;
+        QString text;
+        MessageIcon icon;
+    };
+
+    QList<Shown> shown;
+    std::deque<bool> yesNoAnswers;
+    std::deque<std::optional<QString>> textAnswers;
+    std::deque<QStringList> fileAnswers;
+
+    // The texts of everything shown, in order.
+    QStringList texts() const;
+
+    void message(QWidget* parent, const QString& caption, const QString& text,
+                 MessageIcon icon) override;
+    bool askYesNo(QWidget* parent, const QString& caption, const QString& text) override;
+    std::optional<QString> askText(QWidget* parent, const QString& caption, const QString& prompt,
+                                   const QString& initial) override;
+    QString openFileName(QWidget* parent, const QString& caption, const QString& folder,
+                         const QString& filter) override;
+    QStringList openFileNames(QWidget* parent, const QString& caption, const QString& folder,
+                              const QString& filter) override;
+    QString existingFolder(QWidget* parent, const QString& caption,
+                           const QString& folder) override;
+
+private:
+    QStringList nextFiles(const QString& caption);
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+// A fresh folder per test, removed afterwards.
+class TempFolder {
+public:
+    TempFolder();
+    QString path(const QString& name = {}) const;
+    QString writeFile(const QString& name, const QByteArray& bytes) const;
+    QByteArray readFile(const QString& name) const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QByteArray readWholeFile(const QString& path);
+void writeWholeFile(const QString& path, const QByteArray& bytes);
+// The permission bits of a file, as `ls -l` shows them.
+int fileMode(const QString& path);
