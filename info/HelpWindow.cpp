@@ -6,8 +6,15 @@
 
 using namespace Qt::StringLiterals;
 
+// The pages live in a static library, whose resources are only linked in when asked for.
+static void loadHelpPages()
+{
+    Q_INIT_RESOURCE(help);
+}
+
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window), m_browser(new QTextBrowser)
 {
+    loadHelpPages();
     setWindowTitle(u"Kalvenor – Hilfe"_s);
     setObjectName(u"HelpWindow"_s);
     m_browser->setOpenExternalLinks(true);

@@ -1,0 +1,319 @@
+#include "app/MainWindowControls.h"
+#include "support/MainWindowFixture.h"
+#include "widgets/ClickableLabel.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class MainWindow : public MainWindowFixture {
+protected:
+    QColor cancelDateColour() const
+    {
+        return field(ContractField::CancelDate)->palette().color(QPalette::Text);
+    }
+    void showRecord(int index)
+    {
+        window().data().CurIndex = index;
+        window().GetRecord();
+    }
+};
+
+TEST_F(MainWindow, TypedContractIsSavedAsOneLineInFieldOrderAndShownAfterRestart)
+{
+    start();
+    typeInto(ContractField::ContractType, u"Strom"_s);
+    typeInto(ContractField::EndDate, u"31.12.2027"_s);
+    typeInto(ContractField::ContractNo, u"12 345"_s);
+    typeInto(ContractField::Company, u" Stadtwerke Nord "_s);
+    typeInto(ContractField::Email, u"kontakt@sw-nord.de"_s);
+    typeInto(ContractField::City, u"Kiel"_s);
+    EXPECT_TRUE(window().data().Modified);
+    click("ButtonSave");
+
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    EXPECT_EQ(contractBytes(),
+              QByteArray("Stadtwerke Nord;;kontakt@sw-nord.de;15.12.2026;15.12.2027;Strom;;;;Kiel;;;"
+                         "365;;12 345;31.12.2027;;Zusatzinfo\r\n"));
+    EXPECT_EQ(status(1), u"1"_s);
+    EXPECT_EQ(status(3), u"1"_s);
+    EXPECT_FALSE(window().data().NewRecord);
+    EXPECT_FALSE(window().data().Modified);
+
+    restart();
+    EXPECT_EQ(fieldText(ContractField::Company), u"Stadtwerke Nord"_s);
+    EXPECT_EQ(fieldText(ContractField::ContractNo), u"12 345"_s);
+    EXPECT_EQ(fieldText(ContractField::EndDate), u"31.12.2027"_s);
+    EXPECT_EQ(status(1), u"1"_s);
+}
+
+TEST_F(MainWindow, SavingWithoutCompanyOrEmailChangesNothing)
+{
+    writeContractFile("A;;a@b.de\r\n");
+    start();
+    field(ContractField::Email)->clear();
+    typeInto(ContractField::Street, u"x"_s);
+    click("ButtonSave");
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].text, u"Datensatz unvollständig!"_s);
+    EXPECT_EQ(dialogs.shown[0].caption, u"Kalvenor"_s);
+    EXPECT_EQ(dialogs.shown[0].icon, MessageIcon::Warning);
+    EXPECT_EQ(contractBytes(), QByteArray("A;;a@b.de\r\n"));
+    EXPECT_TRUE(window().data().Modified);
+}
+
+TEST_F(MainWindow, ShowsTheFieldsALineHas)
+{
+    QByteArray twenty;
+    for (int i = 0; i < 20; ++i)
+        twenty += "f" + QByteArray::number(i) + (i < 19 ? ";" : "");
+    writeContractFile("Five;  Street  ;mail;01.01.2026;01.12.2026\r\n" + twenty + "\r\n");
+    start();
+    EXPECT_EQ(fieldText(ContractField::Street), u"Street"_s);
+    EXPECT_EQ(fieldText(ContractField::ContractType), QString());
+    EXPECT_EQ(window().controls().LabelZusatz->text(), u"Zusatzinfo"_s);
+
+    showRecord(1);
+    EXPECT_EQ(fieldText(ContractField::ExtraInfo), u"f16"_s);
+    EXPECT_EQ(window().controls().LabelZusatz->text(), u"f17"_s);
+    click("ButtonSave");
+    EXPECT_TRUE(contractBytes().endsWith("f15;f16;f17\r\n"));
+
+    showRecord(0);
+    EXPECT_EQ(window().controls().LabelZusatz->text(), u"Zusatzinfo"_s);
+    EXPECT_EQ(status(1), u"1"_s);
+}
+
+struct ColourCase {
+    const char* cancelDate;
+    bool darkRed;
+};
+
+class CancelDateColour : public MainWindow, public ::testing::WithParamInterface<ColourCase> {};
+
+TEST_P(CancelDateColour, IsDarkRedOnlyForAPassedDate)
+{
+    writeContractFile("A;;a@b.de;01.01.2026;" + QByteArray(GetParam().cancelDate) + "\r\n");
+    start();
+    EXPECT_EQ(cancelDateColour() == QColor(128, 0, 0), GetParam().darkRed) << GetParam().cancelDate;
+    if (!GetParam().darkRed)
+        EXPECT_EQ(cancelDateColour(), QColor(Qt::black));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CancelDateColour,
+                         ::testing::Values(ColourCase{"14.12.2026", true}, ColourCase{"1.1.20", true},
+                                           ColourCase{"15.12.2026", false},
+                                           ColourCase{"16.12.2026", false}, ColourCase{"", false},
+                                           ColourCase{"bald", false}, ColourCase{"31.02.2026", false}));
+
+TEST_F(MainWindow, SavingRecordThreeOfTenReplacesItInPlace)
+{
+    QByteArray lines;
+    for (int i = 1; i <= 10; ++i)
+        lines += "R" + QByteArray::number(i) + ";;r@x.de\r\n";
+    writeContractFile(lines);
+    start();
+    showRecord(2);
+    typeInto(ContractField::Street, u"Neu"_s);
+    click("ButtonSave");
+    EXPECT_EQ(status(1), u"3"_s);
+    EXPECT_EQ(status(3), u"10"_s);
+    const QList<QByteArray> stored = contractBytes().split('\n');
+    EXPECT_EQ(stored.size(), 11);
+    EXPECT_TRUE(stored[2].startsWith("R3;Neu;r@x.de;"));
+    EXPECT_EQ(stored[3], "R4;;r@x.de\r");
+}
+
+TEST_F(MainWindow, SemicolonsAndQuotesTypedIntoFieldsSurviveSaveAndLoad)
+{
+    start();
+    typeInto(ContractField::Company, u"\"Müller; Söhne\" GmbH"_s);
+    typeInto(ContractField::Email, u"a;b@c.de"_s);
+    typeInto(ContractField::Street, u"\"Am Markt\""_s);
+    click("ButtonSave");
+    restart();
+    EXPECT_EQ(fieldText(ContractField::Company), u"\"Müller; Söhne\" GmbH"_s);
+    EXPECT_EQ(fieldText(ContractField::Email), u"a;b@c.de"_s);
+    EXPECT_EQ(fieldText(ContractField::Street), u"\"Am Markt\""_s);
+    EXPECT_EQ(fieldText(ContractField::NoticeDays), u"365"_s);
+}
+
+TEST_F(MainWindow, FailedSaveShowsTheErrorAndTheNextSaveStoresTheRecordOnce)
+{
+    writeContractFile("A;;a@b.de\r\n");
+    start();
+    window().data().NewRecord = true;
+    window().data().CurIndex = 1;
+    window().ClearFields();
+    typeInto(ContractField::Company, u"B"_s);
+    typeInto(ContractField::Email, u"b@x.de"_s);
+    QFile::remove(contractFile());
+    QDir().mkpath(contractFile());
+
+    click("ButtonSave");
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].icon, MessageIcon::Error);
+    EXPECT_TRUE(window().data().NewRecord);
+    EXPECT_TRUE(window().data().Modified);
+    EXPECT_EQ(window().data().count(), 1);
+    EXPECT_EQ(status(3), u"1"_s);
+
+    QDir().rmdir(contractFile());
+    click("ButtonSave");
+    EXPECT_EQ(contractBytes().count('\n'), 2);
+    EXPECT_TRUE(contractBytes().startsWith("A;;a@b.de\r\nB;"));
+    EXPECT_EQ(status(1), u"2"_s);
+    EXPECT_EQ(status(3), u"2"_s);
+}
+
+struct KeyCase {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool modifies;
+};
+
+class EditingKeys : public MainWindow, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(EditingKeys, OnlyKeysThatTypeSetModified)
+{
+    writeContractFile("A;;a@b.de\r\n");
+    start();
+    QTest::keyClick(field(ContractField::ExtraInfo), GetParam().key, GetParam().modifiers);
+    EXPECT_EQ(window().data().Modified, GetParam().modifies);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, EditingKeys,
+    ::testing::Values(KeyCase{Qt::Key_A, Qt::NoModifier, true}, KeyCase{Qt::Key_5, Qt::NoModifier, true},
+                      KeyCase{Qt::Key_Space, Qt::NoModifier, true},
+                      KeyCase{Qt::Key_Backspace, Qt::NoModifier, true},
+                      KeyCase{Qt::Key_Return, Qt::NoModifier, true},
+                      KeyCase{Qt::Key_Delete, Qt::NoModifier, false},
+                      KeyCase{Qt::Key_Left, Qt::NoModifier, false},
+                      KeyCase{Qt::Key_Down, Qt::NoModifier, false},
+                      KeyCase{Qt::Key_Shift, Qt::ShiftModifier, false}));
+
+TEST_F(MainWindow, ProgramTextInFieldsIsNoEdit)
+{
+    writeContractFile("A;;a@b.de\r\nB;;b@x.de\r\n");
+    start();
+    showRecord(1);
+    window().ClearFields();
+    EXPECT_FALSE(window().data().Modified);
+}
+
+TEST_F(MainWindow, ClosingAChangedRecordAsksAndSavesOnYes)
+{
+    writeContractFile("A;;a@b.de\r\n");
+    start();
+    typeInto(ContractField::Street, u"Weg 1"_s);
+    dialogs.yesNoAnswers = {true};
+    window().close();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].text, u"Änderungen speichern?"_s);
+    EXPECT_EQ(dialogs.shown[0].caption, u"Kalvenor"_s);
+    EXPECT_EQ(contractBytes(), QByteArray("A;Weg 1;a@b.de;;;;;;;;;;;;;;;Zusatzinfo\r\n"));
+}
+
+TEST_F(MainWindow, ClosingAnUnchangedRecordAsksNothing)
+{
+    writeContractFile("A;;a@b.de\r\n");
+    start();
+    window().close();
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    EXPECT_FALSE(window().isVisible());
+}
+
+TEST_F(MainWindow, QuitFromTheMenuAsksOnceForANewRecordAndNoClosesWithoutSaving)
+{
+    start();
+    ASSERT_TRUE(window().data().NewRecord);
+    dialogs.yesNoAnswers = {false};
+    window().controls().MenuBeenden->trigger();
+    EXPECT_EQ(dialogs.texts(), QStringList{u"Änderungen speichern?"_s});
+    EXPECT_FALSE(window().isVisible());
+    EXPECT_FALSE(QFile::exists(contractFile()));
+}
+
+TEST_F(MainWindow, HelpKeyAndMenuEntryAskForTopicZero)
+{
+    start();
+    QApplication::setActiveWindow(&window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    QTest::keyClick(field(ContractField::Company), Qt::Key_F1);
+    window().controls().MenuHilfe->trigger();
+    EXPECT_EQ(help.topics, QList<int>({0, 0}));
+    EXPECT_FALSE(window().data().Modified);
+}
+
+TEST_F(MainWindow, HasTheFixedGeometryAndTheToolBarOrder)
+{
+    start();
+    EXPECT_EQ(window().size(), QSize(480, 589));
+    EXPECT_EQ(window().windowTitle(), u"Kalvenor"_s);
+    EXPECT_FALSE(window().windowFlags() & Qt::WindowMaximizeButtonHint);
+
+    const std::vector<std::pair<const char*, const char*>> tools = {
+        {"ButtonFirst", "Erster Datensatz"},   {"ButtonBack", "Vorheriger Datensatz"},
+        {"ButtonNext", "Nächster Datensatz"},  {"ButtonLast", "Letzter Datensatz"},
+        {"ToolButton2", "Vertragslisste"},     {"ButtonSave", "Speichern"},
+        {"ButtonClear", "Neuer Datensatz"},    {"ToolButtonDel", "Datensatz löschen"},
+        {"ToolButton1", "Menü"}};
+    for (size_t i = 0; i < tools.size(); ++i) {
+        auto* button = window().findChild<QToolButton*>(QString::fromLatin1(tools[i].first));
+        ASSERT_NE(button, nullptr) << tools[i].first;
+        EXPECT_EQ(button->toolTip(), QString::fromUtf8(tools[i].second));
+        EXPECT_EQ(button->geometry().left(), 150 + int(i) * 32);
+        EXPECT_EQ(button->width(), 32);
+    }
+
+    struct Place {
+        ContractField field;
+        const char* name;
+        QRect where;
+    };
+    for (const Place& p : {Place{ContractField::ContractType, "EditProg", {138, 68, 300, 22}},
+                           Place{ContractField::EndDate, "EditVEnde", {293, 109, 145, 22}},
+                           Place{ContractField::NoticeDays, "EditTage", {293, 149, 145, 22}},
+                           Place{ContractField::ExtraInfo, "EditZStand", {289, 229, 149, 22}},
+                           Place{ContractField::Country, "EditLand", {138, 429, 30, 22}},
+                           Place{ContractField::City, "EditCity", {228, 429, 210, 22}},
+                           Place{ContractField::Fax, "EditFax", {138, 509, 300, 22}}}) {
+        EXPECT_EQ(field(p.field)->objectName(), QString::fromLatin1(p.name));
+        EXPECT_EQ(field(p.field)->geometry(), p.where) << p.name;
+    }
+    EXPECT_EQ(window().findChild<QLabel*>(u"EditNameCaption"_s)->text(), u"Unternehmen*"_s);
+    EXPECT_EQ(window().controls().LabelFrist->text(), u"Kündigungsfrist (Tage)*"_s);
+    EXPECT_FALSE(window().controls().ButtonFrist->isVisible());
+}
+
+TEST_F(MainWindow, MenuHoldsTheEntriesInOrderWithTheirSeparators)
+{
+    start();
+    QStringList entries;
+    for (QAction* action : window().controls().PopupMenu1->actions()) {
+        QString text = action->isSeparator() ? u"-"_s : action->text();
+        if (!action->shortcut().isEmpty())
+            text += u" ("_s + action->shortcut().toString() + u')';
+        entries.append(text);
+    }
+    EXPECT_EQ(entries, QStringList({u"Vertragsliste"_s, u"-"_s, u"Dokumente"_s, u"-"_s,
+                                    u"Suchen (Ctrl+F)"_s, u"Weitersuchen (F3)"_s, u"-"_s,
+                                    u"Energiekosten..."_s, u"-"_s, u"Einstellungen"_s, u"-"_s,
+                                    u"Hilfe"_s, u"Info..."_s, u"-"_s, u"Beenden"_s}));
+    const QMenu* lists = window().controls().PopupMenu1->actions()[0]->menu();
+    ASSERT_NE(lists, nullptr);
+    EXPECT_EQ(lists->actions()[0]->text(), u"Alle"_s);
+    EXPECT_EQ(lists->actions()[1]->text(), u"Kündigung"_s);
+}
+
+} // namespace

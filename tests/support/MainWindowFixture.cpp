@@ -65,7 +65,15 @@ QString MainWindowFixture::fieldText(ContractField f) const
 
 void MainWindowFixture::typeInto(ContractField f, const QString& text)
 {
-    QTest::keyClicks(field(f), text);
+    // Qt Test knows keys for ASCII only; other characters arrive as typed text, as from a keyboard layout.
+    for (QChar c : text) {
+        if (c.unicode() < 128) {
+            QTest::keyClick(field(f), c.toLatin1());
+        } else {
+            QTest::sendKeyEvent(QTest::Press, field(f), Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, field(f), Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
 }
 
 QString MainWindowFixture::status(int panel) const
