@@ -104,6 +104,17 @@ QAction* menuAction(QMenu* menu, const QString& text, const QString& name)
     return action;
 }
 
+// A key the window serves before the focused field sees it.
+QAction* windowKey(QWidget* window, const QString& name, const QKeySequence& key)
+{
+    auto* action = new QAction(window);
+    action->setObjectName(name);
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WindowShortcut);
+    window->addAction(action);
+    return action;
+}
+
 } // namespace
 
 MainWindowControls::MainWindowControls(QWidget* window)
@@ -172,9 +183,21 @@ MainWindowControls::MainWindowControls(QWidget* window)
     ButtonMail = smallButton(window, u"ButtonMail"_s, u"E-Mail erstellen"_s, u"@"_s, 309);
     ButtonWeb = smallButton(window, u"ButtonWeb"_s, u"Webseite öffnen"_s, u"⌂"_s, 349);
 
-    pictureStrip = new QWidget(window);
-    pictureStrip->setObjectName(u"PictureStrip"_s);
-    pictureStrip->setGeometry(0, kGradientTop, kGradientLeft, kGradientHeight);
+    PopupVertrag = new QMenu(window);
+    PopupVertrag->setObjectName(u"PopupVertrag"_s);
+    const std::pair<const char16_t*, const char16_t*> presets[] = {
+        {u"MenuItemGas", u"Gasversorger"},
+        {u"MenuItemStrom", u"Stromversorger"},
+        {u"MenuItemHaft", u"Haftpflichtversicherung"},
+        {u"MenuItemHaus", u"Hausratversicherung"},
+        {u"MenuItemKfz", u"Kfzversicherung"},
+        {u"MenuItemRecht", u"Rechtsschutzversicherung"},
+        {u"MenuItemUnfall", u"Unfallversicherung"}};
+    for (size_t i = 0; i < presetItems.size(); ++i) {
+        if (i == 2)
+            PopupVertrag->addSeparator();
+        presetItems[i] = menuAction(PopupVertrag, str(presets[i].second), str(presets[i].first));
+    }
 
     StatusBar1 = new StatusPanels({{170, Qt::AlignHCenter, u"Datensatz:"_s},
                                    {40, Qt::AlignHCenter, u"0"_s},
@@ -194,10 +217,9 @@ MainWindowControls::MainWindowControls(QWidget* window)
     PopupMenu1->addSeparator();
     MenuDokumente = menuAction(PopupMenu1, u"Dokumente"_s, u"MenuDokumente"_s);
     PopupMenu1->addSeparator();
-    MenuSuchen = menuAction(PopupMenu1, u"Suchen"_s, u"MenuSuchen"_s);
-    MenuSuchen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    MenuWeitersuchen = menuAction(PopupMenu1, u"Weitersuchen"_s, u"MenuWeitersuchen"_s);
-    MenuWeitersuchen->setShortcut(QKeySequence(Qt::Key_F3));
+    // The menu only shows the keys; the window serves them (Ctrl+F does a little more than the entry).
+    MenuSuchen = menuAction(PopupMenu1, u"Suchen\tStrg+F"_s, u"MenuSuchen"_s);
+    MenuWeitersuchen = menuAction(PopupMenu1, u"Weitersuchen\tF3"_s, u"MenuWeitersuchen"_s);
     PopupMenu1->addSeparator();
     MenuEnergiekosten = menuAction(PopupMenu1, u"Energiekosten..."_s, u"MenuEnergiekosten"_s);
     PopupMenu1->addSeparator();
@@ -208,15 +230,8 @@ MainWindowControls::MainWindowControls(QWidget* window)
     PopupMenu1->addSeparator();
     MenuBeenden = menuAction(PopupMenu1, u"Beenden"_s, u"MenuBeenden"_s);
 
-    // The window serves these keys before the focused field sees them.
-    KeyHelp = new QAction(window);
-    KeyHelp->setObjectName(u"KeyHelp"_s);
-    KeyHelp->setShortcut(QKeySequence(Qt::Key_F1));
-    KeyCalculator = new QAction(window);
-    KeyCalculator->setObjectName(u"KeyCalculator"_s);
-    KeyCalculator->setShortcut(QKeySequence(Qt::Key_F2));
-    for (QAction* key : {MenuSuchen, MenuWeitersuchen, KeyHelp, KeyCalculator}) {
-        key->setShortcutContext(Qt::WindowShortcut);
-        window->addAction(key);
-    }
+    KeySearch = windowKey(window, u"KeySearch"_s, QKeySequence(Qt::CTRL | Qt::Key_F));
+    KeySearchNext = windowKey(window, u"KeySearchNext"_s, QKeySequence(Qt::Key_F3));
+    KeyHelp = windowKey(window, u"KeyHelp"_s, QKeySequence(Qt::Key_F1));
+    KeyCalculator = windowKey(window, u"KeyCalculator"_s, QKeySequence(Qt::Key_F2));
 }

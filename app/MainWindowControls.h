@@ -43,20 +43,24 @@ struct MainWindowControls {
     QToolButton* ButtonMail;
     QToolButton* ButtonWeb;
 
-    QWidget* pictureStrip;
+    QMenu* PopupVertrag;
+    std::array<QAction*, 7> presetItems{}; // MenuItemGas … MenuItemUnfall
     StatusPanels* StatusBar1;
 
     QMenu* PopupMenu1;
     QAction* MenuAlle;
     QAction* MenuKuendigung;
     QAction* MenuDokumente;
-    QAction* MenuSuchen;      // Ctrl+F
-    QAction* MenuWeitersuchen; // F3
+    QAction* MenuSuchen;
+    QAction* MenuWeitersuchen;
     QAction* MenuEnergiekosten;
     QAction* MenuEinstellungen;
     QAction* MenuHilfe;
     QAction* MenuInfo;
     QAction* MenuBeenden;
+    // Keys the window serves itself, before the focused field sees them.
+    QAction* KeySearch;     // Ctrl+F
+    QAction* KeySearchNext; // F3
     QAction* KeyHelp;       // F1
     QAction* KeyCalculator; // F2
 

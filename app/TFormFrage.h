@@ -1,10 +1,26 @@
 #pragma once
 
-#include <QDialog>
+#include "widgets/GradientDialog.h"
 
-// The search prompt shared by the main window, the contract list and the documents.
-class TFormFrage : public QDialog {
+class QLineEdit;
+class QPushButton;
+
+// The search prompt shared by the main window, the contract list and the documents window.
+class TFormFrage : public GradientDialog {
     Q_OBJECT
 public:
     explicit TFormFrage(QWidget* parent = nullptr);
+
+    // Shows the prompt modally; the trimmed term, empty when the user cancelled.
+    QString ask();
+
+    // The trimmed term the user confirmed; empty after a cancel.
+    QString SuchString;
+
+    QLineEdit* EditInput;
+    QPushButton* ButtonSave;
+    QPushButton* ButtonCancel;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };

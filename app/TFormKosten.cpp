@@ -1,9 +1,125 @@
 #include "app/TFormKosten.h"
 
+#include "common/Clock.h"
+#include "common/DateText.h"
+#include "model/DeadlineRules.h"
+#include "platform/Dialogs.h"
+#include "settings/TextHelpers.h"
+
+#include <QButtonGroup>
+#include <QDate>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
 using namespace Qt::StringLiterals;
 
-TFormKosten::TFormKosten(QWidget* parent) : QDialog(parent)
+namespace {
+
+QLineEdit* labelledEdit(QWidget* parent, const QString& name, const QString& label, int top)
+{
+    auto* caption = new QLabel(label, parent);
+    caption->setGeometry(16, top, 110, 22);
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setGeometry(130, top, 160, 24);
+    return edit;
+}
+
+} // namespace
+
+TFormKosten::TFormKosten(Dialogs& dialogs, const Clock& clock, QWidget* parent)
+    : GradientDialog(u"Datum"_s, QSize(308, 232), parent), m_dialogs(dialogs), m_clock(clock),
+      m_term(new QButtonGroup(this))
 {
     setObjectName(u"TFormKosten"_s);
-    setWindowTitle(u"Vertragslaufzeit"_s);
+
+    auto* group = new QGroupBox(u"Laufzeit"_s, this);
+    group->setObjectName(u"RadioGroup1"_s);
+    group->setGeometry(8, 6, 292, 52);
+    auto* row = new QHBoxLayout(group);
+    const QStringList items{u"1 Jahr"_s, u"2 Jahre"_s, u"3 Jahre"_s, u"Andere"_s};
+    for (int i = 0; i < items.size(); ++i) {
+        auto* radio = new QRadioButton(items[i], group);
+        m_term->addButton(radio, i);
+        row->addWidget(radio);
+    }
+    m_term->button(OneYear)->setChecked(true);
+
+    EditTage = labelledEdit(this, u"EditTage"_s, u"Tage:"_s, 68);
+    EditTage->setText(u"365"_s);
+    EditStart = labelledEdit(this, u"EditStart"_s, u"Vertragsbeginn:"_s, 98);
+    EditEnde = labelledEdit(this, u"EditEnde"_s, u"Vertragsende:"_s, 128);
+
+    ButtonCalc = new QPushButton(u"Aktualisieren"_s, this);
+    ButtonCalc->setObjectName(u"ButtonCalc"_s);
+    ButtonCalc->setGeometry(16, 162, 134, 28);
+    ButtonResume = new QPushButton(u"Übernehmen"_s, this);
+    ButtonResume->setObjectName(u"ButtonResume"_s);
+    ButtonResume->setGeometry(158, 162, 134, 28);
+    ButtonClose = new QPushButton(u"Abbrechen"_s, this);
+    ButtonClose->setObjectName(u"ButtonClose"_s);
+    ButtonClose->setGeometry(16, 196, 276, 28);
+
+    connect(m_term, &QButtonGroup::idClicked, this, [this](int item) {
+        if (item != Other)
+            EditTage->setText(QString::number((item + 1) * 365));
+    });
+    connect(ButtonCalc, &QPushButton::clicked, this, &TFormKosten::calculateEnd);
+    connect(ButtonResume, &QPushButton::clicked, this, [this] {
+        Neu = true;
+        accept();
+    });
+    connect(ButtonClose, &QPushButton::clicked, this, [this] {
+        Neu = false;
+        reject();
+    });
+}
+
+void TFormKosten::selectItem(Item item)
+{
+    m_term->button(item)->click();
+}
+
+int TFormKosten::selectedItem() const
+{
+    return m_term->checkedId();
+}
+
+void TFormKosten::showEvent(QShowEvent* event)
+{
+    Neu = false;
+    EditEnde->clear();
+    GradientDialog::showEvent(event);
+}
+
+void TFormKosten::calculateEnd()
+{
+    if (TrimText(EditStart->text()).isEmpty() || TrimText(EditTage->text()).isEmpty())
+        return;
+    DeadlineRules::Term term = DeadlineRules::Term::None;
+    switch (selectedItem()) {
+    case OneYear:
+        term = DeadlineRules::Term::OneYear;
+        break;
+    case TwoYears:
+        term = DeadlineRules::Term::TwoYears;
+        break;
+    case ThreeYears:
+        term = DeadlineRules::Term::ThreeYears;
+        break;
+    case Other:
+        term = DeadlineRules::Term::Other;
+        break;
+    }
+    const std::optional<QDate> end =
+        DeadlineRules::termEnd(EditStart->text(), EditTage->text(), term, m_clock.today());
+    if (!end) {
+        m_dialogs.message(this, u"Fehler"_s, u"Konvertierungsfehler!"_s, MessageIcon::Error);
+        return;
+    }
+    EditEnde->setText(DateText::format(*end));
 }

@@ -1,10 +1,41 @@
 #pragma once
 
-#include <QDialog>
+#include "widgets/GradientDialog.h"
 
-// The contract-term dialog of a contract extension.
-class TFormKosten : public QDialog {
+class Clock;
+class Dialogs;
+class QButtonGroup;
+class QLineEdit;
+class QPushButton;
+
+// The contract-term dialog of a contract extension: a term from a start date gives the new end.
+// It keeps its term and days between openings.
+class TFormKosten : public GradientDialog {
     Q_OBJECT
 public:
-    explicit TFormKosten(QWidget* parent = nullptr);
+    TFormKosten(Dialogs& dialogs, const Clock& clock, QWidget* parent = nullptr);
+
+    // The radio items of "Laufzeit", in order.
+    enum Item { OneYear, TwoYears, ThreeYears, Other };
+    void selectItem(Item item);
+    int selectedItem() const;
+
+    QLineEdit* EditTage;
+    QLineEdit* EditStart;
+    QLineEdit* EditEnde;
+    QPushButton* ButtonCalc;
+    QPushButton* ButtonResume;
+    QPushButton* ButtonClose;
+    // True when the user took the term over.
+    bool Neu = false;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void calculateEnd();
+
+    Dialogs& m_dialogs;
+    const Clock& m_clock;
+    QButtonGroup* m_term;
 };

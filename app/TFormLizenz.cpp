@@ -1,5 +1,8 @@
 #include "app/TFormLizenz.h"
 
+#include "app/PictureStrip.h"
+#include "app/TFormKosten.h"
+#include "app/TFormTage.h"
 #include "app/WindowSet.h"
 #include "common/DateText.h"
 #include "common/ProgramConfig.h"
@@ -27,7 +30,6 @@ namespace {
 
 const QString kCaption = u"Kalvenor"_s;
 const QString kDefaultExtraLabel = u"Zusatzinfo"_s;
-const QColor kPassedDateColour(128, 0, 0);
 constexpr int kDefaultNoticeDays = 365;
 
 // Key presses that put a character into a field, Backspace and Enter among them.
@@ -50,8 +52,12 @@ bool isEditingKey(const QKeyEvent* event)
 TFormLizenz::TFormLizenz(AppPaths paths, Seams seams, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_paths(std::move(paths)), m_seams(seams), m_ui(this), m_data(m_paths.contractFile())
+      m_paths(std::move(paths)), m_seams(seams), m_ui(this), m_data(m_paths.contractFile()),
+      m_deadlines(m_ui, m_data, seams, this),
+      m_pictures(new PictureStrip(seams.desktop, defaultPictureLinks(), this))
 {
+    m_pictures->setGeometry(0, MainWindowControls::kGradientTop, MainWindowControls::kGradientLeft,
+                            MainWindowControls::kGradientHeight);
     setObjectName(u"TFormLizenz"_s);
     setWindowTitle(kCaption);
     setFixedSize(MainWindowControls::kClientWidth, MainWindowControls::kClientHeight);
@@ -64,22 +70,35 @@ TFormLizenz::~TFormLizenz() = default;
 
 void TFormLizenz::connectActions()
 {
+    connect(m_ui.ButtonFirst, &QToolButton::clicked, this, &TFormLizenz::firstRecord);
+    connect(m_ui.ButtonBack, &QToolButton::clicked, this, &TFormLizenz::previousRecord);
+    connect(m_ui.ButtonNext, &QToolButton::clicked, this, &TFormLizenz::nextRecord);
+    connect(m_ui.ButtonLast, &QToolButton::clicked, this, &TFormLizenz::lastRecord);
     connect(m_ui.ButtonSave, &QToolButton::clicked, this, [this] { SaveRecord(); });
+    connect(m_ui.ButtonClear, &QToolButton::clicked, this, &TFormLizenz::newRecord);
+    connect(m_ui.ToolButtonDel, &QToolButton::clicked, this, &TFormLizenz::deleteRecord);
     connect(m_ui.ToolButton1, &QToolButton::clicked, this, [this] {
         m_ui.PopupMenu1->popup(frameGeometry().topLeft() + QPoint(300, 55));
     });
-    connect(m_ui.MenuHilfe, &QAction::triggered, this,
-            [this] { m_seams.help.ShowHelpTopic(0, this); });
-    connect(m_ui.KeyHelp, &QAction::triggered, this,
-            [this] { m_seams.help.ShowHelpTopic(0, this); });
     connect(m_ui.MenuBeenden, &QAction::triggered, this, &TFormLizenz::quit);
+
+    connect(m_ui.ButtonFrist, &QToolButton::clicked, this, [this] { m_deadlines.RecalcCancelDate(); });
+    connect(m_ui.ButtonCalc, &QToolButton::clicked, this, [this] {
+        if (m_windows)
+            m_deadlines.extendContract(*m_windows->kosten);
+    });
+    connect(m_ui.LabelFrist, &ClickableLabel::clicked, this, [this] {
+        if (m_windows)
+            m_deadlines.pickNoticePeriod(*m_windows->tage);
+    });
+    connectTools();
 }
 
 TFormLizenz::StartResult TFormLizenz::runStartSequence()
 {
     m_password.clear();
     m_autoExtend = false;
-    m_searchPos = -1;
+    m_search.SearchPos = -1;
     m_data.NewRecord = false;
     m_data.CurIndex = 0;
 
@@ -162,10 +181,10 @@ void TFormLizenz::ShowLine(const QString& line)
     const QString extraLabel = TrimText(record[ContractField::ExtraLabel]);
     if (!extraLabel.isEmpty())
         m_ui.LabelZusatz->setText(extraLabel);
-    showCancelDateColour();
+    m_deadlines.showCancelDateColour();
     showStatus();
     if (m_autoExtend)
-        RollYear();
+        m_deadlines.RollYear();
 }
 
 void TFormLizenz::GetRecord()
@@ -200,7 +219,89 @@ void TFormLizenz::ClearFields()
     m_ui.edit(ContractField::NoticeDays)->setText(QString::number(kDefaultNoticeDays));
     m_ui.edit(ContractField::StartDate)->setText(DateText::format(today));
     m_ui.edit(ContractField::CancelDate)->setText(DateText::format(today.addDays(kDefaultNoticeDays)));
-    showCancelDateColour();
+    m_deadlines.showCancelDateColour();
+}
+
+void TFormLizenz::saveQuestion()
+{
+    if (m_data.NewRecord || m_data.Modified)
+        askToSaveChanges();
+    m_data.Modified = false;
+}
+
+void TFormLizenz::firstRecord()
+{
+    if (m_data.count() == 0)
+        return;
+    saveQuestion();
+    m_data.CurIndex = 0;
+    GetRecord();
+}
+
+void TFormLizenz::previousRecord()
+{
+    if (m_data.count() == 0)
+        return;
+    saveQuestion();
+    if (m_data.CurIndex < 1) {
+        information(u"Erster Datensatz"_s);
+        return;
+    }
+    --m_data.CurIndex;
+    GetRecord();
+}
+
+void TFormLizenz::nextRecord()
+{
+    if (m_data.count() == 0)
+        return;
+    saveQuestion();
+    if (m_data.CurIndex >= m_data.count() - 1) {
+        information(u"Letzter Datensatz"_s);
+        return;
+    }
+    ++m_data.CurIndex;
+    GetRecord();
+}
+
+void TFormLizenz::lastRecord()
+{
+    if (m_data.count() == 0)
+        return;
+    saveQuestion();
+    m_data.CurIndex = m_data.count() - 1;
+    GetRecord();
+}
+
+// Unsaved changes of the shown record are dropped without a question.
+void TFormLizenz::newRecord()
+{
+    m_data.NewRecord = true;
+    m_data.CurIndex = m_data.count();
+    ClearFields();
+}
+
+void TFormLizenz::deleteRecord()
+{
+    if (m_data.count() == 0 || m_data.CurIndex < 0)
+        return;
+    if (!m_seams.dialogs.askYesNo(this, kCaption, u"Datensatz löschen?"_s))
+        return;
+    // An unsaved new record stands behind the last line: then nothing is removed, but the file is
+    // still written and the first record shown.
+    if (const FileResult removed = m_data.remove(m_data.CurIndex); !removed) {
+        showFileError(removed);
+        return;
+    }
+    m_data.NewRecord = false;
+    if (m_data.count() == 0) {
+        ClearFields();
+        showStatus();
+        return;
+    }
+    m_data.CurIndex = 0;
+    LoadData();
+    m_data.Modified = false;
 }
 
 void TFormLizenz::quit()
@@ -260,16 +361,6 @@ bool TFormLizenz::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void TFormLizenz::showCancelDateColour()
-{
-    QLineEdit* field = m_ui.edit(ContractField::CancelDate);
-    const QDate date = DateText::parse(field->text(), m_seams.clock.today());
-    const bool passed = date.isValid() && date < m_seams.clock.today();
-    QPalette palette = field->palette();
-    palette.setColor(QPalette::Text, passed ? kPassedDateColour : QColor(Qt::black));
-    field->setPalette(palette);
-}
-
 void TFormLizenz::showStatus()
 {
     // An empty list has no shown record: "0 von 0" rather than "1 von 0".
@@ -283,6 +374,11 @@ void TFormLizenz::showFileError(const FileResult& result)
     m_seams.dialogs.message(this, u"Fehler"_s, result.error, MessageIcon::Error);
 }
 
+void TFormLizenz::information(const QString& text)
+{
+    m_seams.dialogs.message(this, kCaption, text, MessageIcon::Information);
+}
+
 ContractRecord TFormLizenz::shownRecord() const
 {
     ContractRecord record;
@@ -290,9 +386,4 @@ ContractRecord TFormLizenz::shownRecord() const
         record.fields[i] = m_ui.edits[i]->text();
     record[ContractField::ExtraLabel] = m_ui.LabelZusatz->text();
     return record;
-}
-
-void TFormLizenz::RollYear()
-{
-    // The turn-of-the-year extension comes with the deadline rules.
 }

@@ -1,9 +1,78 @@
 #include "app/TFormTage.h"
 
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
 using namespace Qt::StringLiterals;
 
-TFormTage::TFormTage(QWidget* parent) : QDialog(parent)
+TFormTage::TFormTage(QWidget* parent)
+    : GradientDialog(u"FormTage"_s, QSize(204, 247), parent), m_period(new QButtonGroup(this))
 {
     setObjectName(u"TFormTage"_s);
-    setWindowTitle(u"Kündigungsfrist"_s);
+
+    auto* group = new QGroupBox(u"Kündigungsfrist"_s, this);
+    group->setObjectName(u"RadioGroup1"_s);
+    group->setGeometry(10, 6, 184, 100);
+    auto* column = new QVBoxLayout(group);
+    const QStringList items{u"1 Monat"_s, u"3 Monate"_s, u"6 Wochen"_s};
+    for (int i = 0; i < items.size(); ++i) {
+        auto* radio = new QRadioButton(items[i], group);
+        m_period->addButton(radio, i);
+        column->addWidget(radio);
+    }
+    m_period->button(OneMonth)->setChecked(true);
+
+    auto* label = new QLabel(u"Tage inkl. Puffer:"_s, this);
+    label->setGeometry(10, 114, 184, 20);
+    EditDays = new QLineEdit(this);
+    EditDays->setObjectName(u"EditDays"_s);
+    EditDays->setAlignment(Qt::AlignCenter);
+    EditDays->setGeometry(10, 136, 184, 24);
+
+    Button1 = new QPushButton(u"Übernehmen"_s, this);
+    Button1->setObjectName(u"Button1"_s);
+    Button1->setGeometry(10, 172, 184, 28);
+    Button2 = new QPushButton(u"Schliessen"_s, this);
+    Button2->setObjectName(u"Button2"_s);
+    Button2->setGeometry(10, 208, 184, 28);
+
+    connect(m_period, &QButtonGroup::idClicked, this, &TFormTage::showDaysOfSelection);
+    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Button2, &QPushButton::clicked, this, [this] {
+        EditDays->clear();
+        reject();
+    });
+}
+
+int TFormTage::daysOf(int item)
+{
+    switch (item) {
+    case ThreeMonths:
+        return 108;
+    case SixWeeks:
+        return 54;
+    default:
+        return 36;
+    }
+}
+
+void TFormTage::selectItem(Item item)
+{
+    m_period->button(item)->click();
+}
+
+void TFormTage::showDaysOfSelection()
+{
+    EditDays->setText(QString::number(daysOf(m_period->checkedId())));
+}
+
+void TFormTage::showEvent(QShowEvent* event)
+{
+    showDaysOfSelection();
+    GradientDialog::showEvent(event);
 }

@@ -1,10 +1,30 @@
 #pragma once
 
-#include <QDialog>
+#include "widgets/GradientDialog.h"
 
-// The notice-period picker.
-class TFormTage : public QDialog {
+class QButtonGroup;
+class QLineEdit;
+class QPushButton;
+
+// The notice-period picker: common notice periods in days, a buffer included.
+class TFormTage : public GradientDialog {
     Q_OBJECT
 public:
     explicit TFormTage(QWidget* parent = nullptr);
+
+    enum Item { OneMonth, ThreeMonths, SixWeeks };
+    static int daysOf(int item);
+    void selectItem(Item item);
+
+    QLineEdit* EditDays;
+    QPushButton* Button1; // "Übernehmen"
+    QPushButton* Button2; // "Schliessen"
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void showDaysOfSelection();
+
+    QButtonGroup* m_period;
 };

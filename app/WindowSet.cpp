@@ -14,12 +14,12 @@
 #include "settings/TFormLogin.h"
 #include "settings/TFormWebLog.h"
 
-WindowSet::WindowSet(QWidget* mainWindow, Seams)
+WindowSet::WindowSet(QWidget* mainWindow, Seams seams)
     : about(new TAboutBox(mainWindow)),
       ini(new TFormIni(mainWindow)),
       frage(new TFormFrage(mainWindow)),
       appListe(new TFormAppListe(mainWindow)),
-      kosten(new TFormKosten(mainWindow)),
+      kosten(new TFormKosten(seams.dialogs, seams.clock, mainWindow)),
       backup(new TFormBackup(mainWindow)),
       history(new TFormHistory(mainWindow)),
       restInf(new TFormRestInf(mainWindow)),

@@ -15,6 +15,16 @@ QString TrimText(QStringView text)
     return text.sliced(begin, end - begin).toString();
 }
 
+QString LowerAZ(QStringView text)
+{
+    QString result = text.toString();
+    for (QChar& c : result) {
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    }
+    return result;
+}
+
 void SplitText(QChar delimiter, QStringView text, QStringList& list)
 {
     list.clear();

@@ -9,6 +9,9 @@
 // Removes the characters with code 32 or below at both ends.
 QString TrimText(QStringView text);
 
+// Lower-cases the letters A to Z only, as every comparison of the program does.
+QString LowerAZ(QStringView text);
+
 // Cuts one delimited line into its fields. Only the delimiter separates; a field that begins
 // with '"' runs to the next single '"', and "" inside it stands for one '"'. `list` is emptied first.
 void SplitText(QChar delimiter, QStringView text, QStringList& list);

@@ -301,13 +301,10 @@ TEST_F(MainWindow, MenuHoldsTheEntriesInOrderWithTheirSeparators)
     start();
     QStringList entries;
     for (QAction* action : window().controls().PopupMenu1->actions()) {
-        QString text = action->isSeparator() ? u"-"_s : action->text();
-        if (!action->shortcut().isEmpty())
-            text += u" ("_s + action->shortcut().toString() + u')';
-        entries.append(text);
+        entries.append(action->isSeparator() ? u"-"_s : action->text());
     }
     EXPECT_EQ(entries, QStringList({u"Vertragsliste"_s, u"-"_s, u"Dokumente"_s, u"-"_s,
-                                    u"Suchen (Ctrl+F)"_s, u"Weitersuchen (F3)"_s, u"-"_s,
+                                    u"Suchen\tStrg+F"_s, u"Weitersuchen\tF3"_s, u"-"_s,
                                     u"Energiekosten..."_s, u"-"_s, u"Einstellungen"_s, u"-"_s,
                                     u"Hilfe"_s, u"Info..."_s, u"-"_s, u"Beenden"_s}));
     const QMenu* lists = window().controls().PopupMenu1->actions()[0]->menu();

@@ -1,0 +1,100 @@
+#include "app/DeadlineEditor.h"
+
+#include "app/MainWindowControls.h"
+#include "app/TFormKosten.h"
+#include "app/TFormTage.h"
+#include "common/DateText.h"
+#include "model/ContractData.h"
+#include "model/DeadlineRules.h"
+#include "settings/TextHelpers.h"
+
+#include <QLineEdit>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QColor kPassedDateColour(128, 0, 0);
+}
+
+DeadlineEditor::DeadlineEditor(const MainWindowControls& ui, ContractData& data, Seams seams,
+                               QWidget* window)
+    : m_ui(ui), m_data(data), m_seams(seams), m_window(window)
+{
+}
+
+void DeadlineEditor::RecalcCancelDate()
+{
+    const QDate today = m_seams.clock.today();
+    const std::optional<QDate> cancel =
+        DeadlineRules::cancelDate(m_ui.edit(ContractField::NoticeDays)->text(),
+                                  m_ui.edit(ContractField::EndDate)->text(), today);
+    if (!cancel)
+        return;
+    m_ui.edit(ContractField::CancelDate)->setText(DateText::format(*cancel));
+    showCancelDateColour();
+    m_data.Modified = true;
+}
+
+bool DeadlineEditor::EndYearPassed()
+{
+    const QDate today = m_seams.clock.today();
+    m_currentYear = today.year();
+    const std::optional<int> endYear =
+        DeadlineRules::passedEndYear(m_ui.edit(ContractField::EndDate)->text(), today);
+    if (!endYear)
+        return false;
+    m_endYear = *endYear;
+    return true;
+}
+
+void DeadlineEditor::RollYear()
+{
+    if (!EndYearPassed())
+        return;
+    for (ContractField field : {ContractField::StartDate, ContractField::EndDate}) {
+        QLineEdit* edit = m_ui.edit(field);
+        edit->setText(DeadlineRules::moveYear(edit->text(), m_endYear, m_currentYear));
+    }
+    RecalcCancelDate();
+}
+
+void DeadlineEditor::extendContract(TFormKosten& dialog)
+{
+    if (TrimText(m_ui.edit(ContractField::NoticeDays)->text()).isEmpty()) {
+        m_seams.dialogs.message(m_window, u"Kalvenor"_s,
+                                u"Bitte Kündigungsfrist in Tagen angeben."_s,
+                                MessageIcon::Information);
+        return;
+    }
+    QString start = m_ui.edit(ContractField::StartDate)->text();
+    if (EndYearPassed())
+        start = DeadlineRules::moveYear(start, m_endYear, m_currentYear);
+    dialog.EditStart->setText(start);
+    dialog.exec();
+    if (!dialog.Neu)
+        return;
+    m_ui.edit(ContractField::StartDate)->setText(dialog.EditStart->text());
+    m_ui.edit(ContractField::EndDate)->setText(dialog.EditEnde->text());
+    m_data.Modified = true;
+    RecalcCancelDate();
+}
+
+void DeadlineEditor::pickNoticePeriod(TFormTage& picker)
+{
+    picker.exec();
+    const QString days = TrimText(picker.EditDays->text());
+    if (days.isEmpty())
+        return;
+    m_ui.edit(ContractField::NoticeDays)->setText(days);
+    RecalcCancelDate();
+}
+
+void DeadlineEditor::showCancelDateColour()
+{
+    QLineEdit* field = m_ui.edit(ContractField::CancelDate);
+    const QDate today = m_seams.clock.today();
+    const bool passed = DeadlineRules::isPassed(DateText::parse(field->text(), today), today);
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Text, passed ? kPassedDateColour : QColor(Qt::black));
+    field->setPalette(palette);
+}

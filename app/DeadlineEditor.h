@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/Seams.h"
+
+class ContractData;
+class QWidget;
+class TFormKosten;
+class TFormTage;
+struct MainWindowControls;
+
+// The main window's date fields: the cancellation date from contract end and notice period,
+// its colour, the contract extension and the automatic extension at the turn of the year.
+class DeadlineEditor {
+public:
+    DeadlineEditor(const MainWindowControls& ui, ContractData& data, Seams seams, QWidget* window);
+
+    // Sets the cancellation date from contract end and notice period and marks the record changed;
+    // silently nothing when either does not convert.
+    void RecalcCancelDate();
+    // True when the contract end lies in a year before this one; remembers both years.
+    bool EndYearPassed();
+    // Moves a contract whose end year has passed into this year.
+    void RollYear();
+    // "Vertrag verlängern": a new term from the contract-term dialog.
+    void extendContract(TFormKosten& dialog);
+    // The notice-period picker fills the notice period.
+    void pickNoticePeriod(TFormTage& picker);
+    // Dark red for a passed cancellation date, black otherwise.
+    void showCancelDateColour();
+
+private:
+    const MainWindowControls& m_ui;
+    ContractData& m_data;
+    Seams m_seams;
+    QWidget* m_window;
+    int m_endYear = 0;
+    int m_currentYear = 0;
+};

@@ -1,0 +1,117 @@
+// The main window's tools around the shown record: search, mail, contract-type presets, the
+// extra-info caption and the companion programs.
+
+#include "app/CompanionPrograms.h"
+#include "app/MailRequest.h"
+#include "app/TFormFrage.h"
+#include "app/TFormLizenz.h"
+#include "app/WindowSet.h"
+#include "settings/TextHelpers.h"
+#include "widgets/ClickableLabel.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString kCaption = u"Kalvenor"_s;
+}
+
+void TFormLizenz::connectTools()
+{
+    connect(m_ui.KeySearch, &QAction::triggered, this, [this] {
+        search();
+        m_data.Modified = false;
+    });
+    connect(m_ui.MenuSuchen, &QAction::triggered, this, &TFormLizenz::search);
+    connect(m_ui.KeySearchNext, &QAction::triggered, this, &TFormLizenz::searchNext);
+    connect(m_ui.MenuWeitersuchen, &QAction::triggered, this, &TFormLizenz::searchNext);
+
+    connect(m_ui.ButtonMail, &QToolButton::clicked, this, &TFormLizenz::ComposeMail);
+    connect(m_ui.ButtonVertrag, &QToolButton::clicked, this, [this] {
+        m_ui.PopupVertrag->popup(frameGeometry().topLeft() + QPoint(100, 100));
+    });
+    for (QAction* preset : m_ui.presetItems) {
+        connect(preset, &QAction::triggered, this, [this, preset] {
+            QString text = preset->text();
+            text.remove(text.indexOf(u'&'), text.contains(u'&') ? 1 : 0);
+            m_ui.edit(ContractField::ContractType)->setText(text);
+        });
+    }
+    connect(m_ui.LabelZusatz, &ClickableLabel::clicked, this, &TFormLizenz::renameExtraCaption);
+
+    const auto showHelp = [this] { m_seams.help.ShowHelpTopic(0, this); };
+    connect(m_ui.MenuHilfe, &QAction::triggered, this, showHelp);
+    connect(m_ui.KeyHelp, &QAction::triggered, this, showHelp);
+    connect(m_ui.KeyCalculator, &QAction::triggered, this, &TFormLizenz::startCalculator);
+    connect(m_ui.MenuEnergiekosten, &QAction::triggered, this, &TFormLizenz::startEnergyCosts);
+}
+
+void TFormLizenz::search()
+{
+    m_search.SearchPos = -1;
+    if (TrimText(m_data.MemoData().join(u"\r\n"_s)).isEmpty() || !m_windows)
+        return;
+    const QString term = m_windows->frage->ask();
+    if (term.isEmpty())
+        return;
+    const int found = m_search.start(m_data.MemoData(), term);
+    if (found < 0) {
+        information(u"Suchbegriff nicht gefunden."_s);
+        return;
+    }
+    m_data.CurIndex = found;
+    GetRecord();
+}
+
+void TFormLizenz::searchNext()
+{
+    if (m_search.next(m_data.MemoData()) == RecordSearch::Next::NoMore) {
+        information(u"Keine weiteren Einträge gefunden."_s);
+        return;
+    }
+    m_data.CurIndex = m_search.SearchPos;
+    GetRecord();
+}
+
+void TFormLizenz::ComposeMail()
+{
+    const MailRequest request =
+        MailRequest::compose(m_mailProgram, m_ui.edit(ContractField::Email)->text(),
+                             m_ui.edit(ContractField::ContractType)->text());
+    const bool opened = request.startsProgram
+                            ? m_seams.desktop.startProgram(request.program, request.arguments)
+                            : m_seams.desktop.openUrl(request.address);
+    if (!opened)
+        m_seams.dialogs.message(this, u"Fehler"_s, u"Errot open mail"_s, MessageIcon::Error);
+}
+
+void TFormLizenz::renameExtraCaption()
+{
+    const std::optional<QString> caption = m_seams.dialogs.askText(
+        this, u"Neue Beschriftung eingeben"_s, u"Zusatzinfo"_s, QString());
+    if (!caption || TrimText(*caption).isEmpty())
+        return;
+    m_ui.LabelZusatz->setText(*caption);
+    m_data.Modified = true;
+}
+
+void TFormLizenz::startCalculator()
+{
+    const QString calculator = CompanionPrograms::calculator(m_paths.programDir);
+    if (calculator.isEmpty() || !m_seams.desktop.startProgram(calculator, {})) {
+        m_seams.dialogs.message(this, kCaption,
+                                u"Rechner nicht gefunden! Installieren Sie die Anwendung neu."_s,
+                                MessageIcon::Error);
+    }
+}
+
+void TFormLizenz::startEnergyCosts()
+{
+    const QString program = CompanionPrograms::energyCosts(m_paths.programDir);
+    if (!program.isEmpty())
+        m_seams.desktop.startProgram(program, {});
+}
