@@ -3,6 +3,18 @@
 #include "common/DateText.h"
 #include "settings/TextHelpers.h"
 
+namespace {
+
+// A date the fields can show: four-digit years only.
+std::optional<QDate> showable(QDate date)
+{
+    if (!date.isValid() || date.year() < 1 || date.year() > 9999)
+        return std::nullopt;
+    return date;
+}
+
+} // namespace
+
 namespace DeadlineRules {
 
 std::optional<int> parseDays(const QString& text)
@@ -21,10 +33,7 @@ std::optional<QDate> cancelDate(const QString& noticeDaysText, const QString& en
     const QDate end = DateText::parse(TrimText(endDateText), today);
     if (!days || !end.isValid())
         return std::nullopt;
-    const QDate result = end.addDays(-(qint64(*days) + kSafetyDays));
-    if (!result.isValid())
-        return std::nullopt;
-    return result;
+    return showable(end.addDays(-(qint64(*days) + kSafetyDays)));
 }
 
 bool isDue(QDate cancelDate, QDate today)
@@ -63,10 +72,7 @@ std::optional<QDate> termEnd(const QString& startText, const QString& daysText, 
     if (!start.isValid() || !days)
         return std::nullopt;
     const bool fullDays = term == Term::TwoYears || term == Term::ThreeYears;
-    const QDate end = start.addDays(qint64(*days) - (fullDays ? 0 : 1));
-    if (!end.isValid())
-        return std::nullopt;
-    return end;
+    return showable(start.addDays(qint64(*days) - (fullDays ? 0 : 1)));
 }
 
 } // namespace DeadlineRules

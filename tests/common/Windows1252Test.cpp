@@ -1,5 +1,7 @@
 #include "common/Windows1252.h"
 
+#include "support/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "support/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;

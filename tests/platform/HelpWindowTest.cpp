@@ -5,6 +5,8 @@
 #include <QTextBrowser>
 #include <QTimer>
 
+#include "support/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;

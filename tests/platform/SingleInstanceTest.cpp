@@ -3,6 +3,8 @@
 #include <QSignalSpy>
 #include <QUuid>
 
+#include "support/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;

@@ -1,5 +1,7 @@
 #include "settings/Cipher.h"
 
+#include "support/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 namespace {

@@ -1,5 +1,6 @@
 #include "support/MainWindowFixture.h"
 
+#include "support/Typing.h"
 #include "widgets/StatusPanels.h"
 
 #include <QDir>
@@ -65,15 +66,7 @@ QString MainWindowFixture::fieldText(ContractField f) const
 
 void MainWindowFixture::typeInto(ContractField f, const QString& text)
 {
-    // Qt Test knows keys for ASCII only; other characters arrive as typed text, as from a keyboard layout.
-    for (QChar c : text) {
-        if (c.unicode() < 128) {
-            QTest::keyClick(field(f), c.toLatin1());
-        } else {
-            QTest::sendKeyEvent(QTest::Press, field(f), Qt::Key_unknown, QString(c), Qt::NoModifier);
-            QTest::sendKeyEvent(QTest::Release, field(f), Qt::Key_unknown, QString(c), Qt::NoModifier);
-        }
-    }
+    typeText(field(f), text);
 }
 
 QString MainWindowFixture::status(int panel) const

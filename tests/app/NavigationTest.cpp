@@ -1,0 +1,154 @@
+#include "support/MainWindowFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class Navigation : public MainWindowFixture {
+protected:
+    void startWith(int records)
+    {
+        QByteArray lines;
+        for (int i = 1; i <= records; ++i)
+            lines += "R" + QByteArray::number(i) + ";;r" + QByteArray::number(i) + "@x.de\r\n";
+        writeContractFile(lines);
+        start();
+    }
+    QString shownCompany() const { return fieldText(ContractField::Company); }
+};
+
+TEST_F(Navigation, StopsAtBothEndsWithANotice)
+{
+    startWith(3);
+    click("ButtonBack");
+    EXPECT_EQ(dialogs.texts(), QStringList{u"Erster Datensatz"_s});
+    EXPECT_EQ(dialogs.shown[0].caption, u"Kalvenor"_s);
+    EXPECT_EQ(dialogs.shown[0].icon, MessageIcon::Information);
+    EXPECT_EQ(shownCompany(), u"R1"_s);
+
+    click("ButtonLast");
+    EXPECT_EQ(shownCompany(), u"R3"_s);
+    EXPECT_EQ(status(1), u"3"_s);
+    click("ButtonNext");
+    EXPECT_EQ(dialogs.texts().last(), u"Letzter Datensatz"_s);
+    EXPECT_EQ(shownCompany(), u"R3"_s);
+
+    click("ButtonFirst");
+    click("ButtonNext");
+    EXPECT_EQ(shownCompany(), u"R2"_s);
+    EXPECT_EQ(dialogs.shown.size(), 2);
+}
+
+TEST_F(Navigation, EmptyListIgnoresTheButtons)
+{
+    start();
+    for (const char* button : {"ButtonFirst", "ButtonBack", "ButtonNext", "ButtonLast"})
+        click(button);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(Navigation, LeavingAnUntouchedNewRecordAsksAndAnIncompleteSaveStoresNothing)
+{
+    startWith(2);
+    click("ButtonClear");
+    EXPECT_EQ(status(1), u"1"_s); // the status bar stays as it was
+    dialogs.yesNoAnswers = {true};
+    click("ButtonBack");
+    EXPECT_EQ(dialogs.texts(), QStringList({u"Änderungen speichern?"_s, u"Datensatz unvollständig!"_s}));
+    EXPECT_EQ(shownCompany(), u"R2"_s);
+    EXPECT_FALSE(window().data().NewRecord);
+    EXPECT_EQ(contractBytes(), QByteArray("R1;;r1@x.de\r\nR2;;r2@x.de\r\n"));
+}
+
+TEST_F(Navigation, NewRecordSavedOnTheQuestionStaysShownAsTheLast)
+{
+    startWith(2);
+    click("ButtonClear");
+    typeInto(ContractField::Company, u"Neu"_s);
+    typeInto(ContractField::Email, u"neu@x.de"_s);
+    dialogs.yesNoAnswers = {true};
+    click("ButtonNext");
+    EXPECT_EQ(dialogs.texts(), QStringList({u"Änderungen speichern?"_s, u"Letzter Datensatz"_s}));
+    EXPECT_TRUE(contractBytes().endsWith("\r\nNeu;;neu@x.de;15.12.2026;15.12.2027;;;;;;;;365;;;;;Zusatzinfo\r\n"));
+    EXPECT_EQ(shownCompany(), u"Neu"_s);
+    EXPECT_EQ(status(1), u"3"_s);
+    EXPECT_EQ(status(3), u"3"_s);
+}
+
+TEST_F(Navigation, TypingIntoTheExtraFieldBringsTheQuestionAndNoKeepsTheFile)
+{
+    startWith(2);
+    typeInto(ContractField::ExtraInfo, u"x"_s);
+    dialogs.yesNoAnswers = {false};
+    click("ButtonNext");
+    EXPECT_EQ(dialogs.texts(), QStringList{u"Änderungen speichern?"_s});
+    EXPECT_EQ(shownCompany(), u"R2"_s);
+    EXPECT_FALSE(window().data().Modified);
+    EXPECT_EQ(contractBytes(), QByteArray("R1;;r1@x.de\r\nR2;;r2@x.de\r\n"));
+}
+
+TEST_F(Navigation, DeletingRecordFiveOfEightShowsTheFirstAsStored)
+{
+    startWith(8);
+    for (int i = 0; i < 4; ++i)
+        click("ButtonNext");
+    ASSERT_EQ(shownCompany(), u"R5"_s);
+    dialogs.yesNoAnswers = {true};
+    click("ToolButtonDel");
+    EXPECT_EQ(dialogs.texts(), QStringList{u"Datensatz löschen?"_s});
+    EXPECT_EQ(contractBytes().count('\n'), 7);
+    EXPECT_FALSE(contractBytes().contains("R5;"));
+    EXPECT_EQ(shownCompany(), u"R1"_s);
+    EXPECT_EQ(status(1), u"1"_s);
+    EXPECT_EQ(status(3), u"7"_s);
+    click("ButtonNext"); // no question: record 1 counts as unchanged
+    EXPECT_EQ(shownCompany(), u"R2"_s);
+    EXPECT_EQ(dialogs.shown.size(), 1);
+}
+
+TEST_F(Navigation, DeletingTheOnlyRecordLeavesAnEmptyFileAndTheDefaults)
+{
+    startWith(1);
+    dialogs.yesNoAnswers = {true};
+    click("ToolButtonDel");
+    EXPECT_EQ(contractBytes(), QByteArray());
+    EXPECT_EQ(shownCompany(), QString());
+    EXPECT_EQ(fieldText(ContractField::NoticeDays), u"365"_s);
+    EXPECT_EQ(status(3), u"0"_s);
+    EXPECT_FALSE(window().data().NewRecord);
+}
+
+TEST_F(Navigation, DeletingAnUnsavedNewRecordRemovesNoLine)
+{
+    startWith(2);
+    click("ButtonNext");
+    click("ButtonClear");
+    dialogs.yesNoAnswers = {true};
+    click("ToolButtonDel");
+    EXPECT_EQ(contractBytes(), QByteArray("R1;;r1@x.de\r\nR2;;r2@x.de\r\n"));
+    EXPECT_EQ(shownCompany(), u"R1"_s);
+    EXPECT_FALSE(window().data().NewRecord);
+    EXPECT_FALSE(window().data().Modified);
+}
+
+TEST_F(Navigation, DeleteAnsweredNoOrFailingKeepsEverything)
+{
+    startWith(2);
+    dialogs.yesNoAnswers = {false};
+    click("ToolButtonDel");
+    EXPECT_EQ(contractBytes().count('\n'), 2);
+
+    QFile::remove(contractFile());
+    QDir().mkpath(contractFile());
+    dialogs.yesNoAnswers = {true};
+    click("ToolButtonDel");
+    EXPECT_EQ(dialogs.shown.last().icon, MessageIcon::Error);
+    EXPECT_EQ(window().data().count(), 2);
+    EXPECT_EQ(shownCompany(), u"R1"_s);
+}
+
+} // namespace

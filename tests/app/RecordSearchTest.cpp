@@ -1,0 +1,76 @@
+#include "app/RecordSearch.h"
+
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct MatchCase {
+    const char* term;
+    bool found;
+};
+
+class SearchMatch : public ::testing::TestWithParam<MatchCase> {};
+
+// Only A to Z are folded: umlauts must match as typed.
+TEST_P(SearchMatch, FoldsOnlyAToZ)
+{
+    const QString line = u"MÜLLER GmbH;Weg 1;m@x.de;;;;;;;;;;;;;;;Zusatzinfo"_s;
+    EXPECT_EQ(RecordSearch::matches(line, QString::fromUtf8(GetParam().term)), GetParam().found)
+        << GetParam().term;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SearchMatch,
+                         ::testing::Values(MatchCase{"müller", false}, MatchCase{"MÜLLER", true},
+                                           MatchCase{"mÜller", true}, MatchCase{"gmbh", true},
+                                           MatchCase{"zusatz", true}, MatchCase{";", true},
+                                           MatchCase{"weg 2", false}));
+
+QStringList fiveLines(std::initializer_list<int> withTerm)
+{
+    QStringList lines;
+    for (int i = 1; i <= 5; ++i)
+        lines.append(std::find(withTerm.begin(), withTerm.end(), i) != withTerm.end()
+                         ? u"Rec%1 Strom"_s.arg(i)
+                         : u"Rec%1 Gas"_s.arg(i));
+    return lines;
+}
+
+TEST(RecordSearch, HitOnTheLastLineEndsTheSearch)
+{
+    const QStringList lines = fiveLines({2, 5});
+    RecordSearch search;
+    EXPECT_EQ(search.start(lines, u"strom"_s), 1);
+    EXPECT_EQ(search.next(lines), RecordSearch::Next::Found);
+    EXPECT_EQ(search.SearchPos, 4);
+    EXPECT_EQ(search.next(lines), RecordSearch::Next::NoMore);
+    EXPECT_EQ(search.SearchPos, -1);
+    EXPECT_EQ(search.SearchTerm, QString());
+    EXPECT_EQ(search.next(lines), RecordSearch::Next::NoMore);
+}
+
+TEST(RecordSearch, MissBehindTheLastHitKeepsThePosition)
+{
+    const QStringList lines = fiveLines({2, 4});
+    RecordSearch search;
+    EXPECT_EQ(search.start(lines, u"STROM"_s), 1);
+    EXPECT_EQ(search.next(lines), RecordSearch::Next::Found);
+    EXPECT_EQ(search.SearchPos, 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(search.next(lines), RecordSearch::Next::NoMore);
+        EXPECT_EQ(search.SearchPos, 3);
+    }
+}
+
+TEST(RecordSearch, NothingFoundAndNoSearchRunning)
+{
+    RecordSearch search;
+    EXPECT_EQ(search.next(fiveLines({1})), RecordSearch::Next::NoMore);
+    EXPECT_EQ(search.start(fiveLines({}), u"strom"_s), -1);
+    EXPECT_EQ(search.SearchPos, -1);
+}
+
+} // namespace
