@@ -19,7 +19,8 @@ public:
     TFormLizenz(AppPaths paths, Seams seams, QWidget* parent = nullptr);
     ~TFormLizenz() override;
 
-    void setWindows(WindowSet* windows) { m_windows = windows; }
+    // The other windows, once they exist; the main window listens to those that hand results back.
+    void setWindows(WindowSet* windows);
 
     enum class StartResult { Continue, EndProgram };
     // Runs once, just before the window is first shown.
@@ -42,6 +43,8 @@ public:
     void newRecord();
     void deleteRecord();
 
+    // Shows all contracts, or only the due ones, in the contract list window.
+    void FillContractList(bool dueOnly);
     void search();
     void searchNext();
     void ComposeMail();

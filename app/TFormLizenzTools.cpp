@@ -6,6 +6,8 @@
 #include "app/TFormFrage.h"
 #include "app/TFormLizenz.h"
 #include "app/WindowSet.h"
+#include "lists/ContractRows.h"
+#include "lists/TFormAppListe.h"
 #include "settings/TextHelpers.h"
 #include "widgets/ClickableLabel.h"
 
@@ -30,6 +32,10 @@ void TFormLizenz::connectTools()
     connect(m_ui.KeySearchNext, &QAction::triggered, this, &TFormLizenz::searchNext);
     connect(m_ui.MenuWeitersuchen, &QAction::triggered, this, &TFormLizenz::searchNext);
 
+    connect(m_ui.MenuAlle, &QAction::triggered, this, [this] { FillContractList(false); });
+    connect(m_ui.ToolButton2, &QToolButton::clicked, this, [this] { FillContractList(false); });
+    connect(m_ui.MenuKuendigung, &QAction::triggered, this, [this] { FillContractList(true); });
+
     connect(m_ui.ButtonMail, &QToolButton::clicked, this, &TFormLizenz::ComposeMail);
     connect(m_ui.ButtonVertrag, &QToolButton::clicked, this, [this] {
         m_ui.PopupVertrag->popup(frameGeometry().topLeft() + QPoint(100, 100));
@@ -48,6 +54,32 @@ void TFormLizenz::connectTools()
     connect(m_ui.KeyHelp, &QAction::triggered, this, showHelp);
     connect(m_ui.KeyCalculator, &QAction::triggered, this, &TFormLizenz::startCalculator);
     connect(m_ui.MenuEnergiekosten, &QAction::triggered, this, &TFormLizenz::startEnergyCosts);
+}
+
+void TFormLizenz::setWindows(WindowSet* windows)
+{
+    m_windows = windows;
+    // A contract picked in the list is shown without the save question.
+    connect(m_windows->appListe, &TFormAppListe::recordPicked, this, [this](int satzNr) {
+        m_data.CurIndex = satzNr - 1;
+        GetRecord();
+    });
+}
+
+void TFormLizenz::FillContractList(bool dueOnly)
+{
+    if (m_data.count() > 0 && m_windows) {
+        TFormAppListe& list = *m_windows->appListe;
+        QVector<QStringList> rows = contractRows(m_data.MemoData(), dueOnly, m_seams.clock.today());
+        if (!rows.isEmpty()) {
+            list.showRows(std::move(rows), m_paths.dataDir);
+        } else {
+            list.clearRows();
+            if (!m_silentDueRequest)
+                information(u"Keine fälligen Termine gefunden."_s);
+        }
+    }
+    m_silentDueRequest = false;
 }
 
 void TFormLizenz::search()

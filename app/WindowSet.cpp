@@ -18,7 +18,7 @@ WindowSet::WindowSet(QWidget* mainWindow, Seams seams)
     : about(new TAboutBox(mainWindow)),
       ini(new TFormIni(mainWindow)),
       frage(new TFormFrage(mainWindow)),
-      appListe(new TFormAppListe(mainWindow)),
+      appListe(new TFormAppListe(seams, frage, mainWindow)),
       kosten(new TFormKosten(seams.dialogs, seams.clock, mainWindow)),
       backup(new TFormBackup(mainWindow)),
       history(new TFormHistory(mainWindow)),

@@ -1,9 +1,254 @@
 #include "lists/TFormAppListe.h"
 
+#include "app/TFormFrage.h"
+#include "lists/PrintLayout.h"
+#include "widgets/Gradient.h"
+#include "widgets/StatusPanels.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QPainter>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
 using namespace Qt::StringLiterals;
 
-TFormAppListe::TFormAppListe(QWidget* parent) : QDialog(parent)
+namespace {
+
+constexpr QSize kWindowSize(730, 500);
+constexpr int kToolBarHeight = 33;
+constexpr int kButtonSize = 32;
+const QString kRowsLabel = u"  Datensätze: "_s;
+
+// The tool bar's own background: white at the top to a blue grey at the bottom.
+class GradientBar : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        Gradient::paintVertical(painter, rect(), Qt::white, QColor(117, 122, 145));
+    }
+};
+
+QToolButton* toolButton(QWidget* bar, const QString& name, const QString& hint, const QIcon& icon)
+{
+    auto* button = new QToolButton(bar);
+    button->setObjectName(name);
+    button->setToolTip(hint);
+    button->setIcon(icon);
+    button->setIconSize(QSize(24, 24));
+    button->setAutoRaise(true);
+    button->resize(kButtonSize, kButtonSize);
+    return button;
+}
+
+QIcon themed(const char* name, QStyle::StandardPixmap fallback, const QStyle* style)
+{
+    return QIcon::fromTheme(QString::fromLatin1(name), style->standardIcon(fallback));
+}
+
+} // namespace
+
+TFormAppListe::TFormAppListe(Seams seams, TFormFrage* searchPrompt, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_seams(seams), m_searchPrompt(searchPrompt),
+      m_model({{QString(), 5, ListTableModel::CompareKind::Text},
+               {u"SatzNr"_s, 60, ListTableModel::CompareKind::Integer},
+               {u"Vertrag"_s, 220, ListTableModel::CompareKind::Text},
+               {u"Kündigungstermin"_s, 120, ListTableModel::CompareKind::Date},
+               {u"Unternehmen"_s, 300, ListTableModel::CompareKind::Text}})
 {
     setObjectName(u"TFormAppListe"_s);
     setWindowTitle(u"Vertragsliste"_s);
+    setAutoFillBackground(true);
+    QPalette cream = palette();
+    cream.setColor(QPalette::Window, QColor(255, 251, 240));
+    setPalette(cream);
+
+    ToolBar1 = new GradientBar(this);
+    ToolBar1->setObjectName(u"ToolBar1"_s);
+    ToolBar1->setFixedHeight(kToolBarHeight);
+    const QStyle* s = style();
+    ToolButton1 = toolButton(ToolBar1, u"ToolButton1"_s, u"Markierten Datensatz übernehmen"_s,
+                             themed("go-jump", QStyle::SP_DialogApplyButton, s));
+    ToolButton2 = toolButton(ToolBar1, u"ToolButton2"_s, u"Liste drucken"_s,
+                             themed("document-print", QStyle::SP_FileDialogDetailedView, s));
+    ToolButton4 = toolButton(ToolBar1, u"ToolButton4"_s, u"Liste durchsuchen"_s,
+                             themed("edit-find", QStyle::SP_FileDialogContentsView, s));
+    ButtonSave = toolButton(ToolBar1, u"ButtonSave"_s, QString(),
+                            themed("document-save-as", QStyle::SP_DialogSaveButton, s));
+    ButtonClose = toolButton(ToolBar1, u"ButtonClose"_s, u"Schliessen"_s,
+                             themed("window-close", QStyle::SP_DialogCloseButton, s));
+
+    MyList = new QTreeView(this);
+    MyList->setObjectName(u"MyList"_s);
+    MyList->setModel(&m_model);
+    MyList->setRootIsDecorated(false);
+    MyList->setUniformRowHeights(true);
+    MyList->setItemsExpandable(false);
+    MyList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    MyList->setSelectionMode(QAbstractItemView::SingleSelection);
+    MyList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    MyList->setFont(QFont(u"Arial"_s, 10));
+    MyList->header()->setSectionsClickable(true);
+    MyList->header()->setSectionsMovable(false);
+    MyList->header()->setStretchLastSection(false);
+    for (int c = 0; c < m_model.columns().size(); ++c)
+        MyList->header()->resizeSection(c, m_model.columns()[c].width);
+
+    StatusBar1 = new StatusPanels({{100, Qt::AlignLeft, kRowsLabel}, {400, Qt::AlignLeft, u"0"_s}}, this);
+    StatusBar1->setObjectName(u"StatusBar1"_s);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(ToolBar1);
+    layout->addWidget(MyList, 1);
+    layout->addWidget(StatusBar1);
+    resize(kWindowSize);
+
+    connect(ToolButton1, &QToolButton::clicked, this, &TFormAppListe::pick);
+    connect(MyList, &QTreeView::doubleClicked, this, &TFormAppListe::pick);
+    connect(ToolButton2, &QToolButton::clicked, this, &TFormAppListe::printList);
+    connect(ToolButton4, &QToolButton::clicked, this, &TFormAppListe::searchList);
+    connect(ButtonSave, &QToolButton::clicked, this, &TFormAppListe::savePdf);
+    connect(ButtonClose, &QToolButton::clicked, this, &QWidget::close);
+    connect(MyList->header(), &QHeaderView::sectionClicked, this, &TFormAppListe::columnClicked);
+
+    auto* help = new QAction(this);
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    help->setShortcutContext(Qt::WindowShortcut);
+    connect(help, &QAction::triggered, this, [this] { m_seams.help.ShowHelpTopic(60, this); });
+    addAction(help);
+}
+
+void TFormAppListe::showRows(QVector<QStringList> rows, const QString& dataDir)
+{
+    m_model.setRows(std::move(rows));
+    DatenDir = dataDir;
+    showRowCount();
+    if (!isVisible())
+        show();
+    raise();
+    activateWindow();
+}
+
+void TFormAppListe::clearRows()
+{
+    m_model.setRows({});
+    showRowCount();
+}
+
+void TFormAppListe::showEvent(QShowEvent* event)
+{
+    SatzNr = -1;
+    m_reverse = 1;
+    resize(kWindowSize);
+    showRowCount();
+    if (parentWidget())
+        move(parentWidget()->window()->geometry().center() - rect().center());
+    QWidget::showEvent(event);
+}
+
+void TFormAppListe::resizeEvent(QResizeEvent* event)
+{
+    const int indent = PrintLayout::round(width() / 2.0 - 70);
+    int x = indent;
+    for (QToolButton* button : {ToolButton1, ToolButton2, ToolButton4, ButtonSave, ButtonClose}) {
+        button->move(x, 0);
+        x += kButtonSize;
+    }
+    QWidget::resizeEvent(event);
+}
+
+void TFormAppListe::pick()
+{
+    const QModelIndexList selected = MyList->selectionModel()->selectedRows();
+    if (!selected.isEmpty())
+        SatzNr = m_model.rows()[selected.first().row()].value(1).toInt();
+    if (SatzNr >= 0)
+        emit recordPicked(SatzNr);
+    close();
+}
+
+void TFormAppListe::columnClicked(int column)
+{
+    m_reverse = column == m_lastClickedColumn ? 1 - m_reverse : 0;
+    m_lastClickedColumn = column;
+    m_sortColumn = column;
+    m_model.sortBy(m_sortColumn, m_reverse == 1, m_seams.clock.today());
+}
+
+void TFormAppListe::searchList()
+{
+    SuchBegriff = m_searchPrompt ? m_searchPrompt->ask() : QString();
+    if (SuchBegriff.isEmpty())
+        return;
+    const int row = m_model.findRow(SuchBegriff, 2, 4);
+    if (row < 0) {
+        m_seams.dialogs.message(this, u"Kalvenor"_s, u"Suchbegriff nicht gefunden."_s,
+                                MessageIcon::Information);
+        SuchBegriff.clear();
+        return;
+    }
+    const QModelIndex index = m_model.index(row, 0);
+    MyList->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect |
+                                                QItemSelectionModel::Rows);
+    MyList->setCurrentIndex(index);
+    MyList->scrollTo(index);
+}
+
+void TFormAppListe::printList()
+{
+    print(m_seams.dialogs.askYesNo(this, u"Kalvenor"_s, u"Als PDF speichern?"_s));
+}
+
+void TFormAppListe::savePdf()
+{
+    print(true);
+}
+
+PrintableList TFormAppListe::printable() const
+{
+    PrintableList list;
+    for (int c = 0; c < m_model.columns().size(); ++c) {
+        list.captions.append(m_model.columns()[c].caption);
+        list.widths.append(MyList->header()->sectionSize(c));
+    }
+    list.rows = m_model.rows();
+    return list;
+}
+
+ListPrintSettings TFormAppListe::printSettings() const
+{
+    ListPrintSettings settings;
+    settings.jobName = u"Listview Print"_s;
+    settings.pdfFile = DatenDir + u"listefaellige.pdf"_s;
+    return settings;
+}
+
+void TFormAppListe::print(bool pdf)
+{
+    QString printer;
+    const PrintOutcome outcome =
+        PrintListView(this, printable(), pdf, printSettings(), m_seams, &printer);
+    if (pdf || outcome != PrintOutcome::Printed)
+        return;
+    StatusBar1->setText(0, QString());
+    StatusBar1->setText(1, u"Druckvorgang mit %1 gestartet."_s.arg(printer));
+    StatusBar1->repaint();
+    QTimer::singleShot(m_printPauseMs, this, [this] {
+        StatusBar1->setText(0, u"Datensätze:"_s);
+        StatusBar1->setText(1, QString::number(m_model.rowCount()));
+    });
+}
+
+void TFormAppListe::showRowCount()
+{
+    StatusBar1->setText(1, QString::number(m_model.rowCount()));
 }

@@ -1,10 +1,70 @@
 #pragma once
 
-#include <QDialog>
+#include "lists/ListPrinter.h"
+#include "lists/ListTableModel.h"
+#include "platform/Seams.h"
 
-// The list of all or of the due contracts.
-class TFormAppListe : public QDialog {
+#include <QWidget>
+
+class QToolButton;
+class QTreeView;
+class StatusPanels;
+class TFormFrage;
+
+// The list of all or of the due contracts: sortable, searchable, printable; a picked row is
+// shown in the main window. It stays open beside the main window.
+class TFormAppListe : public QWidget {
     Q_OBJECT
 public:
-    explicit TFormAppListe(QWidget* parent = nullptr);
+    TFormAppListe(Seams seams, TFormFrage* searchPrompt, QWidget* parent = nullptr);
+
+    // Fills the table and shows the window, or brings it to the front when it is open.
+    void showRows(QVector<QStringList> rows, const QString& dataDir);
+    // Empties the table (a filling that found nothing).
+    void clearRows();
+
+    void pick();
+    void columnClicked(int column);
+    void searchList();
+    void printList();
+    void savePdf();
+
+    ListTableModel& model() { return m_model; }
+    PrintableList printable() const;
+    // How long the printer's name stays in the status bar after printing on paper.
+    void setPrintPause(int milliseconds) { m_printPauseMs = milliseconds; }
+
+    int SatzNr = -1;
+    int Language = 0;
+    QString SuchBegriff;
+    QString DatenDir;
+
+    QTreeView* MyList;
+    StatusPanels* StatusBar1;
+    QWidget* ToolBar1;
+    QToolButton* ToolButton1;
+    QToolButton* ToolButton2;
+    QToolButton* ToolButton4;
+    QToolButton* ButtonSave;
+    QToolButton* ButtonClose;
+
+signals:
+    void recordPicked(int satzNr);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void print(bool pdf);
+    void showRowCount();
+    ListPrintSettings printSettings() const;
+
+    Seams m_seams;
+    TFormFrage* m_searchPrompt;
+    ListTableModel m_model;
+    int m_sortColumn = 0;
+    int m_lastClickedColumn = 0;
+    int m_reverse = 1;
+    int m_printPauseMs = 4000;
 };

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+class QPrinter;
 class QWidget;
 
 enum class MessageIcon { Information, Warning, Error, Question };
@@ -30,4 +31,6 @@ public:
                                       const QString& folder, const QString& filter) = 0;
     virtual QString existingFolder(QWidget* parent, const QString& caption,
                                    const QString& folder) = 0;
+    // The print dialog: sets up `printer`; false when cancelled.
+    virtual bool choosePrinter(QWidget* parent, QPrinter& printer) = 0;
 };

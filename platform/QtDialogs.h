@@ -15,4 +15,5 @@ public:
                               const QString& filter) override;
     QString existingFolder(QWidget* parent, const QString& caption,
                            const QString& folder) override;
+    bool choosePrinter(QWidget* parent, QPrinter& printer) override;
 };

@@ -1,5 +1,7 @@
 #include "support/ScriptedDialogs.h"
 
+#include <QPrinter>
+
 #include <gtest/gtest.h>
 
 QStringList ScriptedDialogs::texts() const
@@ -70,4 +72,20 @@ QString ScriptedDialogs::existingFolder(QWidget*, const QString& caption, const 
 {
     const QStringList files = nextFiles(caption);
     return files.isEmpty() ? QString() : files.first();
+}
+
+bool ScriptedDialogs::choosePrinter(QWidget*, QPrinter& printer)
+{
+    shown.append({QStringLiteral("Drucken"), QString(), MessageIcon::Question});
+    if (printerAnswers.empty()) {
+        ADD_FAILURE() << "unexpected print dialog";
+        return false;
+    }
+    const std::optional<QString> answer = printerAnswers.front();
+    printerAnswers.pop_front();
+    if (!answer)
+        return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(*answer);
+    return true;
 }

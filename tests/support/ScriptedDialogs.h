@@ -19,6 +19,8 @@ public:
     std::deque<bool> yesNoAnswers;
     std::deque<std::optional<QString>> textAnswers;
     std::deque<QStringList> fileAnswers;
+    // The print dialog: a PDF file that stands for the chosen printer, or no value for Cancel.
+    std::deque<std::optional<QString>> printerAnswers;
 
     // The texts of everything shown, in order.
     QStringList texts() const;
@@ -34,6 +36,7 @@ public:
                               const QString& filter) override;
     QString existingFolder(QWidget* parent, const QString& caption,
                            const QString& folder) override;
+    bool choosePrinter(QWidget* parent, QPrinter& printer) override;
 
 private:
     QStringList nextFiles(const QString& caption);

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "lists/PrintLayout.h"
+#include "platform/Seams.h"
+
+#include <QDate>
+#include <QStringList>
+#include <QVector>
+
+class QPrinter;
+class QWidget;
+
+// What a window prints of its list: the columns as they stand on screen and the rows in their
+// current order (cell 0 is the first column).
+struct PrintableList {
+    QStringList captions;
+    QVector<int> widths;
+    QVector<QStringList> rows;
+};
+
+// The settings that differ between the windows that print lists.
+struct ListPrintSettings {
+    enum class Header {
+        DatePage,   // "Date: <today> Page: <n> / <P>" in 8 pt
+        TitleSeite, // "<title> vom: <today> Seite: <n> / <P>" in 10 pt, and the centred title line
+    };
+    double leftMargin = 1.5; // in units of H
+    double rightMargin = 1.5;
+    Header header = Header::DatePage;
+    QString title;
+    QString jobName;
+    QString pdfFile;
+};
+
+enum class PrintOutcome { Printed, Cancelled, Failed };
+
+// The page geometry the list gets on this printer: rows per page, column edges and so on.
+PrintLayout listLayout(const QPrinter& printer, const PrintableList& list,
+                       const ListPrintSettings& settings);
+
+// Draws the list as a ruled table, page by page, on a printer that is set up already.
+// False with `error` set when the page cannot hold a row or the output cannot be opened.
+bool renderList(QPrinter& printer, const PrintableList& list, const ListPrintSettings& settings,
+                QDate today, QString* error);
+
+// Prints the list on paper (through the print dialog) or into the settings' PDF file, which is
+// then opened. `printerName` receives the printer used on paper.
+PrintOutcome PrintListView(QWidget* window, const PrintableList& list, bool pdf,
+                           const ListPrintSettings& settings, Seams seams,
+                           QString* printerName = nullptr);

@@ -1,0 +1,130 @@
+#include "lists/ListTableModel.h"
+
+#include "common/DateText.h"
+#include "settings/TextHelpers.h"
+
+#include <algorithm>
+#include <numeric>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString cell(const QStringList& row, int column)
+{
+    return column < row.size() ? row[column] : QString();
+}
+
+// A decimal integer, 0 for anything else.
+qint64 integerOf(const QString& text)
+{
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok, 10);
+    return ok ? value : 0;
+}
+
+// Unreadable dates sort first.
+qint64 dayOf(const QString& text, QDate today)
+{
+    const QDate date = DateText::parse(text, today);
+    return date.isValid() ? date.toJulianDay() : std::numeric_limits<qint64>::min();
+}
+
+// Sorts `order` (row indices) by keys computed once per row, not once per comparison.
+template <typename Key>
+void sortByKeys(std::vector<int>& order, const std::vector<Key>& keys, bool reverse)
+{
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return reverse ? keys[b] < keys[a] : keys[a] < keys[b];
+    });
+}
+
+} // namespace
+
+ListTableModel::ListTableModel(QVector<Column> columns, QObject* parent)
+    : QAbstractTableModel(parent), m_columns(std::move(columns))
+{
+}
+
+void ListTableModel::setRows(QVector<QStringList> rows)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+}
+
+void ListTableModel::sortBy(int column, bool reverse, QDate today)
+{
+    if (column < 0 || column >= m_columns.size())
+        return;
+    std::vector<int> order(m_rows.size());
+    std::iota(order.begin(), order.end(), 0);
+    const auto size = m_rows.size();
+    switch (m_columns[column].kind) {
+    case CompareKind::Integer: {
+        std::vector<qint64> keys(size);
+        for (qsizetype i = 0; i < size; ++i)
+            keys[i] = integerOf(cell(m_rows[i], column));
+        sortByKeys(order, keys, reverse);
+        break;
+    }
+    case CompareKind::Date: {
+        std::vector<qint64> keys(size);
+        for (qsizetype i = 0; i < size; ++i)
+            keys[i] = dayOf(cell(m_rows[i], column), today);
+        sortByKeys(order, keys, reverse);
+        break;
+    }
+    case CompareKind::Text: {
+        std::vector<QString> keys(size);
+        for (qsizetype i = 0; i < size; ++i)
+            keys[i] = LowerAZ(cell(m_rows[i], column));
+        sortByKeys(order, keys, reverse);
+        break;
+    }
+    }
+    QVector<QStringList> sorted;
+    sorted.reserve(size);
+    for (int i : order)
+        sorted.append(std::move(m_rows[i]));
+    beginResetModel();
+    m_rows = std::move(sorted);
+    endResetModel();
+}
+
+int ListTableModel::findRow(const QString& term, int first, int last) const
+{
+    const QString folded = LowerAZ(term);
+    for (int r = 0; r < m_rows.size(); ++r) {
+        QStringList parts;
+        for (int c = first; c <= last; ++c)
+            parts.append(cell(m_rows[r], c));
+        if (LowerAZ(parts.join(u';')).contains(folded))
+            return r;
+    }
+    return -1;
+}
+
+int ListTableModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int ListTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant ListTableModel::data(const QModelIndex& index, int role) const
+{
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_rows.size())
+        return {};
+    return cell(m_rows[index.row()], index.column());
+}
+
+QVariant ListTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section >= m_columns.size())
+        return {};
+    return m_columns[section].caption;
+}

@@ -1,0 +1,203 @@
+#include "app/TFormFrage.h"
+#include "lists/TFormAppListe.h"
+#include "support/MainWindowFixture.h"
+#include "support/ModalAnswer.h"
+#include "support/Typing.h"
+#include "widgets/StatusPanels.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class ContractList : public MainWindowFixture {
+protected:
+    void startWith(const QByteArray& lines)
+    {
+        writeContractFile(lines);
+        start();
+    }
+    TFormAppListe& list() { return *window().findChild<TFormAppListe*>(); }
+    QStringList column(int c)
+    {
+        QStringList values;
+        for (const QStringList& row : list().model().rows())
+            values.append(row[c]);
+        return values;
+    }
+    void clickHeader(int section)
+    {
+        QHeaderView* header = list().MyList->header();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(section) +
+                                     header->sectionSize(section) / 2,
+                                 5));
+    }
+    void selectRow(int row)
+    {
+        list().MyList->setCurrentIndex(list().model().index(row, 1));
+    }
+    void searchFor(const QString& term)
+    {
+        whenModalShown<TFormFrage>([term](TFormFrage* prompt) {
+            typeText(prompt->EditInput, term);
+            QTest::mouseClick(prompt->ButtonSave, Qt::LeftButton);
+        });
+        QTest::mouseClick(list().ToolButton4, Qt::LeftButton);
+    }
+
+    static constexpr const char* kThree =
+        "Stadtwerke;;s@x.de;;31.12.2027;Strom\r\n"
+        "Versicherung AG;;v@x.de;;14.12.2026;Haftpflicht\r\n"
+        "Gaswerk;;g@x.de;;;Gas\r\n";
+};
+
+TEST_F(ContractList, AllListsEveryContractInFileOrder)
+{
+    startWith(kThree);
+    click("ToolButton2");
+    ASSERT_TRUE(list().isVisible());
+    EXPECT_EQ(list().windowTitle(), u"Vertragsliste"_s);
+    EXPECT_EQ(column(1), QStringList({u"1"_s, u"2"_s, u"3"_s}));
+    EXPECT_EQ(column(2), QStringList({u"Strom"_s, u"Haftpflicht"_s, u"Gas"_s}));
+    EXPECT_EQ(list().StatusBar1->text(0), u"  Datensätze: "_s);
+    EXPECT_EQ(list().StatusBar1->text(1), u"3"_s);
+    EXPECT_EQ(list().DatenDir, dataDir());
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(ContractList, DueListShowsTheDueContractWithItsFilePosition)
+{
+    startWith(kThree);
+    window().controls().MenuKuendigung->trigger();
+    EXPECT_EQ(list().model().rows(),
+              QVector<QStringList>({{u""_s, u"2"_s, u"Haftpflicht"_s, u"14.12.2026"_s, u"Versicherung AG"_s}}));
+}
+
+TEST_F(ContractList, FirstEmptyDueRequestAfterStartIsSilent)
+{
+    startWith("A;;a@x.de;;31.12.2027\r\n");
+    window().controls().MenuKuendigung->trigger();
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    EXPECT_FALSE(list().isVisible());
+    window().controls().MenuKuendigung->trigger();
+    EXPECT_EQ(dialogs.texts(), QStringList{u"Keine fälligen Termine gefunden."_s});
+    EXPECT_EQ(dialogs.shown[0].icon, MessageIcon::Information);
+    EXPECT_FALSE(list().isVisible());
+}
+
+TEST_F(ContractList, NoContractsNoListAndNoMessage)
+{
+    start();
+    window().controls().MenuAlle->trigger();
+    window().controls().MenuKuendigung->trigger();
+    window().controls().MenuKuendigung->trigger();
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    EXPECT_FALSE(list().isVisible());
+}
+
+TEST_F(ContractList, ColumnClicksSortUpDownUpAndShowingStartsAscendingAgain)
+{
+    startWith("A;;a@x.de;;01.02.2024\r\nB;;b@x.de;;31.01.2024\r\nC;;c@x.de;;15.03.2023\r\n");
+    click("ToolButton2");
+    clickHeader(3);
+    EXPECT_EQ(column(3), QStringList({u"15.03.2023"_s, u"31.01.2024"_s, u"01.02.2024"_s}));
+    clickHeader(3);
+    EXPECT_EQ(column(3), QStringList({u"01.02.2024"_s, u"31.01.2024"_s, u"15.03.2023"_s}));
+    clickHeader(3);
+    EXPECT_EQ(column(1), QStringList({u"3"_s, u"2"_s, u"1"_s}));
+    clickHeader(1);
+    EXPECT_EQ(column(1), QStringList({u"1"_s, u"2"_s, u"3"_s}));
+    clickHeader(1);
+    EXPECT_EQ(column(1), QStringList({u"3"_s, u"2"_s, u"1"_s}));
+    clickHeader(0); // the empty first column: all rows equal
+    EXPECT_EQ(column(1), QStringList({u"3"_s, u"2"_s, u"1"_s}));
+    clickHeader(1);
+    clickHeader(1);
+    EXPECT_EQ(column(1), QStringList({u"3"_s, u"2"_s, u"1"_s}));
+
+    list().close();
+    click("ToolButton2");
+    clickHeader(1); // the column sorted last, yet ascending after showing
+    EXPECT_EQ(column(1), QStringList({u"1"_s, u"2"_s, u"3"_s}));
+}
+
+TEST_F(ContractList, PickingARowShowsItsContractAndClosesTheList)
+{
+    startWith(kThree);
+    click("ButtonLast");
+    click("ToolButton2");
+    selectRow(0);
+    QTest::mouseClick(list().ToolButton1, Qt::LeftButton);
+    EXPECT_FALSE(list().isVisible());
+    EXPECT_EQ(window().data().CurIndex, 0);
+    EXPECT_EQ(fieldText(ContractField::Company), u"Stadtwerke"_s);
+
+    click("ToolButton2");
+    clickHeader(4);
+    const QModelIndex gaswerk = list().model().index(0, 4);
+    ASSERT_EQ(gaswerk.data().toString(), u"Gaswerk"_s);
+    const QRect cell = list().MyList->visualRect(gaswerk);
+    QTest::mouseClick(list().MyList->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(list().MyList->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(fieldText(ContractField::Company), u"Gaswerk"_s);
+    EXPECT_EQ(status(1), u"3"_s);
+}
+
+TEST_F(ContractList, PickWithoutSelectionOnlyCloses)
+{
+    startWith(kThree);
+    click("ToolButton2");
+    list().MyList->clearSelection();
+    QTest::mouseClick(list().ToolButton1, Qt::LeftButton);
+    EXPECT_FALSE(list().isVisible());
+    EXPECT_EQ(fieldText(ContractField::Company), u"Stadtwerke"_s);
+}
+
+TEST_F(ContractList, SearchSelectsTheFirstRowWithTheTerm)
+{
+    startWith(kThree);
+    click("ToolButton2");
+    searchFor(u"2026"_s);
+    EXPECT_EQ(list().MyList->currentIndex().row(), 1);
+    searchFor(u"gasw"_s);
+    EXPECT_EQ(list().MyList->currentIndex().row(), 2);
+    EXPECT_EQ(list().SuchBegriff, u"gasw"_s);
+    searchFor(u"haus"_s);
+    EXPECT_EQ(dialogs.texts(), QStringList{u"Suchbegriff nicht gefunden."_s});
+    EXPECT_EQ(list().SuchBegriff, QString());
+}
+
+TEST_F(ContractList, RefillingAnOpenListKeepsItsPlaceAndCountsAnew)
+{
+    startWith(kThree);
+    click("ToolButton2");
+    list().resize(800, 600);
+    list().move(40, 30);
+    const QRect before = list().geometry();
+    window().controls().MenuKuendigung->trigger();
+    EXPECT_EQ(list().geometry(), before);
+    EXPECT_EQ(list().StatusBar1->text(1), u"1"_s);
+}
+
+TEST_F(ContractList, HelpKeyAndToolBarPlace)
+{
+    startWith(kThree);
+    click("ToolButton2");
+    QApplication::setActiveWindow(&list());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&list()));
+    QTest::keyClick(list().MyList, Qt::Key_F1);
+    EXPECT_EQ(help.topics, QList<int>{60});
+    EXPECT_EQ(list().ToolButton1->x(), qRound(list().width() / 2.0 - 70));
+    list().resize(1000, 500);
+    EXPECT_EQ(list().ToolButton1->x(), 430);
+    EXPECT_EQ(list().ButtonClose->x(), 430 + 4 * 32);
+}
+
+} // namespace

@@ -1,0 +1,176 @@
+#include "lists/ListPrinter.h"
+#include "lists/TFormAppListe.h"
+#include "support/MainWindowFixture.h"
+#include "widgets/StatusPanels.h"
+
+#include <QFileInfo>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The tests run with a search path of their own, so poppler's tools are looked up where Debian puts them.
+QString popplerTool(const QString& name)
+{
+    return QStandardPaths::findExecutable(name, {u"/usr/bin"_s, u"/usr/local/bin"_s});
+}
+
+// What poppler reads back from a PDF file.
+QString pdfText(const QString& path)
+{
+    QProcess tool;
+    tool.start(popplerTool(u"pdftotext"_s), {u"-layout"_s, path, u"-"_s});
+    tool.waitForFinished(30000);
+    return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+int pdfPages(const QString& path)
+{
+    QProcess tool;
+    tool.start(popplerTool(u"pdfinfo"_s), {path});
+    tool.waitForFinished(30000);
+    for (const QString& line : QString::fromUtf8(tool.readAllStandardOutput()).split(u'\n')) {
+        if (line.startsWith(u"Pages:"_s))
+            return line.mid(6).trimmed().toInt();
+    }
+    return -1;
+}
+
+PrintableList contractColumns()
+{
+    return {{QString(), u"SatzNr"_s, u"Vertrag"_s, u"Kündigungstermin"_s, u"Unternehmen"_s},
+            {5, 60, 220, 120, 300},
+            {}};
+}
+
+class ListPrint : public MainWindowFixture {
+protected:
+    TFormAppListe& openList(const QByteArray& lines)
+    {
+        writeContractFile(lines);
+        start();
+        click("ToolButton2");
+        return *window().findChild<TFormAppListe*>();
+    }
+    QString pdfFile() const { return dataDir() + u"listefaellige.pdf"_s; }
+    // Prints rows straight into a PDF file of the test folder.
+    QString render(const PrintableList& list, int* rowsPerPage = nullptr)
+    {
+        const QString path = m_folder.path(u"direct.pdf"_s);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        if (rowsPerPage)
+            *rowsPerPage = listLayout(printer, list, ListPrintSettings{}).RPP;
+        QString error;
+        EXPECT_TRUE(renderList(printer, list, ListPrintSettings{}, today(), &error)) << error.toStdString();
+        return path;
+    }
+};
+
+TEST_F(ListPrint, PdfHoldsHeaderHeadingsAndCellsAndIsOpened)
+{
+    TFormAppListe& list = openList("Stadtwerke Nord;;s@x.de;;24.11.2027;Strom\r\nGaswerk S\xFC" "d;;g@x.de;;;Gas\r\n");
+    QTest::mouseClick(list.ButtonSave, Qt::LeftButton);
+
+    ASSERT_TRUE(QFileInfo::exists(pdfFile()));
+    EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(pdfFile())});
+    EXPECT_EQ(pdfPages(pdfFile()), 1);
+    const QString text = pdfText(pdfFile());
+    for (const QString& expected : {u"Date: 15.12.2026 Page: 1 / 1"_s, u"SatzNr"_s, u"Vertrag"_s,
+                                    u"Kündigungsterm"_s /* cut at its column */, u"Unternehmen"_s, u"Stadtwerke Nord"_s,
+                                    u"24.11.2027"_s, u"Gaswerk Süd"_s})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(ListPrint, AskingForPdfOnThePrintButton)
+{
+    TFormAppListe& list = openList("A;;a@x.de\r\n");
+    dialogs.yesNoAnswers = {true};
+    QTest::mouseClick(list.ToolButton2, Qt::LeftButton);
+    EXPECT_EQ(dialogs.texts(), QStringList{u"Als PDF speichern?"_s});
+    EXPECT_TRUE(QFileInfo::exists(pdfFile()));
+}
+
+TEST_F(ListPrint, PaperGoesThroughThePrintDialogAndTheStatusReturns)
+{
+    TFormAppListe& list = openList("A;;a@x.de\r\nB;;b@x.de\r\n");
+    list.setPrintPause(0);
+    const QString paper = m_folder.path(u"paper.pdf"_s);
+    dialogs.yesNoAnswers = {false, false};
+    dialogs.printerAnswers = {std::nullopt, paper};
+
+    QTest::mouseClick(list.ToolButton2, Qt::LeftButton); // cancelled in the print dialog
+    EXPECT_FALSE(QFileInfo::exists(paper));
+    EXPECT_EQ(list.StatusBar1->text(1), u"2"_s);
+
+    QTest::mouseClick(list.ToolButton2, Qt::LeftButton);
+    EXPECT_TRUE(QFileInfo::exists(paper));
+    EXPECT_EQ(list.StatusBar1->text(0), QString());
+    EXPECT_EQ(list.StatusBar1->text(1), u"Druckvorgang mit %1 gestartet."_s.arg(paper));
+    EXPECT_TRUE(desktop.opened.isEmpty());
+    QTRY_COMPARE(list.StatusBar1->text(0), u"Datensätze:"_s);
+    EXPECT_EQ(list.StatusBar1->text(1), u"2"_s);
+}
+
+TEST_F(ListPrint, LongCellTextsStopAtTheirColumn)
+{
+    PrintableList list = contractColumns();
+    const QString longType = u"Rechtsschutz"_s.repeated(12);
+    list.rows = {{QString(), u"1"_s, longType, u"01.01.2027"_s, u"Firma"_s}};
+    const QString text = pdfText(render(list));
+    EXPECT_TRUE(text.contains(u"RechtsschutzRechtsschutz"_s)) << text.toStdString();
+    EXPECT_FALSE(text.contains(longType));
+    EXPECT_TRUE(text.contains(u"01.01.2027"_s));
+}
+
+TEST_F(ListPrint, FullPageThenOneMoreRowOnASecondPage)
+{
+    PrintableList list = contractColumns();
+    int rpp = 0;
+    render(list, &rpp);
+    ASSERT_GT(rpp, 10);
+    for (int i = 1; i <= rpp; ++i)
+        list.rows.append({QString(), QString::number(i), u"Vertrag %1"_s.arg(i), QString(), u"Firma"_s});
+    EXPECT_EQ(pdfPages(render(list)), 1);
+
+    list.rows.append({QString(), QString::number(rpp + 1), u"Letzte Zeile"_s, QString(), u"Firma"_s});
+    const QString path = render(list);
+    EXPECT_EQ(pdfPages(path), 2);
+    const QString text = pdfText(path);
+    const QStringList pages = text.split(u'\f');
+    ASSERT_GE(pages.size(), 2);
+    EXPECT_TRUE(pages[0].contains(u"Page: 1 / 2"_s));
+    EXPECT_FALSE(pages[0].contains(u"Letzte Zeile"_s));
+    EXPECT_TRUE(pages[1].contains(u"Letzte Zeile"_s));
+    EXPECT_TRUE(pages[1].contains(u"Page: 2 / 2"_s));
+}
+
+TEST_F(ListPrint, EmptyListIsOneBlankPage)
+{
+    const QString path = render(contractColumns());
+    EXPECT_EQ(pdfPages(path), 1);
+    EXPECT_TRUE(pdfText(path).trimmed().isEmpty());
+}
+
+TEST_F(ListPrint, PageTooSmallForOneRowIsRefused)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString path = m_folder.path(u"tiny.pdf"_s);
+    printer.setOutputFileName(path);
+    printer.setPageSize(QPageSize(QSizeF(2, 2), QPageSize::Millimeter));
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    QString error;
+    EXPECT_FALSE(renderList(printer, contractColumns(), ListPrintSettings{}, today(), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+} // namespace
