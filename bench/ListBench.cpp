@@ -1,0 +1,100 @@
+// The contract list at scale: filling it from the contract lines, sorting it by date and by
+// number, and searching it, for 1,000 to 100,000 contracts.
+
+#include "lists/ContractRows.h"
+#include "lists/ListTableModel.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QRandomGenerator>
+
+#include <benchmark/benchmark.h>
+
+using namespace Qt::StringLiterals;
+using Kind = ListTableModel::CompareKind;
+
+namespace {
+
+const QDate kToday(2026, 12, 15);
+
+QStringList contractLines(int count)
+{
+    QRandomGenerator random(42);
+    QStringList lines;
+    lines.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const QDate cancel = kToday.addDays(int(random.bounded(3650)) - 1825);
+        lines.append(u"Anbieter %1 GmbH;Straße %2;kontakt%1@example.de;01.01.2020;%3;Vertragsart %4;DE;"
+                     "www.example.de;12345;Stadt;0123 456;;90;480,00;K-%1;31.12.2027;;Zusatzinfo"_s
+                         .arg(i)
+                         .arg(i % 200)
+                         .arg(cancel.toString(u"dd.MM.yyyy"_s))
+                         .arg(i % 37));
+    }
+    return lines;
+}
+
+std::unique_ptr<ListTableModel> contractModel()
+{
+    return std::make_unique<ListTableModel>(QVector<ListTableModel::Column>{
+        {QString(), 5, Kind::Text},
+        {u"SatzNr"_s, 60, Kind::Integer},
+        {u"Vertrag"_s, 220, Kind::Text},
+        {u"Kündigungstermin"_s, 120, Kind::Date},
+        {u"Unternehmen"_s, 300, Kind::Text}});
+}
+
+void BM_FillContractList(benchmark::State& state)
+{
+    const QStringList lines = contractLines(int(state.range(0)));
+    auto model = contractModel();
+    for (auto _ : state)
+        model->setRows(contractRows(lines, state.range(1) == 1, kToday));
+    state.SetComplexityN(state.range(0));
+    state.counters["rows"] = double(model->rowCount());
+}
+
+void sortBenchmark(benchmark::State& state, int column)
+{
+    const QStringList lines = contractLines(int(state.range(0)));
+    auto model = contractModel();
+    const QVector<QStringList> rows = contractRows(lines, false, kToday);
+    for (auto _ : state) {
+        state.PauseTiming();
+        model->setRows(rows);
+        state.ResumeTiming();
+        model->sortBy(column, false, kToday);
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_SortByDate(benchmark::State& state) { sortBenchmark(state, 3); }
+void BM_SortByNumber(benchmark::State& state) { sortBenchmark(state, 1); }
+
+void BM_SearchList(benchmark::State& state)
+{
+    auto model = contractModel();
+    model->setRows(contractRows(contractLines(int(state.range(0))), false, kToday));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(model->findRow(u"kein treffer"_s, 2, 4));
+    state.SetComplexityN(state.range(0));
+}
+
+BENCHMARK(BM_FillContractList)
+    ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortByDate)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_SortByNumber)->RangeMultiplier(4)->Range(1024, 262144)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_SearchList)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
