@@ -98,6 +98,7 @@ TFormAppListe::TFormAppListe(Seams seams, TFormFrage* searchPrompt, QWidget* par
     MyList->header()->setSectionsClickable(true);
     MyList->header()->setSectionsMovable(false);
     MyList->header()->setStretchLastSection(false);
+    MyList->header()->setMinimumSectionSize(5);
     for (int c = 0; c < m_model.columns().size(); ++c)
         MyList->header()->resizeSection(c, m_model.columns()[c].width);
 
