@@ -48,6 +48,7 @@ public:
     void search();
     void searchNext();
     void ComposeMail();
+    void openWebLogin();
     void renameExtraCaption();
     void startCalculator();
     void startEnergyCosts();

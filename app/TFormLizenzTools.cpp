@@ -6,6 +6,9 @@
 #include "app/TFormFrage.h"
 #include "app/TFormLizenz.h"
 #include "app/WindowSet.h"
+#include "info/TAboutBox.h"
+#include "settings/TFormIni.h"
+#include "settings/TFormWebLog.h"
 #include "lists/ContractRows.h"
 #include "lists/TFormAppListe.h"
 #include "settings/TextHelpers.h"
@@ -48,6 +51,15 @@ void TFormLizenz::connectTools()
         });
     }
     connect(m_ui.LabelZusatz, &ClickableLabel::clicked, this, &TFormLizenz::renameExtraCaption);
+    connect(m_ui.ButtonWeb, &QToolButton::clicked, this, &TFormLizenz::openWebLogin);
+    connect(m_ui.MenuEinstellungen, &QAction::triggered, this, [this] {
+        if (m_windows)
+            m_windows->ini->open(m_paths.settingsFile());
+    });
+    connect(m_ui.MenuInfo, &QAction::triggered, this, [this] {
+        if (m_windows)
+            m_windows->about->open(TAboutBox::versionText(QStringLiteral(KALVENOR_VERSION)));
+    });
 
     const auto showHelp = [this] { m_seams.help.ShowHelpTopic(0, this); };
     connect(m_ui.MenuHilfe, &QAction::triggered, this, showHelp);
@@ -119,6 +131,17 @@ void TFormLizenz::ComposeMail()
                             : m_seams.desktop.openUrl(request.address);
     if (!opened)
         m_seams.dialogs.message(this, u"Fehler"_s, u"Errot open mail"_s, MessageIcon::Error);
+}
+
+void TFormLizenz::openWebLogin()
+{
+    const QString web = TrimText(m_ui.edit(ContractField::Web)->text());
+    if (web.isEmpty()) {
+        m_seams.dialogs.message(this, kCaption, u"Keine Webseite angegeben"_s, MessageIcon::Warning);
+        return;
+    }
+    if (m_windows)
+        m_windows->webLog->open(web, m_paths.dataDir);
 }
 
 void TFormLizenz::renameExtraCaption()

@@ -4,6 +4,7 @@
 #include "app/TFormKosten.h"
 #include "app/TFormTage.h"
 #include "backup/TFormBackup.h"
+#include "common/ProgramConfig.h"
 #include "backup/TFormHistory.h"
 #include "backup/TFormRestInf.h"
 #include "documents/TFormDocs.h"
@@ -14,9 +15,9 @@
 #include "settings/TFormLogin.h"
 #include "settings/TFormWebLog.h"
 
-WindowSet::WindowSet(QWidget* mainWindow, Seams seams)
-    : about(new TAboutBox(mainWindow)),
-      ini(new TFormIni(mainWindow)),
+WindowSet::WindowSet(QWidget* mainWindow, Seams seams, const AppPaths& paths)
+    : about(new TAboutBox(seams, mainWindow)),
+      ini(new TFormIni(seams, ProgramConfig(paths.configFile).cipherKey(), mainWindow)),
       frage(new TFormFrage(mainWindow)),
       appListe(new TFormAppListe(seams, frage, mainWindow)),
       kosten(new TFormKosten(seams.dialogs, seams.clock, mainWindow)),
@@ -24,8 +25,8 @@ WindowSet::WindowSet(QWidget* mainWindow, Seams seams)
       history(new TFormHistory(mainWindow)),
       restInf(new TFormRestInf(mainWindow)),
       docs(new TFormDocs(mainWindow)),
-      webLog(new TFormWebLog(mainWindow)),
-      login(new TFormLogin(mainWindow)),
+      webLog(new TFormWebLog(seams, ProgramConfig(paths.configFile).cipherKey(), mainWindow)),
+      login(new TFormLogin(seams, mainWindow)),
       tage(new TFormTage(mainWindow)),
       fInfo(new TFormFInfo(mainWindow))
 {

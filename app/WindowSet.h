@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AppPaths.h"
 #include "platform/Seams.h"
 
 class QWidget;
@@ -20,7 +21,7 @@ class TFormFInfo;
 // Every window besides the main window, created once in the program's start order and kept,
 // hidden, for the whole run. They belong to the main window and go with it.
 struct WindowSet {
-    WindowSet(QWidget* mainWindow, Seams seams);
+    WindowSet(QWidget* mainWindow, Seams seams, const AppPaths& paths);
 
     TAboutBox* about;
     TFormIni* ini;

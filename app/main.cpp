@@ -6,6 +6,7 @@
 #include "platform/QtDesktop.h"
 #include "platform/QtDialogs.h"
 #include "platform/SingleInstance.h"
+#include "platform/SyntheticInput.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -35,10 +36,12 @@ int main(int argc, char* argv[])
     QtDesktop desktop;
     SystemClock clock;
     HelpWindow help;
-    const Seams seams{dialogs, desktop, clock, help};
+    const std::unique_ptr<SyntheticInput> input = createSyntheticInput();
+    const Seams seams{dialogs, desktop, clock, help, *input};
 
-    TFormLizenz mainWindow(AppPaths::standard(), seams);
-    WindowSet windows(&mainWindow, seams);
+    const AppPaths paths = AppPaths::standard();
+    TFormLizenz mainWindow(paths, seams);
+    WindowSet windows(&mainWindow, seams, paths);
     mainWindow.setWindows(&windows);
     QObject::connect(&guard, &SingleInstance::activationRequested, &mainWindow,
                      &TFormLizenz::bringToFront);

@@ -1,9 +1,110 @@
 #include "info/TAboutBox.h"
 
+#include "widgets/ClickableLabel.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+
 using namespace Qt::StringLiterals;
 
-TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
+// The logo lives in a static library, whose resources are only linked in when asked for.
+static void loadLogo()
 {
+    Q_INIT_RESOURCE(about);
+}
+
+namespace {
+
+QLabel* centred(QWidget* parent, const QString& name, const QString& text, int top, int height,
+                int pixelSize)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignCenter);
+    label->setGeometry(0, top, parent->width(), height);
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    label->setFont(font);
+    return label;
+}
+
+} // namespace
+
+TAboutBox::TAboutBox(Seams seams, QWidget* parent)
+    : GradientDialog(u"Info"_s, QSize(244, 266), parent), m_seams(seams)
+{
+    loadLogo();
     setObjectName(u"TAboutBox"_s);
-    setWindowTitle(u"Info"_s);
+
+    Image2 = new QLabel(this);
+    Image2->setObjectName(u"Image2"_s);
+    Image2->setPixmap(QPixmap(u":/about/logo.png"_s));
+    Image2->setGeometry((width() - 195) / 2, 12, 195, 65);
+
+    Label1 = centred(this, u"Label1"_s, u"Kalvenor SW"_s, 84, 30, 21);
+    QPalette purple = Label1->palette();
+    purple.setColor(QPalette::WindowText, QColor(79, 0, 79));
+    Label1->setPalette(purple);
+
+    LabelRelease = new QLabel(u"Release"_s, this);
+    LabelRelease->setObjectName(u"LabelRelease"_s);
+    LabelVersion = new QLabel(this);
+    LabelVersion->setObjectName(u"LabelVersion"_s);
+    for (QLabel* label : {LabelRelease, LabelVersion}) {
+        QFont font = label->font();
+        font.setPixelSize(13);
+        label->setFont(font);
+    }
+    LabelRelease->setGeometry(40, 120, 60, 18);
+    LabelVersion->setGeometry(100, 120, 130, 18);
+
+    LabelRights = centred(this, u"LabelRights"_s,
+                          u"© 2026 Die Kalvenor-Entwickler.\nAlle Rechte vorbehalten."_s, 146, 36, 11);
+
+    Label5 = new ClickableLabel(u"Kalvenor im Netz"_s, this);
+    Label5->setObjectName(u"Label5"_s);
+    Label5->setAlignment(Qt::AlignCenter);
+    Label5->setGeometry(0, 188, width(), 20);
+    QFont link = Label5->font();
+    link.setPixelSize(13);
+    link.setUnderline(true);
+    Label5->setFont(link);
+    QPalette blue = Label5->palette();
+    blue.setColor(QPalette::WindowText, Qt::blue);
+    Label5->setPalette(blue);
+    Label5->setToolTip(homepage());
+
+    SpeedButton1 = new QPushButton(u"OK"_s, this);
+    SpeedButton1->setObjectName(u"SpeedButton1"_s);
+    SpeedButton1->setGeometry((width() - 100) / 2, 224, 100, 30);
+
+    connect(SpeedButton1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Label5, &ClickableLabel::clicked, this, [this] {
+        m_seams.desktop.openUrl(QUrl(homepage()));
+        accept();
+    });
+}
+
+QString TAboutBox::versionText(const QString& compiledVersion)
+{
+    return compiledVersion.isEmpty() ? u"Nicht verfügbar"_s : compiledVersion;
+}
+
+QString TAboutBox::homepage()
+{
+    return QStringLiteral(KALVENOR_HOMEPAGE);
+}
+
+void TAboutBox::open(const QString& version)
+{
+    LabelVersion->setText(version);
+    exec();
+}
+
+void TAboutBox::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        accept();
+    GradientDialog::mousePressEvent(event);
 }

@@ -1,10 +1,36 @@
 #pragma once
 
-#include <QDialog>
+#include "platform/Seams.h"
+#include "widgets/GradientDialog.h"
 
-// The about window with the program's version and notice of rights.
-class TAboutBox : public QDialog {
+class ClickableLabel;
+class QLabel;
+class QPushButton;
+
+// The about window: logo, name, version, notice of rights and a link to the project's site.
+class TAboutBox : public GradientDialog {
     Q_OBJECT
 public:
-    explicit TAboutBox(QWidget* parent = nullptr);
+    TAboutBox(Seams seams, QWidget* parent = nullptr);
+
+    // The version compiled into the program, or "Nicht verfügbar" when there is none.
+    static QString versionText(const QString& compiledVersion);
+    static QString homepage();
+
+    // Shows the window modally with a version text.
+    void open(const QString& version);
+
+    QLabel* Image2;
+    QLabel* Label1;
+    QLabel* LabelRelease;
+    QLabel* LabelVersion;
+    QLabel* LabelRights;
+    ClickableLabel* Label5;
+    QPushButton* SpeedButton1;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    Seams m_seams;
 };

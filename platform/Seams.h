@@ -4,6 +4,7 @@
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "platform/HelpViewer.h"
+#include "platform/SyntheticInput.h"
 
 // The non-deterministic parts every window reaches through, handed to each window at creation.
 struct Seams {
@@ -11,4 +12,5 @@ struct Seams {
     Desktop& desktop;
     const Clock& clock;
     HelpViewer& help;
+    SyntheticInput& input;
 };

@@ -21,3 +21,12 @@ picture bild2.jpg '#7a4f8f' '#3a2447' 'Stille\nVerlänge-\nrung?' \
   "Viele Verträge verlängern sich automatisch. Wer den Termin kennt, entscheidet selbst."
 picture bild3.jpg '#3f8f5a' '#1d4729' 'Strom\nund Gas\nvergleichen' \
   "Ein Anbieterwechsel zum Vertragsende spart oft Geld. Prüfen Sie Ihre Tarife rechtzeitig."
+
+# The logo of the about window (195 × 65, transparent).
+convert -size 195x65 xc:none \
+  -fill '#4f004f' -draw "roundrectangle 6,8 54,58 8,8" \
+  -fill white -draw "rectangle 12,22 48,52" \
+  -fill '#4f004f' -draw "rectangle 12,14 48,20" \
+  -stroke '#2f8f4f' -strokewidth 5 -fill none -draw "polyline 18,37 27,46 43,28" \
+  -stroke none -fill '#4f004f' -font "$font" -pointsize 24 -annotate +64+42 'Kalvenor' \
+  "$out/../../info/pictures/logo.png"

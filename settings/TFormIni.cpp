@@ -1,9 +1,129 @@
 #include "settings/TFormIni.h"
 
+#include "settings/SettingsFile.h"
+#include "settings/TextHelpers.h"
+#include "widgets/PasswordEdit.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+
 using namespace Qt::StringLiterals;
 
-TFormIni::TFormIni(QWidget* parent) : QDialog(parent)
+TFormIni::TFormIni(Seams seams, QByteArray cipherKey, QWidget* parent)
+    : GradientDialog(u"Einstellungen"_s, QSize(439, 160), parent), m_seams(seams),
+      m_key(std::move(cipherKey))
 {
     setObjectName(u"TFormIni"_s);
-    setWindowTitle(u"Einstellungen"_s);
+
+    auto* dataLabel = new QLabel(u"Datenverzeichnis"_s, this);
+    dataLabel->setGeometry(12, 6, 300, 16);
+    EditData = new QLineEdit(this);
+    EditData->setObjectName(u"EditData"_s);
+    EditData->setReadOnly(true);
+    EditData->setGeometry(12, 24, 375, 24);
+    QPalette grey = EditData->palette();
+    grey.setColor(QPalette::Base, QColor(212, 212, 212));
+    EditData->setPalette(grey);
+    QFont small = EditData->font();
+    small.setPixelSize(13);
+    EditData->setFont(small);
+
+    SpeedButton1 = new QToolButton(this);
+    SpeedButton1->setObjectName(u"SpeedButton1"_s);
+    SpeedButton1->setToolTip(u"Datensicherung"_s);
+    SpeedButton1->setIcon(style()->standardIcon(QStyle::SP_DriveHDIcon));
+    SpeedButton1->setAutoRaise(true);
+    SpeedButton1->setGeometry(397, 21, 30, 30);
+
+    auto* passLabel = new QLabel(u"Passwort (optional)"_s, this);
+    passLabel->setGeometry(12, 58, 180, 16);
+    EditPass = new PasswordEdit(this);
+    EditPass->setObjectName(u"EditPass"_s);
+    EditPass->setGeometry(12, 76, 150, 24);
+    EditPass->toggleButton()->setObjectName(u"ButtonShowPass"_s);
+    EditPass->toggleButton()->setGeometry(164, 76, 56, 24);
+
+    auto* panel = new QFrame(this);
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
+    panel->setGeometry(228, 58, 199, 48);
+    auto* label1 = new QLabel(u"Jahreswechsel"_s, panel);
+    label1->setObjectName(u"Label1"_s);
+    label1->setGeometry(8, 3, 180, 18);
+    CheckBox1 = new QCheckBox(u"Automatische Vertragsverlängerung"_s, panel);
+    CheckBox1->setObjectName(u"CheckBox1"_s);
+    CheckBox1->setGeometry(8, 22, 188, 22);
+
+    ButtonSave = new QPushButton(u"Save"_s, this);
+    ButtonSave->setObjectName(u"ButtonSave"_s);
+    ButtonSave->setGeometry(12, 120, 120, 30);
+    ButtonClose = new QPushButton(u"Close"_s, this);
+    ButtonClose->setObjectName(u"ButtonClose"_s);
+    ButtonClose->setGeometry(307, 120, 120, 30);
+
+    connect(ButtonSave, &QPushButton::clicked, this, [this] {
+        if (save())
+            accept();
+    });
+    connect(ButtonClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TFormIni::backupRequested);
+}
+
+void TFormIni::open(const QString& iniFile)
+{
+    IniDatei = iniFile;
+    exec();
+}
+
+void TFormIni::showEvent(QShowEvent* event)
+{
+    EditPass->clear();
+    EditPass->setShown(false);
+    readFile();
+    EditData->setText(TrimText(QFileInfo(IniDatei).path() + u'/'));
+    GradientDialog::showEvent(event);
+}
+
+void TFormIni::readFile()
+{
+    if (!QFileInfo::exists(IniDatei))
+        return; // the window keeps what it showed last time
+    const SettingsLines settings = ReadSettings(IniDatei, m_key);
+    if (!settings.result) {
+        m_seams.dialogs.message(this, u"Fehler"_s, settings.result.error, MessageIcon::Error);
+        return;
+    }
+    CheckBox1->setChecked(TrimText(settings.line(SettingsLine::AutoExtend)) == u"True"_s);
+    const QString password = TrimText(settings.line(SettingsLine::LoginPassword));
+    if (!password.isEmpty() && password != u"none"_s)
+        EditPass->setText(password);
+    m_keptLine5 = TrimText(settings.line(5));
+    m_keptLine6 = TrimText(settings.line(6));
+    LastRestore = TrimText(settings.line(SettingsLine::LastRestore));
+}
+
+QStringList TFormIni::settingsLines() const
+{
+    const QString password = TrimText(EditPass->text());
+    return {u"Host"_s,
+            u"Pass"_s,
+            u"User"_s,
+            CheckBox1->isChecked() ? u"True"_s : u"False"_s,
+            password.isEmpty() ? u"none"_s : password,
+            m_keptLine5,
+            m_keptLine6,
+            LastRestore};
+}
+
+bool TFormIni::save()
+{
+    const FileResult written = WriteSettings(IniDatei, settingsLines(), m_key);
+    if (!written)
+        m_seams.dialogs.message(this, u"Fehler"_s, written.error, MessageIcon::Error);
+    return written.ok;
 }

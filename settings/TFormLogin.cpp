@@ -1,14 +1,125 @@
 #include "settings/TFormLogin.h"
 
+#include <QAction>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <cstdlib>
+
 using namespace Qt::StringLiterals;
 
-TFormLogin::TFormLogin(QWidget* parent) : QDialog(parent)
+TFormLogin::TFormLogin(Seams seams, QWidget* parent)
+    : GradientDialog(u"Login"_s, QSize(304, 115), parent), m_seams(seams),
+      m_endProgram([](int code) { std::exit(code); })
 {
     setObjectName(u"TFormLogin"_s);
-    setWindowTitle(u"Anmeldung"_s);
+    setGradientBottom(QColor(170, 170, 170));
+    setCentredOnScreen(true);
+
+    auto* label = new QLabel(u"Passwort eingeben"_s, this);
+    label->setGeometry(16, 10, 200, 16);
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(u"Edit1"_s);
+    Edit1->setEchoMode(QLineEdit::Password);
+    Edit1->setGeometry(16, 28, 234, 26);
+
+    ButtonShow = new QToolButton(this);
+    ButtonShow->setObjectName(u"ButtonShow"_s);
+    ButtonShow->setText(u"Zeigen"_s);
+    ButtonShow->setToolTip(u"Eingabe anzeigen"_s);
+    ButtonShow->setGeometry(254, 28, 44, 26);
+    ButtonShow->setFocusPolicy(Qt::NoFocus);
+    ButtonMask = new QToolButton(this);
+    ButtonMask->setObjectName(u"ButtonMask"_s);
+    ButtonMask->setText(u"Aus"_s);
+    ButtonMask->setToolTip(u"Eingabe verbergen"_s);
+    ButtonMask->setGeometry(ButtonShow->geometry());
+    ButtonMask->setFocusPolicy(Qt::NoFocus);
+    ButtonMask->hide();
+
+    BitBtn1 = new QPushButton(u"OK"_s, this);
+    BitBtn1->setObjectName(u"BitBtn1"_s);
+    BitBtn1->setGeometry(16, 72, 120, 30);
+    BitBtn1->setDefault(true);
+    BitBtn2 = new QPushButton(u"Abbrechen"_s, this);
+    BitBtn2->setObjectName(u"BitBtn2"_s);
+    BitBtn2->setGeometry(168, 72, 120, 30);
+
+    connect(BitBtn1, &QPushButton::clicked, this, &TFormLogin::ok);
+    connect(BitBtn2, &QPushButton::clicked, this, &TFormLogin::cancel);
+    connect(ButtonShow, &QToolButton::clicked, this, [this] { showEntry(true); });
+    connect(ButtonMask, &QToolButton::clicked, this, [this] { showEntry(false); });
+
+    auto* help = new QAction(this);
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    help->setShortcutContext(Qt::WindowShortcut);
+    connect(help, &QAction::triggered, this, [this] { m_seams.help.ShowHelpTopic(6, this); });
+    addAction(help);
 }
 
-bool TFormLogin::passGate(const QString&)
+bool TFormLogin::passGate(const QString& password)
 {
-    return true;
+    m_attempts.PassW = password;
+    LoginOk = false;
+    exec();
+    return LoginOk;
+}
+
+void TFormLogin::showEvent(QShowEvent* event)
+{
+    m_attempts.reset();
+    BitBtn1->setEnabled(true);
+    GradientDialog::showEvent(event);
+}
+
+void TFormLogin::ok()
+{
+    LoginOk = false;
+    switch (m_attempts.check(Edit1->text())) {
+    case LoginAttempts::Result::Accepted:
+        LoginOk = true;
+        accept();
+        return;
+    case LoginAttempts::Result::TooMany:
+        BitBtn1->setEnabled(false);
+        m_seams.dialogs.message(this, u"Informationen"_s,
+                                u"Drei Fehleingaben. Programm wird in zehn Sekunden beendet!"_s,
+                                MessageIcon::Information);
+        m_endProgram(0);
+        reject(); // reached only when the process lives on (tests)
+        return;
+    case LoginAttempts::Result::Wrong:
+        m_seams.dialogs.message(this, u"Fehler"_s,
+                                u"Falsches Passwort! Noch %1 Versuche"_s.arg(m_attempts.attemptsLeft()),
+                                MessageIcon::Error);
+        Edit1->clear();
+        Edit1->setFocus();
+        return;
+    }
+}
+
+void TFormLogin::cancel()
+{
+    LoginOk = false;
+    m_endProgram(0);
+    reject();
+}
+
+void TFormLogin::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        cancel();
+        return;
+    }
+    GradientDialog::keyPressEvent(event);
+}
+
+void TFormLogin::showEntry(bool shown)
+{
+    Edit1->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+    ButtonShow->setVisible(!shown);
+    ButtonMask->setVisible(shown);
 }

@@ -1,13 +1,46 @@
 #pragma once
 
-#include <QDialog>
+#include "platform/Seams.h"
+#include "settings/LoginAttempts.h"
+#include "widgets/GradientDialog.h"
 
-// The password gate at program start.
-class TFormLogin : public QDialog {
+#include <functional>
+
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+// The password gate at program start. It ends the program itself after "Abbrechen" and after
+// the fourth wrong entry.
+class TFormLogin : public GradientDialog {
     Q_OBJECT
 public:
-    explicit TFormLogin(QWidget* parent = nullptr);
+    TFormLogin(Seams seams, QWidget* parent = nullptr);
 
-    // True when the start may go on. Ending the process is the login window's own decision.
+    // Ends the process with an exit code; tests watch it instead.
+    void setEndProgram(std::function<void(int)> endProgram) { m_endProgram = std::move(endProgram); }
+
+    // Shows the window for `password`; true when the right password was entered.
     bool passGate(const QString& password);
+
+    void ok();
+    void cancel();
+
+    QLineEdit* Edit1;
+    QToolButton* ButtonShow;
+    QToolButton* ButtonMask;
+    QPushButton* BitBtn1;
+    QPushButton* BitBtn2;
+    bool LoginOk = false;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void showEntry(bool shown);
+
+    Seams m_seams;
+    LoginAttempts m_attempts;
+    std::function<void(int)> m_endProgram;
 };

@@ -1,9 +1,169 @@
 #include "settings/TFormWebLog.h"
 
+#include "settings/TextHelpers.h"
+#include "widgets/PasswordEdit.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+
 using namespace Qt::StringLiterals;
 
-TFormWebLog::TFormWebLog(QWidget* parent) : QDialog(parent)
+namespace {
+
+QLineEdit* labelledEdit(QWidget* parent, QLineEdit* edit, const QString& name, const QString& label,
+                        int top)
 {
+    auto* caption = new QLabel(label, parent);
+    caption->setGeometry(12, top - 17, 250, 16);
+    edit->setObjectName(name);
+    edit->setGeometry(12, top, 300, 24);
+    return edit;
+}
+
+QToolButton* sideButton(QWidget* parent, const QString& name, const QIcon& icon, int top)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setIcon(icon);
+    button->setAutoRaise(true);
+    button->setGeometry(322, top - 3, 30, 30);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+} // namespace
+
+TFormWebLog::TFormWebLog(Seams seams, QByteArray cipherKey, QWidget* parent)
+    : GradientDialog(u"Logindaten"_s, QSize(369, 204), parent), m_seams(seams),
+      m_store(QString(), std::move(cipherKey))
+{
+    Timer5 = new QTimer(this);
     setObjectName(u"TFormWebLog"_s);
-    setWindowTitle(u"Web-Login"_s);
+    EditUrl = labelledEdit(this, new QLineEdit(this), u"EditUrl"_s, u"Url"_s, 24);
+    EditUser = labelledEdit(this, new QLineEdit(this), u"EditUser"_s, u"User (Name/Emal)"_s, 70);
+    EditPass = new PasswordEdit(this);
+    labelledEdit(this, EditPass, u"EditPass"_s, u"Passwort"_s, 116);
+    EditPass->resize(244, 24);
+    EditPass->toggleButton()->setObjectName(u"ButtonShowPass"_s);
+    EditPass->toggleButton()->setGeometry(258, 116, 54, 24);
+
+    Button1 = sideButton(this, u"Button1"_s, style()->standardIcon(QStyle::SP_DirLinkIcon), 24);
+    Button1->setToolTip(u"Webseite öffnen"_s);
+    const QIcon copy = QIcon::fromTheme(u"edit-copy"_s, style()->standardIcon(QStyle::SP_FileLinkIcon));
+    Button2 = sideButton(this, u"Button2"_s, copy, 70);
+    Button3 = sideButton(this, u"Button3"_s, copy, 116);
+
+    LabelHint = new QLabel(this);
+    LabelHint->setObjectName(u"LabelHint"_s);
+    LabelHint->setGeometry(12, 142, 345, 18);
+    QFont hint = LabelHint->font();
+    hint.setPointSizeF(hint.pointSizeF() * 0.85);
+    LabelHint->setFont(hint);
+
+    ButtonSave = new QPushButton(u"Speichern"_s, this);
+    ButtonSave->setObjectName(u"ButtonSave"_s);
+    ButtonSave->setGeometry(12, 164, 120, 30);
+    ButtonClose = new QPushButton(u"Schliessen"_s, this);
+    ButtonClose->setObjectName(u"ButtonClose"_s);
+    ButtonClose->setGeometry(237, 164, 120, 30);
+
+    const QString copyHint =
+        m_seams.input.available()
+            ? u"Kopieren: Ihr nächster Linksklick fügt den Wert dort ein, wohin Sie klicken. "
+              "Danach wird die Zwischenablage wieder geleert."_s
+            : u"Kopieren in die Zwischenablage, zum Einfügen von Hand mit Strg+V. "
+              "Nach 30 Sekunden wird sie wieder geleert."_s;
+    Button2->setToolTip(copyHint);
+    Button3->setToolTip(copyHint);
+
+    Timer5->setInterval(kPastePollMs);
+    connect(Timer5, &QTimer::timeout, this, &TFormWebLog::pollPaste);
+    connect(Button1, &QToolButton::clicked, this, &TFormWebLog::openSite);
+    connect(Button2, &QToolButton::clicked, this, [this] { copyForPaste(EditUser); });
+    connect(Button3, &QToolButton::clicked, this, [this] { copyForPaste(EditPass); });
+    connect(ButtonSave, &QPushButton::clicked, this, &TFormWebLog::save);
+    connect(ButtonClose, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFormWebLog::open(const QString& url, const QString& dataDir)
+{
+    EditUrl->setText(url);
+    DatenDir = dataDir;
+    exec();
+}
+
+void TFormWebLog::showEvent(QShowEvent* event)
+{
+    EditUser->clear();
+    EditPass->clear();
+    EditPass->setShown(false);
+    LabelHint->clear();
+    m_seams.desktop.setClipboardText(QString());
+
+    m_store.setFilePath(DatenDir + u"weblog.dat"_s);
+    if (const FileResult loaded = m_store.load(); !loaded)
+        m_seams.dialogs.message(this, u"Fehler"_s, loaded.error, MessageIcon::Error);
+    if (m_store.search(EditUrl->text()) >= 0) {
+        EditUser->setText(m_store.user());
+        EditPass->setText(m_store.password());
+    }
+    GradientDialog::showEvent(event);
+}
+
+void TFormWebLog::hideEvent(QHideEvent* event)
+{
+    Timer5->stop();
+    GradientDialog::hideEvent(event);
+}
+
+void TFormWebLog::save()
+{
+    const FileResult saved = m_store.save(EditUrl->text(), EditUser->text(), EditPass->text());
+    if (!saved)
+        m_seams.dialogs.message(this, u"Fehler"_s, saved.error, MessageIcon::Error);
+}
+
+void TFormWebLog::openSite()
+{
+    const QString address = TrimText(EditUrl->text());
+    if (!address.isEmpty())
+        m_seams.desktop.openUrl(QUrl::fromUserInput(address));
+}
+
+void TFormWebLog::copyForPaste(QLineEdit* source)
+{
+    source->selectAll();
+    m_pasteValue = source->text();
+    m_seams.desktop.setClipboardText(m_pasteValue);
+    if (m_seams.input.available()) {
+        LabelHint->setText(u"Klicken Sie jetzt in das Feld der Webseite."_s);
+        Timer5->start();
+    } else {
+        LabelHint->setText(u"Der Wert ist in der Zwischenablage – fügen Sie ihn mit Strg+V ein."_s);
+        clearClipboardLater(m_pasteValue, kManualClipboardClearMs);
+    }
+}
+
+void TFormWebLog::pollPaste()
+{
+    if (!m_seams.input.leftButtonDown())
+        return;
+    Timer5->stop();
+    m_seams.input.clickAndPaste();
+    QCoreApplication::processEvents();
+    LabelHint->clear();
+    clearClipboardLater(m_pasteValue, kClipboardClearMs);
+}
+
+// Empties the clipboard after a while, unless the user has copied something else meanwhile.
+void TFormWebLog::clearClipboardLater(const QString& value, int milliseconds)
+{
+    QTimer::singleShot(milliseconds, this, [this, value] {
+        if (m_seams.desktop.clipboardText() == value)
+            m_seams.desktop.setClipboardText(QString());
+    });
 }

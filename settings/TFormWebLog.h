@@ -1,10 +1,61 @@
 #pragma once
 
-#include <QDialog>
+#include "platform/Seams.h"
+#include "settings/WebLoginStore.h"
+#include "widgets/GradientDialog.h"
 
-// The web-login window of a provider's site.
-class TFormWebLog : public QDialog {
+class PasswordEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+class QToolButton;
+
+// The user name and password for a provider's web site: kept enciphered in `weblog.dat`, the site
+// opened in the browser, and each value typed into the site by the user's next click.
+class TFormWebLog : public GradientDialog {
     Q_OBJECT
 public:
-    explicit TFormWebLog(QWidget* parent = nullptr);
+    static constexpr int kPastePollMs = 10;
+    // How long a pasted value stays in the clipboard.
+    static constexpr int kClipboardClearMs = 5000;
+    // How long a value copied for pasting by hand stays there.
+    static constexpr int kManualClipboardClearMs = 30000;
+
+    TFormWebLog(Seams seams, QByteArray cipherKey, QWidget* parent = nullptr);
+
+    // Shows the window modally for a web address; `dataDir` ends with '/'.
+    void open(const QString& url, const QString& dataDir);
+
+    void save();
+    void openSite();
+    // Copies the edit's text; the next left mouse press anywhere pastes it there.
+    void copyForPaste(QLineEdit* source);
+    // One look at the mouse button while a paste waits.
+    void pollPaste();
+
+    WebLoginStore& store() { return m_store; }
+
+    QString DatenDir;
+    QLineEdit* EditUrl;
+    QToolButton* Button1;
+    QLineEdit* EditUser;
+    QToolButton* Button2;
+    PasswordEdit* EditPass;
+    QToolButton* Button3;
+    QPushButton* ButtonSave;
+    QPushButton* ButtonClose;
+    QLabel* LabelHint;
+    QTimer* Timer5;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void clearClipboardLater(const QString& value, int milliseconds);
+
+    Seams m_seams;
+    WebLoginStore m_store;
+    QString m_pasteValue;
 };

@@ -3,9 +3,10 @@
 #include "widgets/Gradient.h"
 
 #include <QPainter>
+#include <QScreen>
 
 GradientDialog::GradientDialog(const QString& caption, QSize clientSize, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), m_bottom(Gradient::kBottom)
 {
     setWindowTitle(caption);
     setFixedSize(clientSize);
@@ -14,12 +15,14 @@ GradientDialog::GradientDialog(const QString& caption, QSize clientSize, QWidget
 void GradientDialog::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    Gradient::paintVertical(painter, rect());
+    Gradient::paintVertical(painter, rect(), Gradient::kTop, m_bottom);
 }
 
 void GradientDialog::showEvent(QShowEvent* event)
 {
-    if (QWidget* owner = parentWidget()) {
+    if (m_onScreen && screen()) {
+        move(screen()->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    } else if (QWidget* owner = parentWidget()) {
         const QRect over = owner->window()->geometry();
         move(over.center() - QPoint(width() / 2, height() / 2));
     }

@@ -1,6 +1,7 @@
 #include "support/MainWindowFixture.h"
 
 #include "support/Typing.h"
+#include "settings/TFormLogin.h"
 #include "widgets/StatusPanels.h"
 
 #include <QDir>
@@ -38,8 +39,10 @@ QByteArray MainWindowFixture::contractBytes() const
 
 TFormLizenz& MainWindowFixture::start()
 {
-    m_window = std::make_unique<TFormLizenz>(paths, Seams{dialogs, desktop, clock, help});
-    m_windows = std::make_unique<WindowSet>(m_window.get(), Seams{dialogs, desktop, clock, help});
+    const Seams seams{dialogs, desktop, clock, help, input};
+    m_window = std::make_unique<TFormLizenz>(paths, seams);
+    m_windows = std::make_unique<WindowSet>(m_window.get(), seams, paths);
+    m_windows->login->setEndProgram([this](int code) { endedWith = code; });
     m_window->setWindows(m_windows.get());
     startResult = m_window->runStartSequence();
     m_window->show();

@@ -5,6 +5,7 @@
 #include "common/Clock.h"
 #include "support/RecordingDesktop.h"
 #include "support/RecordingHelp.h"
+#include "support/ScriptedInput.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
 
@@ -34,6 +35,7 @@ protected:
     // Closes the window that runs and starts a new one over the same folder.
     TFormLizenz& restart();
     TFormLizenz& window() { return *m_window; }
+    WindowSet& windows() { return *m_windows; }
 
     QLineEdit* field(ContractField f) const;
     QString fieldText(ContractField f) const;
@@ -46,8 +48,11 @@ protected:
     RecordingDesktop desktop;
     FixedClock clock{today()};
     RecordingHelp help;
+    ScriptedInput input;
     AppPaths paths;
     TFormLizenz::StartResult startResult = TFormLizenz::StartResult::Continue;
+    // The exit code the login window ended the program with; -1 while it runs.
+    int endedWith = -1;
 
 private:
     QByteArray m_savedPath;
