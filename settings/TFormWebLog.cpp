@@ -144,7 +144,7 @@ void TFormWebLog::copyForPaste(QLineEdit* source)
         Timer5->start();
     } else {
         LabelHint->setText(u"Der Wert ist in der Zwischenablage – fügen Sie ihn mit Strg+V ein."_s);
-        clearClipboardLater(m_pasteValue, kManualClipboardClearMs);
+        clearClipboardLater(m_pasteValue, m_clearManualMs);
     }
 }
 
@@ -156,7 +156,7 @@ void TFormWebLog::pollPaste()
     m_seams.input.clickAndPaste();
     QCoreApplication::processEvents();
     LabelHint->clear();
-    clearClipboardLater(m_pasteValue, kClipboardClearMs);
+    clearClipboardLater(m_pasteValue, m_clearAfterPasteMs);
 }
 
 // Empties the clipboard after a while, unless the user has copied something else meanwhile.

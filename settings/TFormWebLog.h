@@ -17,10 +17,6 @@ class TFormWebLog : public GradientDialog {
     Q_OBJECT
 public:
     static constexpr int kPastePollMs = 10;
-    // How long a pasted value stays in the clipboard.
-    static constexpr int kClipboardClearMs = 5000;
-    // How long a value copied for pasting by hand stays there.
-    static constexpr int kManualClipboardClearMs = 30000;
 
     TFormWebLog(Seams seams, QByteArray cipherKey, QWidget* parent = nullptr);
 
@@ -35,6 +31,12 @@ public:
     void pollPaste();
 
     WebLoginStore& store() { return m_store; }
+    // How long a pasted value, and one copied for pasting by hand, stays in the clipboard.
+    void setClipboardClearDelays(int afterPasteMs, int manualMs)
+    {
+        m_clearAfterPasteMs = afterPasteMs;
+        m_clearManualMs = manualMs;
+    }
 
     QString DatenDir;
     QLineEdit* EditUrl;
@@ -58,4 +60,6 @@ private:
     Seams m_seams;
     WebLoginStore m_store;
     QString m_pasteValue;
+    int m_clearAfterPasteMs = 5000;
+    int m_clearManualMs = 30000;
 };

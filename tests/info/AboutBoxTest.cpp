@@ -1,0 +1,37 @@
+#include "info/TAboutBox.h"
+#include "support/MainWindowFixture.h"
+#include "support/ModalAnswer.h"
+#include "widgets/ClickableLabel.h"
+
+#include <QLabel>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class AboutBox : public MainWindowFixture {};
+
+TEST_F(AboutBox, ShowsTheBuildVersionAndTheLinkOpensTheSite)
+{
+    start();
+    whenModalShown<TAboutBox>([](TAboutBox* about) {
+        EXPECT_EQ(about->Label1->text(), u"Kalvenor SW"_s);
+        EXPECT_EQ(about->LabelRelease->text(), u"Release"_s);
+        EXPECT_EQ(about->LabelVersion->text(), QStringLiteral(KALVENOR_VERSION));
+        EXPECT_EQ(about->LabelVersion->text().count(u'.'), 3);
+        EXPECT_FALSE(about->Image2->pixmap().isNull());
+        QTest::mouseClick(about->Label5, Qt::LeftButton);
+    });
+    window().controls().MenuInfo->trigger();
+    EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl(TAboutBox::homepage())});
+    EXPECT_FALSE(window().findChild<TAboutBox*>()->isVisible());
+}
+
+TEST(AboutVersion, NoVersionCompiledInReadsNichtVerfuegbar)
+{
+    EXPECT_EQ(TAboutBox::versionText(QString()), u"Nicht verfügbar"_s);
+    EXPECT_EQ(TAboutBox::versionText(u"1.2.3.4"_s), u"1.2.3.4"_s);
+}
+
+} // namespace

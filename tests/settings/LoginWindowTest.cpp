@@ -1,0 +1,124 @@
+#include "settings/SettingsFile.h"
+#include "settings/TFormLogin.h"
+#include "support/MainWindowFixture.h"
+#include "support/ModalAnswer.h"
+#include "support/Typing.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class LoginWindow : public MainWindowFixture {
+protected:
+    LoginWindow()
+    {
+        QDir().mkpath(dataDir());
+        WriteSettings(settingsFile(), {u""_s, u""_s, u""_s, u""_s, u" Geheim "_s}, "kRamfolpesu");
+        writeContractFile("Stadtwerke;;s@x.de\r\n");
+    }
+    // Starts the program with the entries typed one after the other into the login window.
+    void startEntering(QStringList entries)
+    {
+        whenModalShown<TFormLogin>([entries](TFormLogin* login) {
+            EXPECT_EQ(login->windowTitle(), u"Login"_s);
+            for (const QString& entry : entries) {
+                login->Edit1->clear();
+                typeText(login->Edit1, entry);
+                QTest::keyClick(login->Edit1, Qt::Key_Return);
+                if (!login->isVisible())
+                    return;
+            }
+            if (login->isVisible())
+                login->close();
+        });
+        start();
+    }
+};
+
+TEST_F(LoginWindow, RightPasswordAfterThreeWrongOnesOpensTheProgram)
+{
+    startEntering({u"geheim"_s, u""_s, u"Geheimnis"_s, u"  Geheim  "_s});
+    EXPECT_EQ(dialogs.texts(), QStringList({u"Falsches Passwort! Noch 3 Versuche"_s,
+                                            u"Falsches Passwort! Noch 2 Versuche"_s,
+                                            u"Falsches Passwort! Noch 1 Versuche"_s}));
+    EXPECT_EQ(dialogs.shown[0].caption, u"Fehler"_s);
+    EXPECT_EQ(startResult, TFormLizenz::StartResult::Continue);
+    EXPECT_EQ(endedWith, -1);
+    EXPECT_EQ(fieldText(ContractField::Company), u"Stadtwerke"_s);
+}
+
+TEST_F(LoginWindow, FourthWrongEntryEndsTheProgram)
+{
+    startEntering({u"1"_s, u"2"_s, u"3"_s, u"4"_s});
+    EXPECT_EQ(dialogs.texts().last(), u"Drei Fehleingaben. Programm wird in zehn Sekunden beendet!"_s);
+    EXPECT_EQ(dialogs.shown.last().caption, u"Informationen"_s);
+    EXPECT_EQ(endedWith, 0);
+    EXPECT_EQ(startResult, TFormLizenz::StartResult::EndProgram);
+    EXPECT_EQ(fieldText(ContractField::Company), QString()); // nothing was loaded
+}
+
+TEST_F(LoginWindow, CancelEscAndCloseBoxEndTheProgram)
+{
+    whenModalShown<TFormLogin>([](TFormLogin* login) { QTest::mouseClick(login->BitBtn2, Qt::LeftButton); });
+    start();
+    EXPECT_EQ(endedWith, 0);
+    EXPECT_EQ(startResult, TFormLizenz::StartResult::EndProgram);
+
+    endedWith = -1;
+    whenModalShown<TFormLogin>([](TFormLogin* login) { QTest::keyClick(login->Edit1, Qt::Key_Escape); });
+    restart();
+    EXPECT_EQ(endedWith, 0);
+
+    endedWith = -1;
+    whenModalShown<TFormLogin>([](TFormLogin* login) { login->close(); });
+    restart();
+    EXPECT_EQ(startResult, TFormLizenz::StartResult::EndProgram);
+}
+
+TEST_F(LoginWindow, EntryCanBeShownAndHiddenAndF1AsksForTopicSix)
+{
+    whenModalShown<TFormLogin>([this](TFormLogin* login) {
+        EXPECT_EQ(login->Edit1->echoMode(), QLineEdit::Password);
+        QTest::mouseClick(login->ButtonShow, Qt::LeftButton);
+        EXPECT_EQ(login->Edit1->echoMode(), QLineEdit::Normal);
+        EXPECT_FALSE(login->ButtonShow->isVisible());
+        EXPECT_TRUE(login->ButtonMask->isVisible());
+        QTest::mouseClick(login->ButtonMask, Qt::LeftButton);
+        EXPECT_EQ(login->Edit1->echoMode(), QLineEdit::Password);
+        QApplication::setActiveWindow(login);
+        QTest::keyClick(login->Edit1, Qt::Key_F1);
+        EXPECT_EQ(help.topics, QList<int>{6});
+        typeText(login->Edit1, u"Geheim"_s);
+        QTest::mouseClick(login->BitBtn1, Qt::LeftButton);
+    });
+    start();
+    EXPECT_EQ(startResult, TFormLizenz::StartResult::Continue);
+}
+
+// The real way out: a child process whose login window is cancelled ends with exit code 0.
+TEST_F(LoginWindow, CancelEndsTheProcessWithCodeZero)
+{
+    fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        TFormLogin login(Seams{dialogs, desktop, clock, help, input});
+        QTimer::singleShot(0, &login, [&login] { login.cancel(); });
+        login.passGate(u"Geheim"_s);
+        _exit(99); // not reached when the window ended the process
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+} // namespace

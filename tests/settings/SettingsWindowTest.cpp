@@ -1,0 +1,98 @@
+#include "settings/SettingsFile.h"
+#include "settings/TFormIni.h"
+#include "support/MainWindowFixture.h"
+#include "support/ModalAnswer.h"
+#include "widgets/PasswordEdit.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray kKey("kRamfolpesu");
+
+class SettingsWindow : public MainWindowFixture {
+protected:
+    // Opens the window from the menu and acts in it.
+    void openSettings(std::function<void(TFormIni*)> act)
+    {
+        whenModalShown<TFormIni>(std::move(act));
+        window().controls().MenuEinstellungen->trigger();
+    }
+    QStringList storedLines() const { return ReadSettings(settingsFile(), kKey).lines; }
+};
+
+TEST_F(SettingsWindow, FirstSaveWritesEightLines)
+{
+    start();
+    openSettings([this](TFormIni* ini) {
+        EXPECT_EQ(ini->windowTitle(), u"Einstellungen"_s);
+        EXPECT_EQ(ini->EditPass->text(), QString());
+        EXPECT_FALSE(ini->CheckBox1->isChecked());
+        EXPECT_EQ(ini->EditData->text(), dataDir());
+        EXPECT_TRUE(ini->EditData->isReadOnly());
+        ini->EditPass->setText(u"   "_s);
+        QTest::mouseClick(ini->ButtonSave, Qt::LeftButton);
+    });
+    EXPECT_EQ(storedLines(), QStringList({u"Host"_s, u"Pass"_s, u"User"_s, u"False"_s, u"none"_s,
+                                          u""_s, u""_s, u""_s}));
+    EXPECT_EQ(fileMode(settingsFile()), 0600);
+}
+
+TEST_F(SettingsWindow, ReadsTheFileAndKeepsWhatItDoesNotShow)
+{
+    QDir().mkpath(dataDir());
+    WriteSettings(settingsFile(),
+                  {u"/usr/bin/thunderbird"_s, u"x"_s, u"y"_s, u" True "_s, u" 0 "_s, u" fünf "_s,
+                   u"sechs"_s, u" /media/sicherung "_s, u"acht"_s},
+                  kKey);
+    start();
+    EXPECT_TRUE(dialogs.shown.isEmpty()); // "0" is no password for the start
+    openSettings([](TFormIni* ini) {
+        EXPECT_TRUE(ini->CheckBox1->isChecked());
+        EXPECT_EQ(ini->EditPass->text(), u"0"_s);
+        EXPECT_EQ(ini->EditPass->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(ini->LastRestore, u"/media/sicherung"_s);
+        ini->EditPass->setText(u"  neues Passwort "_s);
+        ini->CheckBox1->setChecked(false);
+        QTest::mouseClick(ini->ButtonSave, Qt::LeftButton);
+    });
+    EXPECT_EQ(storedLines(), QStringList({u"Host"_s, u"Pass"_s, u"User"_s, u"False"_s,
+                                          u"neues Passwort"_s, u"fünf"_s, u"sechs"_s,
+                                          u"/media/sicherung"_s}));
+}
+
+TEST_F(SettingsWindow, CloseWritesNothingAndShowToggleRevealsThePassword)
+{
+    start();
+    openSettings([](TFormIni* ini) {
+        ini->EditPass->setText(u"geheim"_s);
+        QTest::mouseClick(ini->EditPass->toggleButton(), Qt::LeftButton);
+        EXPECT_EQ(ini->EditPass->echoMode(), QLineEdit::Normal);
+        QTest::mouseClick(ini->ButtonClose, Qt::LeftButton);
+    });
+    EXPECT_FALSE(QFile::exists(settingsFile()));
+}
+
+TEST_F(SettingsWindow, FailedSaveKeepsTheWindowOpen)
+{
+    start();
+    QDir().mkpath(settingsFile());
+    bool stillOpen = false;
+    openSettings([&](TFormIni* ini) {
+        QTest::mouseClick(ini->ButtonSave, Qt::LeftButton);
+        stillOpen = ini->isVisible();
+        ini->reject();
+    });
+    EXPECT_TRUE(stillOpen);
+    ASSERT_EQ(dialogs.shown.size(), 2); // the unreadable file on show, the failed write on save
+    EXPECT_EQ(dialogs.shown[1].icon, MessageIcon::Error);
+}
+
+} // namespace

@@ -1,0 +1,123 @@
+#include "settings/Cipher.h"
+#include "settings/TFormWebLog.h"
+#include "support/MainWindowFixture.h"
+#include "support/ModalAnswer.h"
+#include "widgets/PasswordEdit.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray kKey("kRamfolpesu");
+
+class WebLoginWindow : public MainWindowFixture {
+protected:
+    WebLoginWindow()
+    {
+        writeContractFile("Stadtwerke;;s@x.de;;;;;www.stadtwerke.de\r\nOhne Web;;o@x.de\r\n");
+        QDir().mkpath(dataDir());
+        writeWholeFile(dataDir() + u"weblog.dat"_s,
+                       EncodeString(kKey, "www.stadtwerke.de;kunde42;Pa ss\r\nbank.de;b;c"));
+    }
+    void openWebLogin(std::function<void(TFormWebLog*)> act)
+    {
+        whenModalShown<TFormWebLog>(std::move(act));
+        click("ButtonWeb");
+    }
+};
+
+TEST_F(WebLoginWindow, ShowsTheEntryOfTheContractsSiteAndEmptiesTheClipboard)
+{
+    start();
+    desktop.clipboard = u"alter Inhalt"_s;
+    openWebLogin([this](TFormWebLog* web) {
+        EXPECT_EQ(web->windowTitle(), u"Logindaten"_s);
+        EXPECT_EQ(web->EditUrl->text(), u"www.stadtwerke.de"_s);
+        EXPECT_EQ(web->EditUser->text(), u"kunde42"_s);
+        EXPECT_EQ(web->EditPass->text(), u"Pa ss"_s);
+        EXPECT_EQ(web->EditPass->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(desktop.clipboard, QString());
+        QTest::mouseClick(web->Button1, Qt::LeftButton);
+        web->EditPass->setText(u"neu "_s);
+        QTest::mouseClick(web->ButtonSave, Qt::LeftButton);
+        QTest::mouseClick(web->ButtonClose, Qt::LeftButton);
+    });
+    EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl(u"http://www.stadtwerke.de"_s)});
+    EXPECT_EQ(DecodeString(kKey, readWholeFile(dataDir() + u"weblog.dat"_s)),
+              QByteArray("www.stadtwerke.de;kunde42;neu \r\nbank.de;b;c"));
+}
+
+TEST_F(WebLoginWindow, ContractWithoutSiteGetsAWarning)
+{
+    start();
+    click("ButtonNext");
+    click("ButtonWeb");
+    EXPECT_EQ(dialogs.texts(), QStringList{u"Keine Webseite angegeben"_s});
+    EXPECT_EQ(dialogs.shown[0].caption, u"Kalvenor"_s);
+    EXPECT_EQ(dialogs.shown[0].icon, MessageIcon::Warning);
+}
+
+TEST_F(WebLoginWindow, CopyPastesAtTheNextLeftPressAndEmptiesTheClipboardAfterwards)
+{
+    start();
+    openWebLogin([this](TFormWebLog* web) {
+        web->setClipboardClearDelays(0, 0);
+        QTest::mouseClick(web->Button2, Qt::LeftButton);
+        EXPECT_EQ(desktop.clipboard, u"kunde42"_s);
+        EXPECT_TRUE(web->Timer5->isActive());
+        EXPECT_EQ(web->Timer5->interval(), 10);
+        EXPECT_TRUE(web->Button2->toolTip().contains(u"wieder geleert"_s));
+
+        web->pollPaste(); // button up: nothing
+        EXPECT_EQ(input.pastes, 0);
+        input.buttonDown = true;
+        QTRY_COMPARE(input.pastes, 1);
+        EXPECT_FALSE(web->Timer5->isActive());
+        QTRY_COMPARE(desktop.clipboard, QString());
+        web->reject();
+    });
+}
+
+TEST_F(WebLoginWindow, WithoutSyntheticInputTheValueWaitsInTheClipboard)
+{
+    input.isAvailable = false;
+    start();
+    openWebLogin([this](TFormWebLog* web) {
+        QTest::mouseClick(web->Button3, Qt::LeftButton);
+        EXPECT_EQ(desktop.clipboard, u"Pa ss"_s);
+        EXPECT_FALSE(web->Timer5->isActive());
+        EXPECT_TRUE(web->LabelHint->text().contains(u"Zwischenablage"_s));
+        EXPECT_TRUE(web->Button3->toolTip().contains(u"Strg+V"_s));
+        web->reject();
+    });
+}
+
+TEST_F(WebLoginWindow, NewSiteIsAppendedOnceAndFoundAgain)
+{
+    start();
+    window().controls().edit(ContractField::Web)->setText(u"neu.de"_s);
+    openWebLogin([](TFormWebLog* web) {
+        EXPECT_EQ(web->EditUser->text(), QString());
+        web->EditUser->setText(u"ich"_s);
+        QTest::mouseClick(web->ButtonSave, Qt::LeftButton);
+        web->EditPass->setText(u"pw"_s);
+        QTest::mouseClick(web->ButtonSave, Qt::LeftButton);
+        web->reject();
+    });
+    EXPECT_EQ(DecodeString(kKey, readWholeFile(dataDir() + u"weblog.dat"_s)),
+              QByteArray("www.stadtwerke.de;kunde42;Pa ss\r\nbank.de;b;c\r\nneu.de;ich;pw"));
+    openWebLogin([](TFormWebLog* web) {
+        EXPECT_EQ(web->EditUser->text(), u"ich"_s);
+        EXPECT_EQ(web->EditPass->text(), u"pw"_s);
+        web->reject();
+    });
+}
+
+} // namespace
