@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+
+// A private X server for tests of synthetic input: started on a free display number, stopped
+// when the object goes.
+class XvfbServer {
+public:
+    ~XvfbServer();
+    bool start();
+    QByteArray display() const { return m_display; }
+
+private:
+    QProcess m_process;
+    QByteArray m_display;
+};
