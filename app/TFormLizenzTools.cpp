@@ -6,6 +6,8 @@
 #include "app/TFormFrage.h"
 #include "app/TFormLizenz.h"
 #include "app/WindowSet.h"
+#include "documents/DocumentIndex.h"
+#include "documents/TFormDocs.h"
 #include "info/TAboutBox.h"
 #include "settings/TFormIni.h"
 #include "settings/TFormWebLog.h"
@@ -52,6 +54,13 @@ void TFormLizenz::connectTools()
     }
     connect(m_ui.LabelZusatz, &ClickableLabel::clicked, this, &TFormLizenz::renameExtraCaption);
     connect(m_ui.ButtonWeb, &QToolButton::clicked, this, &TFormLizenz::openWebLogin);
+    connect(m_ui.MenuDokumente, &QAction::triggered, this, [this] {
+        if (m_windows)
+            m_windows->docs->open(
+                DocumentIndex::documentKey(m_ui.edit(ContractField::Company)->text(),
+                                           m_ui.edit(ContractField::ContractNo)->text()),
+                m_paths.dataDir);
+    });
     connect(m_ui.MenuEinstellungen, &QAction::triggered, this, [this] {
         if (m_windows)
             m_windows->ini->open(m_paths.settingsFile());

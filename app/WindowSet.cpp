@@ -24,10 +24,11 @@ WindowSet::WindowSet(QWidget* mainWindow, Seams seams, const AppPaths& paths)
       backup(new TFormBackup(mainWindow)),
       history(new TFormHistory(mainWindow)),
       restInf(new TFormRestInf(mainWindow)),
-      docs(new TFormDocs(mainWindow)),
+      docs(new TFormDocs(seams, frage, mainWindow)),
       webLog(new TFormWebLog(seams, ProgramConfig(paths.configFile).cipherKey(), mainWindow)),
       login(new TFormLogin(seams, mainWindow)),
       tage(new TFormTage(mainWindow)),
-      fInfo(new TFormFInfo(mainWindow))
+      fInfo(new TFormFInfo(seams, mainWindow))
 {
+    docs->setInfoWindow(fInfo);
 }

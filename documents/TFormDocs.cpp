@@ -1,9 +1,303 @@
 #include "documents/TFormDocs.h"
 
-using namespace Qt::StringLiterals;
+#include "app/TFormFrage.h"
+#include "documents/DocumentIndex.h"
+#include "documents/TFormFInfo.h"
+#include "settings/TextHelpers.h"
+#include "widgets/BarButton.h"
+#include "widgets/GradientBar.h"
 
-TFormDocs::TFormDocs(QWidget* parent) : QDialog(parent)
+#include <QAction>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QPainter>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+using Kind = ListTableModel::CompareKind;
+
+namespace {
+
+const QString kCaption = u"Kalvenor"_s;
+constexpr QSize kButton(32, 31);
+constexpr int kToolIndent = 160;
+
+// The status bar: one empty sliver, then the index file's name in italics on white.
+class DocsStatusBar : public QWidget {
+public:
+    explicit DocsStatusBar(const QString& text, QWidget* parent) : QWidget(parent), m_text(text)
+    {
+        setFixedHeight(fontMetrics().height() + 6);
+    }
+    void setText(const QString& text)
+    {
+        m_text = text;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QRect panel(1, 0, 500, height());
+        painter.fillRect(panel, Qt::white);
+        QFont font(u"Arial"_s, 10);
+        font.setItalic(true);
+        painter.setFont(font);
+        painter.setClipRect(panel);
+        const int x = panel.left() + std::max(0, 250 - 3 * int(m_text.size()));
+        painter.drawText(QRect(x, panel.top(), panel.right() - x, panel.height()),
+                         Qt::AlignLeft | Qt::AlignTop, m_text);
+    }
+
+private:
+    QString m_text;
+};
+
+} // namespace
+
+TFormDocs::TFormDocs(Seams seams, TFormFrage* searchPrompt, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), m_seams(seams),
+      m_searchPrompt(searchPrompt),
+      m_model({{QString(), 10, Kind::Text},
+               {u"Nr."_s, 50, Kind::Text},
+               {u"Dateiname"_s, 400, Kind::Text},
+               {u"Dateidatum"_s, 100, Kind::Text}})
 {
     setObjectName(u"TFormDocs"_s);
-    setWindowTitle(u"Dokumente"_s);
+    setWindowTitle(u"Rechnungsdokumente"_s);
+    setFixedSize(574, 371);
+    setFont(QFont(u"Tahoma"_s, 8));
+
+    ToolBar1 = new GradientBar(QColor(250, 250, 250), QColor(168, 168, 168), this);
+    ToolBar1->setObjectName(u"ToolBar1"_s);
+    ToolBar1->setFixedHeight(29);
+    const QStyle* s = style();
+    ButtonOpen = barButton(ToolBar1, u"ButtonOpen"_s, u"Dokument hinzuifügen"_s,
+                           themedIcon("list-add", QStyle::SP_FileDialogNewFolder, s), kButton);
+    ButtonSave = barButton(ToolBar1, u"ButtonSave"_s, u"Speichern"_s,
+                           themedIcon("document-save", QStyle::SP_DialogSaveButton, s), kButton);
+    ButtonFind = barButton(ToolBar1, u"ButtonFind"_s, u"Suchen"_s,
+                           themedIcon("edit-find", QStyle::SP_FileDialogContentsView, s), kButton);
+    ToolButtonShow = barButton(ToolBar1, u"ToolButtonShow"_s, u"Dokument öffnen"_s,
+                               themedIcon("document-open", QStyle::SP_DialogOpenButton, s), kButton);
+    ToolButtonDel = barButton(ToolBar1, u"ToolButtonDel"_s, u"Eintrag löschen"_s,
+                              themedIcon("edit-delete", QStyle::SP_TrashIcon, s), kButton);
+    ButtonPrint = barButton(ToolBar1, u"ButtonPrint"_s, u"Dokumentenliste ausdrucken"_s,
+                            themedIcon("document-print", QStyle::SP_FileDialogDetailedView, s),
+                            kButton);
+    ButtonQuit = barButton(ToolBar1, u"ButtonQuit"_s, u"Schliessen"_s,
+                           themedIcon("window-close", QStyle::SP_DialogCloseButton, s), kButton);
+    int x = kToolIndent;
+    for (QToolButton* button : {ButtonOpen, ButtonSave, ButtonFind, ToolButtonShow, ToolButtonDel,
+                                ButtonPrint, ButtonQuit}) {
+        button->move(x, 0);
+        x += kButton.width();
+    }
+
+    ListDocs = new QTreeView(this);
+    ListDocs->setObjectName(u"ListDocs"_s);
+    ListDocs->setModel(&m_model);
+    ListDocs->setRootIsDecorated(false);
+    ListDocs->setUniformRowHeights(true);
+    ListDocs->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListDocs->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListDocs->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListDocs->setFont(QFont(u"Arial"_s, 10));
+    ListDocs->header()->setMinimumSectionSize(5);
+    ListDocs->header()->setStretchLastSection(false);
+    ListDocs->header()->setSectionsMovable(false);
+    for (int c = 0; c < m_model.columns().size(); ++c)
+        ListDocs->header()->resizeSection(c, m_model.columns()[c].width);
+
+    StatusBar1 = new DocsStatusBar(QString(), this);
+    StatusBar1->setObjectName(u"StatusBar1"_s);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(ToolBar1);
+    layout->addWidget(ListDocs, 1);
+    layout->addWidget(StatusBar1);
+
+    connect(ButtonOpen, &QToolButton::clicked, this, &TFormDocs::addDocument);
+    connect(ButtonSave, &QToolButton::clicked, this, [this] { saveIndex(false); });
+    connect(ButtonFind, &QToolButton::clicked, this, [this] { search(false); });
+    connect(ToolButtonShow, &QToolButton::clicked, this, &TFormDocs::showDocument);
+    connect(ListDocs, &QTreeView::doubleClicked, this, &TFormDocs::showDocument);
+    connect(ToolButtonDel, &QToolButton::clicked, this, &TFormDocs::deleteEntry);
+    connect(ButtonPrint, &QToolButton::clicked, this, &TFormDocs::printList);
+    connect(ButtonQuit, &QToolButton::clicked, this, &QDialog::accept);
+    connect(ListDocs->header(), &QHeaderView::sectionClicked, this, &TFormDocs::columnClicked);
+
+    const auto key = [this](QKeySequence sequence, auto slot) {
+        auto* action = new QAction(this);
+        action->setShortcut(sequence);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, slot);
+        addAction(action);
+    };
+    key(QKeySequence(Qt::Key_F3), [this] { search(true); });
+    key(QKeySequence(Qt::Key_F1), [this] { m_seams.help.ShowHelpTopic(0, this); });
+}
+
+void TFormDocs::open(const QString& key, const QString& dataDir)
+{
+    Unternehmen = key;
+    DatenPfad = dataDir;
+    exec();
+}
+
+void TFormDocs::showEvent(QShowEvent* event)
+{
+    m_findNext = false;
+    m_searchText.clear();
+    m_lastHit = -1;
+    m_index = TextDocument{};
+    m_model.setRows({});
+    PanelText = DocumentIndex::indexFileName(Unternehmen);
+    Unternehmen = PanelText.chopped(4);
+    static_cast<DocsStatusBar*>(StatusBar1)->setText(PanelText);
+    if (QFileInfo::exists(indexPath()))
+        buildTable();
+    if (QWidget* owner = parentWidget())
+        move(owner->window()->geometry().center() - rect().center());
+    QDialog::showEvent(event);
+}
+
+void TFormDocs::buildTable()
+{
+    m_model.setRows({});
+    const TextFile::ReadResult read = TextFile::read(indexPath());
+    if (!read.exists)
+        return;
+    if (!read.result) {
+        m_seams.dialogs.message(this, u"Fehler"_s, read.result.error, MessageIcon::Error);
+        return;
+    }
+    m_index = read.document;
+    DocumentIndex::Rows rows = DocumentIndex::tableRows(m_index.lines);
+    m_model.setRows(std::move(rows.rows));
+    if (rows.missing > 0) {
+        m_seams.dialogs.message(this, kCaption,
+                                u"Einige Dokumente sind nicht mehr vorhanden oder wurden verschoben!"_s,
+                                MessageIcon::Warning);
+    }
+}
+
+void TFormDocs::addDocument()
+{
+    const QString path =
+        m_seams.dialogs.openFileName(this, u"Dokument hinzufügen"_s, QString(), QString());
+    if (path.isEmpty())
+        return;
+    m_index.lines.append(path);
+    saveIndex(true);
+    buildTable();
+}
+
+bool TFormDocs::saveIndex(bool silent)
+{
+    const FileResult written = TextFile::write(indexPath(), m_index);
+    if (!written) {
+        m_seams.dialogs.message(this, u"Fehler"_s, written.error, MessageIcon::Error);
+        return false;
+    }
+    if (!silent)
+        m_seams.dialogs.message(this, kCaption, u"Dokumentdaten gespeichert"_s, MessageIcon::Information);
+    return true;
+}
+
+void TFormDocs::search(bool findNext)
+{
+    if (findNext)
+        m_findNext = true;
+    if (!m_findNext) {
+        m_searchText = m_searchPrompt ? m_searchPrompt->ask() : QString();
+        m_lastHit = -1;
+    }
+    const int start = m_lastHit + 1;
+    m_findNext = false;
+    const QString wanted = LowerAZ(m_searchText);
+    for (int row = start; !wanted.isEmpty() && row < m_model.rowCount(); ++row) {
+        if (LowerAZ(m_model.rows()[row].value(2)).contains(wanted)) {
+            const QModelIndex index = m_model.index(row, 0);
+            ListDocs->selectionModel()->select(
+                index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            ListDocs->setCurrentIndex(index);
+            ListDocs->scrollTo(index);
+            m_lastHit = row;
+            m_findNext = true;
+            return;
+        }
+    }
+    m_lastHit = -1;
+    m_seams.dialogs.message(this, kCaption, u"Kein (weiterer) Treffer!"_s, MessageIcon::Information);
+}
+
+int TFormDocs::selectedLine() const
+{
+    const QModelIndexList selected = ListDocs->selectionModel()->selectedRows();
+    if (selected.isEmpty())
+        return -1;
+    return m_model.rows()[selected.first().row()].value(DocumentIndex::kLineCell).toInt();
+}
+
+void TFormDocs::showDocument()
+{
+    const int line = selectedLine();
+    if (line < 0 || line >= m_index.lines.size())
+        return;
+    const QString path = m_index.lines[line];
+    if (!QFileInfo(path).isFile()) {
+        m_seams.dialogs.message(this, kCaption,
+                                u"Diese Datei ist nicht mehr vorhanden oder wurde verschoben!"_s,
+                                MessageIcon::Warning);
+        return;
+    }
+    if (m_info)
+        m_info->showFile(path);
+}
+
+void TFormDocs::deleteEntry()
+{
+    const int line = selectedLine();
+    if (line < 0 || line >= m_index.lines.size())
+        return;
+    m_index.lines.removeAt(line);
+    saveIndex(true);
+    buildTable();
+}
+
+void TFormDocs::columnClicked(int column)
+{
+    m_reverse = column == m_lastClickedColumn ? 1 - m_reverse : 0;
+    m_lastClickedColumn = column;
+    m_model.sortBy(column, m_reverse == 1, m_seams.clock.today());
+    m_model.renumber(1);
+}
+
+ListPrintSettings TFormDocs::printSettings() const
+{
+    ListPrintSettings settings;
+    settings.leftMargin = 0;
+    settings.rightMargin = 0.1;
+    settings.header = ListPrintSettings::Header::TitleSeite;
+    settings.title = u"Vertragsliste"_s;
+    settings.pdfFile = DatenPfad + u"listedocs.pdf"_s;
+    return settings;
+}
+
+void TFormDocs::printList()
+{
+    const bool pdf = m_seams.dialogs.askYesNo(this, kCaption, u"Als PDF speichern?"_s);
+    PrintableList list;
+    for (int c = 0; c < m_model.columns().size(); ++c) {
+        list.captions.append(m_model.columns()[c].caption);
+        list.widths.append(ListDocs->header()->sectionSize(c));
+    }
+    list.rows = m_model.rows();
+    PrintListView(this, list, pdf, printSettings(), m_seams);
 }

@@ -1,10 +1,74 @@
 #pragma once
 
+#include "common/TextFile.h"
+#include "lists/ListPrinter.h"
+#include "lists/ListTableModel.h"
+#include "platform/Seams.h"
+
 #include <QDialog>
 
-// The documents linked to one contract.
+class QToolButton;
+class QTreeView;
+class TFormFInfo;
+class TFormFrage;
+
+// The documents linked to one contract: their index file, a sortable, searchable table of the
+// files, the information window for one of them, and printing.
 class TFormDocs : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormDocs(QWidget* parent = nullptr);
+    TFormDocs(Seams seams, TFormFrage* searchPrompt, QWidget* parent = nullptr);
+    void setInfoWindow(TFormFInfo* info) { m_info = info; }
+
+    // Shows the window modally for a contract's document key (blanks still in it).
+    void open(const QString& key, const QString& dataDir);
+
+    void addDocument();
+    // Writes the index; `silent` when a change saves itself. False when the write failed.
+    bool saveIndex(bool silent);
+    // The search; `findNext` for F3, which continues below the last hit.
+    void search(bool findNext);
+    void showDocument();
+    void deleteEntry();
+    void printList();
+    void columnClicked(int column);
+
+    ListTableModel& model() { return m_model; }
+    const QStringList& MemoDocFull() const { return m_index.lines; }
+    QString indexPath() const { return DatenPfad + PanelText; }
+
+    QString Unternehmen;
+    QString DatenPfad;
+    QString PanelText;
+
+    QTreeView* ListDocs;
+    QWidget* ToolBar1;
+    QWidget* StatusBar1;
+    QToolButton* ButtonOpen;
+    QToolButton* ButtonSave;
+    QToolButton* ButtonFind;
+    QToolButton* ToolButtonShow;
+    QToolButton* ToolButtonDel;
+    QToolButton* ButtonPrint;
+    QToolButton* ButtonQuit;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildTable();
+    // The index line of the selected row; -1 without a selection.
+    int selectedLine() const;
+    ListPrintSettings printSettings() const;
+
+    Seams m_seams;
+    TFormFrage* m_searchPrompt;
+    TFormFInfo* m_info = nullptr;
+    ListTableModel m_model;
+    TextDocument m_index;
+    QString m_searchText;
+    int m_lastHit = -1;
+    bool m_findNext = false;
+    int m_lastClickedColumn = 0;
+    int m_reverse = 1;
 };

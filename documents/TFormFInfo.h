@@ -1,10 +1,30 @@
 #pragma once
 
+#include "platform/Seams.h"
+
 #include <QDialog>
 
-// Information about one linked document file.
+class ClickableLabel;
+class QLabel;
+
+// Name, folder, size and path of one document file; the path opens the file.
 class TFormFInfo : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormFInfo(QWidget* parent = nullptr);
+    TFormFInfo(Seams seams, QWidget* parent = nullptr);
+
+    // Fills the labels from a path and shows the window modally.
+    void showFile(const QString& path);
+    void openLink();
+
+    QLabel* LabelName;
+    QLabel* LabelPfad;
+    QLabel* LabelSize;
+    ClickableLabel* LabelLink;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    Seams m_seams;
 };

@@ -92,6 +92,16 @@ void ListTableModel::sortBy(int column, bool reverse, QDate today)
     endResetModel();
 }
 
+void ListTableModel::renumber(int column)
+{
+    for (int r = 0; r < m_rows.size(); ++r) {
+        if (column < m_rows[r].size())
+            m_rows[r][column] = QString::number(r + 1);
+    }
+    if (!m_rows.isEmpty())
+        emit dataChanged(index(0, column), index(int(m_rows.size()) - 1, column));
+}
+
 int ListTableModel::findRow(const QString& term, int first, int last) const
 {
     const QString folded = LowerAZ(term);

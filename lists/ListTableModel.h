@@ -27,6 +27,9 @@ public:
     // keep their order. A date cell that cannot be read counts as the earliest date.
     void sortBy(int column, bool reverse, QDate today);
 
+    // Numbers the rows 1, 2, 3 … from the top in one column.
+    void renumber(int column);
+
     // The first row whose cells `first`..`last`, joined by ';', contain the term (A–Z folded); -1 if none.
     int findRow(const QString& term, int first, int last) const;
 

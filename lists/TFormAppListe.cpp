@@ -2,12 +2,12 @@
 
 #include "app/TFormFrage.h"
 #include "lists/PrintLayout.h"
-#include "widgets/Gradient.h"
+#include "widgets/BarButton.h"
+#include "widgets/GradientBar.h"
 #include "widgets/StatusPanels.h"
 
 #include <QAction>
 #include <QHeaderView>
-#include <QPainter>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -22,36 +22,6 @@ constexpr QSize kWindowSize(730, 500);
 constexpr int kToolBarHeight = 33;
 constexpr int kButtonSize = 32;
 const QString kRowsLabel = u"  Datensätze: "_s;
-
-// The tool bar's own background: white at the top to a blue grey at the bottom.
-class GradientBar : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        Gradient::paintVertical(painter, rect(), Qt::white, QColor(117, 122, 145));
-    }
-};
-
-QToolButton* toolButton(QWidget* bar, const QString& name, const QString& hint, const QIcon& icon)
-{
-    auto* button = new QToolButton(bar);
-    button->setObjectName(name);
-    button->setToolTip(hint);
-    button->setIcon(icon);
-    button->setIconSize(QSize(24, 24));
-    button->setAutoRaise(true);
-    button->resize(kButtonSize, kButtonSize);
-    return button;
-}
-
-QIcon themed(const char* name, QStyle::StandardPixmap fallback, const QStyle* style)
-{
-    return QIcon::fromTheme(QString::fromLatin1(name), style->standardIcon(fallback));
-}
 
 } // namespace
 
@@ -70,20 +40,20 @@ TFormAppListe::TFormAppListe(Seams seams, TFormFrage* searchPrompt, QWidget* par
     cream.setColor(QPalette::Window, QColor(255, 251, 240));
     setPalette(cream);
 
-    ToolBar1 = new GradientBar(this);
+    ToolBar1 = new GradientBar(Qt::white, QColor(117, 122, 145), this);
     ToolBar1->setObjectName(u"ToolBar1"_s);
     ToolBar1->setFixedHeight(kToolBarHeight);
     const QStyle* s = style();
-    ToolButton1 = toolButton(ToolBar1, u"ToolButton1"_s, u"Markierten Datensatz übernehmen"_s,
-                             themed("go-jump", QStyle::SP_DialogApplyButton, s));
-    ToolButton2 = toolButton(ToolBar1, u"ToolButton2"_s, u"Liste drucken"_s,
-                             themed("document-print", QStyle::SP_FileDialogDetailedView, s));
-    ToolButton4 = toolButton(ToolBar1, u"ToolButton4"_s, u"Liste durchsuchen"_s,
-                             themed("edit-find", QStyle::SP_FileDialogContentsView, s));
-    ButtonSave = toolButton(ToolBar1, u"ButtonSave"_s, QString(),
-                            themed("document-save-as", QStyle::SP_DialogSaveButton, s));
-    ButtonClose = toolButton(ToolBar1, u"ButtonClose"_s, u"Schliessen"_s,
-                             themed("window-close", QStyle::SP_DialogCloseButton, s));
+    ToolButton1 = barButton(ToolBar1, u"ToolButton1"_s, u"Markierten Datensatz übernehmen"_s,
+                             themedIcon("go-jump", QStyle::SP_DialogApplyButton, s), QSize(kButtonSize, kButtonSize));
+    ToolButton2 = barButton(ToolBar1, u"ToolButton2"_s, u"Liste drucken"_s,
+                             themedIcon("document-print", QStyle::SP_FileDialogDetailedView, s), QSize(kButtonSize, kButtonSize));
+    ToolButton4 = barButton(ToolBar1, u"ToolButton4"_s, u"Liste durchsuchen"_s,
+                             themedIcon("edit-find", QStyle::SP_FileDialogContentsView, s), QSize(kButtonSize, kButtonSize));
+    ButtonSave = barButton(ToolBar1, u"ButtonSave"_s, QString(),
+                            themedIcon("document-save-as", QStyle::SP_DialogSaveButton, s), QSize(kButtonSize, kButtonSize));
+    ButtonClose = barButton(ToolBar1, u"ButtonClose"_s, u"Schliessen"_s,
+                             themedIcon("window-close", QStyle::SP_DialogCloseButton, s), QSize(kButtonSize, kButtonSize));
 
     MyList = new QTreeView(this);
     MyList->setObjectName(u"MyList"_s);

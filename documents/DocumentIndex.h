@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// The documents linked to a contract: an index file per contract in the data folder, one full
+// path per line.
+namespace DocumentIndex {
+
+// The contract's key as the main window builds it: the first six characters of the trimmed
+// company name with A–Z lowered, then the trimmed contract number. Blanks are still in it.
+QString documentKey(const QString& company, const QString& contractNo);
+
+// The index file's name for a key: blanks removed, ".dat" added. Characters a Linux file name
+// cannot hold ('/' and NUL) become '_', so the file always lies directly in the data folder.
+QString indexFileName(const QString& key);
+
+// The file-name part of a path (after the last '/') and the folder part (up to and with it).
+QString fileNamePart(const QString& path);
+QString folderPart(const QString& path);
+
+// "1000 Bytes", "1,00 KB", "1000,00 KB", "1,00 MB": decimal units, two decimals, no grouping.
+QString sizeText(qint64 bytes, const QLocale& locale = QLocale());
+
+// One table row per index line: an empty first cell, the line number from 1, the file name
+// (between "[*** " and " ***]" when the file is missing), its modification time, and the line's
+// index as a last, hidden cell.
+struct Rows {
+    QVector<QStringList> rows;
+    int missing = 0;
+};
+Rows tableRows(const QStringList& lines, const QLocale& locale = QLocale());
+
+constexpr int kLineCell = 4;
+
+} // namespace DocumentIndex

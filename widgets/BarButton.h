@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QIcon>
+#include <QSize>
+#include <QStyle>
+
+class QToolButton;
+class QWidget;
+
+// A flat tool-bar button with a picture and a hint.
+QToolButton* barButton(QWidget* bar, const QString& name, const QString& hint, const QIcon& icon,
+                       QSize size);
+
+// The desktop theme's icon of that name, or the style's own picture where the theme has none.
+QIcon themedIcon(const char* name, QStyle::StandardPixmap fallback, const QStyle* style);
