@@ -13,11 +13,10 @@
 
 using namespace Qt::StringLiterals;
 
-AppPaths AppPaths::standard()
-{
+AppPaths AppPaths::standard() {
     AppPaths paths;
-    paths.dataDir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                    u"/kalvenordata/"_s;
+    paths.dataDir =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/kalvenordata/"_s;
     paths.programDir = QCoreApplication::applicationDirPath() + u'/';
     paths.configFile = ProgramConfig::defaultPath();
     paths.thunderbirdPlaces = {u"/usr/lib/thunderbird/thunderbird"_s,
@@ -25,8 +24,7 @@ AppPaths AppPaths::standard()
     return paths;
 }
 
-FileResult ensureDataFolder(const QString& dataDir)
-{
+FileResult ensureDataFolder(const QString& dataDir) {
     const QFileInfo info(dataDir);
     if (info.isDir())
         return FileResult::success();
@@ -43,8 +41,7 @@ FileResult ensureDataFolder(const QString& dataDir)
         QDir::toNativeSeparators(dataDir), reason));
 }
 
-QString locateThunderbird(const QStringList& places)
-{
+QString locateThunderbird(const QStringList& places) {
     const QString onPath = QStandardPaths::findExecutable(u"thunderbird"_s);
     if (!onPath.isEmpty())
         return onPath;

@@ -7,8 +7,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString besideProgram(const QString& programDir, const QString& name)
-{
+QString besideProgram(const QString& programDir, const QString& name) {
     const QFileInfo info(programDir + name);
     return info.isFile() && info.isExecutable() ? info.absoluteFilePath() : QString();
 }
@@ -17,13 +16,12 @@ QString besideProgram(const QString& programDir, const QString& name)
 
 namespace CompanionPrograms {
 
-QString calculator(const QString& programDir)
-{
+QString calculator(const QString& programDir) {
     const QString own = besideProgram(programDir, u"zimrex"_s);
     if (!own.isEmpty())
         return own;
-    for (const QString& name : {u"gnome-calculator"_s, u"kcalc"_s, u"qalculate-gtk"_s,
-                                u"galculator"_s, u"xcalc"_s}) {
+    for (const QString& name :
+         {u"gnome-calculator"_s, u"kcalc"_s, u"qalculate-gtk"_s, u"galculator"_s, u"xcalc"_s}) {
         const QString found = QStandardPaths::findExecutable(name);
         if (!found.isEmpty())
             return found;
@@ -31,8 +29,7 @@ QString calculator(const QString& programDir)
     return {};
 }
 
-QString energyCosts(const QString& programDir)
-{
+QString energyCosts(const QString& programDir) {
     return besideProgram(programDir, u"velmist"_s);
 }
 

@@ -18,12 +18,9 @@ const QColor kPassedDateColour(128, 0, 0);
 
 DeadlineEditor::DeadlineEditor(const MainWindowControls& ui, ContractData& data, Seams seams,
                                QWidget* window)
-    : m_ui(ui), m_data(data), m_seams(seams), m_window(window)
-{
-}
+    : m_ui(ui), m_data(data), m_seams(seams), m_window(window) {}
 
-void DeadlineEditor::RecalcCancelDate()
-{
+void DeadlineEditor::RecalcCancelDate() {
     const QDate today = m_seams.clock.today();
     const std::optional<QDate> cancel =
         DeadlineRules::cancelDate(m_ui.edit(ContractField::NoticeDays)->text(),
@@ -35,8 +32,7 @@ void DeadlineEditor::RecalcCancelDate()
     m_data.Modified = true;
 }
 
-bool DeadlineEditor::EndYearPassed()
-{
+bool DeadlineEditor::EndYearPassed() {
     const QDate today = m_seams.clock.today();
     m_currentYear = today.year();
     const std::optional<int> endYear =
@@ -47,8 +43,7 @@ bool DeadlineEditor::EndYearPassed()
     return true;
 }
 
-void DeadlineEditor::RollYear()
-{
+void DeadlineEditor::RollYear() {
     if (!EndYearPassed())
         return;
     for (ContractField field : {ContractField::StartDate, ContractField::EndDate}) {
@@ -58,8 +53,7 @@ void DeadlineEditor::RollYear()
     RecalcCancelDate();
 }
 
-void DeadlineEditor::extendContract(TFormKosten& dialog)
-{
+void DeadlineEditor::extendContract(TFormKosten& dialog) {
     if (TrimText(m_ui.edit(ContractField::NoticeDays)->text()).isEmpty()) {
         m_seams.dialogs.message(m_window, u"Kalvenor"_s,
                                 u"Bitte Kündigungsfrist in Tagen angeben."_s,
@@ -79,8 +73,7 @@ void DeadlineEditor::extendContract(TFormKosten& dialog)
     RecalcCancelDate();
 }
 
-void DeadlineEditor::pickNoticePeriod(TFormTage& picker)
-{
+void DeadlineEditor::pickNoticePeriod(TFormTage& picker) {
     picker.exec();
     const QString days = TrimText(picker.EditDays->text());
     if (days.isEmpty())
@@ -89,8 +82,7 @@ void DeadlineEditor::pickNoticePeriod(TFormTage& picker)
     RecalcCancelDate();
 }
 
-void DeadlineEditor::showCancelDateColour()
-{
+void DeadlineEditor::showCancelDateColour() {
     QLineEdit* field = m_ui.edit(ContractField::CancelDate);
     const QDate today = m_seams.clock.today();
     const bool passed = DeadlineRules::isPassed(DateText::parse(field->text(), today), today);

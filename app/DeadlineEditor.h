@@ -11,7 +11,7 @@ struct MainWindowControls;
 // The main window's date fields: the cancellation date from contract end and notice period,
 // its colour, the contract extension and the automatic extension at the turn of the year.
 class DeadlineEditor {
-public:
+  public:
     DeadlineEditor(const MainWindowControls& ui, ContractData& data, Seams seams, QWidget* window);
 
     // Sets the cancellation date from contract end and notice period and marks the record changed;
@@ -28,7 +28,7 @@ public:
     // Dark red for a passed cancellation date, black otherwise.
     void showCancelDateColour();
 
-private:
+  private:
     const MainWindowControls& m_ui;
     ContractData& m_data;
     Seams m_seams;

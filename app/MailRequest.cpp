@@ -9,21 +9,18 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Blanks and '@' stay readable; everything that could end a value is encoded.
-QByteArray encoded(const QString& value)
-{
+QByteArray encoded(const QString& value) {
     return QUrl::toPercentEncoding(value, " @");
 }
 
 } // namespace
 
-bool MailRequest::isThunderbird(const QString& mailProgram)
-{
+bool MailRequest::isThunderbird(const QString& mailProgram) {
     return QFileInfo(TrimText(mailProgram)).fileName().toLower().startsWith(u"thunderbird"_s);
 }
 
 MailRequest MailRequest::compose(const QString& mailProgram, const QString& email,
-                                 const QString& contractType)
-{
+                                 const QString& contractType) {
     MailRequest request;
     if (isThunderbird(mailProgram)) {
         request.startsProgram = true;

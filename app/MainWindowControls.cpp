@@ -53,14 +53,12 @@ constexpr int kFirstToolLeft = 150;
 constexpr int kSmallButtonLeft = 440;
 constexpr int kSmallButtonSize = 22;
 
-QString str(const char16_t* text)
-{
+QString str(const char16_t* text) {
     return QString::fromUtf16(text);
 }
 
 QToolButton* toolButton(QWidget* window, int index, const QString& name, const QString& hint,
-                        QStyle::StandardPixmap icon)
-{
+                        QStyle::StandardPixmap icon) {
     auto* button = new QToolButton(window);
     button->setObjectName(name);
     button->setToolTip(hint);
@@ -73,8 +71,7 @@ QToolButton* toolButton(QWidget* window, int index, const QString& name, const Q
 }
 
 QToolButton* smallButton(QWidget* window, const QString& name, const QString& hint,
-                         const QString& glyph, int top)
-{
+                         const QString& glyph, int top) {
     auto* button = new QToolButton(window);
     button->setObjectName(name);
     button->setToolTip(hint);
@@ -85,8 +82,7 @@ QToolButton* smallButton(QWidget* window, const QString& name, const QString& hi
 }
 
 // Three bars, the usual sign of a menu.
-QIcon menuIcon()
-{
+QIcon menuIcon() {
     QPixmap pixmap(22, 22);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
@@ -97,16 +93,14 @@ QIcon menuIcon()
     return QIcon(pixmap);
 }
 
-QAction* menuAction(QMenu* menu, const QString& text, const QString& name)
-{
+QAction* menuAction(QMenu* menu, const QString& text, const QString& name) {
     QAction* action = menu->addAction(text);
     action->setObjectName(name);
     return action;
 }
 
 // A key the window serves before the focused field sees it.
-QAction* windowKey(QWidget* window, const QString& name, const QKeySequence& key)
-{
+QAction* windowKey(QWidget* window, const QString& name, const QKeySequence& key) {
     auto* action = new QAction(window);
     action->setObjectName(name);
     action->setShortcut(key);
@@ -117,8 +111,7 @@ QAction* windowKey(QWidget* window, const QString& name, const QKeySequence& key
 
 } // namespace
 
-MainWindowControls::MainWindowControls(QWidget* window)
-{
+MainWindowControls::MainWindowControls(QWidget* window) {
     QFont fieldFont(u"Tahoma"_s, 10);
     QWidget* previous = nullptr;
     for (const FieldPlace& place : kFields) {
@@ -163,22 +156,24 @@ MainWindowControls::MainWindowControls(QWidget* window)
                             QStyle::SP_MediaSeekBackward);
     ButtonNext = toolButton(window, 2, u"ButtonNext"_s, u"Nächster Datensatz"_s,
                             QStyle::SP_MediaSeekForward);
-    ButtonLast = toolButton(window, 3, u"ButtonLast"_s, u"Letzter Datensatz"_s,
-                            QStyle::SP_MediaSkipForward);
+    ButtonLast =
+        toolButton(window, 3, u"ButtonLast"_s, u"Letzter Datensatz"_s, QStyle::SP_MediaSkipForward);
     ToolButton2 = toolButton(window, 4, u"ToolButton2"_s, u"Vertragslisste"_s,
                              QStyle::SP_FileDialogDetailedView);
-    ButtonSave = toolButton(window, 5, u"ButtonSave"_s, u"Speichern"_s, QStyle::SP_DialogSaveButton);
-    ButtonClear = toolButton(window, 6, u"ButtonClear"_s, u"Neuer Datensatz"_s, QStyle::SP_FileIcon);
-    ToolButtonDel = toolButton(window, 7, u"ToolButtonDel"_s, u"Datensatz löschen"_s,
-                               QStyle::SP_TrashIcon);
+    ButtonSave =
+        toolButton(window, 5, u"ButtonSave"_s, u"Speichern"_s, QStyle::SP_DialogSaveButton);
+    ButtonClear =
+        toolButton(window, 6, u"ButtonClear"_s, u"Neuer Datensatz"_s, QStyle::SP_FileIcon);
+    ToolButtonDel =
+        toolButton(window, 7, u"ToolButtonDel"_s, u"Datensatz löschen"_s, QStyle::SP_TrashIcon);
     ToolButton1 = toolButton(window, 8, u"ToolButton1"_s, u"Menü"_s, QStyle::SP_CustomBase);
     ToolButton1->setIcon(menuIcon());
 
-    ButtonVertrag = smallButton(window, u"ButtonVertrag"_s, u"Vertragsart aus der Liste wählen"_s,
-                                u"▼"_s, 68);
+    ButtonVertrag =
+        smallButton(window, u"ButtonVertrag"_s, u"Vertragsart aus der Liste wählen"_s, u"▼"_s, 68);
     ButtonCalc = smallButton(window, u"ButtonCalc"_s, u"Vertrag verlängern"_s, u"+"_s, 109);
-    ButtonFrist = smallButton(window, u"ButtonFrist"_s, u"Kündigungsfrist aktualisieren"_s,
-                              u"="_s, 149);
+    ButtonFrist =
+        smallButton(window, u"ButtonFrist"_s, u"Kündigungsfrist aktualisieren"_s, u"="_s, 149);
     ButtonFrist->hide();
     ButtonMail = smallButton(window, u"ButtonMail"_s, u"E-Mail erstellen"_s, u"@"_s, 309);
     ButtonWeb = smallButton(window, u"ButtonWeb"_s, u"Webseite öffnen"_s, u"⌂"_s, 349);
@@ -217,7 +212,8 @@ MainWindowControls::MainWindowControls(QWidget* window)
     PopupMenu1->addSeparator();
     MenuDokumente = menuAction(PopupMenu1, u"Dokumente"_s, u"MenuDokumente"_s);
     PopupMenu1->addSeparator();
-    // The menu only shows the keys; the window serves them (Ctrl+F does a little more than the entry).
+    // The menu only shows the keys; the window serves them (Ctrl+F does a little more than the
+    // entry).
     MenuSuchen = menuAction(PopupMenu1, u"Suchen\tStrg+F"_s, u"MenuSuchen"_s);
     MenuWeitersuchen = menuAction(PopupMenu1, u"Weitersuchen\tF3"_s, u"MenuWeitersuchen"_s);
     PopupMenu1->addSeparator();

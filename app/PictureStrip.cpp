@@ -10,20 +10,17 @@
 using namespace Qt::StringLiterals;
 
 // The pictures live in a static library, whose resources are only linked in when asked for.
-static void loadPictures()
-{
+static void loadPictures() {
     Q_INIT_RESOURCE(pictures);
 }
 
-QStringList defaultPictureLinks()
-{
+QStringList defaultPictureLinks() {
     return {QStringLiteral(KALVENOR_PICTURE_LINK_1), QStringLiteral(KALVENOR_PICTURE_LINK_2),
             QStringLiteral(KALVENOR_PICTURE_LINK_3)};
 }
 
 PictureStrip::PictureStrip(Desktop& desktop, QStringList links, QWidget* parent)
-    : QWidget(parent), m_desktop(desktop), m_links(std::move(links)), m_timer(new QTimer(this))
-{
+    : QWidget(parent), m_desktop(desktop), m_links(std::move(links)), m_timer(new QTimer(this)) {
     loadPictures();
     setObjectName(u"PictureStrip"_s);
     for (int i = 0; i < 3; ++i) {
@@ -41,15 +38,13 @@ PictureStrip::PictureStrip(Desktop& desktop, QStringList links, QWidget* parent)
     m_timer->start();
 }
 
-void PictureStrip::advance()
-{
+void PictureStrip::advance() {
     m_pictures[m_current]->hide();
     m_current = (m_current + 1) % 3;
     m_pictures[m_current]->show();
 }
 
-bool PictureStrip::eventFilter(QObject* watched, QEvent* event)
-{
+bool PictureStrip::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         for (int i = 0; i < 3; ++i) {
@@ -60,8 +55,7 @@ bool PictureStrip::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void PictureStrip::resizeEvent(QResizeEvent*)
-{
+void PictureStrip::resizeEvent(QResizeEvent*) {
     for (QLabel* label : m_pictures)
         label->setGeometry(rect());
 }

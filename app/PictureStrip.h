@@ -13,7 +13,7 @@ class QTimer;
 // 20 seconds; a click opens the picture's link in the browser.
 class PictureStrip : public QWidget {
     Q_OBJECT
-public:
+  public:
     static constexpr int kIntervalMs = 20000;
 
     PictureStrip(Desktop& desktop, QStringList links, QWidget* parent);
@@ -26,11 +26,11 @@ public:
     // Shows the next picture; the timer calls it.
     void advance();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     Desktop& m_desktop;
     QStringList m_links;
     std::array<QLabel*, 3> m_pictures{};

@@ -4,8 +4,7 @@
 
 namespace {
 
-int findFrom(const QStringList& lines, int from, const QString& term)
-{
+int findFrom(const QStringList& lines, int from, const QString& term) {
     const QString folded = LowerAZ(term);
     for (int i = std::max(from, 0); i < lines.size(); ++i) {
         if (LowerAZ(lines[i]).contains(folded))
@@ -16,13 +15,11 @@ int findFrom(const QStringList& lines, int from, const QString& term)
 
 } // namespace
 
-bool RecordSearch::matches(const QString& line, const QString& term)
-{
+bool RecordSearch::matches(const QString& line, const QString& term) {
     return LowerAZ(line).contains(LowerAZ(term));
 }
 
-int RecordSearch::start(const QStringList& lines, const QString& term)
-{
+int RecordSearch::start(const QStringList& lines, const QString& term) {
     SearchTerm = term;
     SearchPos = -1;
     const int found = findFrom(lines, 0, term);
@@ -31,8 +28,7 @@ int RecordSearch::start(const QStringList& lines, const QString& term)
     return found;
 }
 
-RecordSearch::Next RecordSearch::next(const QStringList& lines)
-{
+RecordSearch::Next RecordSearch::next(const QStringList& lines) {
     if (SearchPos < 0 || SearchPos >= lines.size() - 1 || TrimText(SearchTerm).isEmpty()) {
         SearchPos = -1;
         SearchTerm.clear();

@@ -5,7 +5,7 @@
 
 // Finding contracts by a term in their whole stored line, the letters A to Z folded.
 class RecordSearch {
-public:
+  public:
     QString SearchTerm;
     int SearchPos = -1;
 
@@ -15,6 +15,7 @@ public:
     int start(const QStringList& lines, const QString& term);
 
     enum class Next { Found, NoMore };
-    // Continues behind the last hit. Past the end, or without a running search, the search is reset.
+    // Continues behind the last hit. Past the end, or without a running search, the search is
+    // reset.
     Next next(const QStringList& lines);
 };

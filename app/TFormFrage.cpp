@@ -10,8 +10,8 @@ using namespace Qt::StringLiterals;
 
 TFormFrage::TFormFrage(QWidget* parent)
     : GradientDialog(u"Suchen"_s, QSize(358, 98), parent), EditInput(new QLineEdit(this)),
-      ButtonSave(new QPushButton(u"OK"_s, this)), ButtonCancel(new QPushButton(u"Abbrechen"_s, this))
-{
+      ButtonSave(new QPushButton(u"OK"_s, this)),
+      ButtonCancel(new QPushButton(u"Abbrechen"_s, this)) {
     setObjectName(u"TFormFrage"_s);
     // No close button: the prompt ends by its own buttons (or Esc).
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -35,14 +35,12 @@ TFormFrage::TFormFrage(QWidget* parent)
     connect(this, &QDialog::rejected, this, [this] { SuchString.clear(); });
 }
 
-QString TFormFrage::ask()
-{
+QString TFormFrage::ask() {
     exec();
     return SuchString;
 }
 
-void TFormFrage::showEvent(QShowEvent* event)
-{
+void TFormFrage::showEvent(QShowEvent* event) {
     SuchString.clear();
     EditInput->clear();
     EditInput->setFocus();

@@ -8,7 +8,7 @@ class QPushButton;
 // The search prompt shared by the main window, the contract list and the documents window.
 class TFormFrage : public GradientDialog {
     Q_OBJECT
-public:
+  public:
     explicit TFormFrage(QWidget* parent = nullptr);
 
     // Shows the prompt modally; the trimmed term, empty when the user cancelled.
@@ -21,6 +21,6 @@ public:
     QPushButton* ButtonSave;
     QPushButton* ButtonCancel;
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 };

@@ -19,8 +19,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QLineEdit* labelledEdit(QWidget* parent, const QString& name, const QString& label, int top)
-{
+QLineEdit* labelledEdit(QWidget* parent, const QString& name, const QString& label, int top) {
     auto* caption = new QLabel(label, parent);
     caption->setGeometry(16, top, 110, 22);
     auto* edit = new QLineEdit(parent);
@@ -33,8 +32,7 @@ QLineEdit* labelledEdit(QWidget* parent, const QString& name, const QString& lab
 
 TFormKosten::TFormKosten(Dialogs& dialogs, const Clock& clock, QWidget* parent)
     : GradientDialog(u"Datum"_s, QSize(308, 232), parent), m_dialogs(dialogs), m_clock(clock),
-      m_term(new QButtonGroup(this))
-{
+      m_term(new QButtonGroup(this)) {
     setObjectName(u"TFormKosten"_s);
 
     auto* group = new QGroupBox(u"Laufzeit"_s, this);
@@ -79,25 +77,21 @@ TFormKosten::TFormKosten(Dialogs& dialogs, const Clock& clock, QWidget* parent)
     });
 }
 
-void TFormKosten::selectItem(Item item)
-{
+void TFormKosten::selectItem(Item item) {
     m_term->button(item)->click();
 }
 
-int TFormKosten::selectedItem() const
-{
+int TFormKosten::selectedItem() const {
     return m_term->checkedId();
 }
 
-void TFormKosten::showEvent(QShowEvent* event)
-{
+void TFormKosten::showEvent(QShowEvent* event) {
     Neu = false;
     EditEnde->clear();
     GradientDialog::showEvent(event);
 }
 
-void TFormKosten::calculateEnd()
-{
+void TFormKosten::calculateEnd() {
     if (TrimText(EditStart->text()).isEmpty() || TrimText(EditTage->text()).isEmpty())
         return;
     DeadlineRules::Term term = DeadlineRules::Term::None;

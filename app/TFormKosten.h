@@ -12,7 +12,7 @@ class QPushButton;
 // It keeps its term and days between openings.
 class TFormKosten : public GradientDialog {
     Q_OBJECT
-public:
+  public:
     TFormKosten(Dialogs& dialogs, const Clock& clock, QWidget* parent = nullptr);
 
     // The radio items of "Laufzeit", in order.
@@ -29,10 +29,10 @@ public:
     // True when the user took the term over.
     bool Neu = false;
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void calculateEnd();
 
     Dialogs& m_dialogs;

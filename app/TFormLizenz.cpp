@@ -33,8 +33,7 @@ const QString kDefaultExtraLabel = u"Zusatzinfo"_s;
 constexpr int kDefaultNoticeDays = 365;
 
 // Key presses that put a character into a field, Backspace and Enter among them.
-bool isEditingKey(const QKeyEvent* event)
-{
+bool isEditingKey(const QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Backspace:
     case Qt::Key_Return:
@@ -54,8 +53,7 @@ TFormLizenz::TFormLizenz(AppPaths paths, Seams seams, QWidget* parent)
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_paths(std::move(paths)), m_seams(seams), m_ui(this), m_data(m_paths.contractFile()),
       m_deadlines(m_ui, m_data, seams, this),
-      m_pictures(new PictureStrip(seams.desktop, defaultPictureLinks(), this))
-{
+      m_pictures(new PictureStrip(seams.desktop, defaultPictureLinks(), this)) {
     m_pictures->setGeometry(0, MainWindowControls::kGradientTop, MainWindowControls::kGradientLeft,
                             MainWindowControls::kGradientHeight);
     setObjectName(u"TFormLizenz"_s);
@@ -68,8 +66,7 @@ TFormLizenz::TFormLizenz(AppPaths paths, Seams seams, QWidget* parent)
 
 TFormLizenz::~TFormLizenz() = default;
 
-void TFormLizenz::connectActions()
-{
+void TFormLizenz::connectActions() {
     connect(m_ui.ButtonFirst, &QToolButton::clicked, this, &TFormLizenz::firstRecord);
     connect(m_ui.ButtonBack, &QToolButton::clicked, this, &TFormLizenz::previousRecord);
     connect(m_ui.ButtonNext, &QToolButton::clicked, this, &TFormLizenz::nextRecord);
@@ -77,12 +74,12 @@ void TFormLizenz::connectActions()
     connect(m_ui.ButtonSave, &QToolButton::clicked, this, [this] { SaveRecord(); });
     connect(m_ui.ButtonClear, &QToolButton::clicked, this, &TFormLizenz::newRecord);
     connect(m_ui.ToolButtonDel, &QToolButton::clicked, this, &TFormLizenz::deleteRecord);
-    connect(m_ui.ToolButton1, &QToolButton::clicked, this, [this] {
-        m_ui.PopupMenu1->popup(frameGeometry().topLeft() + QPoint(300, 55));
-    });
+    connect(m_ui.ToolButton1, &QToolButton::clicked, this,
+            [this] { m_ui.PopupMenu1->popup(frameGeometry().topLeft() + QPoint(300, 55)); });
     connect(m_ui.MenuBeenden, &QAction::triggered, this, &TFormLizenz::quit);
 
-    connect(m_ui.ButtonFrist, &QToolButton::clicked, this, [this] { m_deadlines.RecalcCancelDate(); });
+    connect(m_ui.ButtonFrist, &QToolButton::clicked, this,
+            [this] { m_deadlines.RecalcCancelDate(); });
     connect(m_ui.ButtonCalc, &QToolButton::clicked, this, [this] {
         if (m_windows)
             m_deadlines.extendContract(*m_windows->kosten);
@@ -94,8 +91,7 @@ void TFormLizenz::connectActions()
     connectTools();
 }
 
-TFormLizenz::StartResult TFormLizenz::runStartSequence()
-{
+TFormLizenz::StartResult TFormLizenz::runStartSequence() {
     m_password.clear();
     m_autoExtend = false;
     m_search.SearchPos = -1;
@@ -124,8 +120,7 @@ TFormLizenz::StartResult TFormLizenz::runStartSequence()
     return StartResult::Continue;
 }
 
-void TFormLizenz::readSettings()
-{
+void TFormLizenz::readSettings() {
     const SettingsLines settings =
         ReadSettings(m_paths.settingsFile(), ProgramConfig(m_paths.configFile).cipherKey());
     if (!settings.result)
@@ -142,8 +137,7 @@ void TFormLizenz::readSettings()
 }
 
 // A Thunderbird installation becomes the mail program, and the settings file keeps its path.
-void TFormLizenz::takeThunderbird(const QStringList& settingsLines)
-{
+void TFormLizenz::takeThunderbird(const QStringList& settingsLines) {
     const QString thunderbird = locateThunderbird(m_paths.thunderbirdPlaces);
     if (thunderbird.isEmpty())
         return;
@@ -153,14 +147,13 @@ void TFormLizenz::takeThunderbird(const QStringList& settingsLines)
         const QString line = i < settingsLines.size() ? settingsLines[i] : QString();
         lines.append(i <= 2 ? line : TrimText(line));
     }
-    const FileResult written = WriteSettings(m_paths.settingsFile(), lines,
-                                             ProgramConfig(m_paths.configFile).cipherKey());
+    const FileResult written =
+        WriteSettings(m_paths.settingsFile(), lines, ProgramConfig(m_paths.configFile).cipherKey());
     if (!written)
         showFileError(written);
 }
 
-void TFormLizenz::LoadData()
-{
+void TFormLizenz::LoadData() {
     const ContractData::LoadResult loaded = m_data.load();
     if (!loaded.exists)
         return;
@@ -172,8 +165,7 @@ void TFormLizenz::LoadData()
     showStatus();
 }
 
-void TFormLizenz::ShowLine(const QString& line)
-{
+void TFormLizenz::ShowLine(const QString& line) {
     m_ui.LabelZusatz->setText(kDefaultExtraLabel);
     const ContractRecord record = ContractRecord::fromLine(line);
     for (int i = 0; i < ContractRecord::EditFieldCount; ++i)
@@ -187,14 +179,12 @@ void TFormLizenz::ShowLine(const QString& line)
         m_deadlines.RollYear();
 }
 
-void TFormLizenz::GetRecord()
-{
+void TFormLizenz::GetRecord() {
     m_data.NewRecord = false;
     ShowLine(m_data.currentLine());
 }
 
-bool TFormLizenz::SaveRecord()
-{
+bool TFormLizenz::SaveRecord() {
     if (TrimText(m_ui.edit(ContractField::Company)->text()).isEmpty() ||
         TrimText(m_ui.edit(ContractField::Email)->text()).isEmpty()) {
         m_seams.dialogs.message(this, kCaption, u"Datensatz unvollständig!"_s,
@@ -210,27 +200,25 @@ bool TFormLizenz::SaveRecord()
     return true;
 }
 
-void TFormLizenz::ClearFields()
-{
+void TFormLizenz::ClearFields() {
     for (QLineEdit* edit : m_ui.edits)
         edit->clear();
     m_data.Modified = false;
     const QDate today = m_seams.clock.today();
     m_ui.edit(ContractField::NoticeDays)->setText(QString::number(kDefaultNoticeDays));
     m_ui.edit(ContractField::StartDate)->setText(DateText::format(today));
-    m_ui.edit(ContractField::CancelDate)->setText(DateText::format(today.addDays(kDefaultNoticeDays)));
+    m_ui.edit(ContractField::CancelDate)
+        ->setText(DateText::format(today.addDays(kDefaultNoticeDays)));
     m_deadlines.showCancelDateColour();
 }
 
-void TFormLizenz::saveQuestion()
-{
+void TFormLizenz::saveQuestion() {
     if (m_data.NewRecord || m_data.Modified)
         askToSaveChanges();
     m_data.Modified = false;
 }
 
-void TFormLizenz::firstRecord()
-{
+void TFormLizenz::firstRecord() {
     if (m_data.count() == 0)
         return;
     saveQuestion();
@@ -238,8 +226,7 @@ void TFormLizenz::firstRecord()
     GetRecord();
 }
 
-void TFormLizenz::previousRecord()
-{
+void TFormLizenz::previousRecord() {
     if (m_data.count() == 0)
         return;
     saveQuestion();
@@ -251,8 +238,7 @@ void TFormLizenz::previousRecord()
     GetRecord();
 }
 
-void TFormLizenz::nextRecord()
-{
+void TFormLizenz::nextRecord() {
     if (m_data.count() == 0)
         return;
     saveQuestion();
@@ -264,8 +250,7 @@ void TFormLizenz::nextRecord()
     GetRecord();
 }
 
-void TFormLizenz::lastRecord()
-{
+void TFormLizenz::lastRecord() {
     if (m_data.count() == 0)
         return;
     saveQuestion();
@@ -274,15 +259,13 @@ void TFormLizenz::lastRecord()
 }
 
 // Unsaved changes of the shown record are dropped without a question.
-void TFormLizenz::newRecord()
-{
+void TFormLizenz::newRecord() {
     m_data.NewRecord = true;
     m_data.CurIndex = m_data.count();
     ClearFields();
 }
 
-void TFormLizenz::deleteRecord()
-{
+void TFormLizenz::deleteRecord() {
     if (m_data.count() == 0 || m_data.CurIndex < 0)
         return;
     if (!m_seams.dialogs.askYesNo(this, kCaption, u"Datensatz löschen?"_s))
@@ -304,16 +287,14 @@ void TFormLizenz::deleteRecord()
     m_data.Modified = false;
 }
 
-void TFormLizenz::quit()
-{
+void TFormLizenz::quit() {
     if (m_data.NewRecord || m_data.Modified)
         askToSaveChanges();
     m_data.Modified = false;
     close();
 }
 
-void TFormLizenz::bringToFront()
-{
+void TFormLizenz::bringToFront() {
     if (isMinimized())
         showNormal();
     show();
@@ -321,31 +302,26 @@ void TFormLizenz::bringToFront()
     activateWindow();
 }
 
-void TFormLizenz::askToSaveChanges()
-{
+void TFormLizenz::askToSaveChanges() {
     if (m_seams.dialogs.askYesNo(this, kCaption, u"Änderungen speichern?"_s))
         SaveRecord();
 }
 
-void TFormLizenz::closeEvent(QCloseEvent* event)
-{
+void TFormLizenz::closeEvent(QCloseEvent* event) {
     if (m_data.Modified)
         askToSaveChanges();
     event->accept();
     emit closed();
 }
 
-void TFormLizenz::paintEvent(QPaintEvent*)
-{
+void TFormLizenz::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    Gradient::paintVertical(painter, QRect(MainWindowControls::kGradientLeft,
-                                           MainWindowControls::kGradientTop,
-                                           MainWindowControls::kGradientWidth,
-                                           MainWindowControls::kGradientHeight));
+    Gradient::paintVertical(
+        painter, QRect(MainWindowControls::kGradientLeft, MainWindowControls::kGradientTop,
+                       MainWindowControls::kGradientWidth, MainWindowControls::kGradientHeight));
 }
 
-void TFormLizenz::showEvent(QShowEvent* event)
-{
+void TFormLizenz::showEvent(QShowEvent* event) {
     if (!m_centred && screen()) {
         m_centred = true;
         const QRect desktop = screen()->availableGeometry();
@@ -354,33 +330,28 @@ void TFormLizenz::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
 }
 
-bool TFormLizenz::eventFilter(QObject* watched, QEvent* event)
-{
+bool TFormLizenz::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && isEditingKey(static_cast<QKeyEvent*>(event)))
         m_data.Modified = true;
     return QWidget::eventFilter(watched, event);
 }
 
-void TFormLizenz::showStatus()
-{
+void TFormLizenz::showStatus() {
     // An empty list has no shown record: "0 von 0" rather than "1 von 0".
     const int position = m_data.count() == 0 ? 0 : m_data.CurIndex + 1;
     m_ui.StatusBar1->setText(MainStatus::Position, QString::number(position));
     m_ui.StatusBar1->setText(MainStatus::Count, QString::number(m_data.count()));
 }
 
-void TFormLizenz::showFileError(const FileResult& result)
-{
+void TFormLizenz::showFileError(const FileResult& result) {
     m_seams.dialogs.message(this, u"Fehler"_s, result.error, MessageIcon::Error);
 }
 
-void TFormLizenz::information(const QString& text)
-{
+void TFormLizenz::information(const QString& text) {
     m_seams.dialogs.message(this, kCaption, text, MessageIcon::Information);
 }
 
-ContractRecord TFormLizenz::shownRecord() const
-{
+ContractRecord TFormLizenz::shownRecord() const {
     ContractRecord record;
     for (int i = 0; i < ContractRecord::EditFieldCount; ++i)
         record.fields[i] = m_ui.edits[i]->text();

@@ -15,7 +15,7 @@ struct WindowSet;
 // The main window: the contract editor. It owns the contract lines and shows one contract.
 class TFormLizenz : public QWidget {
     Q_OBJECT
-public:
+  public:
     TFormLizenz(AppPaths paths, Seams seams, QWidget* parent = nullptr);
     ~TFormLizenz() override;
 
@@ -65,16 +65,16 @@ public:
     QString mailProgram() const { return m_mailProgram; }
     bool autoExtend() const { return m_autoExtend; }
 
-signals:
+  signals:
     void closed();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void connectActions();
     void connectTools();
     void readSettings();

@@ -9,10 +9,10 @@
 #include "documents/DocumentIndex.h"
 #include "documents/TFormDocs.h"
 #include "info/TAboutBox.h"
-#include "settings/TFormIni.h"
-#include "settings/TFormWebLog.h"
 #include "lists/ContractRows.h"
 #include "lists/TFormAppListe.h"
+#include "settings/TFormIni.h"
+#include "settings/TFormWebLog.h"
 #include "settings/TextHelpers.h"
 #include "widgets/ClickableLabel.h"
 
@@ -27,8 +27,7 @@ namespace {
 const QString kCaption = u"Kalvenor"_s;
 }
 
-void TFormLizenz::connectTools()
-{
+void TFormLizenz::connectTools() {
     connect(m_ui.KeySearch, &QAction::triggered, this, [this] {
         search();
         m_data.Modified = false;
@@ -42,9 +41,8 @@ void TFormLizenz::connectTools()
     connect(m_ui.MenuKuendigung, &QAction::triggered, this, [this] { FillContractList(true); });
 
     connect(m_ui.ButtonMail, &QToolButton::clicked, this, &TFormLizenz::ComposeMail);
-    connect(m_ui.ButtonVertrag, &QToolButton::clicked, this, [this] {
-        m_ui.PopupVertrag->popup(frameGeometry().topLeft() + QPoint(100, 100));
-    });
+    connect(m_ui.ButtonVertrag, &QToolButton::clicked, this,
+            [this] { m_ui.PopupVertrag->popup(frameGeometry().topLeft() + QPoint(100, 100)); });
     for (QAction* preset : m_ui.presetItems) {
         connect(preset, &QAction::triggered, this, [this, preset] {
             QString text = preset->text();
@@ -77,8 +75,7 @@ void TFormLizenz::connectTools()
     connect(m_ui.MenuEnergiekosten, &QAction::triggered, this, &TFormLizenz::startEnergyCosts);
 }
 
-void TFormLizenz::setWindows(WindowSet* windows)
-{
+void TFormLizenz::setWindows(WindowSet* windows) {
     m_windows = windows;
     // A contract picked in the list is shown without the save question.
     connect(m_windows->appListe, &TFormAppListe::recordPicked, this, [this](int satzNr) {
@@ -87,8 +84,7 @@ void TFormLizenz::setWindows(WindowSet* windows)
     });
 }
 
-void TFormLizenz::FillContractList(bool dueOnly)
-{
+void TFormLizenz::FillContractList(bool dueOnly) {
     if (m_data.count() > 0 && m_windows) {
         TFormAppListe& list = *m_windows->appListe;
         QVector<QStringList> rows = contractRows(m_data.MemoData(), dueOnly, m_seams.clock.today());
@@ -103,8 +99,7 @@ void TFormLizenz::FillContractList(bool dueOnly)
     m_silentDueRequest = false;
 }
 
-void TFormLizenz::search()
-{
+void TFormLizenz::search() {
     m_search.SearchPos = -1;
     if (TrimText(m_data.MemoData().join(u"\r\n"_s)).isEmpty() || !m_windows)
         return;
@@ -120,8 +115,7 @@ void TFormLizenz::search()
     GetRecord();
 }
 
-void TFormLizenz::searchNext()
-{
+void TFormLizenz::searchNext() {
     if (m_search.next(m_data.MemoData()) == RecordSearch::Next::NoMore) {
         information(u"Keine weiteren Einträge gefunden."_s);
         return;
@@ -130,8 +124,7 @@ void TFormLizenz::searchNext()
     GetRecord();
 }
 
-void TFormLizenz::ComposeMail()
-{
+void TFormLizenz::ComposeMail() {
     const MailRequest request =
         MailRequest::compose(m_mailProgram, m_ui.edit(ContractField::Email)->text(),
                              m_ui.edit(ContractField::ContractType)->text());
@@ -142,29 +135,27 @@ void TFormLizenz::ComposeMail()
         m_seams.dialogs.message(this, u"Fehler"_s, u"Errot open mail"_s, MessageIcon::Error);
 }
 
-void TFormLizenz::openWebLogin()
-{
+void TFormLizenz::openWebLogin() {
     const QString web = TrimText(m_ui.edit(ContractField::Web)->text());
     if (web.isEmpty()) {
-        m_seams.dialogs.message(this, kCaption, u"Keine Webseite angegeben"_s, MessageIcon::Warning);
+        m_seams.dialogs.message(this, kCaption, u"Keine Webseite angegeben"_s,
+                                MessageIcon::Warning);
         return;
     }
     if (m_windows)
         m_windows->webLog->open(web, m_paths.dataDir);
 }
 
-void TFormLizenz::renameExtraCaption()
-{
-    const std::optional<QString> caption = m_seams.dialogs.askText(
-        this, u"Neue Beschriftung eingeben"_s, u"Zusatzinfo"_s, QString());
+void TFormLizenz::renameExtraCaption() {
+    const std::optional<QString> caption =
+        m_seams.dialogs.askText(this, u"Neue Beschriftung eingeben"_s, u"Zusatzinfo"_s, QString());
     if (!caption || TrimText(*caption).isEmpty())
         return;
     m_ui.LabelZusatz->setText(*caption);
     m_data.Modified = true;
 }
 
-void TFormLizenz::startCalculator()
-{
+void TFormLizenz::startCalculator() {
     const QString calculator = CompanionPrograms::calculator(m_paths.programDir);
     if (calculator.isEmpty() || !m_seams.desktop.startProgram(calculator, {})) {
         m_seams.dialogs.message(this, kCaption,
@@ -173,8 +164,7 @@ void TFormLizenz::startCalculator()
     }
 }
 
-void TFormLizenz::startEnergyCosts()
-{
+void TFormLizenz::startEnergyCosts() {
     const QString program = CompanionPrograms::energyCosts(m_paths.programDir);
     if (!program.isEmpty())
         m_seams.desktop.startProgram(program, {});

@@ -11,8 +11,7 @@
 using namespace Qt::StringLiterals;
 
 TFormTage::TFormTage(QWidget* parent)
-    : GradientDialog(u"FormTage"_s, QSize(204, 247), parent), m_period(new QButtonGroup(this))
-{
+    : GradientDialog(u"FormTage"_s, QSize(204, 247), parent), m_period(new QButtonGroup(this)) {
     setObjectName(u"TFormTage"_s);
 
     auto* group = new QGroupBox(u"Kündigungsfrist"_s, this);
@@ -49,8 +48,7 @@ TFormTage::TFormTage(QWidget* parent)
     });
 }
 
-int TFormTage::daysOf(int item)
-{
+int TFormTage::daysOf(int item) {
     switch (item) {
     case ThreeMonths:
         return 108;
@@ -61,18 +59,15 @@ int TFormTage::daysOf(int item)
     }
 }
 
-void TFormTage::selectItem(Item item)
-{
+void TFormTage::selectItem(Item item) {
     m_period->button(item)->click();
 }
 
-void TFormTage::showDaysOfSelection()
-{
+void TFormTage::showDaysOfSelection() {
     EditDays->setText(QString::number(daysOf(m_period->checkedId())));
 }
 
-void TFormTage::showEvent(QShowEvent* event)
-{
+void TFormTage::showEvent(QShowEvent* event) {
     showDaysOfSelection();
     GradientDialog::showEvent(event);
 }

@@ -9,7 +9,7 @@ class QPushButton;
 // The notice-period picker: common notice periods in days, a buffer included.
 class TFormTage : public GradientDialog {
     Q_OBJECT
-public:
+  public:
     explicit TFormTage(QWidget* parent = nullptr);
 
     enum Item { OneMonth, ThreeMonths, SixWeeks };
@@ -20,10 +20,10 @@ public:
     QPushButton* Button1; // "Übernehmen"
     QPushButton* Button2; // "Schliessen"
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void showDaysOfSelection();
 
     QButtonGroup* m_period;

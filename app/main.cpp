@@ -14,8 +14,7 @@
 
 using namespace Qt::StringLiterals;
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"kalvenor"_s);
     QApplication::setApplicationDisplayName(u"Kalvenor"_s);

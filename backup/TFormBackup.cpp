@@ -2,8 +2,7 @@
 
 using namespace Qt::StringLiterals;
 
-TFormBackup::TFormBackup(QWidget* parent) : QDialog(parent)
-{
+TFormBackup::TFormBackup(QWidget* parent) : QDialog(parent) {
     setObjectName(u"TFormBackup"_s);
     setWindowTitle(u"Datensicherung"_s);
 }

@@ -5,6 +5,6 @@
 // The backup window.
 class TFormBackup : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TFormBackup(QWidget* parent = nullptr);
 };

@@ -2,8 +2,7 @@
 
 using namespace Qt::StringLiterals;
 
-TFormHistory::TFormHistory(QWidget* parent) : QDialog(parent)
-{
+TFormHistory::TFormHistory(QWidget* parent) : QDialog(parent) {
     setObjectName(u"TFormHistory"_s);
     setWindowTitle(u"Sicherungsverlauf"_s);
 }

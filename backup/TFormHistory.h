@@ -5,6 +5,6 @@
 // The history of backup runs.
 class TFormHistory : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TFormHistory(QWidget* parent = nullptr);
 };

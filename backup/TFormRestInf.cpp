@@ -2,8 +2,7 @@
 
 using namespace Qt::StringLiterals;
 
-TFormRestInf::TFormRestInf(QWidget* parent) : QDialog(parent)
-{
+TFormRestInf::TFormRestInf(QWidget* parent) : QDialog(parent) {
     setObjectName(u"TFormRestInf"_s);
     setWindowTitle(u"Wiederherstellung"_s);
 }

@@ -5,6 +5,6 @@
 // The notice shown after a restore.
 class TFormRestInf : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TFormRestInf(QWidget* parent = nullptr);
 };

@@ -17,35 +17,32 @@ namespace {
 
 const QDate kToday(2026, 12, 15);
 
-QStringList contractLines(int count)
-{
+QStringList contractLines(int count) {
     QRandomGenerator random(42);
     QStringList lines;
     lines.reserve(count);
     for (int i = 0; i < count; ++i) {
         const QDate cancel = kToday.addDays(int(random.bounded(3650)) - 1825);
-        lines.append(u"Anbieter %1 GmbH;Straße %2;kontakt%1@example.de;01.01.2020;%3;Vertragsart %4;DE;"
-                     "www.example.de;12345;Stadt;0123 456;;90;480,00;K-%1;31.12.2027;;Zusatzinfo"_s
-                         .arg(i)
-                         .arg(i % 200)
-                         .arg(cancel.toString(u"dd.MM.yyyy"_s))
-                         .arg(i % 37));
+        lines.append(
+            u"Anbieter %1 GmbH;Straße %2;kontakt%1@example.de;01.01.2020;%3;Vertragsart %4;DE;"
+            "www.example.de;12345;Stadt;0123 456;;90;480,00;K-%1;31.12.2027;;Zusatzinfo"_s.arg(i)
+                .arg(i % 200)
+                .arg(cancel.toString(u"dd.MM.yyyy"_s))
+                .arg(i % 37));
     }
     return lines;
 }
 
-std::unique_ptr<ListTableModel> contractModel()
-{
-    return std::make_unique<ListTableModel>(QVector<ListTableModel::Column>{
-        {QString(), 5, Kind::Text},
-        {u"SatzNr"_s, 60, Kind::Integer},
-        {u"Vertrag"_s, 220, Kind::Text},
-        {u"Kündigungstermin"_s, 120, Kind::Date},
-        {u"Unternehmen"_s, 300, Kind::Text}});
+std::unique_ptr<ListTableModel> contractModel() {
+    return std::make_unique<ListTableModel>(
+        QVector<ListTableModel::Column>{{QString(), 5, Kind::Text},
+                                        {u"SatzNr"_s, 60, Kind::Integer},
+                                        {u"Vertrag"_s, 220, Kind::Text},
+                                        {u"Kündigungstermin"_s, 120, Kind::Date},
+                                        {u"Unternehmen"_s, 300, Kind::Text}});
 }
 
-void BM_FillContractList(benchmark::State& state)
-{
+void BM_FillContractList(benchmark::State& state) {
     const QStringList lines = contractLines(int(state.range(0)));
     auto model = contractModel();
     for (auto _ : state)
@@ -54,8 +51,7 @@ void BM_FillContractList(benchmark::State& state)
     state.counters["rows"] = double(model->rowCount());
 }
 
-void sortBenchmark(benchmark::State& state, int column)
-{
+void sortBenchmark(benchmark::State& state, int column) {
     const QStringList lines = contractLines(int(state.range(0)));
     auto model = contractModel();
     const QVector<QStringList> rows = contractRows(lines, false, kToday);
@@ -68,11 +64,14 @@ void sortBenchmark(benchmark::State& state, int column)
     state.SetComplexityN(state.range(0));
 }
 
-void BM_SortByDate(benchmark::State& state) { sortBenchmark(state, 3); }
-void BM_SortByNumber(benchmark::State& state) { sortBenchmark(state, 1); }
+void BM_SortByDate(benchmark::State& state) {
+    sortBenchmark(state, 3);
+}
+void BM_SortByNumber(benchmark::State& state) {
+    sortBenchmark(state, 1);
+}
 
-void BM_SearchList(benchmark::State& state)
-{
+void BM_SearchList(benchmark::State& state) {
     auto model = contractModel();
     model->setRows(contractRows(contractLines(int(state.range(0))), false, kToday));
     for (auto _ : state)
@@ -83,14 +82,25 @@ void BM_SearchList(benchmark::State& state)
 BENCHMARK(BM_FillContractList)
     ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SortByDate)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity();
-BENCHMARK(BM_SortByNumber)->RangeMultiplier(4)->Range(1024, 262144)->Unit(benchmark::kMillisecond)->Complexity();
-BENCHMARK(BM_SearchList)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_SortByDate)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+BENCHMARK(BM_SortByNumber)
+    ->RangeMultiplier(4)
+    ->Range(1024, 262144)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+BENCHMARK(BM_SearchList)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -1,6 +1,5 @@
 #include "common/Clock.h"
 
-QDateTime SystemClock::now() const
-{
+QDateTime SystemClock::now() const {
     return QDateTime::currentDateTime();
 }

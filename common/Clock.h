@@ -5,24 +5,24 @@
 
 // The one source of "today" and "now"; tests set a fixed time.
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual QDateTime now() const = 0;
     QDate today() const { return now().date(); }
 };
 
 class SystemClock final : public Clock {
-public:
+  public:
     QDateTime now() const override;
 };
 
 class FixedClock final : public Clock {
-public:
+  public:
     explicit FixedClock(QDateTime now) : m_now(std::move(now)) {}
     explicit FixedClock(QDate today) : m_now(today.startOfDay()) {}
     QDateTime now() const override { return m_now; }
     void set(QDateTime now) { m_now = std::move(now); }
 
-private:
+  private:
     QDateTime m_now;
 };

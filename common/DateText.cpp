@@ -13,14 +13,12 @@ struct DateOrder {
     QChar separator;
 };
 
-bool isNumericShortFormat(const QString& format)
-{
+bool isNumericShortFormat(const QString& format) {
     return !format.contains(u"MMM"_s) && !format.contains(u"ddd"_s) && format.count(u'd') >= 1 &&
            format.count(u'M') >= 1 && format.count(u'y') >= 2;
 }
 
-DateOrder orderOf(const QString& format)
-{
+DateOrder orderOf(const QString& format) {
     DateOrder result{{u'd', u'M', u'y'}, u'.'};
     int found = 0;
     bool separatorSet = false;
@@ -38,8 +36,7 @@ DateOrder orderOf(const QString& format)
     return result;
 }
 
-int yearFromDigits(const QString& digits, QDate today)
-{
+int yearFromDigits(const QString& digits, QDate today) {
     const int value = digits.toInt();
     if (digits.size() == 4)
         return value;
@@ -51,8 +48,7 @@ int yearFromDigits(const QString& digits, QDate today)
     return year;
 }
 
-bool allDigits(const QString& text)
-{
+bool allDigits(const QString& text) {
     if (text.isEmpty())
         return false;
     for (QChar c : text) {
@@ -66,8 +62,7 @@ bool allDigits(const QString& text)
 
 namespace DateText {
 
-QString shortDateFormat(const QLocale& locale)
-{
+QString shortDateFormat(const QLocale& locale) {
     if (locale.language() == QLocale::C)
         return kFallbackFormat;
     QString format = locale.dateFormat(QLocale::ShortFormat);
@@ -78,13 +73,11 @@ QString shortDateFormat(const QLocale& locale)
     return format;
 }
 
-QString format(QDate date, const QLocale& locale)
-{
+QString format(QDate date, const QLocale& locale) {
     return locale.toString(date, shortDateFormat(locale));
 }
 
-QDate parse(QStringView text, QDate today, const QLocale& locale)
-{
+QDate parse(QStringView text, QDate today, const QLocale& locale) {
     const DateOrder order = orderOf(shortDateFormat(locale));
     QStringList parts = text.trimmed().toString().split(order.separator);
     if (parts.size() == 4 && parts.last().trimmed().isEmpty())

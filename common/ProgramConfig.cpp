@@ -13,19 +13,17 @@ const QString kDefaultCipherKey = u"kRamfolpesu"_s;
 
 ProgramConfig::ProgramConfig(QString filePath) : m_filePath(std::move(filePath)) {}
 
-QString ProgramConfig::defaultPath()
-{
+QString ProgramConfig::defaultPath() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            u"/kalvenor/kalvenor.conf"_s;
 }
 
-QByteArray ProgramConfig::cipherKey() const
-{
+QByteArray ProgramConfig::cipherKey() const {
     const QSettings settings(m_filePath, QSettings::IniFormat);
     const QVariant value = settings.value(u"CipherKey"_s);
     // A list value means the key held a comma; QSettings split it.
     QString key = value.typeId() == QMetaType::QStringList ? value.toStringList().join(u',')
-                                                            : value.toString();
+                                                           : value.toString();
     // An empty key would store the files unenciphered: keep the default instead.
     if (key.isEmpty())
         key = kDefaultCipherKey;

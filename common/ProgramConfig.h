@@ -6,7 +6,7 @@
 // The program's own config file `kalvenor.conf` (INI form), beside the user's other
 // program settings. It is never part of the data directory and never enciphered.
 class ProgramConfig {
-public:
+  public:
     explicit ProgramConfig(QString filePath);
     // ~/.config/kalvenor/kalvenor.conf
     static QString defaultPath();
@@ -15,6 +15,6 @@ public:
     // The key of the enciphered data files as Windows-1252 bytes; never written by the program.
     QByteArray cipherKey() const;
 
-private:
+  private:
     QString m_filePath;
 };

@@ -12,15 +12,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString writeError(const QString& path, const QString& reason)
-{
+QString writeError(const QString& path, const QString& reason) {
     return u"Die Datei \"%1\" konnte nicht geschrieben werden.\n%2"_s.arg(
         QDir::toNativeSeparators(path), reason);
 }
 
-// After the rename the folder entry must reach the disk too, or a crash may bring back the old file.
-void syncFolder(const QString& path)
-{
+// After the rename the folder entry must reach the disk too, or a crash may bring back the old
+// file.
+void syncFolder(const QString& path) {
     const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
@@ -31,8 +30,7 @@ void syncFolder(const QString& path)
 
 } // namespace
 
-FileResult writeFileSafely(const QString& path, const QByteArray& bytes, FileAccess access)
-{
+FileResult writeFileSafely(const QString& path, const QByteArray& bytes, FileAccess access) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return FileResult::failure(writeError(path, file.errorString()));
@@ -44,8 +42,8 @@ FileResult writeFileSafely(const QString& path, const QByteArray& bytes, FileAcc
     while (written < bytes.size()) {
         const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
         if (n <= 0) {
-            const QString reason =
-                file.error() != QFileDevice::NoError ? file.errorString() : u"Kein Speicherplatz."_s;
+            const QString reason = file.error() != QFileDevice::NoError ? file.errorString()
+                                                                        : u"Kein Speicherplatz."_s;
             file.cancelWriting();
             file.commit();
             return FileResult::failure(writeError(path, reason));
@@ -58,22 +56,23 @@ FileResult writeFileSafely(const QString& path, const QByteArray& bytes, FileAcc
     return FileResult::success();
 }
 
-FileBytes readFileBytes(const QString& path)
-{
+FileBytes readFileBytes(const QString& path) {
     FileBytes read;
     QFile file(path);
     read.exists = file.exists();
     if (!read.exists)
         return read;
     if (!file.open(QIODevice::ReadOnly)) {
-        read.result = FileResult::failure(u"Die Datei \"%1\" konnte nicht gelesen werden.\n%2"_s.arg(
-            QDir::toNativeSeparators(path), file.errorString()));
+        read.result =
+            FileResult::failure(u"Die Datei \"%1\" konnte nicht gelesen werden.\n%2"_s.arg(
+                QDir::toNativeSeparators(path), file.errorString()));
         return read;
     }
     read.bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        read.result = FileResult::failure(u"Die Datei \"%1\" konnte nicht gelesen werden.\n%2"_s.arg(
-            QDir::toNativeSeparators(path), file.errorString()));
+        read.result =
+            FileResult::failure(u"Die Datei \"%1\" konnte nicht gelesen werden.\n%2"_s.arg(
+                QDir::toNativeSeparators(path), file.errorString()));
         read.bytes.clear();
     }
     return read;

@@ -14,8 +14,7 @@ const QByteArray kUtf8Mark("\xEF\xBB\xBF", 3);
 const QByteArray kUtf16LeMark("\xFF\xFE", 2);
 const QByteArray kUtf16BeMark("\xFE\xFF", 2);
 
-TextEncoding detectEncoding(const QByteArray& bytes)
-{
+TextEncoding detectEncoding(const QByteArray& bytes) {
     if (bytes.startsWith(kUtf8Mark))
         return TextEncoding::Utf8Bom;
     if (bytes.startsWith(kUtf16LeMark))
@@ -25,8 +24,7 @@ TextEncoding detectEncoding(const QByteArray& bytes)
     return TextEncoding::Windows1252;
 }
 
-QString decodeText(const QByteArray& bytes, TextEncoding encoding)
-{
+QString decodeText(const QByteArray& bytes, TextEncoding encoding) {
     switch (encoding) {
     case TextEncoding::Utf8Bom:
         return QString::fromUtf8(QByteArrayView(bytes).sliced(kUtf8Mark.size()));
@@ -40,8 +38,7 @@ QString decodeText(const QByteArray& bytes, TextEncoding encoding)
     return Windows1252::toUnicode(bytes);
 }
 
-QByteArray encodeText(const QString& text, TextEncoding encoding)
-{
+QByteArray encodeText(const QString& text, TextEncoding encoding) {
     switch (encoding) {
     case TextEncoding::Utf8Bom:
         return kUtf8Mark + text.toUtf8();
@@ -59,8 +56,7 @@ QByteArray encodeText(const QString& text, TextEncoding encoding)
 
 namespace TextFile {
 
-QStringList splitLines(const QString& text, bool* finalLineBreak)
-{
+QStringList splitLines(const QString& text, bool* finalLineBreak) {
     QStringList lines;
     qsizetype start = 0;
     const qsizetype size = text.size();
@@ -80,16 +76,14 @@ QStringList splitLines(const QString& text, bool* finalLineBreak)
     return lines;
 }
 
-TextDocument decode(const QByteArray& bytes)
-{
+TextDocument decode(const QByteArray& bytes) {
     TextDocument document;
     document.encoding = detectEncoding(bytes);
     document.lines = splitLines(decodeText(bytes, document.encoding), &document.finalLineBreak);
     return document;
 }
 
-QByteArray encode(const TextDocument& document, TextEncoding* encoding)
-{
+QByteArray encode(const TextDocument& document, TextEncoding* encoding) {
     QString text = document.lines.join(u"\r\n"_s);
     if (document.finalLineBreak && !document.lines.isEmpty())
         text += u"\r\n"_s;
@@ -101,8 +95,7 @@ QByteArray encode(const TextDocument& document, TextEncoding* encoding)
     return encodeText(text, used);
 }
 
-ReadResult read(const QString& path)
-{
+ReadResult read(const QString& path) {
     ReadResult read;
     FileBytes file = readFileBytes(path);
     read.exists = file.exists;
@@ -112,8 +105,7 @@ ReadResult read(const QString& path)
     return read;
 }
 
-FileResult write(const QString& path, TextDocument& document)
-{
+FileResult write(const QString& path, TextDocument& document) {
     TextEncoding used;
     const QByteArray bytes = encode(document, &used);
     FileResult result = writeFileSafely(path, bytes);

@@ -5,15 +5,13 @@
 namespace {
 
 constexpr std::array<char16_t, 32> kHighControls = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
 // Returns the byte for a character, or -1 when the code page has none.
-int byteFor(char16_t c)
-{
+int byteFor(char16_t c) {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
         return c;
     for (int i = 0; i < int(kHighControls.size()); ++i) {
@@ -27,8 +25,7 @@ int byteFor(char16_t c)
 
 namespace Windows1252 {
 
-QString toUnicode(QByteArrayView bytes)
-{
+QString toUnicode(QByteArrayView bytes) {
     QString text(bytes.size(), Qt::Uninitialized);
     QChar* out = text.data();
     for (char b : bytes) {
@@ -38,8 +35,7 @@ QString toUnicode(QByteArrayView bytes)
     return text;
 }
 
-QByteArray fromUnicode(QStringView text)
-{
+QByteArray fromUnicode(QStringView text) {
     QByteArray bytes(text.size(), Qt::Uninitialized);
     char* out = bytes.data();
     for (QChar c : text) {
@@ -49,8 +45,7 @@ QByteArray fromUnicode(QStringView text)
     return bytes;
 }
 
-bool canEncode(QStringView text)
-{
+bool canEncode(QStringView text) {
     for (QChar c : text) {
         if (byteFor(c.unicode()) < 0)
             return false;

@@ -9,13 +9,11 @@ using namespace Qt::StringLiterals;
 
 namespace DocumentIndex {
 
-QString documentKey(const QString& company, const QString& contractNo)
-{
+QString documentKey(const QString& company, const QString& contractNo) {
     return LowerAZ(TrimText(company)).left(6) + TrimText(contractNo);
 }
 
-QString indexFileName(const QString& key)
-{
+QString indexFileName(const QString& key) {
     QString name = key;
     name.remove(u' ');
     for (QChar& c : name) {
@@ -25,18 +23,15 @@ QString indexFileName(const QString& key)
     return name + u".dat"_s;
 }
 
-QString fileNamePart(const QString& path)
-{
+QString fileNamePart(const QString& path) {
     return path.mid(path.lastIndexOf(u'/') + 1);
 }
 
-QString folderPart(const QString& path)
-{
+QString folderPart(const QString& path) {
     return path.left(path.lastIndexOf(u'/') + 1);
 }
 
-QString sizeText(qint64 bytes, const QLocale& locale)
-{
+QString sizeText(qint64 bytes, const QLocale& locale) {
     QLocale plain = locale;
     plain.setNumberOptions(QLocale::OmitGroupSeparator);
     if (bytes > 1000000)
@@ -46,8 +41,7 @@ QString sizeText(qint64 bytes, const QLocale& locale)
     return QString::number(bytes) + u" Bytes"_s;
 }
 
-Rows tableRows(const QStringList& lines, const QLocale& locale)
-{
+Rows tableRows(const QStringList& lines, const QLocale& locale) {
     Rows result;
     result.rows.reserve(lines.size());
     for (int i = 0; i < lines.size(); ++i) {

@@ -26,20 +26,17 @@ constexpr int kToolIndent = 160;
 
 // The status bar: one empty sliver, then the index file's name in italics on white.
 class DocsStatusBar : public QWidget {
-public:
-    explicit DocsStatusBar(const QString& text, QWidget* parent) : QWidget(parent), m_text(text)
-    {
+  public:
+    explicit DocsStatusBar(const QString& text, QWidget* parent) : QWidget(parent), m_text(text) {
         setFixedHeight(fontMetrics().height() + 6);
     }
-    void setText(const QString& text)
-    {
+    void setText(const QString& text) {
         m_text = text;
         update();
     }
 
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
+  protected:
+    void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         const QRect panel(1, 0, 500, height());
         painter.fillRect(panel, Qt::white);
@@ -52,7 +49,7 @@ protected:
                          Qt::AlignLeft | Qt::AlignTop, m_text);
     }
 
-private:
+  private:
     QString m_text;
 };
 
@@ -60,12 +57,10 @@ private:
 
 TFormDocs::TFormDocs(Seams seams, TFormFrage* searchPrompt, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), m_seams(seams),
-      m_searchPrompt(searchPrompt),
-      m_model({{QString(), 10, Kind::Text},
-               {u"Nr."_s, 50, Kind::Text},
-               {u"Dateiname"_s, 400, Kind::Text},
-               {u"Dateidatum"_s, 100, Kind::Text}})
-{
+      m_searchPrompt(searchPrompt), m_model({{QString(), 10, Kind::Text},
+                                             {u"Nr."_s, 50, Kind::Text},
+                                             {u"Dateiname"_s, 400, Kind::Text},
+                                             {u"Dateidatum"_s, 100, Kind::Text}}) {
     setObjectName(u"TFormDocs"_s);
     setWindowTitle(u"Rechnungsdokumente"_s);
     setFixedSize(574, 371);
@@ -81,13 +76,14 @@ TFormDocs::TFormDocs(Seams seams, TFormFrage* searchPrompt, QWidget* parent)
                            themedIcon("document-save", QStyle::SP_DialogSaveButton, s), kButton);
     ButtonFind = barButton(ToolBar1, u"ButtonFind"_s, u"Suchen"_s,
                            themedIcon("edit-find", QStyle::SP_FileDialogContentsView, s), kButton);
-    ToolButtonShow = barButton(ToolBar1, u"ToolButtonShow"_s, u"Dokument öffnen"_s,
-                               themedIcon("document-open", QStyle::SP_DialogOpenButton, s), kButton);
+    ToolButtonShow =
+        barButton(ToolBar1, u"ToolButtonShow"_s, u"Dokument öffnen"_s,
+                  themedIcon("document-open", QStyle::SP_DialogOpenButton, s), kButton);
     ToolButtonDel = barButton(ToolBar1, u"ToolButtonDel"_s, u"Eintrag löschen"_s,
                               themedIcon("edit-delete", QStyle::SP_TrashIcon, s), kButton);
-    ButtonPrint = barButton(ToolBar1, u"ButtonPrint"_s, u"Dokumentenliste ausdrucken"_s,
-                            themedIcon("document-print", QStyle::SP_FileDialogDetailedView, s),
-                            kButton);
+    ButtonPrint =
+        barButton(ToolBar1, u"ButtonPrint"_s, u"Dokumentenliste ausdrucken"_s,
+                  themedIcon("document-print", QStyle::SP_FileDialogDetailedView, s), kButton);
     ButtonQuit = barButton(ToolBar1, u"ButtonQuit"_s, u"Schliessen"_s,
                            themedIcon("window-close", QStyle::SP_DialogCloseButton, s), kButton);
     int x = kToolIndent;
@@ -106,6 +102,7 @@ TFormDocs::TFormDocs(Seams seams, TFormFrage* searchPrompt, QWidget* parent)
     ListDocs->setSelectionMode(QAbstractItemView::SingleSelection);
     ListDocs->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListDocs->setFont(QFont(u"Arial"_s, 10));
+    ListDocs->header()->setSectionsClickable(true);
     ListDocs->header()->setMinimumSectionSize(5);
     ListDocs->header()->setStretchLastSection(false);
     ListDocs->header()->setSectionsMovable(false);
@@ -143,15 +140,13 @@ TFormDocs::TFormDocs(Seams seams, TFormFrage* searchPrompt, QWidget* parent)
     key(QKeySequence(Qt::Key_F1), [this] { m_seams.help.ShowHelpTopic(0, this); });
 }
 
-void TFormDocs::open(const QString& key, const QString& dataDir)
-{
+void TFormDocs::open(const QString& key, const QString& dataDir) {
     Unternehmen = key;
     DatenPfad = dataDir;
     exec();
 }
 
-void TFormDocs::showEvent(QShowEvent* event)
-{
+void TFormDocs::showEvent(QShowEvent* event) {
     m_findNext = false;
     m_searchText.clear();
     m_lastHit = -1;
@@ -167,8 +162,7 @@ void TFormDocs::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-void TFormDocs::buildTable()
-{
+void TFormDocs::buildTable() {
     m_model.setRows({});
     const TextFile::ReadResult read = TextFile::read(indexPath());
     if (!read.exists)
@@ -181,14 +175,13 @@ void TFormDocs::buildTable()
     DocumentIndex::Rows rows = DocumentIndex::tableRows(m_index.lines);
     m_model.setRows(std::move(rows.rows));
     if (rows.missing > 0) {
-        m_seams.dialogs.message(this, kCaption,
-                                u"Einige Dokumente sind nicht mehr vorhanden oder wurden verschoben!"_s,
-                                MessageIcon::Warning);
+        m_seams.dialogs.message(
+            this, kCaption, u"Einige Dokumente sind nicht mehr vorhanden oder wurden verschoben!"_s,
+            MessageIcon::Warning);
     }
 }
 
-void TFormDocs::addDocument()
-{
+void TFormDocs::addDocument() {
     const QString path =
         m_seams.dialogs.openFileName(this, u"Dokument hinzufügen"_s, QString(), QString());
     if (path.isEmpty())
@@ -198,20 +191,19 @@ void TFormDocs::addDocument()
     buildTable();
 }
 
-bool TFormDocs::saveIndex(bool silent)
-{
+bool TFormDocs::saveIndex(bool silent) {
     const FileResult written = TextFile::write(indexPath(), m_index);
     if (!written) {
         m_seams.dialogs.message(this, u"Fehler"_s, written.error, MessageIcon::Error);
         return false;
     }
     if (!silent)
-        m_seams.dialogs.message(this, kCaption, u"Dokumentdaten gespeichert"_s, MessageIcon::Information);
+        m_seams.dialogs.message(this, kCaption, u"Dokumentdaten gespeichert"_s,
+                                MessageIcon::Information);
     return true;
 }
 
-void TFormDocs::search(bool findNext)
-{
+void TFormDocs::search(bool findNext) {
     if (findNext)
         m_findNext = true;
     if (!m_findNext) {
@@ -224,8 +216,8 @@ void TFormDocs::search(bool findNext)
     for (int row = start; !wanted.isEmpty() && row < m_model.rowCount(); ++row) {
         if (LowerAZ(m_model.rows()[row].value(2)).contains(wanted)) {
             const QModelIndex index = m_model.index(row, 0);
-            ListDocs->selectionModel()->select(
-                index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            ListDocs->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect |
+                                                          QItemSelectionModel::Rows);
             ListDocs->setCurrentIndex(index);
             ListDocs->scrollTo(index);
             m_lastHit = row;
@@ -234,19 +226,18 @@ void TFormDocs::search(bool findNext)
         }
     }
     m_lastHit = -1;
-    m_seams.dialogs.message(this, kCaption, u"Kein (weiterer) Treffer!"_s, MessageIcon::Information);
+    m_seams.dialogs.message(this, kCaption, u"Kein (weiterer) Treffer!"_s,
+                            MessageIcon::Information);
 }
 
-int TFormDocs::selectedLine() const
-{
+int TFormDocs::selectedLine() const {
     const QModelIndexList selected = ListDocs->selectionModel()->selectedRows();
     if (selected.isEmpty())
         return -1;
     return m_model.rows()[selected.first().row()].value(DocumentIndex::kLineCell).toInt();
 }
 
-void TFormDocs::showDocument()
-{
+void TFormDocs::showDocument() {
     const int line = selectedLine();
     if (line < 0 || line >= m_index.lines.size())
         return;
@@ -261,8 +252,7 @@ void TFormDocs::showDocument()
         m_info->showFile(path);
 }
 
-void TFormDocs::deleteEntry()
-{
+void TFormDocs::deleteEntry() {
     const int line = selectedLine();
     if (line < 0 || line >= m_index.lines.size())
         return;
@@ -271,16 +261,14 @@ void TFormDocs::deleteEntry()
     buildTable();
 }
 
-void TFormDocs::columnClicked(int column)
-{
+void TFormDocs::columnClicked(int column) {
     m_reverse = column == m_lastClickedColumn ? 1 - m_reverse : 0;
     m_lastClickedColumn = column;
     m_model.sortBy(column, m_reverse == 1, m_seams.clock.today());
     m_model.renumber(1);
 }
 
-ListPrintSettings TFormDocs::printSettings() const
-{
+ListPrintSettings TFormDocs::printSettings() const {
     ListPrintSettings settings;
     settings.leftMargin = 0;
     settings.rightMargin = 0.1;
@@ -290,8 +278,7 @@ ListPrintSettings TFormDocs::printSettings() const
     return settings;
 }
 
-void TFormDocs::printList()
-{
+void TFormDocs::printList() {
     const bool pdf = m_seams.dialogs.askYesNo(this, kCaption, u"Als PDF speichern?"_s);
     PrintableList list;
     for (int c = 0; c < m_model.columns().size(); ++c) {

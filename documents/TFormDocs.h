@@ -16,7 +16,7 @@ class TFormFrage;
 // files, the information window for one of them, and printing.
 class TFormDocs : public QDialog {
     Q_OBJECT
-public:
+  public:
     TFormDocs(Seams seams, TFormFrage* searchPrompt, QWidget* parent = nullptr);
     void setInfoWindow(TFormFInfo* info) { m_info = info; }
 
@@ -52,10 +52,10 @@ public:
     QToolButton* ButtonPrint;
     QToolButton* ButtonQuit;
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void buildTable();
     // The index line of the selected row; -1 without a selection.
     int selectedLine() const;

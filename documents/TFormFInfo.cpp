@@ -11,15 +11,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QFont labelFont()
-{
+QFont labelFont() {
     QFont font(u"Tahoma"_s);
     font.setPixelSize(13);
     return font;
 }
 
-QLabel* label(QWidget* parent, const QString& name, const QString& text, int x, int y, int width)
-{
+QLabel* label(QWidget* parent, const QString& name, const QString& text, int x, int y, int width) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(name);
     l->setFont(labelFont());
@@ -32,8 +30,7 @@ QLabel* label(QWidget* parent, const QString& name, const QString& text, int x, 
 TFormFInfo::TFormFInfo(Seams seams, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      m_seams(seams)
-{
+      m_seams(seams) {
     setObjectName(u"TFormFInfo"_s);
     setWindowTitle(u"Datei-Info"_s);
     setFixedSize(544, 126);
@@ -64,8 +61,7 @@ TFormFInfo::TFormFInfo(Seams seams, QWidget* parent)
     connect(LabelLink, &ClickableLabel::clicked, this, &TFormFInfo::openLink);
 }
 
-void TFormFInfo::showFile(const QString& path)
-{
+void TFormFInfo::showFile(const QString& path) {
     const QFileInfo file(path);
     LabelName->setText(DocumentIndex::fileNamePart(path));
     LabelPfad->setText(DocumentIndex::folderPart(path));
@@ -74,19 +70,18 @@ void TFormFInfo::showFile(const QString& path)
     exec();
 }
 
-void TFormFInfo::showEvent(QShowEvent* event)
-{
+void TFormFInfo::showEvent(QShowEvent* event) {
     if (QWidget* owner = parentWidget())
         move(owner->window()->geometry().center() - rect().center());
     QDialog::showEvent(event);
 }
 
-void TFormFInfo::openLink()
-{
+void TFormFInfo::openLink() {
     const QString path = LabelLink->text();
     if (QFileInfo(path).isFile())
         m_seams.desktop.openUrl(QUrl::fromLocalFile(path));
     else
-        m_seams.dialogs.message(this, u"Kalvenor"_s, u"Datei nicht gefunden!"_s, MessageIcon::Warning);
+        m_seams.dialogs.message(this, u"Kalvenor"_s, u"Datei nicht gefunden!"_s,
+                                MessageIcon::Warning);
     accept();
 }

@@ -10,7 +10,7 @@ class QLabel;
 // Name, folder, size and path of one document file; the path opens the file.
 class TFormFInfo : public QDialog {
     Q_OBJECT
-public:
+  public:
     TFormFInfo(Seams seams, QWidget* parent = nullptr);
 
     // Fills the labels from a path and shows the window modally.
@@ -22,9 +22,9 @@ public:
     QLabel* LabelSize;
     ClickableLabel* LabelLink;
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     Seams m_seams;
 };

@@ -7,13 +7,11 @@
 using namespace Qt::StringLiterals;
 
 // The pages live in a static library, whose resources are only linked in when asked for.
-static void loadHelpPages()
-{
+static void loadHelpPages() {
     Q_INIT_RESOURCE(help);
 }
 
-HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window), m_browser(new QTextBrowser)
-{
+HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window), m_browser(new QTextBrowser) {
     loadHelpPages();
     setWindowTitle(u"Kalvenor – Hilfe"_s);
     setObjectName(u"HelpWindow"_s);
@@ -24,8 +22,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window), m_browser
     resize(640, 560);
 }
 
-QString HelpWindow::pageOfTopic(int topic)
-{
+QString HelpWindow::pageOfTopic(int topic) {
     switch (topic) {
     case 6:
         return u"qrc:/help/anmeldung.html"_s;
@@ -38,13 +35,11 @@ QString HelpWindow::pageOfTopic(int topic)
     }
 }
 
-QString HelpWindow::currentPage() const
-{
+QString HelpWindow::currentPage() const {
     return m_browser->source().toString();
 }
 
-void HelpWindow::ShowHelpTopic(int topic, QWidget*)
-{
+void HelpWindow::ShowHelpTopic(int topic, QWidget*) {
     // A modal window would block a free-standing help window: let the help belong to it then.
     QWidget* modal = QApplication::activeModalWidget();
     if (parentWidget() != modal) {

@@ -6,10 +6,11 @@
 
 class QTextBrowser;
 
-// The program's German help, compiled in, shown in a window of its own beside the window that asked.
+// The program's German help, compiled in, shown in a window of its own beside the window that
+// asked.
 class HelpWindow : public QWidget, public HelpViewer {
     Q_OBJECT
-public:
+  public:
     explicit HelpWindow(QWidget* parent = nullptr);
 
     void ShowHelpTopic(int topic, QWidget* asker) override;
@@ -18,6 +19,6 @@ public:
     static QString pageOfTopic(int topic);
     QString currentPage() const;
 
-private:
+  private:
     QTextBrowser* m_browser;
 };

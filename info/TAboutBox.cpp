@@ -9,16 +9,14 @@
 using namespace Qt::StringLiterals;
 
 // The logo lives in a static library, whose resources are only linked in when asked for.
-static void loadLogo()
-{
+static void loadLogo() {
     Q_INIT_RESOURCE(about);
 }
 
 namespace {
 
 QLabel* centred(QWidget* parent, const QString& name, const QString& text, int top, int height,
-                int pixelSize)
-{
+                int pixelSize) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
     label->setAlignment(Qt::AlignCenter);
@@ -32,8 +30,7 @@ QLabel* centred(QWidget* parent, const QString& name, const QString& text, int t
 } // namespace
 
 TAboutBox::TAboutBox(Seams seams, QWidget* parent)
-    : GradientDialog(u"Info"_s, QSize(244, 266), parent), m_seams(seams)
-{
+    : GradientDialog(u"Info"_s, QSize(244, 266), parent), m_seams(seams) {
     loadLogo();
     setObjectName(u"TAboutBox"_s);
 
@@ -59,8 +56,9 @@ TAboutBox::TAboutBox(Seams seams, QWidget* parent)
     LabelRelease->setGeometry(40, 120, 60, 18);
     LabelVersion->setGeometry(100, 120, 130, 18);
 
-    LabelRights = centred(this, u"LabelRights"_s,
-                          u"© 2026 Die Kalvenor-Entwickler.\nAlle Rechte vorbehalten."_s, 146, 36, 11);
+    LabelRights =
+        centred(this, u"LabelRights"_s,
+                u"© 2026 Die Kalvenor-Entwickler.\nAlle Rechte vorbehalten."_s, 146, 36, 11);
 
     Label5 = new ClickableLabel(u"Kalvenor im Netz"_s, this);
     Label5->setObjectName(u"Label5"_s);
@@ -86,24 +84,20 @@ TAboutBox::TAboutBox(Seams seams, QWidget* parent)
     });
 }
 
-QString TAboutBox::versionText(const QString& compiledVersion)
-{
+QString TAboutBox::versionText(const QString& compiledVersion) {
     return compiledVersion.isEmpty() ? u"Nicht verfügbar"_s : compiledVersion;
 }
 
-QString TAboutBox::homepage()
-{
+QString TAboutBox::homepage() {
     return QStringLiteral(KALVENOR_HOMEPAGE);
 }
 
-void TAboutBox::open(const QString& version)
-{
+void TAboutBox::open(const QString& version) {
     LabelVersion->setText(version);
     exec();
 }
 
-void TAboutBox::mousePressEvent(QMouseEvent* event)
-{
+void TAboutBox::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
         accept();
     GradientDialog::mousePressEvent(event);

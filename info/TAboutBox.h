@@ -10,7 +10,7 @@ class QPushButton;
 // The about window: logo, name, version, notice of rights and a link to the project's site.
 class TAboutBox : public GradientDialog {
     Q_OBJECT
-public:
+  public:
     TAboutBox(Seams seams, QWidget* parent = nullptr);
 
     // The version compiled into the program, or "Nicht verfügbar" when there is none.
@@ -28,9 +28,9 @@ public:
     ClickableLabel* Label5;
     QPushButton* SpeedButton1;
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* event) override;
 
-private:
+  private:
     Seams m_seams;
 };

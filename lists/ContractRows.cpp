@@ -4,8 +4,7 @@
 #include "model/ContractRecord.h"
 #include "model/DeadlineRules.h"
 
-QVector<QStringList> contractRows(const QStringList& lines, bool dueOnly, QDate today)
-{
+QVector<QStringList> contractRows(const QStringList& lines, bool dueOnly, QDate today) {
     QVector<QStringList> rows;
     rows.reserve(dueOnly ? 0 : lines.size());
     for (qsizetype i = 0; i < lines.size(); ++i) {

@@ -14,8 +14,7 @@ namespace {
 
 const QString kBodyFamily = u"Times New Roman"_s;
 
-QFont bodyFont(int points, bool bold = false)
-{
+QFont bodyFont(int points, bool bold = false) {
     QFont font(kBodyFamily, points);
     font.setStyleHint(QFont::Serif);
     font.setBold(bold);
@@ -23,8 +22,7 @@ QFont bodyFont(int points, bool bold = false)
 }
 
 // The characters that show, at least in part, inside `width`: clipping would hide the rest.
-QString visiblePart(const QString& text, const QFontMetrics& metrics, int width)
-{
+QString visiblePart(const QString& text, const QFontMetrics& metrics, int width) {
     if (width <= 0)
         return {};
     if (metrics.horizontalAdvance(text) <= width)
@@ -38,27 +36,25 @@ QString visiblePart(const QString& text, const QFontMetrics& metrics, int width)
 // Text with its top-left corner at (x, y), cut at the left and right edges of `clip`. Vertically
 // the font's whole line box stays: a row is one line of that font anyway, and a clip through the
 // glyph boxes would make PDF readers drop the text.
-void drawClipped(QPainter& painter, int x, int y, const QRect& clip, const QString& text)
-{
+void drawClipped(QPainter& painter, int x, int y, const QRect& clip, const QString& text) {
     const QFontMetrics metrics(painter.font(), painter.device());
     const QRect cut(clip.left(), y, clip.width(), metrics.height());
     painter.save();
     painter.setClipRect(cut);
-    painter.drawText(QPoint(x, y + metrics.ascent()), visiblePart(text, metrics, cut.right() + 1 - x));
+    painter.drawText(QPoint(x, y + metrics.ascent()),
+                     visiblePart(text, metrics, cut.right() + 1 - x));
     painter.restore();
 }
 
 class PageFrame {
-public:
+  public:
     PageFrame(QPainter& painter, const PrintLayout& layout, const PrintableList& list,
               const ListPrintSettings& settings, const QString& today)
-        : m_painter(painter), m_layout(layout), m_list(list), m_settings(settings), m_today(today)
-    {
+        : m_painter(painter), m_layout(layout), m_list(list), m_settings(settings), m_today(today) {
     }
 
     // Rules, headings, header line and title of one page. `rowsLeft` counts this page's first row.
-    void draw(int page, int pages, int rowsLeft)
-    {
+    void draw(int page, int pages, int rowsLeft) {
         const PrintLayout& l = m_layout;
         const int n = int(l.X.size()) - 1;
         const int dx = PrintLayout::round(0.1 * l.H);
@@ -85,27 +81,29 @@ public:
         const bool titled = m_settings.header == ListPrintSettings::Header::TitleSeite;
         m_painter.setFont(bodyFont(titled ? 10 : 8));
         const QString header =
-            titled ? u"%1 vom: %2 Seite: %3 / %4"_s.arg(m_settings.title, m_today).arg(page).arg(pages)
-                   : u"Date: %1 Page: %2 / %3"_s.arg(m_today).arg(page).arg(pages);
+            titled
+                ? u"%1 vom: %2 Seite: %3 / %4"_s.arg(m_settings.title, m_today).arg(page).arg(pages)
+                : u"Date: %1 Page: %2 / %3"_s.arg(m_today).arg(page).arg(pages);
         const QFontMetrics headerMetrics(m_painter.font(), m_painter.device());
         const int w = headerMetrics.horizontalAdvance(header);
         const int xh = l.PW - PrintLayout::round(1.5 * l.H) - 2 * (w / 2);
-        m_painter.drawText(QPoint(xh, PrintLayout::round(0.5 * l.V) + headerMetrics.ascent()), header);
+        m_painter.drawText(QPoint(xh, PrintLayout::round(0.5 * l.V) + headerMetrics.ascent()),
+                           header);
 
         if (titled) {
             m_painter.setFont(bodyFont(12));
             const QFontMetrics titleMetrics(m_painter.font(), m_painter.device());
             const int tw = titleMetrics.horizontalAdvance(m_settings.title);
             if (xh < (tw + l.PW) / 2 + PrintLayout::round(0.75 * l.H)) {
-                m_painter.drawText(QPoint((l.PW - tw) / 2,
-                                          PrintLayout::round(1.0 * l.V) + titleMetrics.ascent()),
-                                   m_settings.title);
+                m_painter.drawText(
+                    QPoint((l.PW - tw) / 2, PrintLayout::round(1.0 * l.V) + titleMetrics.ascent()),
+                    m_settings.title);
             }
         }
         m_painter.setFont(bodyFont(10));
     }
 
-private:
+  private:
     QPainter& m_painter;
     const PrintLayout& m_layout;
     const PrintableList& m_list;
@@ -113,8 +111,7 @@ private:
     QString m_today;
 };
 
-PrintLayout::Page pageOf(const QPrinter& printer)
-{
+PrintLayout::Page pageOf(const QPrinter& printer) {
     const QRect paper = printer.paperRect(QPrinter::DevicePixel).toRect();
     const QRect printable = printer.pageRect(QPrinter::DevicePixel).toRect();
     return {printable.width(), printable.height(), printable.left() - paper.left(),
@@ -124,8 +121,7 @@ PrintLayout::Page pageOf(const QPrinter& printer)
 } // namespace
 
 PrintLayout listLayout(const QPrinter& printer, const PrintableList& list,
-                       const ListPrintSettings& settings)
-{
+                       const ListPrintSettings& settings) {
     auto& device = const_cast<QPrinter&>(printer); // font metrics want a non-const device
     const int lineHeight = QFontMetrics(bodyFont(10), &device).boundingRect(u"dummy"_s).height();
     return PrintLayout(pageOf(printer), list.widths, settings.leftMargin, settings.rightMargin,
@@ -133,8 +129,7 @@ PrintLayout listLayout(const QPrinter& printer, const PrintableList& list,
 }
 
 bool renderList(QPrinter& printer, const PrintableList& list, const ListPrintSettings& settings,
-                QDate today, QString* error)
-{
+                QDate today, QString* error) {
     printer.setCopyCount(1);
     printer.setPageOrientation(QPageLayout::Portrait);
     if (!settings.jobName.isEmpty())
@@ -150,7 +145,8 @@ bool renderList(QPrinter& printer, const PrintableList& list, const ListPrintSet
     if (!painter.begin(&printer)) {
         *error = printer.outputFileName().isEmpty()
                      ? u"Der Drucker konnte nicht angesprochen werden."_s
-                     : u"Die Datei \"%1\" konnte nicht geschrieben werden."_s.arg(printer.outputFileName());
+                     : u"Die Datei \"%1\" konnte nicht geschrieben werden."_s.arg(
+                           printer.outputFileName());
         return false;
     }
     const int rows = int(list.rows.size());
@@ -180,8 +176,7 @@ bool renderList(QPrinter& printer, const PrintableList& list, const ListPrintSet
 }
 
 PrintOutcome PrintListView(QWidget* window, const PrintableList& list, bool pdf,
-                           const ListPrintSettings& settings, Seams seams, QString* printerName)
-{
+                           const ListPrintSettings& settings, Seams seams, QString* printerName) {
     QPrinter printer(QPrinter::HighResolution);
     if (pdf) {
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -191,7 +186,8 @@ PrintOutcome PrintListView(QWidget* window, const PrintableList& list, bool pdf,
     }
     // A print to file from the dialog has no printer name: the file stands for it.
     if (printerName)
-        *printerName = printer.printerName().isEmpty() ? printer.outputFileName() : printer.printerName();
+        *printerName =
+            printer.printerName().isEmpty() ? printer.outputFileName() : printer.printerName();
 
     QString error;
     if (!renderList(printer, list, settings, seams.clock.today(), &error)) {

@@ -10,51 +10,42 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString cell(const QStringList& row, int column)
-{
+QString cell(const QStringList& row, int column) {
     return column < row.size() ? row[column] : QString();
 }
 
 // A decimal integer, 0 for anything else.
-qint64 integerOf(const QString& text)
-{
+qint64 integerOf(const QString& text) {
     bool ok = false;
     const qint64 value = text.toLongLong(&ok, 10);
     return ok ? value : 0;
 }
 
 // Unreadable dates sort first.
-qint64 dayOf(const QString& text, QDate today)
-{
+qint64 dayOf(const QString& text, QDate today) {
     const QDate date = DateText::parse(text, today);
     return date.isValid() ? date.toJulianDay() : std::numeric_limits<qint64>::min();
 }
 
 // Sorts `order` (row indices) by keys computed once per row, not once per comparison.
 template <typename Key>
-void sortByKeys(std::vector<int>& order, const std::vector<Key>& keys, bool reverse)
-{
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return reverse ? keys[b] < keys[a] : keys[a] < keys[b];
-    });
+void sortByKeys(std::vector<int>& order, const std::vector<Key>& keys, bool reverse) {
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return reverse ? keys[b] < keys[a] : keys[a] < keys[b]; });
 }
 
 } // namespace
 
 ListTableModel::ListTableModel(QVector<Column> columns, QObject* parent)
-    : QAbstractTableModel(parent), m_columns(std::move(columns))
-{
-}
+    : QAbstractTableModel(parent), m_columns(std::move(columns)) {}
 
-void ListTableModel::setRows(QVector<QStringList> rows)
-{
+void ListTableModel::setRows(QVector<QStringList> rows) {
     beginResetModel();
     m_rows = std::move(rows);
     endResetModel();
 }
 
-void ListTableModel::sortBy(int column, bool reverse, QDate today)
-{
+void ListTableModel::sortBy(int column, bool reverse, QDate today) {
     if (column < 0 || column >= m_columns.size())
         return;
     std::vector<int> order(m_rows.size());
@@ -92,8 +83,7 @@ void ListTableModel::sortBy(int column, bool reverse, QDate today)
     endResetModel();
 }
 
-void ListTableModel::renumber(int column)
-{
+void ListTableModel::renumber(int column) {
     for (int r = 0; r < m_rows.size(); ++r) {
         if (column < m_rows[r].size())
             m_rows[r][column] = QString::number(r + 1);
@@ -102,8 +92,7 @@ void ListTableModel::renumber(int column)
         emit dataChanged(index(0, column), index(int(m_rows.size()) - 1, column));
 }
 
-int ListTableModel::findRow(const QString& term, int first, int last) const
-{
+int ListTableModel::findRow(const QString& term, int first, int last) const {
     const QString folded = LowerAZ(term);
     for (int r = 0; r < m_rows.size(); ++r) {
         QStringList parts;
@@ -115,25 +104,21 @@ int ListTableModel::findRow(const QString& term, int first, int last) const
     return -1;
 }
 
-int ListTableModel::rowCount(const QModelIndex& parent) const
-{
+int ListTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(m_rows.size());
 }
 
-int ListTableModel::columnCount(const QModelIndex& parent) const
-{
+int ListTableModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(m_columns.size());
 }
 
-QVariant ListTableModel::data(const QModelIndex& index, int role) const
-{
+QVariant ListTableModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_rows.size())
         return {};
     return cell(m_rows[index.row()], index.column());
 }
 
-QVariant ListTableModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
+QVariant ListTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section >= m_columns.size())
         return {};
     return m_columns[section].caption;

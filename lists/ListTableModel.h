@@ -9,7 +9,7 @@
 // lists sort: whole numbers, dates in the locale's short format, or text with A–Z folded.
 class ListTableModel : public QAbstractTableModel {
     Q_OBJECT
-public:
+  public:
     enum class CompareKind { Text, Integer, Date };
     struct Column {
         QString caption;
@@ -30,7 +30,8 @@ public:
     // Numbers the rows 1, 2, 3 … from the top in one column.
     void renumber(int column);
 
-    // The first row whose cells `first`..`last`, joined by ';', contain the term (A–Z folded); -1 if none.
+    // The first row whose cells `first`..`last`, joined by ';', contain the term (A–Z folded); -1
+    // if none.
     int findRow(const QString& term, int first, int last) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -38,7 +39,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-private:
+  private:
     QVector<Column> m_columns;
     QVector<QStringList> m_rows;
 };

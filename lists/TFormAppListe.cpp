@@ -31,8 +31,7 @@ TFormAppListe::TFormAppListe(Seams seams, TFormFrage* searchPrompt, QWidget* par
                {u"SatzNr"_s, 60, ListTableModel::CompareKind::Integer},
                {u"Vertrag"_s, 220, ListTableModel::CompareKind::Text},
                {u"Kündigungstermin"_s, 120, ListTableModel::CompareKind::Date},
-               {u"Unternehmen"_s, 300, ListTableModel::CompareKind::Text}})
-{
+               {u"Unternehmen"_s, 300, ListTableModel::CompareKind::Text}}) {
     setObjectName(u"TFormAppListe"_s);
     setWindowTitle(u"Vertragsliste"_s);
     setAutoFillBackground(true);
@@ -45,15 +44,20 @@ TFormAppListe::TFormAppListe(Seams seams, TFormFrage* searchPrompt, QWidget* par
     ToolBar1->setFixedHeight(kToolBarHeight);
     const QStyle* s = style();
     ToolButton1 = barButton(ToolBar1, u"ToolButton1"_s, u"Markierten Datensatz übernehmen"_s,
-                             themedIcon("go-jump", QStyle::SP_DialogApplyButton, s), QSize(kButtonSize, kButtonSize));
+                            themedIcon("go-jump", QStyle::SP_DialogApplyButton, s),
+                            QSize(kButtonSize, kButtonSize));
     ToolButton2 = barButton(ToolBar1, u"ToolButton2"_s, u"Liste drucken"_s,
-                             themedIcon("document-print", QStyle::SP_FileDialogDetailedView, s), QSize(kButtonSize, kButtonSize));
+                            themedIcon("document-print", QStyle::SP_FileDialogDetailedView, s),
+                            QSize(kButtonSize, kButtonSize));
     ToolButton4 = barButton(ToolBar1, u"ToolButton4"_s, u"Liste durchsuchen"_s,
-                             themedIcon("edit-find", QStyle::SP_FileDialogContentsView, s), QSize(kButtonSize, kButtonSize));
+                            themedIcon("edit-find", QStyle::SP_FileDialogContentsView, s),
+                            QSize(kButtonSize, kButtonSize));
     ButtonSave = barButton(ToolBar1, u"ButtonSave"_s, QString(),
-                            themedIcon("document-save-as", QStyle::SP_DialogSaveButton, s), QSize(kButtonSize, kButtonSize));
+                           themedIcon("document-save-as", QStyle::SP_DialogSaveButton, s),
+                           QSize(kButtonSize, kButtonSize));
     ButtonClose = barButton(ToolBar1, u"ButtonClose"_s, u"Schliessen"_s,
-                             themedIcon("window-close", QStyle::SP_DialogCloseButton, s), QSize(kButtonSize, kButtonSize));
+                            themedIcon("window-close", QStyle::SP_DialogCloseButton, s),
+                            QSize(kButtonSize, kButtonSize));
 
     MyList = new QTreeView(this);
     MyList->setObjectName(u"MyList"_s);
@@ -72,7 +76,8 @@ TFormAppListe::TFormAppListe(Seams seams, TFormFrage* searchPrompt, QWidget* par
     for (int c = 0; c < m_model.columns().size(); ++c)
         MyList->header()->resizeSection(c, m_model.columns()[c].width);
 
-    StatusBar1 = new StatusPanels({{100, Qt::AlignLeft, kRowsLabel}, {400, Qt::AlignLeft, u"0"_s}}, this);
+    StatusBar1 =
+        new StatusPanels({{100, Qt::AlignLeft, kRowsLabel}, {400, Qt::AlignLeft, u"0"_s}}, this);
     StatusBar1->setObjectName(u"StatusBar1"_s);
 
     auto* layout = new QVBoxLayout(this);
@@ -98,8 +103,7 @@ TFormAppListe::TFormAppListe(Seams seams, TFormFrage* searchPrompt, QWidget* par
     addAction(help);
 }
 
-void TFormAppListe::showRows(QVector<QStringList> rows, const QString& dataDir)
-{
+void TFormAppListe::showRows(QVector<QStringList> rows, const QString& dataDir) {
     m_model.setRows(std::move(rows));
     DatenDir = dataDir;
     showRowCount();
@@ -109,14 +113,12 @@ void TFormAppListe::showRows(QVector<QStringList> rows, const QString& dataDir)
     activateWindow();
 }
 
-void TFormAppListe::clearRows()
-{
+void TFormAppListe::clearRows() {
     m_model.setRows({});
     showRowCount();
 }
 
-void TFormAppListe::showEvent(QShowEvent* event)
-{
+void TFormAppListe::showEvent(QShowEvent* event) {
     SatzNr = -1;
     m_reverse = 1;
     resize(kWindowSize);
@@ -126,8 +128,7 @@ void TFormAppListe::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
 }
 
-void TFormAppListe::resizeEvent(QResizeEvent* event)
-{
+void TFormAppListe::resizeEvent(QResizeEvent* event) {
     const int indent = PrintLayout::round(width() / 2.0 - 70);
     int x = indent;
     for (QToolButton* button : {ToolButton1, ToolButton2, ToolButton4, ButtonSave, ButtonClose}) {
@@ -137,8 +138,7 @@ void TFormAppListe::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
 }
 
-void TFormAppListe::pick()
-{
+void TFormAppListe::pick() {
     const QModelIndexList selected = MyList->selectionModel()->selectedRows();
     if (!selected.isEmpty())
         SatzNr = m_model.rows()[selected.first().row()].value(1).toInt();
@@ -147,16 +147,14 @@ void TFormAppListe::pick()
     close();
 }
 
-void TFormAppListe::columnClicked(int column)
-{
+void TFormAppListe::columnClicked(int column) {
     m_reverse = column == m_lastClickedColumn ? 1 - m_reverse : 0;
     m_lastClickedColumn = column;
     m_sortColumn = column;
     m_model.sortBy(m_sortColumn, m_reverse == 1, m_seams.clock.today());
 }
 
-void TFormAppListe::searchList()
-{
+void TFormAppListe::searchList() {
     SuchBegriff = m_searchPrompt ? m_searchPrompt->ask() : QString();
     if (SuchBegriff.isEmpty())
         return;
@@ -174,18 +172,15 @@ void TFormAppListe::searchList()
     MyList->scrollTo(index);
 }
 
-void TFormAppListe::printList()
-{
+void TFormAppListe::printList() {
     print(m_seams.dialogs.askYesNo(this, u"Kalvenor"_s, u"Als PDF speichern?"_s));
 }
 
-void TFormAppListe::savePdf()
-{
+void TFormAppListe::savePdf() {
     print(true);
 }
 
-PrintableList TFormAppListe::printable() const
-{
+PrintableList TFormAppListe::printable() const {
     PrintableList list;
     for (int c = 0; c < m_model.columns().size(); ++c) {
         list.captions.append(m_model.columns()[c].caption);
@@ -195,16 +190,14 @@ PrintableList TFormAppListe::printable() const
     return list;
 }
 
-ListPrintSettings TFormAppListe::printSettings() const
-{
+ListPrintSettings TFormAppListe::printSettings() const {
     ListPrintSettings settings;
     settings.jobName = u"Listview Print"_s;
     settings.pdfFile = DatenDir + u"listefaellige.pdf"_s;
     return settings;
 }
 
-void TFormAppListe::print(bool pdf)
-{
+void TFormAppListe::print(bool pdf) {
     QString printer;
     const PrintOutcome outcome =
         PrintListView(this, printable(), pdf, printSettings(), m_seams, &printer);
@@ -219,7 +212,6 @@ void TFormAppListe::print(bool pdf)
     });
 }
 
-void TFormAppListe::showRowCount()
-{
+void TFormAppListe::showRowCount() {
     StatusBar1->setText(1, QString::number(m_model.rowCount()));
 }

@@ -15,7 +15,7 @@ class TFormFrage;
 // shown in the main window. It stays open beside the main window.
 class TFormAppListe : public QWidget {
     Q_OBJECT
-public:
+  public:
     TFormAppListe(Seams seams, TFormFrage* searchPrompt, QWidget* parent = nullptr);
 
     // Fills the table and shows the window, or brings it to the front when it is open.
@@ -48,14 +48,14 @@ public:
     QToolButton* ButtonSave;
     QToolButton* ButtonClose;
 
-signals:
+  signals:
     void recordPicked(int satzNr);
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     void print(bool pdf);
     void showRowCount();
     ListPrintSettings printSettings() const;

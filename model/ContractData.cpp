@@ -2,15 +2,13 @@
 
 ContractData::ContractData(QString filePath) : m_filePath(std::move(filePath)) {}
 
-QString ContractData::currentLine() const
-{
+QString ContractData::currentLine() const {
     if (CurIndex < 0 || CurIndex >= count())
         return {};
     return m_document.lines[CurIndex];
 }
 
-ContractData::LoadResult ContractData::load()
-{
+ContractData::LoadResult ContractData::load() {
     m_document.lines.clear();
     TextFile::ReadResult read = TextFile::read(m_filePath);
     if (read.exists && read.result)
@@ -18,8 +16,7 @@ ContractData::LoadResult ContractData::load()
     return {read.exists, read.result};
 }
 
-FileResult ContractData::store(const QString& line)
-{
+FileResult ContractData::store(const QString& line) {
     const TextDocument before = m_document;
     int index = CurIndex;
     if (m_document.lines.isEmpty()) {
@@ -40,16 +37,14 @@ FileResult ContractData::store(const QString& line)
     return result;
 }
 
-FileResult ContractData::remove(int index)
-{
+FileResult ContractData::remove(int index) {
     const TextDocument before = m_document;
     if (index >= 0 && index < count())
         m_document.lines.removeAt(index);
     return writeOrRollBack(before);
 }
 
-FileResult ContractData::writeOrRollBack(const TextDocument& before)
-{
+FileResult ContractData::writeOrRollBack(const TextDocument& before) {
     FileResult result = TextFile::write(m_filePath, m_document);
     if (!result)
         m_document = before;

@@ -10,7 +10,7 @@
 // flags. Every change rewrites the whole file; when the write fails, the lines and flags stay as
 // they were before the change, so the next save neither loses the record nor stores it twice.
 class ContractData {
-public:
+  public:
     explicit ContractData(QString filePath);
 
     const QString& filePath() const { return m_filePath; }
@@ -30,13 +30,13 @@ public:
     };
     LoadResult load();
 
-    // Appends the line (new record or empty list) or replaces line `CurIndex`, then writes the file.
-    // On success `CurIndex` points at the stored line and both flags are false.
+    // Appends the line (new record or empty list) or replaces line `CurIndex`, then writes the
+    // file. On success `CurIndex` points at the stored line and both flags are false.
     FileResult store(const QString& line);
     // Removes line `index` when it exists and writes the file, also when nothing was removed.
     FileResult remove(int index);
 
-private:
+  private:
     FileResult writeOrRollBack(const TextDocument& before);
 
     QString m_filePath;

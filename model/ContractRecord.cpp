@@ -8,8 +8,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString storableField(QString value)
-{
+QString storableField(QString value) {
     value.replace(u'\r', u' ').replace(u'\n', u' ');
     if (!value.contains(u';') && !value.startsWith(u'"'))
         return value;
@@ -19,8 +18,7 @@ QString storableField(QString value)
 
 } // namespace
 
-ContractRecord ContractRecord::fromLine(QStringView line)
-{
+ContractRecord ContractRecord::fromLine(QStringView line) {
     QStringList parts;
     SplitText(u';', line, parts);
     ContractRecord record;
@@ -30,8 +28,7 @@ ContractRecord ContractRecord::fromLine(QStringView line)
     return record;
 }
 
-QString ContractRecord::toLine() const
-{
+QString ContractRecord::toLine() const {
     QStringList parts;
     parts.reserve(FieldCount);
     for (int i = 0; i < EditFieldCount; ++i)

@@ -6,8 +6,7 @@
 namespace {
 
 // A date the fields can show: four-digit years only.
-std::optional<QDate> showable(QDate date)
-{
+std::optional<QDate> showable(QDate date) {
     if (!date.isValid() || date.year() < 1 || date.year() > 9999)
         return std::nullopt;
     return date;
@@ -17,8 +16,7 @@ std::optional<QDate> showable(QDate date)
 
 namespace DeadlineRules {
 
-std::optional<int> parseDays(const QString& text)
-{
+std::optional<int> parseDays(const QString& text) {
     bool ok = false;
     const int value = TrimText(text).toInt(&ok, 10);
     if (!ok)
@@ -27,8 +25,7 @@ std::optional<int> parseDays(const QString& text)
 }
 
 std::optional<QDate> cancelDate(const QString& noticeDaysText, const QString& endDateText,
-                                QDate today)
-{
+                                QDate today) {
     const std::optional<int> days = parseDays(noticeDaysText);
     const QDate end = DateText::parse(TrimText(endDateText), today);
     if (!days || !end.isValid())
@@ -36,26 +33,22 @@ std::optional<QDate> cancelDate(const QString& noticeDaysText, const QString& en
     return showable(end.addDays(-(qint64(*days) + kSafetyDays)));
 }
 
-bool isDue(QDate cancelDate, QDate today)
-{
+bool isDue(QDate cancelDate, QDate today) {
     return cancelDate.isValid() && cancelDate <= today;
 }
 
-bool isPassed(QDate cancelDate, QDate today)
-{
+bool isPassed(QDate cancelDate, QDate today) {
     return cancelDate.isValid() && cancelDate < today;
 }
 
-std::optional<int> passedEndYear(const QString& endDateText, QDate today)
-{
+std::optional<int> passedEndYear(const QString& endDateText, QDate today) {
     const QDate end = DateText::parse(TrimText(endDateText), today);
     if (!end.isValid() || end.year() >= today.year())
         return std::nullopt;
     return end.year();
 }
 
-QString moveYear(const QString& text, int fromYear, int toYear)
-{
+QString moveYear(const QString& text, int fromYear, int toYear) {
     QString result = text;
     const QString from = QString::number(fromYear);
     const qsizetype at = result.indexOf(from);
@@ -65,8 +58,7 @@ QString moveYear(const QString& text, int fromYear, int toYear)
 }
 
 std::optional<QDate> termEnd(const QString& startText, const QString& daysText, Term term,
-                             QDate today)
-{
+                             QDate today) {
     const QDate start = DateText::parse(TrimText(startText), today);
     const std::optional<int> days = parseDays(daysText);
     if (!start.isValid() || !days)

@@ -7,7 +7,7 @@
 // What the program asks of the desktop: opening addresses, files and folders, starting
 // programs, starting itself again and the clipboard. Tests record the requests instead.
 class Desktop {
-public:
+  public:
     virtual ~Desktop() = default;
 
     // Opens a web or mailto address, a file or a folder with the program the desktop has for it.

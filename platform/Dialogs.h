@@ -13,7 +13,7 @@ enum class MessageIcon { Information, Warning, Error, Question };
 // Every message box, question, input box and file or folder dialog of the program goes
 // through this interface, so that tests can answer them and read what was shown.
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
 
     // A notice with an OK button.

@@ -6,27 +6,22 @@
 #include <QGuiApplication>
 #include <QProcess>
 
-bool QtDesktop::openUrl(const QUrl& url)
-{
+bool QtDesktop::openUrl(const QUrl& url) {
     return QDesktopServices::openUrl(url);
 }
 
-bool QtDesktop::startProgram(const QString& program, const QStringList& arguments)
-{
+bool QtDesktop::startProgram(const QString& program, const QStringList& arguments) {
     return QProcess::startDetached(program, arguments);
 }
 
-bool QtDesktop::restartProgram()
-{
+bool QtDesktop::restartProgram() {
     return QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
 }
 
-void QtDesktop::setClipboardText(const QString& text)
-{
+void QtDesktop::setClipboardText(const QString& text) {
     QGuiApplication::clipboard()->setText(text);
 }
 
-QString QtDesktop::clipboardText() const
-{
+QString QtDesktop::clipboardText() const {
     return QGuiApplication::clipboard()->text();
 }

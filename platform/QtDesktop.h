@@ -3,7 +3,7 @@
 #include "platform/Desktop.h"
 
 class QtDesktop final : public Desktop {
-public:
+  public:
     bool openUrl(const QUrl& url) override;
     bool startProgram(const QString& program, const QStringList& arguments) override;
     bool restartProgram() override;

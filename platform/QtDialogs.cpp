@@ -7,8 +7,7 @@
 
 namespace {
 
-QMessageBox::Icon boxIcon(MessageIcon icon)
-{
+QMessageBox::Icon boxIcon(MessageIcon icon) {
     switch (icon) {
     case MessageIcon::Information:
         return QMessageBox::Information;
@@ -25,14 +24,12 @@ QMessageBox::Icon boxIcon(MessageIcon icon)
 } // namespace
 
 void QtDialogs::message(QWidget* parent, const QString& caption, const QString& text,
-                        MessageIcon icon)
-{
+                        MessageIcon icon) {
     QMessageBox box(boxIcon(icon), caption, text, QMessageBox::Ok, parent);
     box.exec();
 }
 
-bool QtDialogs::askYesNo(QWidget* parent, const QString& caption, const QString& text)
-{
+bool QtDialogs::askYesNo(QWidget* parent, const QString& caption, const QString& text) {
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
                     parent);
     box.setDefaultButton(QMessageBox::Yes);
@@ -40,8 +37,7 @@ bool QtDialogs::askYesNo(QWidget* parent, const QString& caption, const QString&
 }
 
 std::optional<QString> QtDialogs::askText(QWidget* parent, const QString& caption,
-                                          const QString& prompt, const QString& initial)
-{
+                                          const QString& prompt, const QString& initial) {
     bool ok = false;
     QString text = QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, initial, &ok);
     if (!ok)
@@ -50,24 +46,20 @@ std::optional<QString> QtDialogs::askText(QWidget* parent, const QString& captio
 }
 
 QString QtDialogs::openFileName(QWidget* parent, const QString& caption, const QString& folder,
-                                const QString& filter)
-{
+                                const QString& filter) {
     return QFileDialog::getOpenFileName(parent, caption, folder, filter);
 }
 
-QStringList QtDialogs::openFileNames(QWidget* parent, const QString& caption,
-                                     const QString& folder, const QString& filter)
-{
+QStringList QtDialogs::openFileNames(QWidget* parent, const QString& caption, const QString& folder,
+                                     const QString& filter) {
     return QFileDialog::getOpenFileNames(parent, caption, folder, filter);
 }
 
-QString QtDialogs::existingFolder(QWidget* parent, const QString& caption, const QString& folder)
-{
+QString QtDialogs::existingFolder(QWidget* parent, const QString& caption, const QString& folder) {
     return QFileDialog::getExistingDirectory(parent, caption, folder);
 }
 
-bool QtDialogs::choosePrinter(QWidget* parent, QPrinter& printer)
-{
+bool QtDialogs::choosePrinter(QWidget* parent, QPrinter& printer) {
     QPrintDialog dialog(&printer, parent);
     return dialog.exec() == QDialog::Accepted;
 }

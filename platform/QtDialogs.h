@@ -3,7 +3,7 @@
 #include "platform/Dialogs.h"
 
 class QtDialogs final : public Dialogs {
-public:
+  public:
     void message(QWidget* parent, const QString& caption, const QString& text,
                  MessageIcon icon) override;
     bool askYesNo(QWidget* parent, const QString& caption, const QString& text) override;
@@ -13,7 +13,6 @@ public:
                          const QString& filter) override;
     QStringList openFileNames(QWidget* parent, const QString& caption, const QString& folder,
                               const QString& filter) override;
-    QString existingFolder(QWidget* parent, const QString& caption,
-                           const QString& folder) override;
+    QString existingFolder(QWidget* parent, const QString& caption, const QString& folder) override;
     bool choosePrinter(QWidget* parent, QPrinter& printer) override;
 };

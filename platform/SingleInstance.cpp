@@ -12,19 +12,16 @@
 using namespace Qt::StringLiterals;
 
 SingleInstance::SingleInstance(QString key, QObject* parent)
-    : QObject(parent), m_key(std::move(key)), m_lock(QDir::tempPath() + u'/' + m_key + u".lock"_s)
-{
+    : QObject(parent), m_key(std::move(key)), m_lock(QDir::tempPath() + u'/' + m_key + u".lock"_s) {
     // A lock older than this is taken over only when its process is gone.
     m_lock.setStaleLockTime(0);
 }
 
-SingleInstance::~SingleInstance()
-{
+SingleInstance::~SingleInstance() {
     release();
 }
 
-QString SingleInstance::defaultKey()
-{
+QString SingleInstance::defaultKey() {
     const QByteArray identity =
         QByteArray::number(::getuid()) + '|' +
         QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
@@ -32,8 +29,7 @@ QString SingleInstance::defaultKey()
     return u"kalvenor-"_s + QString::fromLatin1(hash.left(16));
 }
 
-bool SingleInstance::claim()
-{
+bool SingleInstance::claim() {
     if (!m_lock.tryLock(0))
         return false;
     QLocalServer::removeServer(m_key);
@@ -45,8 +41,7 @@ bool SingleInstance::claim()
     return true;
 }
 
-bool SingleInstance::activateRunning()
-{
+bool SingleInstance::activateRunning() {
     // The first instance may still be starting up: try for a few seconds.
     for (int attempt = 0; attempt < 30; ++attempt) {
         QLocalSocket socket;
@@ -63,8 +58,7 @@ bool SingleInstance::activateRunning()
     return false;
 }
 
-void SingleInstance::release()
-{
+void SingleInstance::release() {
     if (m_server) {
         m_server->close();
         m_server.reset();
@@ -72,8 +66,7 @@ void SingleInstance::release()
     m_lock.unlock();
 }
 
-void SingleInstance::readMessage()
-{
+void SingleInstance::readMessage() {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         auto handle = [this, socket] {

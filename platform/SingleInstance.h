@@ -13,7 +13,7 @@ class QLocalServer;
 // asks it to bring its window to the front and then ends.
 class SingleInstance : public QObject {
     Q_OBJECT
-public:
+  public:
     enum class Message : quint8 { Activate = 1 };
 
     explicit SingleInstance(QString key, QObject* parent = nullptr);
@@ -29,10 +29,10 @@ public:
     // Gives up the guard, so that a restarted program can claim it at once.
     void release();
 
-signals:
+  signals:
     void activationRequested();
 
-private:
+  private:
     void readMessage();
 
     QString m_key;

@@ -4,7 +4,7 @@
 
 // Synthetic mouse and keyboard input for pasting into another program's window.
 class SyntheticInput {
-public:
+  public:
     virtual ~SyntheticInput() = default;
 
     // False where the desktop allows no synthetic input (Wayland without X, offscreen).

@@ -10,7 +10,7 @@ namespace {
 
 // Does nothing: used where there is no X11 display.
 class NoSyntheticInput final : public SyntheticInput {
-public:
+  public:
     bool available() const override { return false; }
     bool leftButtonDown() const override { return false; }
     void clickAndPaste() override {}
@@ -22,8 +22,7 @@ struct Pointer {
     unsigned int mask = 0;
 };
 
-Pointer queryPointer(Display* display)
-{
+Pointer queryPointer(Display* display) {
     Pointer pointer;
     Window root = 0, child = 0;
     int windowX = 0, windowY = 0;
@@ -34,33 +33,29 @@ Pointer queryPointer(Display* display)
 
 } // namespace
 
-std::unique_ptr<SyntheticInput> createSyntheticInput()
-{
-    if (auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr) {
+std::unique_ptr<SyntheticInput> createSyntheticInput() {
+    if (auto* x11 =
+            qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr) {
         if (x11->display())
             return std::make_unique<X11SyntheticInput>(x11->display());
     }
     return std::make_unique<NoSyntheticInput>();
 }
 
-X11SyntheticInput::X11SyntheticInput(Display* display) : m_display(display)
-{
+X11SyntheticInput::X11SyntheticInput(Display* display) : m_display(display) {
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
     m_hasXTest = display && XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor);
 }
 
-bool X11SyntheticInput::available() const
-{
+bool X11SyntheticInput::available() const {
     return m_hasXTest;
 }
 
-bool X11SyntheticInput::leftButtonDown() const
-{
+bool X11SyntheticInput::leftButtonDown() const {
     return m_hasXTest && (queryPointer(m_display).mask & Button1Mask);
 }
 
-void X11SyntheticInput::clickAndPaste()
-{
+void X11SyntheticInput::clickAndPaste() {
     if (!m_hasXTest)
         return;
     const Pointer pointer = queryPointer(m_display);

@@ -2,9 +2,7 @@
 
 namespace {
 
-template <typename Shift>
-void applyKey(const QByteArray& key, QByteArray& buffer, Shift shift)
-{
+template <typename Shift> void applyKey(const QByteArray& key, QByteArray& buffer, Shift shift) {
     const qsizetype keyLength = key.size();
     if (keyLength == 0 || buffer.isEmpty())
         return;
@@ -21,25 +19,21 @@ void applyKey(const QByteArray& key, QByteArray& buffer, Shift shift)
 
 } // namespace
 
-void Encode(const QByteArray& key, QByteArray& buffer)
-{
+void Encode(const QByteArray& key, QByteArray& buffer) {
     applyKey(key, buffer, [](unsigned b, unsigned k) { return b + k; });
 }
 
-void Decode(const QByteArray& key, QByteArray& buffer)
-{
+void Decode(const QByteArray& key, QByteArray& buffer) {
     applyKey(key, buffer, [](unsigned b, unsigned k) { return b + 256 - k; });
 }
 
-QByteArray EncodeString(const QByteArray& key, const QByteArray& text)
-{
+QByteArray EncodeString(const QByteArray& key, const QByteArray& text) {
     QByteArray copy = text;
     Encode(key, copy);
     return copy;
 }
 
-QByteArray DecodeString(const QByteArray& key, const QByteArray& text)
-{
+QByteArray DecodeString(const QByteArray& key, const QByteArray& text) {
     QByteArray copy = text;
     Decode(key, copy);
     return copy;

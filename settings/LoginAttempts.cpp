@@ -2,8 +2,7 @@
 
 #include "settings/TextHelpers.h"
 
-LoginAttempts::Result LoginAttempts::check(const QString& entry)
-{
+LoginAttempts::Result LoginAttempts::check(const QString& entry) {
     LoginOk = false;
     if (TrimText(entry) == PassW) {
         LoginOk = true;

@@ -5,7 +5,7 @@
 // The start-up password check: three wrong entries are forgiven with a warning, the fourth ends
 // the program. The entry is trimmed; letter case counts.
 class LoginAttempts {
-public:
+  public:
     explicit LoginAttempts(QString password = {}) : PassW(std::move(password)) {}
 
     enum class Result { Accepted, Wrong, TooMany };
@@ -18,6 +18,6 @@ public:
     int FailCount = 0;
     bool LoginOk = false;
 
-private:
+  private:
     int m_lastLeft = 0;
 };

@@ -11,16 +11,15 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The bytes up to the first byte 0, as Windows-1252 text.
-QString textUpToNul(const QByteArray& bytes)
-{
+QString textUpToNul(const QByteArray& bytes) {
     const qsizetype nul = bytes.indexOf('\0');
-    return Windows1252::toUnicode(nul < 0 ? QByteArrayView(bytes) : QByteArrayView(bytes).first(nul));
+    return Windows1252::toUnicode(nul < 0 ? QByteArrayView(bytes)
+                                          : QByteArrayView(bytes).first(nul));
 }
 
 } // namespace
 
-SettingsLines ReadSettings(const QString& path, const QByteArray& key)
-{
+SettingsLines ReadSettings(const QString& path, const QByteArray& key) {
     SettingsLines settings;
     FileBytes file = readFileBytes(path);
     settings.exists = file.exists;
@@ -37,8 +36,7 @@ SettingsLines ReadSettings(const QString& path, const QByteArray& key)
     return settings;
 }
 
-FileResult WriteSettings(const QString& path, const QStringList& lines, const QByteArray& key)
-{
+FileResult WriteSettings(const QString& path, const QStringList& lines, const QByteArray& key) {
     QString text;
     for (const QString& line : lines)
         text += line + u"\r\n"_s;

@@ -16,8 +16,7 @@ using namespace Qt::StringLiterals;
 
 TFormIni::TFormIni(Seams seams, QByteArray cipherKey, QWidget* parent)
     : GradientDialog(u"Einstellungen"_s, QSize(439, 160), parent), m_seams(seams),
-      m_key(std::move(cipherKey))
-{
+      m_key(std::move(cipherKey)) {
     setObjectName(u"TFormIni"_s);
 
     auto* dataLabel = new QLabel(u"Datenverzeichnis"_s, this);
@@ -74,14 +73,12 @@ TFormIni::TFormIni(Seams seams, QByteArray cipherKey, QWidget* parent)
     connect(SpeedButton1, &QToolButton::clicked, this, &TFormIni::backupRequested);
 }
 
-void TFormIni::open(const QString& iniFile)
-{
+void TFormIni::open(const QString& iniFile) {
     IniDatei = iniFile;
     exec();
 }
 
-void TFormIni::showEvent(QShowEvent* event)
-{
+void TFormIni::showEvent(QShowEvent* event) {
     EditPass->clear();
     EditPass->setShown(false);
     readFile();
@@ -89,8 +86,7 @@ void TFormIni::showEvent(QShowEvent* event)
     GradientDialog::showEvent(event);
 }
 
-void TFormIni::readFile()
-{
+void TFormIni::readFile() {
     if (!QFileInfo::exists(IniDatei))
         return; // the window keeps what it showed last time
     const SettingsLines settings = ReadSettings(IniDatei, m_key);
@@ -107,8 +103,7 @@ void TFormIni::readFile()
     LastRestore = TrimText(settings.line(SettingsLine::LastRestore));
 }
 
-QStringList TFormIni::settingsLines() const
-{
+QStringList TFormIni::settingsLines() const {
     const QString password = TrimText(EditPass->text());
     return {u"Host"_s,
             u"Pass"_s,
@@ -120,8 +115,7 @@ QStringList TFormIni::settingsLines() const
             LastRestore};
 }
 
-bool TFormIni::save()
-{
+bool TFormIni::save() {
     const FileResult written = WriteSettings(IniDatei, settingsLines(), m_key);
     if (!written)
         m_seams.dialogs.message(this, u"Fehler"_s, written.error, MessageIcon::Error);

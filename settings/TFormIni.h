@@ -13,7 +13,7 @@ class QToolButton;
 // folder and the way to the backup window. It reads and writes the settings file itself.
 class TFormIni : public GradientDialog {
     Q_OBJECT
-public:
+  public:
     TFormIni(Seams seams, QByteArray cipherKey, QWidget* parent = nullptr);
 
     // Shows the window modally for the settings file at `iniFile`.
@@ -33,14 +33,14 @@ public:
     QPushButton* ButtonSave;
     QPushButton* ButtonClose;
 
-signals:
+  signals:
     // The backup button; the backup window answers with the folder it used.
     void backupRequested();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void readFile();
 
     Seams m_seams;

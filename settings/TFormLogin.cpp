@@ -13,8 +13,7 @@ using namespace Qt::StringLiterals;
 
 TFormLogin::TFormLogin(Seams seams, QWidget* parent)
     : GradientDialog(u"Login"_s, QSize(304, 115), parent), m_seams(seams),
-      m_endProgram([](int code) { std::exit(code); })
-{
+      m_endProgram([](int code) { std::exit(code); }) {
     setObjectName(u"TFormLogin"_s);
     setGradientBottom(QColor(170, 170, 170));
     setCentredOnScreen(true);
@@ -60,23 +59,20 @@ TFormLogin::TFormLogin(Seams seams, QWidget* parent)
     addAction(help);
 }
 
-bool TFormLogin::passGate(const QString& password)
-{
+bool TFormLogin::passGate(const QString& password) {
     m_attempts.PassW = password;
     LoginOk = false;
     exec();
     return LoginOk;
 }
 
-void TFormLogin::showEvent(QShowEvent* event)
-{
+void TFormLogin::showEvent(QShowEvent* event) {
     m_attempts.reset();
     BitBtn1->setEnabled(true);
     GradientDialog::showEvent(event);
 }
 
-void TFormLogin::ok()
-{
+void TFormLogin::ok() {
     LoginOk = false;
     switch (m_attempts.check(Edit1->text())) {
     case LoginAttempts::Result::Accepted:
@@ -92,24 +88,23 @@ void TFormLogin::ok()
         reject(); // reached only when the process lives on (tests)
         return;
     case LoginAttempts::Result::Wrong:
-        m_seams.dialogs.message(this, u"Fehler"_s,
-                                u"Falsches Passwort! Noch %1 Versuche"_s.arg(m_attempts.attemptsLeft()),
-                                MessageIcon::Error);
+        m_seams.dialogs.message(
+            this, u"Fehler"_s,
+            u"Falsches Passwort! Noch %1 Versuche"_s.arg(m_attempts.attemptsLeft()),
+            MessageIcon::Error);
         Edit1->clear();
         Edit1->setFocus();
         return;
     }
 }
 
-void TFormLogin::cancel()
-{
+void TFormLogin::cancel() {
     LoginOk = false;
     m_endProgram(0);
     reject();
 }
 
-void TFormLogin::keyPressEvent(QKeyEvent* event)
-{
+void TFormLogin::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         cancel();
         return;
@@ -117,8 +112,7 @@ void TFormLogin::keyPressEvent(QKeyEvent* event)
     GradientDialog::keyPressEvent(event);
 }
 
-void TFormLogin::showEntry(bool shown)
-{
+void TFormLogin::showEntry(bool shown) {
     Edit1->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
     ButtonShow->setVisible(!shown);
     ButtonMask->setVisible(shown);

@@ -14,11 +14,13 @@ class QToolButton;
 // the fourth wrong entry.
 class TFormLogin : public GradientDialog {
     Q_OBJECT
-public:
+  public:
     TFormLogin(Seams seams, QWidget* parent = nullptr);
 
     // Ends the process with an exit code; tests watch it instead.
-    void setEndProgram(std::function<void(int)> endProgram) { m_endProgram = std::move(endProgram); }
+    void setEndProgram(std::function<void(int)> endProgram) {
+        m_endProgram = std::move(endProgram);
+    }
 
     // Shows the window for `password`; true when the right password was entered.
     bool passGate(const QString& password);
@@ -33,11 +35,11 @@ public:
     QPushButton* BitBtn2;
     bool LoginOk = false;
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     void showEntry(bool shown);
 
     Seams m_seams;

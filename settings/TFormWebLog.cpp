@@ -15,8 +15,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QLineEdit* labelledEdit(QWidget* parent, QLineEdit* edit, const QString& name, const QString& label,
-                        int top)
-{
+                        int top) {
     auto* caption = new QLabel(label, parent);
     caption->setGeometry(12, top - 17, 250, 16);
     edit->setObjectName(name);
@@ -24,8 +23,7 @@ QLineEdit* labelledEdit(QWidget* parent, QLineEdit* edit, const QString& name, c
     return edit;
 }
 
-QToolButton* sideButton(QWidget* parent, const QString& name, const QIcon& icon, int top)
-{
+QToolButton* sideButton(QWidget* parent, const QString& name, const QIcon& icon, int top) {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
     button->setIcon(icon);
@@ -39,8 +37,7 @@ QToolButton* sideButton(QWidget* parent, const QString& name, const QIcon& icon,
 
 TFormWebLog::TFormWebLog(Seams seams, QByteArray cipherKey, QWidget* parent)
     : GradientDialog(u"Logindaten"_s, QSize(369, 204), parent), m_seams(seams),
-      m_store(QString(), std::move(cipherKey))
-{
+      m_store(QString(), std::move(cipherKey)) {
     Timer5 = new QTimer(this);
     setObjectName(u"TFormWebLog"_s);
     EditUrl = labelledEdit(this, new QLineEdit(this), u"EditUrl"_s, u"Url"_s, 24);
@@ -53,7 +50,8 @@ TFormWebLog::TFormWebLog(Seams seams, QByteArray cipherKey, QWidget* parent)
 
     Button1 = sideButton(this, u"Button1"_s, style()->standardIcon(QStyle::SP_DirLinkIcon), 24);
     Button1->setToolTip(u"Webseite öffnen"_s);
-    const QIcon copy = QIcon::fromTheme(u"edit-copy"_s, style()->standardIcon(QStyle::SP_FileLinkIcon));
+    const QIcon copy =
+        QIcon::fromTheme(u"edit-copy"_s, style()->standardIcon(QStyle::SP_FileLinkIcon));
     Button2 = sideButton(this, u"Button2"_s, copy, 70);
     Button3 = sideButton(this, u"Button3"_s, copy, 116);
 
@@ -89,15 +87,13 @@ TFormWebLog::TFormWebLog(Seams seams, QByteArray cipherKey, QWidget* parent)
     connect(ButtonClose, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TFormWebLog::open(const QString& url, const QString& dataDir)
-{
+void TFormWebLog::open(const QString& url, const QString& dataDir) {
     EditUrl->setText(url);
     DatenDir = dataDir;
     exec();
 }
 
-void TFormWebLog::showEvent(QShowEvent* event)
-{
+void TFormWebLog::showEvent(QShowEvent* event) {
     EditUser->clear();
     EditPass->clear();
     EditPass->setShown(false);
@@ -114,28 +110,24 @@ void TFormWebLog::showEvent(QShowEvent* event)
     GradientDialog::showEvent(event);
 }
 
-void TFormWebLog::hideEvent(QHideEvent* event)
-{
+void TFormWebLog::hideEvent(QHideEvent* event) {
     Timer5->stop();
     GradientDialog::hideEvent(event);
 }
 
-void TFormWebLog::save()
-{
+void TFormWebLog::save() {
     const FileResult saved = m_store.save(EditUrl->text(), EditUser->text(), EditPass->text());
     if (!saved)
         m_seams.dialogs.message(this, u"Fehler"_s, saved.error, MessageIcon::Error);
 }
 
-void TFormWebLog::openSite()
-{
+void TFormWebLog::openSite() {
     const QString address = TrimText(EditUrl->text());
     if (!address.isEmpty())
         m_seams.desktop.openUrl(QUrl::fromUserInput(address));
 }
 
-void TFormWebLog::copyForPaste(QLineEdit* source)
-{
+void TFormWebLog::copyForPaste(QLineEdit* source) {
     source->selectAll();
     m_pasteValue = source->text();
     m_seams.desktop.setClipboardText(m_pasteValue);
@@ -148,8 +140,7 @@ void TFormWebLog::copyForPaste(QLineEdit* source)
     }
 }
 
-void TFormWebLog::pollPaste()
-{
+void TFormWebLog::pollPaste() {
     if (!m_seams.input.leftButtonDown())
         return;
     Timer5->stop();
@@ -160,8 +151,7 @@ void TFormWebLog::pollPaste()
 }
 
 // Empties the clipboard after a while, unless the user has copied something else meanwhile.
-void TFormWebLog::clearClipboardLater(const QString& value, int milliseconds)
-{
+void TFormWebLog::clearClipboardLater(const QString& value, int milliseconds) {
     QTimer::singleShot(milliseconds, this, [this, value] {
         if (m_seams.desktop.clipboardText() == value)
             m_seams.desktop.setClipboardText(QString());

@@ -15,7 +15,7 @@ class QToolButton;
 // opened in the browser, and each value typed into the site by the user's next click.
 class TFormWebLog : public GradientDialog {
     Q_OBJECT
-public:
+  public:
     static constexpr int kPastePollMs = 10;
 
     TFormWebLog(Seams seams, QByteArray cipherKey, QWidget* parent = nullptr);
@@ -32,8 +32,7 @@ public:
 
     WebLoginStore& store() { return m_store; }
     // How long a pasted value, and one copied for pasting by hand, stays in the clipboard.
-    void setClipboardClearDelays(int afterPasteMs, int manualMs)
-    {
+    void setClipboardClearDelays(int afterPasteMs, int manualMs) {
         m_clearAfterPasteMs = afterPasteMs;
         m_clearManualMs = manualMs;
     }
@@ -50,11 +49,11 @@ public:
     QLabel* LabelHint;
     QTimer* Timer5;
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
-private:
+  private:
     void clearClipboardLater(const QString& value, int milliseconds);
 
     Seams m_seams;

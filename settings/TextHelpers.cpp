@@ -4,8 +4,7 @@
 
 using namespace Qt::StringLiterals;
 
-QString TrimText(QStringView text)
-{
+QString TrimText(QStringView text) {
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end && text[begin].unicode() <= 32)
@@ -15,8 +14,7 @@ QString TrimText(QStringView text)
     return text.sliced(begin, end - begin).toString();
 }
 
-QString LowerAZ(QStringView text)
-{
+QString LowerAZ(QStringView text) {
     QString result = text.toString();
     for (QChar& c : result) {
         if (c >= u'A' && c <= u'Z')
@@ -25,8 +23,7 @@ QString LowerAZ(QStringView text)
     return result;
 }
 
-void SplitText(QChar delimiter, QStringView text, QStringList& list)
-{
+void SplitText(QChar delimiter, QStringView text, QStringList& list) {
     list.clear();
     const qsizetype size = text.size();
     qsizetype pos = 0;
@@ -58,12 +55,12 @@ void SplitText(QChar delimiter, QStringView text, QStringList& list)
             if (pos == size)
                 list.append(QString());
         }
-        // Otherwise a quoted field was followed by more text: the loop reads it as a field of its own.
+        // Otherwise a quoted field was followed by more text: the loop reads it as a field of its
+        // own.
     }
 }
 
-QString CleanText(QStringView text)
-{
+QString CleanText(QStringView text) {
     QString result = text.toString();
     result.remove(u"\r\n"_s);
     result.remove(u'\t');
@@ -72,15 +69,13 @@ QString CleanText(QStringView text)
     return result;
 }
 
-QString PrintableText(QStringView text)
-{
+QString PrintableText(QStringView text) {
     QString result = CleanText(text);
     result.removeIf([](QChar c) { return c.unicode() < 33 || c.unicode() > 126; });
     return result;
 }
 
-bool IsEnciphered(QStringView text)
-{
+bool IsEnciphered(QStringView text) {
     const qsizetype n = CleanText(text).size();
     const qsizetype m = PrintableText(text).size();
     if (m >= n)

@@ -13,7 +13,8 @@ QString TrimText(QStringView text);
 QString LowerAZ(QStringView text);
 
 // Cuts one delimited line into its fields. Only the delimiter separates; a field that begins
-// with '"' runs to the next single '"', and "" inside it stands for one '"'. `list` is emptied first.
+// with '"' runs to the next single '"', and "" inside it stands for one '"'. `list` is emptied
+// first.
 void SplitText(QChar delimiter, QStringView text, QStringList& list);
 
 // Removes CR LF, TAB, "kqo" (any letter case) and spaces, in that order, pass by pass.

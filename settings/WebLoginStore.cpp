@@ -9,12 +9,9 @@
 using namespace Qt::StringLiterals;
 
 WebLoginStore::WebLoginStore(QString filePath, QByteArray cipherKey)
-    : m_filePath(std::move(filePath)), m_key(std::move(cipherKey))
-{
-}
+    : m_filePath(std::move(filePath)), m_key(std::move(cipherKey)) {}
 
-FileResult WebLoginStore::load()
-{
+FileResult WebLoginStore::load() {
     FileBytes file = readFileBytes(m_filePath);
     if (!file.exists || !file.result)
         return file.result;
@@ -23,8 +20,7 @@ FileResult WebLoginStore::load()
     return FileResult::success();
 }
 
-int WebLoginStore::search(const QString& address)
-{
+int WebLoginStore::search(const QString& address) {
     CurrentEntry = -1;
     IsNewEntry = true;
     const QString wanted = TrimText(address);
@@ -40,8 +36,7 @@ int WebLoginStore::search(const QString& address)
     return -1;
 }
 
-QString WebLoginStore::field(int index) const
-{
+QString WebLoginStore::field(int index) const {
     if (CurrentEntry < 0 || CurrentEntry >= m_lines.size())
         return {};
     QStringList fields;
@@ -49,23 +44,20 @@ QString WebLoginStore::field(int index) const
     return fields.value(index);
 }
 
-QString WebLoginStore::user() const
-{
+QString WebLoginStore::user() const {
     return field(1);
 }
 
-QString WebLoginStore::password() const
-{
+QString WebLoginStore::password() const {
     return field(2);
 }
 
-QString WebLoginStore::plainText(const QStringList& lines)
-{
+QString WebLoginStore::plainText(const QStringList& lines) {
     return TrimText(lines.join(u"\r\n"_s));
 }
 
-FileResult WebLoginStore::save(const QString& address, const QString& user, const QString& password)
-{
+FileResult WebLoginStore::save(const QString& address, const QString& user,
+                               const QString& password) {
     const QString line = TrimText(address) + u';' + TrimText(user) + u';' + password;
     QStringList lines = m_lines;
     int entry = CurrentEntry;

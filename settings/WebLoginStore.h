@@ -9,7 +9,7 @@
 // The web logins of `weblog.dat`: one line per site, "address;user;password", kept enciphered on
 // disk and as plain lines in memory.
 class WebLoginStore {
-public:
+  public:
     WebLoginStore(QString filePath, QByteArray cipherKey);
 
     void setFilePath(const QString& filePath) { m_filePath = filePath; }
@@ -33,7 +33,7 @@ public:
     int CurrentEntry = -1;
     bool IsNewEntry = true;
 
-private:
+  private:
     QString field(int index) const;
 
     QString m_filePath;

@@ -3,8 +3,7 @@
 #include <QToolButton>
 
 QToolButton* barButton(QWidget* bar, const QString& name, const QString& hint, const QIcon& icon,
-                       QSize size)
-{
+                       QSize size) {
     auto* button = new QToolButton(bar);
     button->setObjectName(name);
     button->setToolTip(hint);
@@ -15,7 +14,6 @@ QToolButton* barButton(QWidget* bar, const QString& name, const QString& hint, c
     return button;
 }
 
-QIcon themedIcon(const char* name, QStyle::StandardPixmap fallback, const QStyle* style)
-{
+QIcon themedIcon(const char* name, QStyle::StandardPixmap fallback, const QStyle* style) {
     return QIcon::fromTheme(QString::fromLatin1(name), style->standardIcon(fallback));
 }

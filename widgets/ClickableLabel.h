@@ -5,12 +5,12 @@
 // A label that reacts to a left click, shown underlined like a link.
 class ClickableLabel : public QLabel {
     Q_OBJECT
-public:
+  public:
     explicit ClickableLabel(const QString& text, QWidget* parent = nullptr);
 
-signals:
+  signals:
     void clicked();
 
-protected:
+  protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 };

@@ -5,8 +5,7 @@
 namespace Gradient {
 
 void paintVertical(QPainter& painter, const QRect& area, const QColor& top, const QColor& bottom,
-                   int steps)
-{
+                   int steps) {
     if (area.isEmpty() || steps <= 0)
         return;
     for (int i = 0; i < steps; ++i) {

@@ -6,13 +6,13 @@
 // A tool bar background: a vertical gradient between two colours.
 class GradientBar : public QWidget {
     Q_OBJECT
-public:
+  public:
     GradientBar(QColor top, QColor bottom, QWidget* parent = nullptr);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QColor m_top;
     QColor m_bottom;
 };

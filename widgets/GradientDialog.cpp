@@ -6,20 +6,17 @@
 #include <QScreen>
 
 GradientDialog::GradientDialog(const QString& caption, QSize clientSize, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), m_bottom(Gradient::kBottom)
-{
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), m_bottom(Gradient::kBottom) {
     setWindowTitle(caption);
     setFixedSize(clientSize);
 }
 
-void GradientDialog::paintEvent(QPaintEvent*)
-{
+void GradientDialog::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     Gradient::paintVertical(painter, rect(), Gradient::kTop, m_bottom);
 }
 
-void GradientDialog::showEvent(QShowEvent* event)
-{
+void GradientDialog::showEvent(QShowEvent* event) {
     if (m_onScreen && screen()) {
         move(screen()->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     } else if (QWidget* owner = parentWidget()) {

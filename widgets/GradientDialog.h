@@ -6,7 +6,7 @@
 // A fixed-size dialog with the program's gradient background, centred over its owner when shown.
 class GradientDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     GradientDialog(const QString& caption, QSize clientSize, QWidget* parent);
 
     // The colour at the bottom of the background (a darker grey by default).
@@ -14,11 +14,11 @@ public:
     // Centre on the screen instead of over the owner.
     void setCentredOnScreen(bool onScreen) { m_onScreen = onScreen; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     QColor m_bottom;
     bool m_onScreen = false;
 };

@@ -8,7 +8,7 @@ class QToolButton;
 // the entry.
 class PasswordEdit : public QLineEdit {
     Q_OBJECT
-public:
+  public:
     explicit PasswordEdit(QWidget* parent = nullptr);
 
     // The show/hide button, placed by the window beside the edit.
@@ -16,6 +16,6 @@ public:
     bool isShown() const { return echoMode() == QLineEdit::Normal; }
     void setShown(bool shown);
 
-private:
+  private:
     QToolButton* m_toggle;
 };

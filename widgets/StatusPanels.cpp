@@ -4,34 +4,29 @@
 #include <QStyleOption>
 
 StatusPanels::StatusPanels(QVector<Panel> panels, QWidget* parent)
-    : QWidget(parent), m_panels(std::move(panels))
-{
+    : QWidget(parent), m_panels(std::move(panels)) {
     setAutoFillBackground(true);
 }
 
-QString StatusPanels::text(int panel) const
-{
+QString StatusPanels::text(int panel) const {
     return panel >= 0 && panel < panelCount() ? m_panels[panel].text : QString();
 }
 
-void StatusPanels::setText(int panel, const QString& text)
-{
+void StatusPanels::setText(int panel, const QString& text) {
     if (panel < 0 || panel >= panelCount() || m_panels[panel].text == text)
         return;
     m_panels[panel].text = text;
     update();
 }
 
-QSize StatusPanels::sizeHint() const
-{
+QSize StatusPanels::sizeHint() const {
     int width = 0;
     for (const Panel& p : m_panels)
         width += p.width;
     return {width, fontMetrics().height() + 8};
 }
 
-void StatusPanels::paintEvent(QPaintEvent*)
-{
+void StatusPanels::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QColor line = palette().color(QPalette::Mid);
     painter.setPen(line);

@@ -7,7 +7,7 @@
 // A status bar of fixed-width text panels, as the program's windows use them.
 class StatusPanels : public QWidget {
     Q_OBJECT
-public:
+  public:
     struct Panel {
         int width;
         Qt::Alignment alignment;
@@ -21,9 +21,9 @@ public:
     void setText(int panel, const QString& text);
     QSize sizeHint() const override;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QVector<Panel> m_panels;
 };

@@ -15,30 +15,25 @@ using namespace Qt::StringLiterals;
 namespace {
 
 class Deadlines : public MainWindowFixture {
-protected:
-    QColor cancelDateColour() const
-    {
+  protected:
+    QColor cancelDateColour() const {
         return field(ContractField::CancelDate)->palette().color(QPalette::Text);
     }
-    void extendWith(std::function<void(TFormKosten*)> act)
-    {
+    void extendWith(std::function<void(TFormKosten*)> act) {
         whenModalShown<TFormKosten>(std::move(act));
         click("ButtonCalc");
     }
-    void pickNotice(std::function<void(TFormTage*)> act)
-    {
+    void pickNotice(std::function<void(TFormTage*)> act) {
         whenModalShown<TFormTage>(std::move(act));
         QTest::mouseClick(window().controls().LabelFrist, Qt::LeftButton);
     }
-    void autoExtendOn()
-    {
+    void autoExtendOn() {
         QDir().mkpath(dataDir());
         writeWholeFile(settingsFile(), EncodeString("kRamfolpesu", "\r\n\r\n\r\nTrue\r\n"));
     }
 };
 
-TEST_F(Deadlines, NoticePickerFillsTheNoticePeriodAndRecomputes)
-{
+TEST_F(Deadlines, NoticePickerFillsTheNoticePeriodAndRecomputes) {
     writeContractFile("A;;a@b.de;01.04.2024;;;;;;;;;90;;;31.03.2025\r\n");
     start();
     pickNotice([](TFormTage* picker) {
@@ -61,8 +56,7 @@ TEST_F(Deadlines, NoticePickerFillsTheNoticePeriodAndRecomputes)
     EXPECT_EQ(fieldText(ContractField::NoticeDays), u"108"_s);
 }
 
-TEST_F(Deadlines, ExtensionNeedsANoticePeriod)
-{
+TEST_F(Deadlines, ExtensionNeedsANoticePeriod) {
     writeContractFile("A;;a@b.de;01.01.2026;;;;;;;;;;;;31.12.2026\r\n");
     start();
     click("ButtonCalc");
@@ -71,8 +65,7 @@ TEST_F(Deadlines, ExtensionNeedsANoticePeriod)
     EXPECT_EQ(dialogs.shown[0].icon, MessageIcon::Information);
 }
 
-TEST_F(Deadlines, AcceptedTermSetsStartEndAndCancellationDate)
-{
+TEST_F(Deadlines, AcceptedTermSetsStartEndAndCancellationDate) {
     writeContractFile("A;;a@b.de;01.01.2025;;;;;;;;;30;;;31.12.2026\r\n");
     start();
     extendWith([](TFormKosten* dialog) {
@@ -99,8 +92,7 @@ TEST_F(Deadlines, AcceptedTermSetsStartEndAndCancellationDate)
     EXPECT_EQ(fieldText(ContractField::EndDate), u"01.01.2027"_s);
 }
 
-TEST_F(Deadlines, ExtensionOfAPassedYearStartsInThisYear)
-{
+TEST_F(Deadlines, ExtensionOfAPassedYearStartsInThisYear) {
     writeContractFile("A;;a@b.de;01.01.2023;;;;;;;;;30;;;31.12.2023\r\n");
     start();
     extendWith([](TFormKosten* dialog) {
@@ -115,8 +107,7 @@ TEST_F(Deadlines, ExtensionOfAPassedYearStartsInThisYear)
     EXPECT_FALSE(window().data().Modified);
 }
 
-TEST_F(Deadlines, TermDialogReportsDatesItCannotRead)
-{
+TEST_F(Deadlines, TermDialogReportsDatesItCannotRead) {
     writeContractFile("A;;a@b.de;Januar;;;;;;;;;30\r\n");
     start();
     extendWith([](TFormKosten* dialog) {
@@ -129,8 +120,7 @@ TEST_F(Deadlines, TermDialogReportsDatesItCannotRead)
     EXPECT_EQ(fieldText(ContractField::EndDate), QString());
 }
 
-TEST_F(Deadlines, AutomaticExtensionMovesAPassedEndIntoThisYear)
-{
+TEST_F(Deadlines, AutomaticExtensionMovesAPassedEndIntoThisYear) {
     autoExtendOn();
     writeContractFile("A;;a@b.de;01.03.2022;01.01.2023;;;;;;;;30;;;28.02.2023\r\n");
     start();
@@ -138,13 +128,14 @@ TEST_F(Deadlines, AutomaticExtensionMovesAPassedEndIntoThisYear)
     EXPECT_EQ(fieldText(ContractField::EndDate), u"28.02.2026"_s);
     EXPECT_EQ(fieldText(ContractField::CancelDate), u"22.01.2026"_s);
     EXPECT_TRUE(window().data().Modified);
-    EXPECT_EQ(contractBytes(), QByteArray("A;;a@b.de;01.03.2022;01.01.2023;;;;;;;;30;;;28.02.2023\r\n"));
+    EXPECT_EQ(contractBytes(),
+              QByteArray("A;;a@b.de;01.03.2022;01.01.2023;;;;;;;;30;;;28.02.2023\r\n"));
 }
 
-TEST_F(Deadlines, AutomaticExtensionLeavesRecordsWithoutAPassedEndAlone)
-{
+TEST_F(Deadlines, AutomaticExtensionLeavesRecordsWithoutAPassedEndAlone) {
     autoExtendOn();
-    writeContractFile("A;;a@b.de;01.03.2022;01.01.2023;;;;;;;;30\r\nB;;b@x.de;;;;;;;;;;30;;;31.12.2027\r\n");
+    writeContractFile(
+        "A;;a@b.de;01.03.2022;01.01.2023;;;;;;;;30\r\nB;;b@x.de;;;;;;;;;;30;;;31.12.2027\r\n");
     start();
     EXPECT_EQ(fieldText(ContractField::CancelDate), u"01.01.2023"_s);
     EXPECT_FALSE(window().data().Modified);

@@ -16,20 +16,17 @@ using namespace Qt::StringLiterals;
 namespace {
 
 class MainWindow : public MainWindowFixture {
-protected:
-    QColor cancelDateColour() const
-    {
+  protected:
+    QColor cancelDateColour() const {
         return field(ContractField::CancelDate)->palette().color(QPalette::Text);
     }
-    void showRecord(int index)
-    {
+    void showRecord(int index) {
         window().data().CurIndex = index;
         window().GetRecord();
     }
 };
 
-TEST_F(MainWindow, TypedContractIsSavedAsOneLineInFieldOrderAndShownAfterRestart)
-{
+TEST_F(MainWindow, TypedContractIsSavedAsOneLineInFieldOrderAndShownAfterRestart) {
     start();
     typeInto(ContractField::ContractType, u"Strom"_s);
     typeInto(ContractField::EndDate, u"31.12.2027"_s);
@@ -41,9 +38,10 @@ TEST_F(MainWindow, TypedContractIsSavedAsOneLineInFieldOrderAndShownAfterRestart
     click("ButtonSave");
 
     EXPECT_TRUE(dialogs.shown.isEmpty());
-    EXPECT_EQ(contractBytes(),
-              QByteArray("Stadtwerke Nord;;kontakt@sw-nord.de;15.12.2026;15.12.2027;Strom;;;;Kiel;;;"
-                         "365;;12 345;31.12.2027;;Zusatzinfo\r\n"));
+    EXPECT_EQ(
+        contractBytes(),
+        QByteArray("Stadtwerke Nord;;kontakt@sw-nord.de;15.12.2026;15.12.2027;Strom;;;;Kiel;;;"
+                   "365;;12 345;31.12.2027;;Zusatzinfo\r\n"));
     EXPECT_EQ(status(1), u"1"_s);
     EXPECT_EQ(status(3), u"1"_s);
     EXPECT_FALSE(window().data().NewRecord);
@@ -56,8 +54,7 @@ TEST_F(MainWindow, TypedContractIsSavedAsOneLineInFieldOrderAndShownAfterRestart
     EXPECT_EQ(status(1), u"1"_s);
 }
 
-TEST_F(MainWindow, SavingWithoutCompanyOrEmailChangesNothing)
-{
+TEST_F(MainWindow, SavingWithoutCompanyOrEmailChangesNothing) {
     writeContractFile("A;;a@b.de\r\n");
     start();
     field(ContractField::Email)->clear();
@@ -71,8 +68,7 @@ TEST_F(MainWindow, SavingWithoutCompanyOrEmailChangesNothing)
     EXPECT_TRUE(window().data().Modified);
 }
 
-TEST_F(MainWindow, ShowsTheFieldsALineHas)
-{
+TEST_F(MainWindow, ShowsTheFieldsALineHas) {
     QByteArray twenty;
     for (int i = 0; i < 20; ++i)
         twenty += "f" + QByteArray::number(i) + (i < 19 ? ";" : "");
@@ -100,8 +96,7 @@ struct ColourCase {
 
 class CancelDateColour : public MainWindow, public ::testing::WithParamInterface<ColourCase> {};
 
-TEST_P(CancelDateColour, IsDarkRedOnlyForAPassedDate)
-{
+TEST_P(CancelDateColour, IsDarkRedOnlyForAPassedDate) {
     writeContractFile("A;;a@b.de;01.01.2026;" + QByteArray(GetParam().cancelDate) + "\r\n");
     start();
     EXPECT_EQ(cancelDateColour() == QColor(128, 0, 0), GetParam().darkRed) << GetParam().cancelDate;
@@ -110,13 +105,14 @@ TEST_P(CancelDateColour, IsDarkRedOnlyForAPassedDate)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, CancelDateColour,
-                         ::testing::Values(ColourCase{"14.12.2026", true}, ColourCase{"1.1.20", true},
+                         ::testing::Values(ColourCase{"14.12.2026", true},
+                                           ColourCase{"1.1.20", true},
                                            ColourCase{"15.12.2026", false},
                                            ColourCase{"16.12.2026", false}, ColourCase{"", false},
-                                           ColourCase{"bald", false}, ColourCase{"31.02.2026", false}));
+                                           ColourCase{"bald", false},
+                                           ColourCase{"31.02.2026", false}));
 
-TEST_F(MainWindow, SavingRecordThreeOfTenReplacesItInPlace)
-{
+TEST_F(MainWindow, SavingRecordThreeOfTenReplacesItInPlace) {
     QByteArray lines;
     for (int i = 1; i <= 10; ++i)
         lines += "R" + QByteArray::number(i) + ";;r@x.de\r\n";
@@ -133,8 +129,7 @@ TEST_F(MainWindow, SavingRecordThreeOfTenReplacesItInPlace)
     EXPECT_EQ(stored[3], "R4;;r@x.de\r");
 }
 
-TEST_F(MainWindow, SemicolonsAndQuotesTypedIntoFieldsSurviveSaveAndLoad)
-{
+TEST_F(MainWindow, SemicolonsAndQuotesTypedIntoFieldsSurviveSaveAndLoad) {
     start();
     typeInto(ContractField::Company, u"\"Müller; Söhne\" GmbH"_s);
     typeInto(ContractField::Email, u"a;b@c.de"_s);
@@ -147,8 +142,7 @@ TEST_F(MainWindow, SemicolonsAndQuotesTypedIntoFieldsSurviveSaveAndLoad)
     EXPECT_EQ(fieldText(ContractField::NoticeDays), u"365"_s);
 }
 
-TEST_F(MainWindow, FailedSaveShowsTheErrorAndTheNextSaveStoresTheRecordOnce)
-{
+TEST_F(MainWindow, FailedSaveShowsTheErrorAndTheNextSaveStoresTheRecordOnce) {
     writeContractFile("A;;a@b.de\r\n");
     start();
     window().data().NewRecord = true;
@@ -183,27 +177,25 @@ struct KeyCase {
 
 class EditingKeys : public MainWindow, public ::testing::WithParamInterface<KeyCase> {};
 
-TEST_P(EditingKeys, OnlyKeysThatTypeSetModified)
-{
+TEST_P(EditingKeys, OnlyKeysThatTypeSetModified) {
     writeContractFile("A;;a@b.de\r\n");
     start();
     QTest::keyClick(field(ContractField::ExtraInfo), GetParam().key, GetParam().modifiers);
     EXPECT_EQ(window().data().Modified, GetParam().modifies);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, EditingKeys,
-    ::testing::Values(KeyCase{Qt::Key_A, Qt::NoModifier, true}, KeyCase{Qt::Key_5, Qt::NoModifier, true},
-                      KeyCase{Qt::Key_Space, Qt::NoModifier, true},
-                      KeyCase{Qt::Key_Backspace, Qt::NoModifier, true},
-                      KeyCase{Qt::Key_Return, Qt::NoModifier, true},
-                      KeyCase{Qt::Key_Delete, Qt::NoModifier, false},
-                      KeyCase{Qt::Key_Left, Qt::NoModifier, false},
-                      KeyCase{Qt::Key_Down, Qt::NoModifier, false},
-                      KeyCase{Qt::Key_Shift, Qt::ShiftModifier, false}));
+INSTANTIATE_TEST_SUITE_P(Rows, EditingKeys,
+                         ::testing::Values(KeyCase{Qt::Key_A, Qt::NoModifier, true},
+                                           KeyCase{Qt::Key_5, Qt::NoModifier, true},
+                                           KeyCase{Qt::Key_Space, Qt::NoModifier, true},
+                                           KeyCase{Qt::Key_Backspace, Qt::NoModifier, true},
+                                           KeyCase{Qt::Key_Return, Qt::NoModifier, true},
+                                           KeyCase{Qt::Key_Delete, Qt::NoModifier, false},
+                                           KeyCase{Qt::Key_Left, Qt::NoModifier, false},
+                                           KeyCase{Qt::Key_Down, Qt::NoModifier, false},
+                                           KeyCase{Qt::Key_Shift, Qt::ShiftModifier, false}));
 
-TEST_F(MainWindow, ProgramTextInFieldsIsNoEdit)
-{
+TEST_F(MainWindow, ProgramTextInFieldsIsNoEdit) {
     writeContractFile("A;;a@b.de\r\nB;;b@x.de\r\n");
     start();
     showRecord(1);
@@ -211,8 +203,7 @@ TEST_F(MainWindow, ProgramTextInFieldsIsNoEdit)
     EXPECT_FALSE(window().data().Modified);
 }
 
-TEST_F(MainWindow, ClosingAChangedRecordAsksAndSavesOnYes)
-{
+TEST_F(MainWindow, ClosingAChangedRecordAsksAndSavesOnYes) {
     writeContractFile("A;;a@b.de\r\n");
     start();
     typeInto(ContractField::Street, u"Weg 1"_s);
@@ -224,8 +215,7 @@ TEST_F(MainWindow, ClosingAChangedRecordAsksAndSavesOnYes)
     EXPECT_EQ(contractBytes(), QByteArray("A;Weg 1;a@b.de;;;;;;;;;;;;;;;Zusatzinfo\r\n"));
 }
 
-TEST_F(MainWindow, ClosingAnUnchangedRecordAsksNothing)
-{
+TEST_F(MainWindow, ClosingAnUnchangedRecordAsksNothing) {
     writeContractFile("A;;a@b.de\r\n");
     start();
     window().close();
@@ -233,8 +223,7 @@ TEST_F(MainWindow, ClosingAnUnchangedRecordAsksNothing)
     EXPECT_FALSE(window().isVisible());
 }
 
-TEST_F(MainWindow, QuitFromTheMenuAsksOnceForANewRecordAndNoClosesWithoutSaving)
-{
+TEST_F(MainWindow, QuitFromTheMenuAsksOnceForANewRecordAndNoClosesWithoutSaving) {
     start();
     ASSERT_TRUE(window().data().NewRecord);
     dialogs.yesNoAnswers = {false};
@@ -244,8 +233,7 @@ TEST_F(MainWindow, QuitFromTheMenuAsksOnceForANewRecordAndNoClosesWithoutSaving)
     EXPECT_FALSE(QFile::exists(contractFile()));
 }
 
-TEST_F(MainWindow, HelpKeyAndMenuEntryAskForTopicZero)
-{
+TEST_F(MainWindow, HelpKeyAndMenuEntryAskForTopicZero) {
     start();
     QApplication::setActiveWindow(&window());
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
@@ -255,18 +243,21 @@ TEST_F(MainWindow, HelpKeyAndMenuEntryAskForTopicZero)
     EXPECT_FALSE(window().data().Modified);
 }
 
-TEST_F(MainWindow, HasTheFixedGeometryAndTheToolBarOrder)
-{
+TEST_F(MainWindow, HasTheFixedGeometryAndTheToolBarOrder) {
     start();
     EXPECT_EQ(window().size(), QSize(480, 589));
     EXPECT_EQ(window().windowTitle(), u"Kalvenor"_s);
     EXPECT_FALSE(window().windowFlags() & Qt::WindowMaximizeButtonHint);
 
     const std::vector<std::pair<const char*, const char*>> tools = {
-        {"ButtonFirst", "Erster Datensatz"},   {"ButtonBack", "Vorheriger Datensatz"},
-        {"ButtonNext", "Nächster Datensatz"},  {"ButtonLast", "Letzter Datensatz"},
-        {"ToolButton2", "Vertragslisste"},     {"ButtonSave", "Speichern"},
-        {"ButtonClear", "Neuer Datensatz"},    {"ToolButtonDel", "Datensatz löschen"},
+        {"ButtonFirst", "Erster Datensatz"},
+        {"ButtonBack", "Vorheriger Datensatz"},
+        {"ButtonNext", "Nächster Datensatz"},
+        {"ButtonLast", "Letzter Datensatz"},
+        {"ToolButton2", "Vertragslisste"},
+        {"ButtonSave", "Speichern"},
+        {"ButtonClear", "Neuer Datensatz"},
+        {"ToolButtonDel", "Datensatz löschen"},
         {"ToolButton1", "Menü"}};
     for (size_t i = 0; i < tools.size(); ++i) {
         auto* button = window().findChild<QToolButton*>(QString::fromLatin1(tools[i].first));
@@ -296,8 +287,7 @@ TEST_F(MainWindow, HasTheFixedGeometryAndTheToolBarOrder)
     EXPECT_FALSE(window().controls().ButtonFrist->isVisible());
 }
 
-TEST_F(MainWindow, MenuHoldsTheEntriesInOrderWithTheirSeparators)
-{
+TEST_F(MainWindow, MenuHoldsTheEntriesInOrderWithTheirSeparators) {
     start();
     QStringList entries;
     for (QAction* action : window().controls().PopupMenu1->actions()) {

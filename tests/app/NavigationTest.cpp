@@ -9,9 +9,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 class Navigation : public MainWindowFixture {
-protected:
-    void startWith(int records)
-    {
+  protected:
+    void startWith(int records) {
         QByteArray lines;
         for (int i = 1; i <= records; ++i)
             lines += "R" + QByteArray::number(i) + ";;r" + QByteArray::number(i) + "@x.de\r\n";
@@ -21,8 +20,7 @@ protected:
     QString shownCompany() const { return fieldText(ContractField::Company); }
 };
 
-TEST_F(Navigation, StopsAtBothEndsWithANotice)
-{
+TEST_F(Navigation, StopsAtBothEndsWithANotice) {
     startWith(3);
     click("ButtonBack");
     EXPECT_EQ(dialogs.texts(), QStringList{u"Erster Datensatz"_s});
@@ -43,29 +41,27 @@ TEST_F(Navigation, StopsAtBothEndsWithANotice)
     EXPECT_EQ(dialogs.shown.size(), 2);
 }
 
-TEST_F(Navigation, EmptyListIgnoresTheButtons)
-{
+TEST_F(Navigation, EmptyListIgnoresTheButtons) {
     start();
     for (const char* button : {"ButtonFirst", "ButtonBack", "ButtonNext", "ButtonLast"})
         click(button);
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
-TEST_F(Navigation, LeavingAnUntouchedNewRecordAsksAndAnIncompleteSaveStoresNothing)
-{
+TEST_F(Navigation, LeavingAnUntouchedNewRecordAsksAndAnIncompleteSaveStoresNothing) {
     startWith(2);
     click("ButtonClear");
     EXPECT_EQ(status(1), u"1"_s); // the status bar stays as it was
     dialogs.yesNoAnswers = {true};
     click("ButtonBack");
-    EXPECT_EQ(dialogs.texts(), QStringList({u"Änderungen speichern?"_s, u"Datensatz unvollständig!"_s}));
+    EXPECT_EQ(dialogs.texts(),
+              QStringList({u"Änderungen speichern?"_s, u"Datensatz unvollständig!"_s}));
     EXPECT_EQ(shownCompany(), u"R2"_s);
     EXPECT_FALSE(window().data().NewRecord);
     EXPECT_EQ(contractBytes(), QByteArray("R1;;r1@x.de\r\nR2;;r2@x.de\r\n"));
 }
 
-TEST_F(Navigation, NewRecordSavedOnTheQuestionStaysShownAsTheLast)
-{
+TEST_F(Navigation, NewRecordSavedOnTheQuestionStaysShownAsTheLast) {
     startWith(2);
     click("ButtonClear");
     typeInto(ContractField::Company, u"Neu"_s);
@@ -73,14 +69,14 @@ TEST_F(Navigation, NewRecordSavedOnTheQuestionStaysShownAsTheLast)
     dialogs.yesNoAnswers = {true};
     click("ButtonNext");
     EXPECT_EQ(dialogs.texts(), QStringList({u"Änderungen speichern?"_s, u"Letzter Datensatz"_s}));
-    EXPECT_TRUE(contractBytes().endsWith("\r\nNeu;;neu@x.de;15.12.2026;15.12.2027;;;;;;;;365;;;;;Zusatzinfo\r\n"));
+    EXPECT_TRUE(contractBytes().endsWith(
+        "\r\nNeu;;neu@x.de;15.12.2026;15.12.2027;;;;;;;;365;;;;;Zusatzinfo\r\n"));
     EXPECT_EQ(shownCompany(), u"Neu"_s);
     EXPECT_EQ(status(1), u"3"_s);
     EXPECT_EQ(status(3), u"3"_s);
 }
 
-TEST_F(Navigation, TypingIntoTheExtraFieldBringsTheQuestionAndNoKeepsTheFile)
-{
+TEST_F(Navigation, TypingIntoTheExtraFieldBringsTheQuestionAndNoKeepsTheFile) {
     startWith(2);
     typeInto(ContractField::ExtraInfo, u"x"_s);
     dialogs.yesNoAnswers = {false};
@@ -91,8 +87,7 @@ TEST_F(Navigation, TypingIntoTheExtraFieldBringsTheQuestionAndNoKeepsTheFile)
     EXPECT_EQ(contractBytes(), QByteArray("R1;;r1@x.de\r\nR2;;r2@x.de\r\n"));
 }
 
-TEST_F(Navigation, DeletingRecordFiveOfEightShowsTheFirstAsStored)
-{
+TEST_F(Navigation, DeletingRecordFiveOfEightShowsTheFirstAsStored) {
     startWith(8);
     for (int i = 0; i < 4; ++i)
         click("ButtonNext");
@@ -110,8 +105,7 @@ TEST_F(Navigation, DeletingRecordFiveOfEightShowsTheFirstAsStored)
     EXPECT_EQ(dialogs.shown.size(), 1);
 }
 
-TEST_F(Navigation, DeletingTheOnlyRecordLeavesAnEmptyFileAndTheDefaults)
-{
+TEST_F(Navigation, DeletingTheOnlyRecordLeavesAnEmptyFileAndTheDefaults) {
     startWith(1);
     dialogs.yesNoAnswers = {true};
     click("ToolButtonDel");
@@ -122,8 +116,7 @@ TEST_F(Navigation, DeletingTheOnlyRecordLeavesAnEmptyFileAndTheDefaults)
     EXPECT_FALSE(window().data().NewRecord);
 }
 
-TEST_F(Navigation, DeletingAnUnsavedNewRecordRemovesNoLine)
-{
+TEST_F(Navigation, DeletingAnUnsavedNewRecordRemovesNoLine) {
     startWith(2);
     click("ButtonNext");
     click("ButtonClear");
@@ -135,8 +128,7 @@ TEST_F(Navigation, DeletingAnUnsavedNewRecordRemovesNoLine)
     EXPECT_FALSE(window().data().Modified);
 }
 
-TEST_F(Navigation, DeleteAnsweredNoOrFailingKeepsEverything)
-{
+TEST_F(Navigation, DeleteAnsweredNoOrFailingKeepsEverything) {
     startWith(2);
     dialogs.yesNoAnswers = {false};
     click("ToolButtonDel");

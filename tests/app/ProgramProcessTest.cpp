@@ -16,9 +16,8 @@ namespace {
 
 // The real program, started as a user would start it, over a home folder of its own.
 class ProgramProcess : public ::testing::Test {
-protected:
-    ProgramProcess()
-    {
+  protected:
+    ProgramProcess() {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"HOME"_s, home.path());
         env.insert(u"XDG_DATA_HOME"_s, home.path(u"share"_s));
@@ -28,8 +27,7 @@ protected:
         env.insert(u"PATH"_s, u"/usr/bin:/bin"_s);
         environment = env;
     }
-    ~ProgramProcess() override
-    {
+    ~ProgramProcess() override {
         for (QProcess* p : {&first, &second}) {
             if (p->state() != QProcess::NotRunning) {
                 p->kill();
@@ -37,14 +35,12 @@ protected:
             }
         }
     }
-    void launch(QProcess& process)
-    {
+    void launch(QProcess& process) {
         process.setProcessEnvironment(environment);
         process.start(QString::fromUtf8(KALVENOR_EXECUTABLE), {});
         ASSERT_TRUE(process.waitForStarted(10000));
     }
-    bool waitForDataFolder()
-    {
+    bool waitForDataFolder() {
         const QDeadlineTimer deadline(20000);
         while (!deadline.hasExpired()) {
             if (QFileInfo(home.path(u"share/kalvenordata"_s)).isDir())
@@ -60,8 +56,7 @@ protected:
     QProcess second;
 };
 
-TEST_F(ProgramProcess, SecondStartHandsOverToTheFirstAndEndsWithCodeZero)
-{
+TEST_F(ProgramProcess, SecondStartHandsOverToTheFirstAndEndsWithCodeZero) {
     launch(first);
     ASSERT_TRUE(waitForDataFolder());
 
@@ -72,8 +67,7 @@ TEST_F(ProgramProcess, SecondStartHandsOverToTheFirstAndEndsWithCodeZero)
     EXPECT_EQ(first.state(), QProcess::Running);
 }
 
-TEST_F(ProgramProcess, StartsAgainAfterTheFirstInstanceDied)
-{
+TEST_F(ProgramProcess, StartsAgainAfterTheFirstInstanceDied) {
     launch(first);
     ASSERT_TRUE(waitForDataFolder());
     first.kill();

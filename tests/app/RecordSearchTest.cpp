@@ -16,8 +16,7 @@ struct MatchCase {
 class SearchMatch : public ::testing::TestWithParam<MatchCase> {};
 
 // Only A to Z are folded: umlauts must match as typed.
-TEST_P(SearchMatch, FoldsOnlyAToZ)
-{
+TEST_P(SearchMatch, FoldsOnlyAToZ) {
     const QString line = u"MÜLLER GmbH;Weg 1;m@x.de;;;;;;;;;;;;;;;Zusatzinfo"_s;
     EXPECT_EQ(RecordSearch::matches(line, QString::fromUtf8(GetParam().term)), GetParam().found)
         << GetParam().term;
@@ -29,8 +28,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, SearchMatch,
                                            MatchCase{"zusatz", true}, MatchCase{";", true},
                                            MatchCase{"weg 2", false}));
 
-QStringList fiveLines(std::initializer_list<int> withTerm)
-{
+QStringList fiveLines(std::initializer_list<int> withTerm) {
     QStringList lines;
     for (int i = 1; i <= 5; ++i)
         lines.append(std::find(withTerm.begin(), withTerm.end(), i) != withTerm.end()
@@ -39,8 +37,7 @@ QStringList fiveLines(std::initializer_list<int> withTerm)
     return lines;
 }
 
-TEST(RecordSearch, HitOnTheLastLineEndsTheSearch)
-{
+TEST(RecordSearch, HitOnTheLastLineEndsTheSearch) {
     const QStringList lines = fiveLines({2, 5});
     RecordSearch search;
     EXPECT_EQ(search.start(lines, u"strom"_s), 1);
@@ -52,8 +49,7 @@ TEST(RecordSearch, HitOnTheLastLineEndsTheSearch)
     EXPECT_EQ(search.next(lines), RecordSearch::Next::NoMore);
 }
 
-TEST(RecordSearch, MissBehindTheLastHitKeepsThePosition)
-{
+TEST(RecordSearch, MissBehindTheLastHitKeepsThePosition) {
     const QStringList lines = fiveLines({2, 4});
     RecordSearch search;
     EXPECT_EQ(search.start(lines, u"STROM"_s), 1);
@@ -65,8 +61,7 @@ TEST(RecordSearch, MissBehindTheLastHitKeepsThePosition)
     }
 }
 
-TEST(RecordSearch, NothingFoundAndNoSearchRunning)
-{
+TEST(RecordSearch, NothingFoundAndNoSearchRunning) {
     RecordSearch search;
     EXPECT_EQ(search.next(fiveLines({1})), RecordSearch::Next::NoMore);
     EXPECT_EQ(search.start(fiveLines({}), u"strom"_s), -1);

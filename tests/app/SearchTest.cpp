@@ -12,18 +12,17 @@ using namespace Qt::StringLiterals;
 namespace {
 
 class Search : public MainWindowFixture {
-protected:
-    void startWithFive()
-    {
-        writeContractFile("Gas AG;;g@x.de\r\nM\xDC" "LLER Strom;;m@x.de\r\nWasser;;w@x.de\r\n"
+  protected:
+    void startWithFive() {
+        writeContractFile("Gas AG;;g@x.de\r\nM\xDC"
+                          "LLER Strom;;m@x.de\r\nWasser;;w@x.de\r\n"
                           "Haus;;h@x.de\r\nStrom Nord;;s@x.de\r\n");
         start();
         QApplication::setActiveWindow(&window());
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
     }
     // Ctrl+F, the term typed into the real prompt and confirmed with Enter.
-    void searchFor(const QString& term)
-    {
+    void searchFor(const QString& term) {
         whenModalShown<TFormFrage>([term](TFormFrage* prompt) {
             EXPECT_EQ(prompt->EditInput->text(), QString());
             typeText(prompt->EditInput, term);
@@ -32,15 +31,13 @@ protected:
         QApplication::setActiveWindow(&window());
         QTest::keyClick(field(ContractField::Street), Qt::Key_F, Qt::ControlModifier);
     }
-    void searchNext()
-    {
+    void searchNext() {
         QApplication::setActiveWindow(&window());
         QTest::keyClick(field(ContractField::Street), Qt::Key_F3);
     }
 };
 
-TEST_F(Search, FindsTheFirstMatchAndContinuesWithF3)
-{
+TEST_F(Search, FindsTheFirstMatchAndContinuesWithF3) {
     startWithFive();
     typeInto(ContractField::Street, u"x"_s);
     searchFor(u" strom "_s);
@@ -58,8 +55,7 @@ TEST_F(Search, FindsTheFirstMatchAndContinuesWithF3)
     EXPECT_EQ(fieldText(ContractField::Company), u"Strom Nord"_s);
 }
 
-TEST_F(Search, OnlyAToZAreFolded)
-{
+TEST_F(Search, OnlyAToZAreFolded) {
     startWithFive();
     searchFor(u"müller"_s);
     EXPECT_EQ(dialogs.texts(), QStringList{u"Suchbegriff nicht gefunden."_s});
@@ -69,9 +65,9 @@ TEST_F(Search, OnlyAToZAreFolded)
     EXPECT_EQ(fieldText(ContractField::Company), u"MÜLLER Strom"_s);
 }
 
-TEST_F(Search, FindsTheCaptionNoFieldShows)
-{
-    writeContractFile("A;;a@x.de;;;;;;;;;;;;;;;Tarif\r\nB;;b@x.de\r\nC;;c@x.de;;;;;;;;;;;;;;;Zusatzinfo\r\n");
+TEST_F(Search, FindsTheCaptionNoFieldShows) {
+    writeContractFile(
+        "A;;a@x.de;;;;;;;;;;;;;;;Tarif\r\nB;;b@x.de\r\nC;;c@x.de;;;;;;;;;;;;;;;Zusatzinfo\r\n");
     start();
     QApplication::setActiveWindow(&window());
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
@@ -79,8 +75,7 @@ TEST_F(Search, FindsTheCaptionNoFieldShows)
     EXPECT_EQ(fieldText(ContractField::Company), u"C"_s);
 }
 
-TEST_F(Search, CancelledPromptAndMissingSearchSayNothingOrTheNotice)
-{
+TEST_F(Search, CancelledPromptAndMissingSearchSayNothingOrTheNotice) {
     startWithFive();
     searchNext();
     EXPECT_EQ(dialogs.texts(), QStringList{u"Keine weiteren Einträge gefunden."_s});
@@ -93,8 +88,7 @@ TEST_F(Search, CancelledPromptAndMissingSearchSayNothingOrTheNotice)
     EXPECT_EQ(fieldText(ContractField::Company), u"Gas AG"_s);
 }
 
-TEST_F(Search, NoRecordsNoPrompt)
-{
+TEST_F(Search, NoRecordsNoPrompt) {
     start();
     window().controls().MenuSuchen->trigger(); // would block on a prompt if one opened
     EXPECT_TRUE(dialogs.shown.isEmpty());

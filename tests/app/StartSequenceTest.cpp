@@ -1,7 +1,7 @@
+#include "common/Windows1252.h"
 #include "settings/Cipher.h"
 #include "settings/SettingsFile.h"
 #include "settings/TextHelpers.h"
-#include "common/Windows1252.h"
 #include "support/MainWindowFixture.h"
 
 #include <QDir>
@@ -17,22 +17,19 @@ namespace {
 const QByteArray kKey("kRamfolpesu");
 
 class StartSequence : public MainWindowFixture {
-protected:
-    void putThunderbirdOnPath() const
-    {
+  protected:
+    void putThunderbirdOnPath() const {
         const QString program = binFolder() + u"/thunderbird"_s;
         writeWholeFile(program, "#!/bin/sh\n");
         QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     }
-    void writeSettings(const QByteArray& plain) const
-    {
+    void writeSettings(const QByteArray& plain) const {
         QDir().mkpath(dataDir());
         writeWholeFile(settingsFile(), plain);
     }
 };
 
-TEST_F(StartSequence, FirstStartCreatesThePrivateDataFolderAndShowsNewRecordDefaults)
-{
+TEST_F(StartSequence, FirstStartCreatesThePrivateDataFolderAndShowsNewRecordDefaults) {
     start();
     EXPECT_EQ(startResult, TFormLizenz::StartResult::Continue);
     EXPECT_TRUE(QFileInfo(dataDir()).isDir());
@@ -52,8 +49,7 @@ TEST_F(StartSequence, FirstStartCreatesThePrivateDataFolderAndShowsNewRecordDefa
     EXPECT_EQ(window().focusWidget(), window().controls().Button1); // no field has the focus
 }
 
-TEST_F(StartSequence, DataFolderThatCannotBeCreatedIsReportedAndNothingIsWritten)
-{
+TEST_F(StartSequence, DataFolderThatCannotBeCreatedIsReportedAndNothingIsWritten) {
     m_folder.writeFile(u"kalvenordata"_s, "a file, not a folder");
     start();
     ASSERT_EQ(dialogs.shown.size(), 1);
@@ -64,9 +60,9 @@ TEST_F(StartSequence, DataFolderThatCannotBeCreatedIsReportedAndNothingIsWritten
     EXPECT_EQ(fieldText(ContractField::NoticeDays), u"365"_s);
 }
 
-TEST_F(StartSequence, LoadsTheContractFileAndShowsTheFirstRecord)
-{
-    writeContractFile("Stadtwerke Nord;Hafenweg 2;kontakt@sw-nord.de\r\nB;;b@x.de\r\nC;;c@x.de\r\n");
+TEST_F(StartSequence, LoadsTheContractFileAndShowsTheFirstRecord) {
+    writeContractFile(
+        "Stadtwerke Nord;Hafenweg 2;kontakt@sw-nord.de\r\nB;;b@x.de\r\nC;;c@x.de\r\n");
     start();
     EXPECT_EQ(fieldText(ContractField::Company), u"Stadtwerke Nord"_s);
     EXPECT_EQ(fieldText(ContractField::Email), u"kontakt@sw-nord.de"_s);
@@ -76,8 +72,7 @@ TEST_F(StartSequence, LoadsTheContractFileAndShowsTheFirstRecord)
     EXPECT_FALSE(window().data().NewRecord);
 }
 
-TEST_F(StartSequence, EmptyContractFileMeansNoRecordsButNoNewRecordMode)
-{
+TEST_F(StartSequence, EmptyContractFileMeansNoRecordsButNoNewRecordMode) {
     writeContractFile("");
     start();
     EXPECT_EQ(fieldText(ContractField::NoticeDays), QString());
@@ -94,22 +89,20 @@ struct AutoExtendCase {
 class AutoExtendSetting : public StartSequence,
                           public ::testing::WithParamInterface<AutoExtendCase> {};
 
-TEST_P(AutoExtendSetting, IsOnOnlyForTrimmedTrue)
-{
+TEST_P(AutoExtendSetting, IsOnOnlyForTrimmedTrue) {
     QByteArray plain = "Host\r\nPass\r\nUser\r\n" + QByteArray(GetParam().line3) + "\r\nnone\r\n";
     writeSettings(EncodeString(kKey, plain));
     start();
     EXPECT_EQ(window().autoExtend(), GetParam().on) << GetParam().line3;
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, AutoExtendSetting,
-                         ::testing::Values(AutoExtendCase{"True", true}, AutoExtendCase{"True ", true},
-                                           AutoExtendCase{" True\t", true},
-                                           AutoExtendCase{"true", false}, AutoExtendCase{"False", false},
-                                           AutoExtendCase{"", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Rows, AutoExtendSetting,
+    ::testing::Values(AutoExtendCase{"True", true}, AutoExtendCase{"True ", true},
+                      AutoExtendCase{" True\t", true}, AutoExtendCase{"true", false},
+                      AutoExtendCase{"False", false}, AutoExtendCase{"", false}));
 
-TEST_F(StartSequence, ThunderbirdOnThePathBecomesTheMailProgramInTheEncipheredSettings)
-{
+TEST_F(StartSequence, ThunderbirdOnThePathBecomesTheMailProgramInTheEncipheredSettings) {
     putThunderbirdOnPath();
     writeSettings("alt\r\n Pass \r\nUser\r\nTrue \r\n  none \r\n");
     start();
@@ -125,8 +118,7 @@ TEST_F(StartSequence, ThunderbirdOnThePathBecomesTheMailProgramInTheEncipheredSe
     EXPECT_TRUE(window().autoExtend());
 }
 
-TEST_F(StartSequence, WithoutThunderbirdTheSettingsFileIsNeitherCreatedNorChanged)
-{
+TEST_F(StartSequence, WithoutThunderbirdTheSettingsFileIsNeitherCreatedNorChanged) {
     start();
     EXPECT_FALSE(QFileInfo::exists(settingsFile()));
 
@@ -137,8 +129,7 @@ TEST_F(StartSequence, WithoutThunderbirdTheSettingsFileIsNeitherCreatedNorChange
     EXPECT_EQ(readWholeFile(settingsFile()), plain);
 }
 
-TEST_F(StartSequence, UnreadableSettingsAreReportedAndTheStartGoesOn)
-{
+TEST_F(StartSequence, UnreadableSettingsAreReportedAndTheStartGoesOn) {
     QDir().mkpath(settingsFile());
     writeContractFile("A;;a@b.de\r\n");
     start();

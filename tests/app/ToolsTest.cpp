@@ -15,22 +15,19 @@ using namespace Qt::StringLiterals;
 namespace {
 
 class Tools : public MainWindowFixture {
-protected:
-    void putProgram(const QString& name) const
-    {
+  protected:
+    void putProgram(const QString& name) const {
         const QString path = m_folder.path(name);
         writeWholeFile(path, "#!/bin/sh\n");
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     }
-    QAction* preset(const char* name) const
-    {
+    QAction* preset(const char* name) const {
         return window().findChild<QAction*>(QString::fromLatin1(name));
     }
     TFormLizenz& window() const { return const_cast<Tools*>(this)->MainWindowFixture::window(); }
 };
 
-TEST_F(Tools, MailToTheShownProviderOpensAMailtoAddress)
-{
+TEST_F(Tools, MailToTheShownProviderOpensAMailtoAddress) {
     writeContractFile("Stadtwerke;;info@stadtwerke.de;;;Strom und Gas\r\n");
     QDir().mkpath(dataDir());
     writeWholeFile(settingsFile(), "Host\r\n");
@@ -42,8 +39,7 @@ TEST_F(Tools, MailToTheShownProviderOpensAMailtoAddress)
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
-TEST_F(Tools, MailGoesToThunderbirdWhenItIsInstalled)
-{
+TEST_F(Tools, MailGoesToThunderbirdWhenItIsInstalled) {
     const QString thunderbird = binFolder() + u"/thunderbird"_s;
     writeWholeFile(thunderbird, "#!/bin/sh\n");
     QFile::setPermissions(thunderbird, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
@@ -56,8 +52,7 @@ TEST_F(Tools, MailGoesToThunderbirdWhenItIsInstalled)
               QStringList({u"-compose"_s, u"to=info@stadtwerke.de,subject=Stromversorger"_s}));
 }
 
-TEST_F(Tools, FailedMailReportsIt)
-{
+TEST_F(Tools, FailedMailReportsIt) {
     writeContractFile("A;;a@b.de\r\n");
     start();
     desktop.succeed = false;
@@ -66,18 +61,19 @@ TEST_F(Tools, FailedMailReportsIt)
     EXPECT_EQ(dialogs.shown[0].icon, MessageIcon::Error);
 }
 
-TEST_F(Tools, PresetFillsTheContractTypeWithoutMarkingTheRecordChanged)
-{
+TEST_F(Tools, PresetFillsTheContractTypeWithoutMarkingTheRecordChanged) {
     writeContractFile("A;;a@b.de\r\nB;;b@x.de\r\n");
     start();
-    const QStringList names{u"MenuItemGas"_s, u"MenuItemStrom"_s, u"MenuItemHaft"_s, u"MenuItemHaus"_s,
-                            u"MenuItemKfz"_s, u"MenuItemRecht"_s, u"MenuItemUnfall"_s};
+    const QStringList names{u"MenuItemGas"_s,   u"MenuItemStrom"_s, u"MenuItemHaft"_s,
+                            u"MenuItemHaus"_s,  u"MenuItemKfz"_s,   u"MenuItemRecht"_s,
+                            u"MenuItemUnfall"_s};
     QStringList texts;
     for (const QString& name : names)
         texts.append(window().findChild<QAction*>(name)->text());
-    EXPECT_EQ(texts, QStringList({u"Gasversorger"_s, u"Stromversorger"_s, u"Haftpflichtversicherung"_s,
-                                  u"Hausratversicherung"_s, u"Kfzversicherung"_s,
-                                  u"Rechtsschutzversicherung"_s, u"Unfallversicherung"_s}));
+    EXPECT_EQ(texts,
+              QStringList({u"Gasversorger"_s, u"Stromversorger"_s, u"Haftpflichtversicherung"_s,
+                           u"Hausratversicherung"_s, u"Kfzversicherung"_s,
+                           u"Rechtsschutzversicherung"_s, u"Unfallversicherung"_s}));
 
     preset("MenuItemKfz")->trigger();
     EXPECT_EQ(fieldText(ContractField::ContractType), u"Kfzversicherung"_s);
@@ -86,8 +82,7 @@ TEST_F(Tools, PresetFillsTheContractTypeWithoutMarkingTheRecordChanged)
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
-TEST_F(Tools, RenamedCaptionIsStoredWithTheRecord)
-{
+TEST_F(Tools, RenamedCaptionIsStoredWithTheRecord) {
     writeContractFile("A;;a@b.de\r\nB;;b@x.de\r\n");
     start();
     dialogs.textAnswers = {u" Tarif"_s};
@@ -106,8 +101,7 @@ TEST_F(Tools, RenamedCaptionIsStoredWithTheRecord)
     EXPECT_EQ(window().controls().LabelZusatz->text(), u"Tarif"_s);
 }
 
-TEST_F(Tools, CancelledOrBlankRenameChangesNothing)
-{
+TEST_F(Tools, CancelledOrBlankRenameChangesNothing) {
     writeContractFile("A;;a@b.de\r\n");
     start();
     dialogs.textAnswers = {std::nullopt, u"   "_s};
@@ -117,12 +111,12 @@ TEST_F(Tools, CancelledOrBlankRenameChangesNothing)
     EXPECT_FALSE(window().data().Modified);
 }
 
-TEST_F(Tools, CalculatorAndEnergyCostProgramStartFromTheProgramFolder)
-{
+TEST_F(Tools, CalculatorAndEnergyCostProgramStartFromTheProgramFolder) {
     start();
     window().startEnergyCosts(); // missing: silently nothing
     window().startCalculator();
-    EXPECT_EQ(dialogs.texts(), QStringList{u"Rechner nicht gefunden! Installieren Sie die Anwendung neu."_s});
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{u"Rechner nicht gefunden! Installieren Sie die Anwendung neu."_s});
     EXPECT_EQ(dialogs.shown[0].caption, u"Kalvenor"_s);
     EXPECT_EQ(dialogs.shown[0].icon, MessageIcon::Error);
     EXPECT_TRUE(desktop.started.isEmpty());
@@ -140,8 +134,7 @@ TEST_F(Tools, CalculatorAndEnergyCostProgramStartFromTheProgramFolder)
     EXPECT_EQ(dialogs.shown.size(), 1);
 }
 
-TEST_F(Tools, PicturesTakeTurnsAndOpenTheirLinks)
-{
+TEST_F(Tools, PicturesTakeTurnsAndOpenTheirLinks) {
     start();
     PictureStrip* strip = window().pictureStrip();
     EXPECT_EQ(strip->timer()->interval(), 20000);

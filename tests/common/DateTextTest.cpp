@@ -10,11 +10,12 @@ namespace {
 
 const QDate kToday(2026, 12, 15);
 
-TEST(DateText, ShortFormatHasAFourDigitYear)
-{
-    EXPECT_EQ(DateText::shortDateFormat(QLocale(QLocale::German, QLocale::Germany)), u"dd.MM.yyyy"_s);
+TEST(DateText, ShortFormatHasAFourDigitYear) {
+    EXPECT_EQ(DateText::shortDateFormat(QLocale(QLocale::German, QLocale::Germany)),
+              u"dd.MM.yyyy"_s);
     EXPECT_EQ(DateText::shortDateFormat(QLocale::c()), u"dd.MM.yyyy"_s);
-    EXPECT_EQ(DateText::shortDateFormat(QLocale(QLocale::English, QLocale::UnitedStates)), u"M/d/yyyy"_s);
+    EXPECT_EQ(DateText::shortDateFormat(QLocale(QLocale::English, QLocale::UnitedStates)),
+              u"M/d/yyyy"_s);
     EXPECT_EQ(DateText::format(QDate(2027, 3, 1)), u"01.03.2027"_s);
 }
 
@@ -25,8 +26,7 @@ struct ParseCase {
 
 class DateParse : public ::testing::TestWithParam<ParseCase> {};
 
-TEST_P(DateParse, ReadsGermanDates)
-{
+TEST_P(DateParse, ReadsGermanDates) {
     EXPECT_EQ(DateText::parse(QString::fromUtf8(GetParam().text), kToday), GetParam().expected)
         << GetParam().text;
 }
@@ -37,16 +37,16 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{" 01.02.2027 ", {2027, 2, 1}}, ParseCase{"1.1.24", {2024, 1, 1}},
                       ParseCase{"15.12.76", {2076, 12, 15}}, ParseCase{"15.12.77", {1977, 12, 15}},
                       ParseCase{"29.02.2028", {2028, 2, 29}}, ParseCase{"29.02.2027", {}},
-                      ParseCase{"32.01.2026", {}}, ParseCase{"1.13.2026", {}},
-                      ParseCase{"", {}}, ParseCase{"heute", {}}, ParseCase{"1.1", {}},
-                      ParseCase{"1.1.123", {}}, ParseCase{"001.1.2026", {}},
-                      ParseCase{"1/1/2026", {}}, ParseCase{"1.1.2026.5", {}}));
+                      ParseCase{"32.01.2026", {}}, ParseCase{"1.13.2026", {}}, ParseCase{"", {}},
+                      ParseCase{"heute", {}}, ParseCase{"1.1", {}}, ParseCase{"1.1.123", {}},
+                      ParseCase{"001.1.2026", {}}, ParseCase{"1/1/2026", {}},
+                      ParseCase{"1.1.2026.5", {}}));
 
-TEST(DateText, ParsesInTheLocaleOrder)
-{
+TEST(DateText, ParsesInTheLocaleOrder) {
     const QLocale us(QLocale::English, QLocale::UnitedStates);
     EXPECT_EQ(DateText::parse(u"2/1/2027"_s, kToday, us), QDate(2027, 2, 1));
-    EXPECT_EQ(DateText::parse(DateText::format(QDate(2030, 7, 4), us), kToday, us), QDate(2030, 7, 4));
+    EXPECT_EQ(DateText::parse(DateText::format(QDate(2030, 7, 4), us), kToday, us),
+              QDate(2030, 7, 4));
 }
 
 } // namespace

@@ -15,8 +15,7 @@ struct KeyCase {
 
 class CipherKeySetting : public ::testing::TestWithParam<KeyCase> {};
 
-TEST_P(CipherKeySetting, ComesFromTheConfigFileOrTheDefault)
-{
+TEST_P(CipherKeySetting, ComesFromTheConfigFileOrTheDefault) {
     TempFolder folder;
     const QString path = folder.path(u"kalvenor.conf"_s);
     if (GetParam().fileText)
@@ -30,6 +29,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, CipherKeySetting,
                                            KeyCase{"[General]\nCipherKey=\n", "kRamfolpesu"},
                                            KeyCase{"[General]\nCipherKey=geheim\n", "geheim"},
                                            KeyCase{"[General]\nCipherKey=a,b\n", "a,b"},
-                                           KeyCase{"[General]\nCipherKey=Schl\xC3\xBCssel\n", "Schl\xFCssel"}));
+                                           KeyCase{"[General]\nCipherKey=Schl\xC3\xBCssel\n",
+                                                   "Schl\xFCssel"}));
 
 } // namespace

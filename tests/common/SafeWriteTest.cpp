@@ -12,8 +12,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-TEST(SafeWrite, CreatesAndReplacesWholeFiles)
-{
+TEST(SafeWrite, CreatesAndReplacesWholeFiles) {
     TempFolder folder;
     const QString path = folder.path(u"kalvenor.csv"_s);
     ASSERT_TRUE(writeFileSafely(path, "first version, longer\r\n").ok);
@@ -22,8 +21,7 @@ TEST(SafeWrite, CreatesAndReplacesWholeFiles)
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{u"kalvenor.csv"_s});
 }
 
-TEST(SafeWrite, OwnerOnlyFilesAreMode0600)
-{
+TEST(SafeWrite, OwnerOnlyFilesAreMode0600) {
     TempFolder folder;
     const QString path = folder.path(u"weblog.dat"_s);
     ASSERT_TRUE(writeFileSafely(path, "secret", FileAccess::OwnerOnly).ok);
@@ -35,8 +33,7 @@ TEST(SafeWrite, OwnerOnlyFilesAreMode0600)
     EXPECT_EQ(fileMode(path), 0600);
 }
 
-TEST(SafeWrite, FolderWhereTheFileShouldBeFailsWithAMessage)
-{
+TEST(SafeWrite, FolderWhereTheFileShouldBeFailsWithAMessage) {
     TempFolder folder;
     const QString path = folder.path(u"kalvenor.csv"_s);
     QDir().mkpath(path);
@@ -46,15 +43,13 @@ TEST(SafeWrite, FolderWhereTheFileShouldBeFailsWithAMessage)
     EXPECT_TRUE(QFileInfo(path).isDir());
 }
 
-TEST(SafeWrite, FileWhereTheFolderShouldBeFails)
-{
+TEST(SafeWrite, FileWhereTheFolderShouldBeFails) {
     TempFolder folder;
     folder.writeFile(u"kalvenordata"_s, "not a folder");
     EXPECT_FALSE(writeFileSafely(folder.path(u"kalvenordata/kalvenor.csv"_s), "data").ok);
 }
 
-TEST(SafeWrite, FullDiskLeavesTheOldFileIntact)
-{
+TEST(SafeWrite, FullDiskLeavesTheOldFileIntact) {
     TempFolder folder;
     const QString path = folder.path(u"kalvenor.csv"_s);
     const QByteArray old("old contracts\r\n");
@@ -69,8 +64,7 @@ TEST(SafeWrite, FullDiskLeavesTheOldFileIntact)
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{u"kalvenor.csv"_s});
 }
 
-TEST(SafeWrite, ReadingTellsMissingFromUnreadable)
-{
+TEST(SafeWrite, ReadingTellsMissingFromUnreadable) {
     TempFolder folder;
     const FileBytes missing = readFileBytes(folder.path(u"none"_s));
     EXPECT_FALSE(missing.exists);

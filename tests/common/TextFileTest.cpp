@@ -16,8 +16,7 @@ struct DecodeCase {
 
 class TextFileDecode : public ::testing::TestWithParam<DecodeCase> {};
 
-TEST_P(TextFileDecode, SplitsAtEveryKindOfLineBreak)
-{
+TEST_P(TextFileDecode, SplitsAtEveryKindOfLineBreak) {
     const TextDocument document = TextFile::decode(GetParam().bytes);
     EXPECT_EQ(document.lines, GetParam().lines);
     EXPECT_EQ(document.finalLineBreak, GetParam().finalLineBreak);
@@ -34,8 +33,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{"\n\r", {u""_s, u""_s}, true},
                       DecodeCase{"M\xFCller;\x80\r\n", {u"Müller;€"_s}, true}));
 
-TEST(TextFile, WritesCrLfAfterEveryLineUnlessTheFileHadNoFinalBreak)
-{
+TEST(TextFile, WritesCrLfAfterEveryLineUnlessTheFileHadNoFinalBreak) {
     TextDocument document = TextFile::decode("a\nb\n");
     document.lines.append(u"c"_s);
     EXPECT_EQ(TextFile::encode(document), QByteArray("a\r\nb\r\nc\r\n"));
@@ -46,12 +44,12 @@ TEST(TextFile, WritesCrLfAfterEveryLineUnlessTheFileHadNoFinalBreak)
     EXPECT_EQ(TextFile::encode(TextDocument{}), QByteArray());
 }
 
-TEST(TextFile, KeepsTheByteOrderMarkItFound)
-{
+TEST(TextFile, KeepsTheByteOrderMarkItFound) {
     const QString line = u"Müller €; Łódź"_s;
-    for (const QByteArray& mark : {QByteArray("\xEF\xBB\xBF"), QByteArray("\xFF\xFE"), QByteArray("\xFE\xFF")}) {
+    for (const QByteArray& mark :
+         {QByteArray("\xEF\xBB\xBF"), QByteArray("\xFF\xFE"), QByteArray("\xFE\xFF")}) {
         TextDocument written;
-        written.encoding = mark.size() == 3 ? TextEncoding::Utf8Bom
+        written.encoding = mark.size() == 3    ? TextEncoding::Utf8Bom
                            : mark[0] == '\xFF' ? TextEncoding::Utf16LeBom
                                                : TextEncoding::Utf16BeBom;
         written.lines = {line, u"zwei"_s};
@@ -64,19 +62,19 @@ TEST(TextFile, KeepsTheByteOrderMarkItFound)
     }
 }
 
-TEST(TextFile, UsesUtf8WithMarkWhenTheCodePageCannotHoldALine)
-{
+TEST(TextFile, UsesUtf8WithMarkWhenTheCodePageCannotHoldALine) {
     TextDocument document = TextFile::decode("alt\r\n");
     document.lines.append(u"Łódź"_s);
     TextEncoding used;
     const QByteArray bytes = TextFile::encode(document, &used);
     EXPECT_EQ(used, TextEncoding::Utf8Bom);
-    EXPECT_EQ(bytes, QByteArray("\xEF\xBB\xBF" "alt\r\n") + u"Łódź"_s.toUtf8() + "\r\n");
+    EXPECT_EQ(bytes, QByteArray("\xEF\xBB\xBF"
+                                "alt\r\n") +
+                         u"Łódź"_s.toUtf8() + "\r\n");
     EXPECT_EQ(TextFile::decode(bytes).lines, document.lines);
 }
 
-TEST(TextFile, EveryByteAndLongLinesSurviveReadAndWrite)
-{
+TEST(TextFile, EveryByteAndLongLinesSurviveReadAndWrite) {
     QByteArray bytes;
     for (int i = 0; i < 256; ++i) {
         if (i != '\r' && i != '\n')
@@ -89,8 +87,7 @@ TEST(TextFile, EveryByteAndLongLinesSurviveReadAndWrite)
     EXPECT_EQ(TextFile::encode(document), bytes);
 }
 
-TEST(TextFile, ReadAndWriteThroughTheDisk)
-{
+TEST(TextFile, ReadAndWriteThroughTheDisk) {
     TempFolder folder;
     const QString path = folder.path(u"liste.dat"_s);
     EXPECT_FALSE(TextFile::read(path).exists);

@@ -8,8 +8,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-TEST(Windows1252, EveryByteSurvivesARoundTrip)
-{
+TEST(Windows1252, EveryByteSurvivesARoundTrip) {
     QByteArray all(256, '\0');
     for (int i = 0; i < 256; ++i)
         all[i] = char(i);
@@ -19,16 +18,15 @@ TEST(Windows1252, EveryByteSurvivesARoundTrip)
     EXPECT_EQ(Windows1252::fromUnicode(text), all);
 }
 
-TEST(Windows1252, MapsTheHighControlsToTheirCharacters)
-{
+TEST(Windows1252, MapsTheHighControlsToTheirCharacters) {
     EXPECT_EQ(Windows1252::toUnicode("\x80\x84\x9F\xE4"), u"€„Ÿä"_s);
     EXPECT_EQ(Windows1252::fromUnicode(u"€„Ÿä"_s), QByteArray("\x80\x84\x9F\xE4"));
 }
 
-TEST(Windows1252, MissingCharactersBecomeQuestionMarks)
-{
+TEST(Windows1252, MissingCharactersBecomeQuestionMarks) {
     EXPECT_FALSE(Windows1252::canEncode(u"Łódź"_s));
-    EXPECT_EQ(Windows1252::fromUnicode(u"Łódź \U0001F600"_s), QByteArray("?\xF3" "d? ??"));
+    EXPECT_EQ(Windows1252::fromUnicode(u"Łódź \U0001F600"_s), QByteArray("?\xF3"
+                                                                         "d? ??"));
 }
 
 } // namespace

@@ -12,8 +12,7 @@ namespace {
 
 class AboutBox : public MainWindowFixture {};
 
-TEST_F(AboutBox, ShowsTheBuildVersionAndTheLinkOpensTheSite)
-{
+TEST_F(AboutBox, ShowsTheBuildVersionAndTheLinkOpensTheSite) {
     start();
     whenModalShown<TAboutBox>([](TAboutBox* about) {
         EXPECT_EQ(about->Label1->text(), u"Kalvenor SW"_s);
@@ -28,8 +27,7 @@ TEST_F(AboutBox, ShowsTheBuildVersionAndTheLinkOpensTheSite)
     EXPECT_FALSE(window().findChild<TAboutBox*>()->isVisible());
 }
 
-TEST(AboutVersion, NoVersionCompiledInReadsNichtVerfuegbar)
-{
+TEST(AboutVersion, NoVersionCompiledInReadsNichtVerfuegbar) {
     EXPECT_EQ(TAboutBox::versionText(QString()), u"Nicht verfügbar"_s);
     EXPECT_EQ(TAboutBox::versionText(u"1.2.3.4"_s), u"1.2.3.4"_s);
 }

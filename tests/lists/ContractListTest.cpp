@@ -17,34 +17,26 @@ using namespace Qt::StringLiterals;
 namespace {
 
 class ContractList : public MainWindowFixture {
-protected:
-    void startWith(const QByteArray& lines)
-    {
+  protected:
+    void startWith(const QByteArray& lines) {
         writeContractFile(lines);
         start();
     }
     TFormAppListe& list() { return *window().findChild<TFormAppListe*>(); }
-    QStringList column(int c)
-    {
+    QStringList column(int c) {
         QStringList values;
         for (const QStringList& row : list().model().rows())
             values.append(row[c]);
         return values;
     }
-    void clickHeader(int section)
-    {
+    void clickHeader(int section) {
         QHeaderView* header = list().MyList->header();
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                          QPoint(header->sectionViewportPosition(section) +
-                                     header->sectionSize(section) / 2,
-                                 5));
+        QTest::mouseClick(
+            header->viewport(), Qt::LeftButton, {},
+            QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, 5));
     }
-    void selectRow(int row)
-    {
-        list().MyList->setCurrentIndex(list().model().index(row, 1));
-    }
-    void searchFor(const QString& term)
-    {
+    void selectRow(int row) { list().MyList->setCurrentIndex(list().model().index(row, 1)); }
+    void searchFor(const QString& term) {
         whenModalShown<TFormFrage>([term](TFormFrage* prompt) {
             typeText(prompt->EditInput, term);
             QTest::mouseClick(prompt->ButtonSave, Qt::LeftButton);
@@ -52,14 +44,12 @@ protected:
         QTest::mouseClick(list().ToolButton4, Qt::LeftButton);
     }
 
-    static constexpr const char* kThree =
-        "Stadtwerke;;s@x.de;;31.12.2027;Strom\r\n"
-        "Versicherung AG;;v@x.de;;14.12.2026;Haftpflicht\r\n"
-        "Gaswerk;;g@x.de;;;Gas\r\n";
+    static constexpr const char* kThree = "Stadtwerke;;s@x.de;;31.12.2027;Strom\r\n"
+                                          "Versicherung AG;;v@x.de;;14.12.2026;Haftpflicht\r\n"
+                                          "Gaswerk;;g@x.de;;;Gas\r\n";
 };
 
-TEST_F(ContractList, AllListsEveryContractInFileOrder)
-{
+TEST_F(ContractList, AllListsEveryContractInFileOrder) {
     startWith(kThree);
     click("ToolButton2");
     ASSERT_TRUE(list().isVisible());
@@ -72,16 +62,15 @@ TEST_F(ContractList, AllListsEveryContractInFileOrder)
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
-TEST_F(ContractList, DueListShowsTheDueContractWithItsFilePosition)
-{
+TEST_F(ContractList, DueListShowsTheDueContractWithItsFilePosition) {
     startWith(kThree);
     window().controls().MenuKuendigung->trigger();
     EXPECT_EQ(list().model().rows(),
-              QVector<QStringList>({{u""_s, u"2"_s, u"Haftpflicht"_s, u"14.12.2026"_s, u"Versicherung AG"_s}}));
+              QVector<QStringList>(
+                  {{u""_s, u"2"_s, u"Haftpflicht"_s, u"14.12.2026"_s, u"Versicherung AG"_s}}));
 }
 
-TEST_F(ContractList, FirstEmptyDueRequestAfterStartIsSilent)
-{
+TEST_F(ContractList, FirstEmptyDueRequestAfterStartIsSilent) {
     startWith("A;;a@x.de;;31.12.2027\r\n");
     window().controls().MenuKuendigung->trigger();
     EXPECT_TRUE(dialogs.shown.isEmpty());
@@ -92,8 +81,7 @@ TEST_F(ContractList, FirstEmptyDueRequestAfterStartIsSilent)
     EXPECT_FALSE(list().isVisible());
 }
 
-TEST_F(ContractList, NoContractsNoListAndNoMessage)
-{
+TEST_F(ContractList, NoContractsNoListAndNoMessage) {
     start();
     window().controls().MenuAlle->trigger();
     window().controls().MenuKuendigung->trigger();
@@ -102,8 +90,7 @@ TEST_F(ContractList, NoContractsNoListAndNoMessage)
     EXPECT_FALSE(list().isVisible());
 }
 
-TEST_F(ContractList, ColumnClicksSortUpDownUpAndShowingStartsAscendingAgain)
-{
+TEST_F(ContractList, ColumnClicksSortUpDownUpAndShowingStartsAscendingAgain) {
     startWith("A;;a@x.de;;01.02.2024\r\nB;;b@x.de;;31.01.2024\r\nC;;c@x.de;;15.03.2023\r\n");
     click("ToolButton2");
     clickHeader(3);
@@ -128,8 +115,7 @@ TEST_F(ContractList, ColumnClicksSortUpDownUpAndShowingStartsAscendingAgain)
     EXPECT_EQ(column(1), QStringList({u"1"_s, u"2"_s, u"3"_s}));
 }
 
-TEST_F(ContractList, PickingARowShowsItsContractAndClosesTheList)
-{
+TEST_F(ContractList, PickingARowShowsItsContractAndClosesTheList) {
     startWith(kThree);
     click("ButtonLast");
     click("ToolButton2");
@@ -150,8 +136,7 @@ TEST_F(ContractList, PickingARowShowsItsContractAndClosesTheList)
     EXPECT_EQ(status(1), u"3"_s);
 }
 
-TEST_F(ContractList, PickWithoutSelectionOnlyCloses)
-{
+TEST_F(ContractList, PickWithoutSelectionOnlyCloses) {
     startWith(kThree);
     click("ToolButton2");
     list().MyList->clearSelection();
@@ -160,8 +145,7 @@ TEST_F(ContractList, PickWithoutSelectionOnlyCloses)
     EXPECT_EQ(fieldText(ContractField::Company), u"Stadtwerke"_s);
 }
 
-TEST_F(ContractList, SearchSelectsTheFirstRowWithTheTerm)
-{
+TEST_F(ContractList, SearchSelectsTheFirstRowWithTheTerm) {
     startWith(kThree);
     click("ToolButton2");
     searchFor(u"2026"_s);
@@ -174,8 +158,7 @@ TEST_F(ContractList, SearchSelectsTheFirstRowWithTheTerm)
     EXPECT_EQ(list().SuchBegriff, QString());
 }
 
-TEST_F(ContractList, RefillingAnOpenListKeepsItsPlaceAndCountsAnew)
-{
+TEST_F(ContractList, RefillingAnOpenListKeepsItsPlaceAndCountsAnew) {
     startWith(kThree);
     click("ToolButton2");
     list().resize(800, 600);
@@ -186,8 +169,7 @@ TEST_F(ContractList, RefillingAnOpenListKeepsItsPlaceAndCountsAnew)
     EXPECT_EQ(list().StatusBar1->text(1), u"1"_s);
 }
 
-TEST_F(ContractList, HelpKeyAndToolBarPlace)
-{
+TEST_F(ContractList, HelpKeyAndToolBarPlace) {
     startWith(kThree);
     click("ToolButton2");
     QApplication::setActiveWindow(&list());

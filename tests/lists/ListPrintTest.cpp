@@ -14,23 +14,21 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The tests run with a search path of their own, so poppler's tools are looked up where Debian puts them.
-QString popplerTool(const QString& name)
-{
+// The tests run with a search path of their own, so poppler's tools are looked up where Debian puts
+// them.
+QString popplerTool(const QString& name) {
     return QStandardPaths::findExecutable(name, {u"/usr/bin"_s, u"/usr/local/bin"_s});
 }
 
 // What poppler reads back from a PDF file.
-QString pdfText(const QString& path)
-{
+QString pdfText(const QString& path) {
     QProcess tool;
     tool.start(popplerTool(u"pdftotext"_s), {u"-layout"_s, path, u"-"_s});
     tool.waitForFinished(30000);
     return QString::fromUtf8(tool.readAllStandardOutput());
 }
 
-int pdfPages(const QString& path)
-{
+int pdfPages(const QString& path) {
     QProcess tool;
     tool.start(popplerTool(u"pdfinfo"_s), {path});
     tool.waitForFinished(30000);
@@ -41,17 +39,15 @@ int pdfPages(const QString& path)
     return -1;
 }
 
-PrintableList contractColumns()
-{
+PrintableList contractColumns() {
     return {{QString(), u"SatzNr"_s, u"Vertrag"_s, u"Kündigungstermin"_s, u"Unternehmen"_s},
             {5, 60, 220, 120, 300},
             {}};
 }
 
 class ListPrint : public MainWindowFixture {
-protected:
-    TFormAppListe& openList(const QByteArray& lines)
-    {
+  protected:
+    TFormAppListe& openList(const QByteArray& lines) {
         writeContractFile(lines);
         start();
         click("ToolButton2");
@@ -59,8 +55,7 @@ protected:
     }
     QString pdfFile() const { return dataDir() + u"listefaellige.pdf"_s; }
     // Prints rows straight into a PDF file of the test folder.
-    QString render(const PrintableList& list, int* rowsPerPage = nullptr)
-    {
+    QString render(const PrintableList& list, int* rowsPerPage = nullptr) {
         const QString path = m_folder.path(u"direct.pdf"_s);
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -68,14 +63,15 @@ protected:
         if (rowsPerPage)
             *rowsPerPage = listLayout(printer, list, ListPrintSettings{}).RPP;
         QString error;
-        EXPECT_TRUE(renderList(printer, list, ListPrintSettings{}, today(), &error)) << error.toStdString();
+        EXPECT_TRUE(renderList(printer, list, ListPrintSettings{}, today(), &error))
+            << error.toStdString();
         return path;
     }
 };
 
-TEST_F(ListPrint, PdfHoldsHeaderHeadingsAndCellsAndIsOpened)
-{
-    TFormAppListe& list = openList("Stadtwerke Nord;;s@x.de;;24.11.2027;Strom\r\nGaswerk S\xFC" "d;;g@x.de;;;Gas\r\n");
+TEST_F(ListPrint, PdfHoldsHeaderHeadingsAndCellsAndIsOpened) {
+    TFormAppListe& list = openList("Stadtwerke Nord;;s@x.de;;24.11.2027;Strom\r\nGaswerk S\xFC"
+                                   "d;;g@x.de;;;Gas\r\n");
     QTest::mouseClick(list.ButtonSave, Qt::LeftButton);
 
     ASSERT_TRUE(QFileInfo::exists(pdfFile()));
@@ -83,14 +79,14 @@ TEST_F(ListPrint, PdfHoldsHeaderHeadingsAndCellsAndIsOpened)
     EXPECT_EQ(pdfPages(pdfFile()), 1);
     const QString text = pdfText(pdfFile());
     for (const QString& expected : {u"Date: 15.12.2026 Page: 1 / 1"_s, u"SatzNr"_s, u"Vertrag"_s,
-                                    u"Kündigungsterm"_s /* cut at its column */, u"Unternehmen"_s, u"Stadtwerke Nord"_s,
-                                    u"24.11.2027"_s, u"Gaswerk Süd"_s})
-        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+                                    u"Kündigungsterm"_s /* cut at its column */, u"Unternehmen"_s,
+                                    u"Stadtwerke Nord"_s, u"24.11.2027"_s, u"Gaswerk Süd"_s})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n"
+                                             << text.toStdString();
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
-TEST_F(ListPrint, AskingForPdfOnThePrintButton)
-{
+TEST_F(ListPrint, AskingForPdfOnThePrintButton) {
     TFormAppListe& list = openList("A;;a@x.de\r\n");
     dialogs.yesNoAnswers = {true};
     QTest::mouseClick(list.ToolButton2, Qt::LeftButton);
@@ -98,8 +94,7 @@ TEST_F(ListPrint, AskingForPdfOnThePrintButton)
     EXPECT_TRUE(QFileInfo::exists(pdfFile()));
 }
 
-TEST_F(ListPrint, PaperGoesThroughThePrintDialogAndTheStatusReturns)
-{
+TEST_F(ListPrint, PaperGoesThroughThePrintDialogAndTheStatusReturns) {
     TFormAppListe& list = openList("A;;a@x.de\r\nB;;b@x.de\r\n");
     list.setPrintPause(0);
     const QString paper = m_folder.path(u"paper.pdf"_s);
@@ -119,8 +114,7 @@ TEST_F(ListPrint, PaperGoesThroughThePrintDialogAndTheStatusReturns)
     EXPECT_EQ(list.StatusBar1->text(1), u"2"_s);
 }
 
-TEST_F(ListPrint, LongCellTextsStopAtTheirColumn)
-{
+TEST_F(ListPrint, LongCellTextsStopAtTheirColumn) {
     PrintableList list = contractColumns();
     const QString longType = u"Rechtsschutz"_s.repeated(12);
     list.rows = {{QString(), u"1"_s, longType, u"01.01.2027"_s, u"Firma"_s}};
@@ -130,17 +124,18 @@ TEST_F(ListPrint, LongCellTextsStopAtTheirColumn)
     EXPECT_TRUE(text.contains(u"01.01.2027"_s));
 }
 
-TEST_F(ListPrint, FullPageThenOneMoreRowOnASecondPage)
-{
+TEST_F(ListPrint, FullPageThenOneMoreRowOnASecondPage) {
     PrintableList list = contractColumns();
     int rpp = 0;
     render(list, &rpp);
     ASSERT_GT(rpp, 10);
     for (int i = 1; i <= rpp; ++i)
-        list.rows.append({QString(), QString::number(i), u"Vertrag %1"_s.arg(i), QString(), u"Firma"_s});
+        list.rows.append(
+            {QString(), QString::number(i), u"Vertrag %1"_s.arg(i), QString(), u"Firma"_s});
     EXPECT_EQ(pdfPages(render(list)), 1);
 
-    list.rows.append({QString(), QString::number(rpp + 1), u"Letzte Zeile"_s, QString(), u"Firma"_s});
+    list.rows.append(
+        {QString(), QString::number(rpp + 1), u"Letzte Zeile"_s, QString(), u"Firma"_s});
     const QString path = render(list);
     EXPECT_EQ(pdfPages(path), 2);
     const QString text = pdfText(path);
@@ -152,15 +147,13 @@ TEST_F(ListPrint, FullPageThenOneMoreRowOnASecondPage)
     EXPECT_TRUE(pages[1].contains(u"Page: 2 / 2"_s));
 }
 
-TEST_F(ListPrint, EmptyListIsOneBlankPage)
-{
+TEST_F(ListPrint, EmptyListIsOneBlankPage) {
     const QString path = render(contractColumns());
     EXPECT_EQ(pdfPages(path), 1);
     EXPECT_TRUE(pdfText(path).trimmed().isEmpty());
 }
 
-TEST_F(ListPrint, PageTooSmallForOneRowIsRefused)
-{
+TEST_F(ListPrint, PageTooSmallForOneRowIsRefused) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     const QString path = m_folder.path(u"tiny.pdf"_s);

@@ -1,5 +1,5 @@
-#include "lists/ContractRows.h"
 #include "lists/ListTableModel.h"
+#include "lists/ContractRows.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +11,7 @@ namespace {
 
 const QDate kToday(2026, 12, 15);
 
-TEST(ContractRows, AllInFileOrderOrOnlyTheDueWithTheirFilePosition)
-{
+TEST(ContractRows, AllInFileOrderOrOnlyTheDueWithTheirFilePosition) {
     const QStringList lines{u"A;;a@x.de;;31.12.2027;Strom"_s, u"B;;b@x.de;;15.12.2026;Gas"_s,
                             u"C;;c@x.de;;;Kfz"_s, u"D;;d@x.de;;1.1.20;Haus"_s, u"E"_s};
     const QVector<QStringList> all = contractRows(lines, false, kToday);
@@ -27,16 +26,14 @@ TEST(ContractRows, AllInFileOrderOrOnlyTheDueWithTheirFilePosition)
 }
 
 class ListSorting : public ::testing::Test {
-protected:
-    ListSorting()
-    {
+  protected:
+    ListSorting() {
         model.setRows({{u""_s, u"1"_s, u"gas"_s, u"01.02.2024"_s, u"Zeta"_s},
                        {u""_s, u"2"_s, u"Strom"_s, u"31.01.2024"_s, u"alpha"_s},
                        {u""_s, u"10"_s, u"Äpfel"_s, u"kaputt"_s, u"Beta"_s},
                        {u""_s, u"x"_s, u"Auto"_s, u"1.1.24"_s, u"beta"_s}});
     }
-    QStringList column(int c) const
-    {
+    QStringList column(int c) const {
         QStringList values;
         for (const QStringList& row : model.rows())
             values.append(row[c]);
@@ -49,22 +46,19 @@ protected:
                           {u"Unternehmen"_s, 300, Kind::Text}}};
 };
 
-TEST_F(ListSorting, DatesSortAsDatesWithUnreadableCellsFirst)
-{
+TEST_F(ListSorting, DatesSortAsDatesWithUnreadableCellsFirst) {
     model.sortBy(3, false, kToday);
     EXPECT_EQ(column(3), QStringList({u"kaputt"_s, u"1.1.24"_s, u"31.01.2024"_s, u"01.02.2024"_s}));
     model.sortBy(3, true, kToday);
     EXPECT_EQ(column(3), QStringList({u"01.02.2024"_s, u"31.01.2024"_s, u"1.1.24"_s, u"kaputt"_s}));
 }
 
-TEST_F(ListSorting, NumbersSortAsNumbersAndTextCountsAsZero)
-{
+TEST_F(ListSorting, NumbersSortAsNumbersAndTextCountsAsZero) {
     model.sortBy(1, false, kToday);
     EXPECT_EQ(column(1), QStringList({u"x"_s, u"1"_s, u"2"_s, u"10"_s}));
 }
 
-TEST_F(ListSorting, TextFoldsOnlyAToZAndEqualRowsKeepTheirOrder)
-{
+TEST_F(ListSorting, TextFoldsOnlyAToZAndEqualRowsKeepTheirOrder) {
     model.sortBy(4, false, kToday);
     EXPECT_EQ(column(4), QStringList({u"alpha"_s, u"Beta"_s, u"beta"_s, u"Zeta"_s}));
     model.sortBy(2, false, kToday);
@@ -73,8 +67,7 @@ TEST_F(ListSorting, TextFoldsOnlyAToZAndEqualRowsKeepTheirOrder)
     EXPECT_EQ(column(2), QStringList({u"Auto"_s, u"gas"_s, u"Strom"_s, u"Äpfel"_s}));
 }
 
-TEST_F(ListSorting, SearchLooksAtColumnsTwoToFourOnly)
-{
+TEST_F(ListSorting, SearchLooksAtColumnsTwoToFourOnly) {
     EXPECT_EQ(model.findRow(u"2024"_s, 2, 4), 0);
     EXPECT_EQ(model.findRow(u"ALPH"_s, 2, 4), 1);
     EXPECT_EQ(model.findRow(u"10"_s, 2, 4), -1);

@@ -4,8 +4,7 @@
 
 namespace {
 
-TEST(PrintLayout, FollowsTheSheetAndTheColumnShares)
-{
+TEST(PrintLayout, FollowsTheSheetAndTheColumnShares) {
     const PrintLayout layout({2000, 2800, 100, 100}, {5, 60, 220, 120, 300}, 1.5, 1.5, 50);
     EXPECT_NEAR(layout.H, 2200 / 21.0, 1e-9);
     EXPECT_NEAR(layout.V, 3000 / 28.215, 1e-9);
@@ -19,16 +18,14 @@ TEST(PrintLayout, FollowsTheSheetAndTheColumnShares)
     EXPECT_EQ(layout.lineOf(45), 1);
 }
 
-TEST(PrintLayout, WidthsCountAsSharesNotPixels)
-{
+TEST(PrintLayout, WidthsCountAsSharesNotPixels) {
     const PrintLayout narrow({2000, 2800, 0, 0}, {100, 100}, 0, 0, 50);
     const PrintLayout wide({2000, 2800, 0, 0}, {300, 300}, 0, 0, 50);
     EXPECT_EQ(narrow.X, wide.X);
     EXPECT_EQ(narrow.X, QVector<int>({0, 1000, 2000}));
 }
 
-TEST(PrintLayout, RoundsHalvesToEvenAndKnowsWhenNoRowFits)
-{
+TEST(PrintLayout, RoundsHalvesToEvenAndKnowsWhenNoRowFits) {
     EXPECT_EQ(PrintLayout::round(2.5), 2);
     EXPECT_EQ(PrintLayout::round(3.5), 4);
     EXPECT_EQ(PrintLayout::round(-0.5), 0);

@@ -12,11 +12,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 class ContractDataTest : public ::testing::Test {
-protected:
+  protected:
     QString path() const { return folder.path(u"kalvenor.csv"_s); }
     QByteArray bytes() const { return folder.readFile(u"kalvenor.csv"_s); }
-    ContractData loaded(const QByteArray& content)
-    {
+    ContractData loaded(const QByteArray& content) {
         folder.writeFile(u"kalvenor.csv"_s, content);
         ContractData data(path());
         EXPECT_TRUE(data.load().result.ok);
@@ -25,8 +24,7 @@ protected:
     TempFolder folder;
 };
 
-TEST_F(ContractDataTest, MissingFileLoadsNothingAndFirstSaveCreatesIt)
-{
+TEST_F(ContractDataTest, MissingFileLoadsNothingAndFirstSaveCreatesIt) {
     ContractData data(path());
     EXPECT_FALSE(data.load().exists);
     EXPECT_EQ(data.count(), 0);
@@ -37,8 +35,7 @@ TEST_F(ContractDataTest, MissingFileLoadsNothingAndFirstSaveCreatesIt)
     EXPECT_FALSE(data.NewRecord);
 }
 
-TEST_F(ContractDataTest, ReplacesTheCurrentLineOrAppendsANewOne)
-{
+TEST_F(ContractDataTest, ReplacesTheCurrentLineOrAppendsANewOne) {
     ContractData data = loaded("a\nb\nc\n");
     data.CurIndex = 1;
     data.Modified = true;
@@ -54,27 +51,26 @@ TEST_F(ContractDataTest, ReplacesTheCurrentLineOrAppendsANewOne)
     EXPECT_FALSE(data.NewRecord);
 }
 
-TEST_F(ContractDataTest, EmptyFileTakesTheLineAsItsOnlyOne)
-{
+TEST_F(ContractDataTest, EmptyFileTakesTheLineAsItsOnlyOne) {
     ContractData data = loaded("");
     ASSERT_TRUE(data.store(u"only"_s).ok);
     EXPECT_EQ(bytes(), QByteArray("only\r\n"));
 }
 
-TEST_F(ContractDataTest, AppendingToAFileWithoutFinalBreakKeepsThatForm)
-{
+TEST_F(ContractDataTest, AppendingToAFileWithoutFinalBreakKeepsThatForm) {
     ContractData data = loaded("a\r\nb");
     data.NewRecord = true;
     ASSERT_TRUE(data.store(u"c"_s).ok);
     EXPECT_EQ(bytes(), QByteArray("a\r\nb\r\nc"));
 }
 
-TEST_F(ContractDataTest, KeepsAUtf8FileInUtf8AndMovesToUtf8WhenNeeded)
-{
-    ContractData utf8 = loaded("\xEF\xBB\xBF" "M\xC3\xBCller\r\n");
+TEST_F(ContractDataTest, KeepsAUtf8FileInUtf8AndMovesToUtf8WhenNeeded) {
+    ContractData utf8 = loaded("\xEF\xBB\xBF"
+                               "M\xC3\xBCller\r\n");
     EXPECT_EQ(utf8.MemoData(), QStringList{u"Müller"_s});
     ASSERT_TRUE(utf8.store(u"Meier"_s).ok);
-    EXPECT_EQ(bytes(), QByteArray("\xEF\xBB\xBF" "Meier\r\n"));
+    EXPECT_EQ(bytes(), QByteArray("\xEF\xBB\xBF"
+                                  "Meier\r\n"));
 
     ContractData ansi = loaded("M\xFCller\r\n");
     ASSERT_TRUE(ansi.store(u"M\u00fcller"_s).ok);
@@ -83,19 +79,17 @@ TEST_F(ContractDataTest, KeepsAUtf8FileInUtf8AndMovesToUtf8WhenNeeded)
     EXPECT_EQ(bytes(), QByteArray("\xEF\xBB\xBF") + u"Łódź"_s.toUtf8() + "\r\n");
 }
 
-TEST_F(ContractDataTest, LoadingNeverChangesTheFile)
-{
+TEST_F(ContractDataTest, LoadingNeverChangesTheFile) {
     QByteArray odd("\xFF\xFE", 2);
     odd += QByteArray("x\0y\rz\n", 6);
-    for (const QByteArray& content : {QByteArray("a\nb\rc"), QByteArray("\r\n\r\n"), odd,
-                                      QByteArray(300000, '\x9D')}) {
+    for (const QByteArray& content :
+         {QByteArray("a\nb\rc"), QByteArray("\r\n\r\n"), odd, QByteArray(300000, '\x9D')}) {
         loaded(content);
         EXPECT_EQ(bytes(), content);
     }
 }
 
-TEST_F(ContractDataTest, FailedWriteKeepsLinesAndFlagsSoTheNextSaveStoresOnce)
-{
+TEST_F(ContractDataTest, FailedWriteKeepsLinesAndFlagsSoTheNextSaveStoresOnce) {
     ContractData data = loaded("a\r\nb\r\n");
     QFile::remove(path());
     QDir().mkpath(path()); // the write will fail
@@ -117,8 +111,7 @@ TEST_F(ContractDataTest, FailedWriteKeepsLinesAndFlagsSoTheNextSaveStoresOnce)
     EXPECT_EQ(bytes(), QByteArray("a\r\nb\r\nc\r\n"));
 }
 
-TEST_F(ContractDataTest, RemoveWritesTheRestAndAnEmptyListGivesAnEmptyFile)
-{
+TEST_F(ContractDataTest, RemoveWritesTheRestAndAnEmptyListGivesAnEmptyFile) {
     ContractData data = loaded("a\r\nb\r\n");
     ASSERT_TRUE(data.remove(0).ok);
     EXPECT_EQ(bytes(), QByteArray("b\r\n"));

@@ -10,9 +10,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-TEST(ContractRecord, TakesThePositionsTheLineHas)
-{
-    const ContractRecord five = ContractRecord::fromLine(u"Stadtwerke;Hauptstr. 1;info@sw.de;01.01.2026;23.11.2026"_s);
+TEST(ContractRecord, TakesThePositionsTheLineHas) {
+    const ContractRecord five =
+        ContractRecord::fromLine(u"Stadtwerke;Hauptstr. 1;info@sw.de;01.01.2026;23.11.2026"_s);
     EXPECT_EQ(five[ContractField::Company], u"Stadtwerke"_s);
     EXPECT_EQ(five[ContractField::CancelDate], u"23.11.2026"_s);
     EXPECT_EQ(five[ContractField::ContractType], QString());
@@ -28,8 +28,7 @@ TEST(ContractRecord, TakesThePositionsTheLineHas)
     EXPECT_EQ(ContractRecord::fromLine(u""_s).toLine(), QString(17, u';'));
 }
 
-TEST(ContractRecord, TrimsTheEditFieldsButNotTheCaption)
-{
+TEST(ContractRecord, TrimsTheEditFieldsButNotTheCaption) {
     ContractRecord record;
     record[ContractField::Company] = u"  Stadtwerke \t"_s;
     record[ContractField::ExtraLabel] = u" Zählernummer "_s;
@@ -41,8 +40,7 @@ TEST(ContractRecord, TrimsTheEditFieldsButNotTheCaption)
 class FieldValueRoundTrip : public ::testing::TestWithParam<const char16_t*> {};
 
 // Whatever a field holds, it reads back as the same value and shifts no other field.
-TEST_P(FieldValueRoundTrip, ReadsBackUnchanged)
-{
+TEST_P(FieldValueRoundTrip, ReadsBackUnchanged) {
     const QString value = QString::fromUtf16(GetParam());
     for (int position = 0; position < ContractRecord::FieldCount; ++position) {
         ContractRecord record;
@@ -59,11 +57,11 @@ INSTANTIATE_TEST_SUITE_P(Values, FieldValueRoundTrip,
                                            u"say \"hi\"", u"x\"", u"\"a;b\"c", u"Müller & Söhne €",
                                            u"Łódź", u"a\u0001b", u""));
 
-TEST(ContractRecord, LineBreaksInsideAFieldBecomeSpaces)
-{
+TEST(ContractRecord, LineBreaksInsideAFieldBecomeSpaces) {
     ContractRecord record;
     record[ContractField::Street] = u"Haus 1\r\nHinterhof"_s;
-    EXPECT_EQ(ContractRecord::fromLine(record.toLine())[ContractField::Street], u"Haus 1  Hinterhof"_s);
+    EXPECT_EQ(ContractRecord::fromLine(record.toLine())[ContractField::Street],
+              u"Haus 1  Hinterhof"_s);
 }
 
 } // namespace

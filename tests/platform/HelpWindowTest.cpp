@@ -21,14 +21,14 @@ struct TopicCase {
 
 class HelpTopics : public ::testing::TestWithParam<TopicCase> {};
 
-TEST_P(HelpTopics, OpenTheirPageWithRealText)
-{
+TEST_P(HelpTopics, OpenTheirPageWithRealText) {
     HelpWindow help;
     help.ShowHelpTopic(GetParam().topic, nullptr);
     EXPECT_TRUE(help.isVisible());
     EXPECT_EQ(help.currentPage(), u"qrc:/help/"_s + QString::fromLatin1(GetParam().page));
     const QString text = help.findChild<QTextBrowser*>()->toPlainText();
-    EXPECT_TRUE(text.contains(QString::fromUtf8(GetParam().heading))) << text.left(200).toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8(GetParam().heading)))
+        << text.left(200).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, HelpTopics,
@@ -39,8 +39,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, HelpTopics,
                                            TopicCase{99, "hauptfenster.html", "Kalvenor"}));
 
 // A modal window blocks every window but its own children, so the help must become one of them.
-TEST(HelpWindow, BelongsToTheModalWindowThatAsked)
-{
+TEST(HelpWindow, BelongsToTheModalWindowThatAsked) {
     HelpWindow help;
     QDialog modal;
     QWidget* owner = nullptr;

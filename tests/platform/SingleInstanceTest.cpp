@@ -11,13 +11,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString uniqueKey()
-{
+QString uniqueKey() {
     return u"kalvenor-test-"_s + QUuid::createUuid().toString(QUuid::Id128).left(12);
 }
 
-TEST(SingleInstance, SecondClaimFailsAndActivatesTheFirst)
-{
+TEST(SingleInstance, SecondClaimFailsAndActivatesTheFirst) {
     const QString key = uniqueKey();
     SingleInstance first(key);
     ASSERT_TRUE(first.claim());
@@ -30,8 +28,7 @@ TEST(SingleInstance, SecondClaimFailsAndActivatesTheFirst)
     EXPECT_EQ(activated.count(), 1);
 }
 
-TEST(SingleInstance, ReleasedGuardCanBeClaimedAtOnce)
-{
+TEST(SingleInstance, ReleasedGuardCanBeClaimedAtOnce) {
     const QString key = uniqueKey();
     SingleInstance first(key);
     ASSERT_TRUE(first.claim());
@@ -41,8 +38,7 @@ TEST(SingleInstance, ReleasedGuardCanBeClaimedAtOnce)
     EXPECT_TRUE(next.claim());
 }
 
-TEST(SingleInstance, DefaultKeyDependsOnTheDataFolder)
-{
+TEST(SingleInstance, DefaultKeyDependsOnTheDataFolder) {
     const QByteArray saved = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", "/tmp/kalvenor-a");
     const QString a = SingleInstance::defaultKey();

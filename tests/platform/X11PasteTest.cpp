@@ -23,8 +23,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-TEST(X11Paste, NextLeftClickTypesTheCopiedValueIntoAnotherWindow)
-{
+TEST(X11Paste, NextLeftClickTypesTheCopiedValueIntoAnotherWindow) {
     QWidget other;
     other.setWindowTitle(u"Anmeldeseite"_s);
     auto* field = new QLineEdit(&other);
@@ -59,8 +58,7 @@ TEST(X11Paste, NextLeftClickTypesTheCopiedValueIntoAnotherWindow)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     XvfbServer server;
     if (!server.start()) {
         fprintf(stderr, "Xvfb could not be started\n");

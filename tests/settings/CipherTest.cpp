@@ -8,8 +8,7 @@ namespace {
 
 const QByteArray kKey("kRamfolpesu");
 
-TEST(Cipher, AddsKeyBytesAndWrapsAround)
-{
+TEST(Cipher, AddsKeyBytesAndWrapsAround) {
     QByteArray data("\xFF\x00\x10", 3);
     Encode(QByteArray("\x01\x01\xF0", 3), data);
     EXPECT_EQ(data, QByteArray("\x00\x01\x00", 3));
@@ -17,8 +16,7 @@ TEST(Cipher, AddsKeyBytesAndWrapsAround)
     EXPECT_EQ(data, QByteArray("\xFF\x00\x10", 3));
 }
 
-TEST(Cipher, RepeatsTheKeyAndRestartsWithEveryBuffer)
-{
+TEST(Cipher, RepeatsTheKeyAndRestartsWithEveryBuffer) {
     QByteArray data(13, '\0');
     Encode(QByteArray("ab"), data);
     EXPECT_EQ(data, QByteArray("abababababab") + 'a');
@@ -27,13 +25,11 @@ TEST(Cipher, RepeatsTheKeyAndRestartsWithEveryBuffer)
     EXPECT_EQ(again, QByteArray("a"));
 }
 
-TEST(Cipher, LineBreaksAreEncipheredLikeEveryOtherByte)
-{
+TEST(Cipher, LineBreaksAreEncipheredLikeEveryOtherByte) {
     EXPECT_EQ(EncodeString(kKey, "\r\n"), QByteArray("\x78\x5C"));
 }
 
-TEST(Cipher, EveryByteValueRoundTrips)
-{
+TEST(Cipher, EveryByteValueRoundTrips) {
     QByteArray all(256, '\0');
     for (int i = 0; i < 256; ++i)
         all[i] = char(i);
@@ -47,8 +43,7 @@ TEST(Cipher, EveryByteValueRoundTrips)
     }
 }
 
-TEST(Cipher, EmptyKeyLeavesDataAndStringsLeaveTheirArgument)
-{
+TEST(Cipher, EmptyKeyLeavesDataAndStringsLeaveTheirArgument) {
     QByteArray data("plain");
     Encode(QByteArray(), data);
     EXPECT_EQ(data, QByteArray("plain"));

@@ -7,8 +7,7 @@ using Result = LoginAttempts::Result;
 
 namespace {
 
-TEST(LoginAttempts, ThreeWarningsThenTheEnd)
-{
+TEST(LoginAttempts, ThreeWarningsThenTheEnd) {
     LoginAttempts login(u"Geheim"_s);
     for (int left : {3, 2, 1}) {
         EXPECT_EQ(login.check(u"geheim"_s), Result::Wrong); // letter case counts
@@ -18,8 +17,7 @@ TEST(LoginAttempts, ThreeWarningsThenTheEnd)
     EXPECT_FALSE(login.LoginOk);
 }
 
-TEST(LoginAttempts, RightEntryIsTrimmedAndStillCountsAfterThreeWrongOnes)
-{
+TEST(LoginAttempts, RightEntryIsTrimmedAndStillCountsAfterThreeWrongOnes) {
     LoginAttempts login(u"Geheim"_s);
     for (int i = 0; i < 3; ++i)
         login.check(u"falsch"_s);

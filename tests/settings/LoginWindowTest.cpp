@@ -18,16 +18,14 @@ using namespace Qt::StringLiterals;
 namespace {
 
 class LoginWindow : public MainWindowFixture {
-protected:
-    LoginWindow()
-    {
+  protected:
+    LoginWindow() {
         QDir().mkpath(dataDir());
         WriteSettings(settingsFile(), {u""_s, u""_s, u""_s, u""_s, u" Geheim "_s}, "kRamfolpesu");
         writeContractFile("Stadtwerke;;s@x.de\r\n");
     }
     // Starts the program with the entries typed one after the other into the login window.
-    void startEntering(QStringList entries)
-    {
+    void startEntering(QStringList entries) {
         whenModalShown<TFormLogin>([entries](TFormLogin* login) {
             EXPECT_EQ(login->windowTitle(), u"Login"_s);
             for (const QString& entry : entries) {
@@ -44,8 +42,7 @@ protected:
     }
 };
 
-TEST_F(LoginWindow, RightPasswordAfterThreeWrongOnesOpensTheProgram)
-{
+TEST_F(LoginWindow, RightPasswordAfterThreeWrongOnesOpensTheProgram) {
     startEntering({u"geheim"_s, u""_s, u"Geheimnis"_s, u"  Geheim  "_s});
     EXPECT_EQ(dialogs.texts(), QStringList({u"Falsches Passwort! Noch 3 Versuche"_s,
                                             u"Falsches Passwort! Noch 2 Versuche"_s,
@@ -56,25 +53,26 @@ TEST_F(LoginWindow, RightPasswordAfterThreeWrongOnesOpensTheProgram)
     EXPECT_EQ(fieldText(ContractField::Company), u"Stadtwerke"_s);
 }
 
-TEST_F(LoginWindow, FourthWrongEntryEndsTheProgram)
-{
+TEST_F(LoginWindow, FourthWrongEntryEndsTheProgram) {
     startEntering({u"1"_s, u"2"_s, u"3"_s, u"4"_s});
-    EXPECT_EQ(dialogs.texts().last(), u"Drei Fehleingaben. Programm wird in zehn Sekunden beendet!"_s);
+    EXPECT_EQ(dialogs.texts().last(),
+              u"Drei Fehleingaben. Programm wird in zehn Sekunden beendet!"_s);
     EXPECT_EQ(dialogs.shown.last().caption, u"Informationen"_s);
     EXPECT_EQ(endedWith, 0);
     EXPECT_EQ(startResult, TFormLizenz::StartResult::EndProgram);
     EXPECT_EQ(fieldText(ContractField::Company), QString()); // nothing was loaded
 }
 
-TEST_F(LoginWindow, CancelEscAndCloseBoxEndTheProgram)
-{
-    whenModalShown<TFormLogin>([](TFormLogin* login) { QTest::mouseClick(login->BitBtn2, Qt::LeftButton); });
+TEST_F(LoginWindow, CancelEscAndCloseBoxEndTheProgram) {
+    whenModalShown<TFormLogin>(
+        [](TFormLogin* login) { QTest::mouseClick(login->BitBtn2, Qt::LeftButton); });
     start();
     EXPECT_EQ(endedWith, 0);
     EXPECT_EQ(startResult, TFormLizenz::StartResult::EndProgram);
 
     endedWith = -1;
-    whenModalShown<TFormLogin>([](TFormLogin* login) { QTest::keyClick(login->Edit1, Qt::Key_Escape); });
+    whenModalShown<TFormLogin>(
+        [](TFormLogin* login) { QTest::keyClick(login->Edit1, Qt::Key_Escape); });
     restart();
     EXPECT_EQ(endedWith, 0);
 
@@ -84,8 +82,7 @@ TEST_F(LoginWindow, CancelEscAndCloseBoxEndTheProgram)
     EXPECT_EQ(startResult, TFormLizenz::StartResult::EndProgram);
 }
 
-TEST_F(LoginWindow, EntryCanBeShownAndHiddenAndF1AsksForTopicSix)
-{
+TEST_F(LoginWindow, EntryCanBeShownAndHiddenAndF1AsksForTopicSix) {
     whenModalShown<TFormLogin>([this](TFormLogin* login) {
         EXPECT_EQ(login->Edit1->echoMode(), QLineEdit::Password);
         QTest::mouseClick(login->ButtonShow, Qt::LeftButton);
@@ -105,8 +102,7 @@ TEST_F(LoginWindow, EntryCanBeShownAndHiddenAndF1AsksForTopicSix)
 }
 
 // The real way out: a child process whose login window is cancelled ends with exit code 0.
-TEST_F(LoginWindow, CancelEndsTheProcessWithCodeZero)
-{
+TEST_F(LoginWindow, CancelEndsTheProcessWithCodeZero) {
     fflush(nullptr);
     const pid_t child = fork();
     if (child == 0) {

@@ -18,18 +18,16 @@ namespace {
 const QByteArray kKey("kRamfolpesu");
 
 class SettingsWindow : public MainWindowFixture {
-protected:
+  protected:
     // Opens the window from the menu and acts in it.
-    void openSettings(std::function<void(TFormIni*)> act)
-    {
+    void openSettings(std::function<void(TFormIni*)> act) {
         whenModalShown<TFormIni>(std::move(act));
         window().controls().MenuEinstellungen->trigger();
     }
     QStringList storedLines() const { return ReadSettings(settingsFile(), kKey).lines; }
 };
 
-TEST_F(SettingsWindow, FirstSaveWritesEightLines)
-{
+TEST_F(SettingsWindow, FirstSaveWritesEightLines) {
     start();
     openSettings([this](TFormIni* ini) {
         EXPECT_EQ(ini->windowTitle(), u"Einstellungen"_s);
@@ -45,8 +43,7 @@ TEST_F(SettingsWindow, FirstSaveWritesEightLines)
     EXPECT_EQ(fileMode(settingsFile()), 0600);
 }
 
-TEST_F(SettingsWindow, ReadsTheFileAndKeepsWhatItDoesNotShow)
-{
+TEST_F(SettingsWindow, ReadsTheFileAndKeepsWhatItDoesNotShow) {
     QDir().mkpath(dataDir());
     WriteSettings(settingsFile(),
                   {u"/usr/bin/thunderbird"_s, u"x"_s, u"y"_s, u" True "_s, u" 0 "_s, u" fünf "_s,
@@ -63,13 +60,12 @@ TEST_F(SettingsWindow, ReadsTheFileAndKeepsWhatItDoesNotShow)
         ini->CheckBox1->setChecked(false);
         QTest::mouseClick(ini->ButtonSave, Qt::LeftButton);
     });
-    EXPECT_EQ(storedLines(), QStringList({u"Host"_s, u"Pass"_s, u"User"_s, u"False"_s,
-                                          u"neues Passwort"_s, u"fünf"_s, u"sechs"_s,
-                                          u"/media/sicherung"_s}));
+    EXPECT_EQ(storedLines(),
+              QStringList({u"Host"_s, u"Pass"_s, u"User"_s, u"False"_s, u"neues Passwort"_s,
+                           u"fünf"_s, u"sechs"_s, u"/media/sicherung"_s}));
 }
 
-TEST_F(SettingsWindow, CloseWritesNothingAndShowToggleRevealsThePassword)
-{
+TEST_F(SettingsWindow, CloseWritesNothingAndShowToggleRevealsThePassword) {
     start();
     openSettings([](TFormIni* ini) {
         ini->EditPass->setText(u"geheim"_s);
@@ -80,8 +76,7 @@ TEST_F(SettingsWindow, CloseWritesNothingAndShowToggleRevealsThePassword)
     EXPECT_FALSE(QFile::exists(settingsFile()));
 }
 
-TEST_F(SettingsWindow, FailedSaveKeepsTheWindowOpen)
-{
+TEST_F(SettingsWindow, FailedSaveKeepsTheWindowOpen) {
     start();
     QDir().mkpath(settingsFile());
     bool stillOpen = false;

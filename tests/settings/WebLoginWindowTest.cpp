@@ -18,23 +18,20 @@ namespace {
 const QByteArray kKey("kRamfolpesu");
 
 class WebLoginWindow : public MainWindowFixture {
-protected:
-    WebLoginWindow()
-    {
+  protected:
+    WebLoginWindow() {
         writeContractFile("Stadtwerke;;s@x.de;;;;;www.stadtwerke.de\r\nOhne Web;;o@x.de\r\n");
         QDir().mkpath(dataDir());
         writeWholeFile(dataDir() + u"weblog.dat"_s,
                        EncodeString(kKey, "www.stadtwerke.de;kunde42;Pa ss\r\nbank.de;b;c"));
     }
-    void openWebLogin(std::function<void(TFormWebLog*)> act)
-    {
+    void openWebLogin(std::function<void(TFormWebLog*)> act) {
         whenModalShown<TFormWebLog>(std::move(act));
         click("ButtonWeb");
     }
 };
 
-TEST_F(WebLoginWindow, ShowsTheEntryOfTheContractsSiteAndEmptiesTheClipboard)
-{
+TEST_F(WebLoginWindow, ShowsTheEntryOfTheContractsSiteAndEmptiesTheClipboard) {
     start();
     desktop.clipboard = u"alter Inhalt"_s;
     openWebLogin([this](TFormWebLog* web) {
@@ -54,8 +51,7 @@ TEST_F(WebLoginWindow, ShowsTheEntryOfTheContractsSiteAndEmptiesTheClipboard)
               QByteArray("www.stadtwerke.de;kunde42;neu \r\nbank.de;b;c"));
 }
 
-TEST_F(WebLoginWindow, ContractWithoutSiteGetsAWarning)
-{
+TEST_F(WebLoginWindow, ContractWithoutSiteGetsAWarning) {
     start();
     click("ButtonNext");
     click("ButtonWeb");
@@ -64,8 +60,7 @@ TEST_F(WebLoginWindow, ContractWithoutSiteGetsAWarning)
     EXPECT_EQ(dialogs.shown[0].icon, MessageIcon::Warning);
 }
 
-TEST_F(WebLoginWindow, CopyPastesAtTheNextLeftPressAndEmptiesTheClipboardAfterwards)
-{
+TEST_F(WebLoginWindow, CopyPastesAtTheNextLeftPressAndEmptiesTheClipboardAfterwards) {
     start();
     openWebLogin([this](TFormWebLog* web) {
         web->setClipboardClearDelays(0, 0);
@@ -85,8 +80,7 @@ TEST_F(WebLoginWindow, CopyPastesAtTheNextLeftPressAndEmptiesTheClipboardAfterwa
     });
 }
 
-TEST_F(WebLoginWindow, WithoutSyntheticInputTheValueWaitsInTheClipboard)
-{
+TEST_F(WebLoginWindow, WithoutSyntheticInputTheValueWaitsInTheClipboard) {
     input.isAvailable = false;
     start();
     openWebLogin([this](TFormWebLog* web) {
@@ -99,8 +93,7 @@ TEST_F(WebLoginWindow, WithoutSyntheticInputTheValueWaitsInTheClipboard)
     });
 }
 
-TEST_F(WebLoginWindow, NewSiteIsAppendedOnceAndFoundAgain)
-{
+TEST_F(WebLoginWindow, NewSiteIsAppendedOnceAndFoundAgain) {
     start();
     window().controls().edit(ContractField::Web)->setText(u"neu.de"_s);
     openWebLogin([](TFormWebLog* web) {

@@ -5,8 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-int runWithFileSizeLimit(long maxFileBytes, const std::function<int()>& work)
-{
+int runWithFileSizeLimit(long maxFileBytes, const std::function<int()>& work) {
     const pid_t child = fork();
     if (child == 0) {
         std::signal(SIGXFSZ, SIG_IGN);

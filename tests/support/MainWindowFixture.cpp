@@ -1,7 +1,7 @@
 #include "support/MainWindowFixture.h"
 
-#include "support/Typing.h"
 #include "settings/TFormLogin.h"
+#include "support/Typing.h"
 #include "widgets/StatusPanels.h"
 
 #include <QDir>
@@ -11,8 +11,7 @@
 
 using namespace Qt::StringLiterals;
 
-MainWindowFixture::MainWindowFixture() : m_savedPath(qgetenv("PATH"))
-{
+MainWindowFixture::MainWindowFixture() : m_savedPath(qgetenv("PATH")) {
     QDir().mkpath(binFolder());
     qputenv("PATH", QFile::encodeName(binFolder()));
     paths.dataDir = dataDir();
@@ -20,25 +19,21 @@ MainWindowFixture::MainWindowFixture() : m_savedPath(qgetenv("PATH"))
     paths.configFile = m_folder.path(u"kalvenor.conf"_s);
 }
 
-MainWindowFixture::~MainWindowFixture()
-{
+MainWindowFixture::~MainWindowFixture() {
     m_window.reset();
     qputenv("PATH", m_savedPath);
 }
 
-void MainWindowFixture::writeContractFile(const QByteArray& bytes) const
-{
+void MainWindowFixture::writeContractFile(const QByteArray& bytes) const {
     QDir().mkpath(dataDir());
     writeWholeFile(contractFile(), bytes);
 }
 
-QByteArray MainWindowFixture::contractBytes() const
-{
+QByteArray MainWindowFixture::contractBytes() const {
     return readWholeFile(contractFile());
 }
 
-TFormLizenz& MainWindowFixture::start()
-{
+TFormLizenz& MainWindowFixture::start() {
     const Seams seams{dialogs, desktop, clock, help, input};
     m_window = std::make_unique<TFormLizenz>(paths, seams);
     m_windows = std::make_unique<WindowSet>(m_window.get(), seams, paths);
@@ -49,36 +44,30 @@ TFormLizenz& MainWindowFixture::start()
     return *m_window;
 }
 
-TFormLizenz& MainWindowFixture::restart()
-{
+TFormLizenz& MainWindowFixture::restart() {
     m_window->close();
     m_windows.reset();
     m_window.reset();
     return start();
 }
 
-QLineEdit* MainWindowFixture::field(ContractField f) const
-{
+QLineEdit* MainWindowFixture::field(ContractField f) const {
     return m_window->controls().edit(f);
 }
 
-QString MainWindowFixture::fieldText(ContractField f) const
-{
+QString MainWindowFixture::fieldText(ContractField f) const {
     return field(f)->text();
 }
 
-void MainWindowFixture::typeInto(ContractField f, const QString& text)
-{
+void MainWindowFixture::typeInto(ContractField f, const QString& text) {
     typeText(field(f), text);
 }
 
-QString MainWindowFixture::status(int panel) const
-{
+QString MainWindowFixture::status(int panel) const {
     return m_window->controls().StatusBar1->text(panel);
 }
 
-void MainWindowFixture::click(const char* objectName)
-{
+void MainWindowFixture::click(const char* objectName) {
     auto* button = m_window->findChild<QToolButton*>(QString::fromLatin1(objectName));
     ASSERT_NE(button, nullptr) << objectName;
     QTest::mouseClick(button, Qt::LeftButton);

@@ -5,8 +5,8 @@
 #include "common/Clock.h"
 #include "support/RecordingDesktop.h"
 #include "support/RecordingHelp.h"
-#include "support/ScriptedInput.h"
 #include "support/ScriptedDialogs.h"
+#include "support/ScriptedInput.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@ class QLineEdit;
 // A main window over a data folder of its own, a fixed day (15.12.2026), scripted dialogs
 // and no Thunderbird anywhere unless the test puts one on the search path.
 class MainWindowFixture : public ::testing::Test {
-protected:
+  protected:
     MainWindowFixture();
     ~MainWindowFixture() override;
 
@@ -54,7 +54,7 @@ protected:
     // The exit code the login window ended the program with; -1 while it runs.
     int endedWith = -1;
 
-private:
+  private:
     QByteArray m_savedPath;
     std::unique_ptr<TFormLizenz> m_window;
     std::unique_ptr<WindowSet> m_windows;

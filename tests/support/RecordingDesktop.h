@@ -6,7 +6,7 @@
 
 // Keeps what the program asked the desktop to do instead of doing it.
 class RecordingDesktop final : public Desktop {
-public:
+  public:
     struct Started {
         QString program;
         QStringList arguments;

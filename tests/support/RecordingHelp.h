@@ -5,7 +5,7 @@
 #include <QList>
 
 class RecordingHelp final : public HelpViewer {
-public:
+  public:
     QList<int> topics;
     void ShowHelpTopic(int topic, QWidget*) override { topics.append(topic); }
 };

@@ -4,8 +4,7 @@
 
 #include <gtest/gtest.h>
 
-QStringList ScriptedDialogs::texts() const
-{
+QStringList ScriptedDialogs::texts() const {
     QStringList result;
     for (const Shown& s : shown)
         result.append(s.text);
@@ -13,13 +12,11 @@ QStringList ScriptedDialogs::texts() const
 }
 
 void ScriptedDialogs::message(QWidget*, const QString& caption, const QString& text,
-                              MessageIcon icon)
-{
+                              MessageIcon icon) {
     shown.append({caption, text, icon});
 }
 
-bool ScriptedDialogs::askYesNo(QWidget*, const QString& caption, const QString& text)
-{
+bool ScriptedDialogs::askYesNo(QWidget*, const QString& caption, const QString& text) {
     shown.append({caption, text, MessageIcon::Question});
     if (yesNoAnswers.empty()) {
         ADD_FAILURE() << "unexpected question: " << text.toStdString();
@@ -31,8 +28,7 @@ bool ScriptedDialogs::askYesNo(QWidget*, const QString& caption, const QString& 
 }
 
 std::optional<QString> ScriptedDialogs::askText(QWidget*, const QString& caption,
-                                                const QString& prompt, const QString&)
-{
+                                                const QString& prompt, const QString&) {
     shown.append({caption, prompt, MessageIcon::Question});
     if (textAnswers.empty()) {
         ADD_FAILURE() << "unexpected input box: " << prompt.toStdString();
@@ -43,8 +39,7 @@ std::optional<QString> ScriptedDialogs::askText(QWidget*, const QString& caption
     return answer;
 }
 
-QStringList ScriptedDialogs::nextFiles(const QString& caption)
-{
+QStringList ScriptedDialogs::nextFiles(const QString& caption) {
     shown.append({caption, QString(), MessageIcon::Question});
     if (fileAnswers.empty()) {
         ADD_FAILURE() << "unexpected file dialog: " << caption.toStdString();
@@ -56,26 +51,22 @@ QStringList ScriptedDialogs::nextFiles(const QString& caption)
 }
 
 QString ScriptedDialogs::openFileName(QWidget*, const QString& caption, const QString&,
-                                      const QString&)
-{
+                                      const QString&) {
     const QStringList files = nextFiles(caption);
     return files.isEmpty() ? QString() : files.first();
 }
 
 QStringList ScriptedDialogs::openFileNames(QWidget*, const QString& caption, const QString&,
-                                           const QString&)
-{
+                                           const QString&) {
     return nextFiles(caption);
 }
 
-QString ScriptedDialogs::existingFolder(QWidget*, const QString& caption, const QString&)
-{
+QString ScriptedDialogs::existingFolder(QWidget*, const QString& caption, const QString&) {
     const QStringList files = nextFiles(caption);
     return files.isEmpty() ? QString() : files.first();
 }
 
-bool ScriptedDialogs::choosePrinter(QWidget*, QPrinter& printer)
-{
+bool ScriptedDialogs::choosePrinter(QWidget*, QPrinter& printer) {
     shown.append({QStringLiteral("Drucken"), QString(), MessageIcon::Question});
     if (printerAnswers.empty()) {
         ADD_FAILURE() << "unexpected print dialog";

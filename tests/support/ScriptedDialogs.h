@@ -8,7 +8,7 @@
 
 // Answers the program's dialogs from a script and keeps what was shown.
 class ScriptedDialogs final : public Dialogs {
-public:
+  public:
     struct Shown {
         QString caption;
         QString text;
@@ -34,10 +34,9 @@ public:
                          const QString& filter) override;
     QStringList openFileNames(QWidget* parent, const QString& caption, const QString& folder,
                               const QString& filter) override;
-    QString existingFolder(QWidget* parent, const QString& caption,
-                           const QString& folder) override;
+    QString existingFolder(QWidget* parent, const QString& caption, const QString& folder) override;
     bool choosePrinter(QWidget* parent, QPrinter& printer) override;
 
-private:
+  private:
     QStringList nextFiles(const QString& caption);
 };

@@ -5,7 +5,7 @@
 // Synthetic input a test controls: whether it is available, when the left button is down, and
 // how many pastes were sent.
 class ScriptedInput final : public SyntheticInput {
-public:
+  public:
     bool isAvailable = true;
     bool buttonDown = false;
     int pastes = 0;

@@ -6,44 +6,37 @@
 
 #include <sys/stat.h>
 
-TempFolder::TempFolder()
-{
+TempFolder::TempFolder() {
     EXPECT_TRUE(m_dir.isValid());
 }
 
-QString TempFolder::path(const QString& name) const
-{
+QString TempFolder::path(const QString& name) const {
     return name.isEmpty() ? m_dir.path() : m_dir.filePath(name);
 }
 
-QString TempFolder::writeFile(const QString& name, const QByteArray& bytes) const
-{
+QString TempFolder::writeFile(const QString& name, const QByteArray& bytes) const {
     const QString file = path(name);
     writeWholeFile(file, bytes);
     return file;
 }
 
-QByteArray TempFolder::readFile(const QString& name) const
-{
+QByteArray TempFolder::readFile(const QString& name) const {
     return readWholeFile(path(name));
 }
 
-QByteArray readWholeFile(const QString& path)
-{
+QByteArray readWholeFile(const QString& path) {
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
     return file.readAll();
 }
 
-void writeWholeFile(const QString& path, const QByteArray& bytes)
-{
+void writeWholeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
     file.write(bytes);
 }
 
-int fileMode(const QString& path)
-{
+int fileMode(const QString& path) {
     struct stat info {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return -1;

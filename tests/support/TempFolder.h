@@ -8,13 +8,13 @@
 
 // A fresh folder per test, removed afterwards.
 class TempFolder {
-public:
+  public:
     TempFolder();
     QString path(const QString& name = {}) const;
     QString writeFile(const QString& name, const QByteArray& bytes) const;
     QByteArray readFile(const QString& name) const;
 
-private:
+  private:
     QTemporaryDir m_dir;
 };
 

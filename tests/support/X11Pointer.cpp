@@ -7,8 +7,7 @@
 
 namespace {
 
-Display* display()
-{
+Display* display() {
     return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display();
 }
 
@@ -16,15 +15,13 @@ Display* display()
 
 namespace X11Pointer {
 
-void pressLeftAt(QPoint global)
-{
+void pressLeftAt(QPoint global) {
     XTestFakeMotionEvent(display(), -1, global.x(), global.y(), CurrentTime);
     XTestFakeButtonEvent(display(), Button1, True, CurrentTime);
     XFlush(display());
 }
 
-void releaseLeft()
-{
+void releaseLeft() {
     XTestFakeButtonEvent(display(), Button1, False, CurrentTime);
     XFlush(display());
 }

@@ -7,8 +7,7 @@
 
 using namespace Qt::StringLiterals;
 
-XvfbServer::~XvfbServer()
-{
+XvfbServer::~XvfbServer() {
     if (m_process.state() != QProcess::NotRunning) {
         m_process.terminate();
         if (!m_process.waitForFinished(5000))
@@ -17,8 +16,7 @@ XvfbServer::~XvfbServer()
     }
 }
 
-bool XvfbServer::start()
-{
+bool XvfbServer::start() {
     const QString xvfb = QStandardPaths::findExecutable(u"Xvfb"_s);
     if (xvfb.isEmpty())
         return false;

@@ -6,12 +6,12 @@
 // A private X server for tests of synthetic input: started on a free display number, stopped
 // when the object goes.
 class XvfbServer {
-public:
+  public:
     ~XvfbServer();
     bool start();
     QByteArray display() const { return m_display; }
 
-private:
+  private:
     QProcess m_process;
     QByteArray m_display;
 };

@@ -1,0 +1,220 @@
+#include "app/TFormFrage.h"
+#include "documents/TFormDocs.h"
+#include "documents/TFormFInfo.h"
+#include "support/MainWindowFixture.h"
+#include "support/ModalAnswer.h"
+#include "support/Typing.h"
+#include "widgets/ClickableLabel.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class DocumentsWindow : public MainWindowFixture {
+  protected:
+    DocumentsWindow() { writeContractFile("Stadtwerke Nord;;s@x.de;;;;;;;;;;;;12 345\r\n"); }
+
+    QString indexFile() const { return dataDir() + u"stadtw12345.dat"_s; }
+    QString document(const QString& name) const {
+        QDir().mkpath(m_folder.path(u"Belege"_s));
+        return m_folder.writeFile(u"Belege/"_s + name, "Inhalt");
+    }
+    void writeIndex(const QStringList& paths) const {
+        QDir().mkpath(dataDir());
+        writeWholeFile(indexFile(), (paths.join(u"\r\n"_s) + u"\r\n"_s).toUtf8());
+    }
+    QStringList indexLines() const {
+        return QString::fromUtf8(readWholeFile(indexFile())).split(u"\r\n"_s, Qt::SkipEmptyParts);
+    }
+    // Opens the window from the menu and acts in it; the window stays open for `act`.
+    void withDocuments(std::function<void(TFormDocs*)> act) {
+        whenModalShown<TFormDocs>([act](TFormDocs* docs) {
+            act(docs);
+            docs->accept();
+        });
+        window().controls().MenuDokumente->trigger();
+    }
+    static QStringList column(TFormDocs* docs, int c) {
+        QStringList values;
+        for (const QStringList& row : docs->model().rows())
+            values.append(row[c]);
+        return values;
+    }
+    static void selectRow(TFormDocs* docs, int row) {
+        docs->ListDocs->setCurrentIndex(docs->model().index(row, 1));
+    }
+    static void clickHeader(TFormDocs* docs, int section) {
+        QHeaderView* header = docs->ListDocs->header();
+        QTest::mouseClick(
+            header->viewport(), Qt::LeftButton, {},
+            QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, 5));
+    }
+};
+
+TEST_F(DocumentsWindow, AddedDocumentsGoIntoTheContractsIndexFile) {
+    start();
+    const QString invoice = document(u"Rechnung 2026.pdf"_s);
+    const QString umlaut = document(u"Vertrag Łódź.pdf"_s);
+    dialogs.fileAnswers = {{invoice}, {umlaut}, {invoice}};
+    withDocuments([&](TFormDocs* docs) {
+        EXPECT_EQ(docs->windowTitle(), u"Rechnungsdokumente"_s);
+        EXPECT_EQ(docs->PanelText, u"stadtw12345.dat"_s);
+        EXPECT_EQ(docs->model().rowCount(), 0);
+        for (int i = 0; i < 3; ++i)
+            QTest::mouseClick(docs->ButtonOpen, Qt::LeftButton);
+        EXPECT_EQ(column(docs, 2), QStringList({u"Rechnung 2026.pdf"_s, u"Vertrag Łódź.pdf"_s,
+                                                u"Rechnung 2026.pdf"_s}));
+        EXPECT_FALSE(docs->model().rows()[0][3].isEmpty());
+    });
+    EXPECT_EQ(indexLines(), QStringList({invoice, umlaut, invoice}));
+    EXPECT_TRUE(readWholeFile(indexFile()).startsWith("\xEF\xBB\xBF"));  // kept whole as UTF-8
+    EXPECT_EQ(dialogs.texts().count(u"Dokumentdaten gespeichert"_s), 0); // changes save silently
+}
+
+TEST_F(DocumentsWindow, SortingTwelveByNumberIsTextOrderThenRenumbered) {
+    QStringList paths;
+    for (int i = 1; i <= 12; ++i)
+        paths.append(document(u"beleg%1.pdf"_s.arg(i, 2, 10, QLatin1Char('0'))));
+    writeIndex(paths);
+    start();
+    withDocuments([&](TFormDocs* docs) {
+        clickHeader(docs, 1);
+        EXPECT_EQ(column(docs, 2).mid(0, 4), QStringList({u"beleg01.pdf"_s, u"beleg10.pdf"_s,
+                                                          u"beleg11.pdf"_s, u"beleg12.pdf"_s}));
+        EXPECT_EQ(column(docs, 1).mid(0, 4), QStringList({u"1"_s, u"2"_s, u"3"_s, u"4"_s}));
+
+        selectRow(docs, 1); // beleg10
+        QTest::mouseClick(docs->ToolButtonDel, Qt::LeftButton);
+    });
+    paths.removeAt(9);
+    EXPECT_EQ(indexLines(), paths); // exactly that path gone, the order as added
+}
+
+TEST_F(DocumentsWindow, SamePathTwiceAndDeletingOneKeepsTheOther) {
+    const QString invoice = document(u"rechnung.pdf"_s);
+    writeIndex({invoice, invoice});
+    start();
+    withDocuments([](TFormDocs* docs) {
+        EXPECT_EQ(docs->model().rowCount(), 2);
+        selectRow(docs, 0);
+        QTest::mouseClick(docs->ToolButtonDel, Qt::LeftButton);
+        EXPECT_EQ(docs->model().rowCount(), 1);
+        selectRow(docs, 0);
+        QTest::mouseClick(docs->ToolButtonDel, Qt::LeftButton);
+    });
+    EXPECT_EQ(readWholeFile(indexFile()), QByteArray()); // the file stays, empty
+}
+
+TEST_F(DocumentsWindow, MissingFileIsMarkedWithOneWarningAndRefused) {
+    writeIndex({u"/nirgends/vertrag.pdf"_s, u"/nirgends/anlage.pdf"_s});
+    start();
+    withDocuments([this](TFormDocs* docs) {
+        EXPECT_EQ(column(docs, 2),
+                  QStringList({u"[*** vertrag.pdf ***]"_s, u"[*** anlage.pdf ***]"_s}));
+        EXPECT_EQ(
+            dialogs.texts(),
+            QStringList{u"Einige Dokumente sind nicht mehr vorhanden oder wurden verschoben!"_s});
+        selectRow(docs, 0);
+        QTest::mouseClick(docs->ToolButtonShow, Qt::LeftButton);
+        EXPECT_EQ(dialogs.texts().last(),
+                  u"Diese Datei ist nicht mehr vorhanden oder wurde verschoben!"_s);
+        EXPECT_EQ(dialogs.shown.last().icon, MessageIcon::Warning);
+    });
+}
+
+TEST_F(DocumentsWindow, SearchAndF3ContinueBelowAHitAndStartOverAfterAMiss) {
+    writeIndex(
+        {document(u"strom-2024.pdf"_s), document(u"gas.pdf"_s), document(u"Strom-2025.pdf"_s)});
+    start();
+    withDocuments([this](TFormDocs* docs) {
+        whenModalShown<TFormFrage>([](TFormFrage* prompt) {
+            typeText(prompt->EditInput, u"STROM"_s);
+            QTest::mouseClick(prompt->ButtonSave, Qt::LeftButton);
+        });
+        QTest::mouseClick(docs->ButtonFind, Qt::LeftButton);
+        EXPECT_EQ(docs->ListDocs->currentIndex().row(), 0);
+        QApplication::setActiveWindow(docs);
+        QTest::keyClick(docs->ListDocs, Qt::Key_F3);
+        EXPECT_EQ(docs->ListDocs->currentIndex().row(), 2);
+        QTest::keyClick(docs->ListDocs, Qt::Key_F3);
+        EXPECT_EQ(dialogs.texts(), QStringList{u"Kein (weiterer) Treffer!"_s});
+        QTest::keyClick(docs->ListDocs, Qt::Key_F3); // from the top again, no prompt
+        EXPECT_EQ(docs->ListDocs->currentIndex().row(), 0);
+        EXPECT_EQ(dialogs.shown.size(), 1);
+    });
+}
+
+TEST_F(DocumentsWindow, SaveButtonSaysSoAndShowOpensTheInformation) {
+    const QString invoice = document(u"rechnung.pdf"_s);
+    writeIndex({invoice});
+    start();
+    withDocuments([this, invoice](TFormDocs* docs) {
+        QTest::mouseClick(docs->ButtonSave, Qt::LeftButton);
+        EXPECT_EQ(dialogs.texts(), QStringList{u"Dokumentdaten gespeichert"_s});
+        EXPECT_EQ(dialogs.shown[0].caption, u"Kalvenor"_s);
+
+        whenModalShown<TFormFInfo>([this, invoice](TFormFInfo* info) {
+            EXPECT_EQ(info->windowTitle(), u"Datei-Info"_s);
+            EXPECT_EQ(info->LabelName->text(), u"rechnung.pdf"_s);
+            EXPECT_EQ(info->LabelPfad->text(), m_folder.path(u"Belege/"_s));
+            EXPECT_EQ(info->LabelSize->text(), u"6 Bytes"_s);
+            EXPECT_EQ(info->LabelLink->text(), invoice);
+            QTest::mouseClick(info->LabelLink, Qt::LeftButton);
+            EXPECT_FALSE(info->isVisible());
+        });
+        selectRow(docs, 0);
+        const QModelIndex cell = docs->model().index(0, 2);
+        QTest::mouseClick(docs->ListDocs->viewport(), Qt::LeftButton, {},
+                          docs->ListDocs->visualRect(cell).center());
+        QTest::mouseDClick(docs->ListDocs->viewport(), Qt::LeftButton, {},
+                           docs->ListDocs->visualRect(cell).center());
+        EXPECT_TRUE(docs->isVisible());
+    });
+    EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(invoice)});
+}
+
+TEST_F(DocumentsWindow, LinkOfAFileThatWentAwayWarns) {
+    start();
+    TFormFInfo* info = window().findChild<TFormFInfo*>();
+    const QString gone = document(u"weg.pdf"_s);
+    whenModalShown<TFormFInfo>([gone](TFormFInfo* shown) {
+        QFile::remove(gone);
+        QTest::mouseClick(shown->LabelLink, Qt::LeftButton);
+    });
+    info->showFile(gone);
+    EXPECT_EQ(dialogs.texts(), QStringList{u"Datei nicht gefunden!"_s});
+    EXPECT_TRUE(desktop.opened.isEmpty());
+}
+
+TEST_F(DocumentsWindow, PrintsTheTableWithTitleIntoListedocsPdf) {
+    writeIndex({document(u"rechnung.pdf"_s)});
+    start();
+    dialogs.yesNoAnswers = {true};
+    withDocuments([](TFormDocs* docs) { QTest::mouseClick(docs->ButtonPrint, Qt::LeftButton); });
+    EXPECT_TRUE(QFileInfo::exists(dataDir() + u"listedocs.pdf"_s));
+    EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(dataDir() + u"listedocs.pdf"_s)});
+}
+
+TEST_F(DocumentsWindow, ContractWithoutNameAndNumberUsesDotDat) {
+    writeContractFile("");
+    start();
+    window().controls().edit(ContractField::Company)->clear();
+    dialogs.fileAnswers = {{document(u"a.pdf"_s)}};
+    withDocuments([](TFormDocs* docs) {
+        EXPECT_EQ(docs->PanelText, u".dat"_s);
+        QTest::mouseClick(docs->ButtonOpen, Qt::LeftButton);
+    });
+    EXPECT_TRUE(QFileInfo::exists(dataDir() + u".dat"_s));
+}
+
+} // namespace
