@@ -1,6 +1,7 @@
 #include "app/AppPaths.h"
 #include "app/TFormLizenz.h"
 #include "app/WindowSet.h"
+#include "backup/TFormRestInf.h"
 #include "common/Clock.h"
 #include "info/HelpWindow.h"
 #include "platform/QtDesktop.h"
@@ -42,6 +43,8 @@ int main(int argc, char* argv[]) {
     TFormLizenz mainWindow(paths, seams);
     WindowSet windows(&mainWindow, seams, paths);
     mainWindow.setWindows(&windows);
+    // A restore starts the program anew: this process lets go of the guard first.
+    windows.restInf->setBeforeRestart([&guard] { guard.release(); });
     QObject::connect(&guard, &SingleInstance::activationRequested, &mainWindow,
                      &TFormLizenz::bringToFront);
     QObject::connect(&mainWindow, &TFormLizenz::closed, &app, &QApplication::quit,

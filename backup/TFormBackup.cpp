@@ -1,8 +1,400 @@
 #include "backup/TFormBackup.h"
 
+#include "backup/BackupFileList.h"
+#include "backup/BackupHistory.h"
+#include "backup/TFormHistory.h"
+#include "common/DateText.h"
+#include "common/ProgramConfig.h"
+#include "settings/TextHelpers.h"
+#include "widgets/GradientProgress.h"
+#include "widgets/StatusPanels.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+
 using namespace Qt::StringLiterals;
 
-TFormBackup::TFormBackup(QWidget* parent) : QDialog(parent) {
+namespace {
+
+const QString kCaption = u"Kalvenor"_s;
+
+QToolButton* button(QWidget* parent, const QString& name, const QString& hint, const QIcon& icon,
+                    QRect where)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setToolTip(hint);
+    b->setIcon(icon);
+    b->setIconSize(QSize(22, 22));
+    b->setAutoRaise(true);
+    b->setGeometry(where);
+    return b;
+}
+
+QLabel* label(QWidget* parent, const QString& text, QRect where)
+{
+    auto* l = new QLabel(text, parent);
+    l->setGeometry(where);
+    return l;
+}
+
+QString withSlash(const QString& path)
+{
+    return path.endsWith(u'/') ? path : path + u'/';
+}
+
+} // namespace
+
+TFormBackup::TFormBackup(Seams seams, QString configFile, QWidget* parent)
+    : GradientDialog(u"Backup/Restore"_s, QSize(420, 470), parent), m_seams(seams),
+      m_configFile(std::move(configFile))
+{
     setObjectName(u"TFormBackup"_s);
-    setWindowTitle(u"Datensicherung"_s);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setCentredOnScreen(true);
+    buildLayout();
+    connectControls();
+    CheckBox1->setChecked(ProgramConfig(m_configFile).packFiles());
+}
+
+void TFormBackup::setWindows(TFormHistory* history, TFormRestInf* notice)
+{
+    m_history = history;
+    m_notice = notice;
+}
+
+void TFormBackup::buildLayout()
+{
+    const QStyle* s = style();
+    ToolButton1 = button(this, u"ToolButton1"_s, u"Neu"_s, s->standardIcon(QStyle::SP_FileIcon), {8, 2, 32, 30});
+    ToolButton6 = button(this, u"ToolButton6"_s, u"Dateien sichern"_s,
+                         s->standardIcon(QStyle::SP_DialogSaveButton), {40, 2, 32, 30});
+    ButtonRestore = button(this, u"ButtonRestore"_s, u"Daten aus Backup wiederherstellen"_s,
+                           s->standardIcon(QStyle::SP_BrowserReload), {72, 2, 32, 30});
+    ToolButton11 = button(this, u"ToolButton11"_s, u"Backup abbrechen"_s,
+                          s->standardIcon(QStyle::SP_BrowserStop), {104, 2, 32, 30});
+    ButtonSettings = button(this, u"ButtonSettings"_s, u"Menü"_s,
+                            s->standardIcon(QStyle::SP_FileDialogListView), {136, 2, 32, 30});
+
+    label(this, u"Datenverzeichnis"_s, {10, 40, 200, 18});
+    LabelDatum = label(this, QString(), {300, 40, 110, 18});
+    LabelDatum->setObjectName(u"LabelDatum"_s);
+    LabelDatum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    EditDir = new QLineEdit(this);
+    EditDir->setObjectName(u"EditDir"_s);
+    EditDir->setReadOnly(true);
+    EditDir->setGeometry(10, 60, 340, 24);
+    ButtonOpen2 = button(this, u"ButtonOpen2"_s, u"Verzeichnis öffnen"_s,
+                         s->standardIcon(QStyle::SP_DirOpenIcon), {384, 58, 28, 28});
+
+    label(this, u"Backupverzeichnis"_s, {10, 92, 200, 18});
+    CheckBox1 = new QCheckBox(u"Dateien packen"_s, this);
+    CheckBox1->setObjectName(u"CheckBox1"_s);
+    CheckBox1->setGeometry(280, 90, 130, 22);
+    EditZielDir = new QLineEdit(this);
+    EditZielDir->setObjectName(u"EditZielDir"_s);
+    EditZielDir->setGeometry(10, 112, 340, 24);
+    ButtonZiel = button(this, u"ButtonZiel"_s, u"Backupverzeichnis auswählen"_s,
+                        s->standardIcon(QStyle::SP_DirIcon), {354, 110, 28, 28});
+    ButtonOpen3 = button(this, u"ButtonOpen3"_s, u"Verzeichnis öffnen"_s,
+                         s->standardIcon(QStyle::SP_DirOpenIcon), {384, 110, 28, 28});
+
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName(u"ListBox1"_s);
+    ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    ListBox1->setGeometry(10, 146, 372, 196);
+    ListBox1->viewport()->installEventFilter(this);
+    SpeedButton3 = button(this, u"SpeedButton3"_s, u"Datei aus der Liste entfernen"_s,
+                          s->standardIcon(QStyle::SP_TrashIcon), {384, 146, 28, 28});
+
+    auto* panel = new QFrame(this);
+    panel->setObjectName(u"Panel1"_s);
+    panel->setGeometry(10, 350, 389, 18);
+    Balken = new GradientProgress(panel);
+    Balken->setObjectName(u"Balken"_s);
+    Balken->setGeometry(0, 0, 389, 18);
+
+    LabelCount = label(this, u"0 Elemente"_s, {10, 374, 130, 22});
+    LabelCount->setObjectName(u"LabelCount"_s);
+    auto* resultFrame = new QFrame(this);
+    resultFrame->setFrameShape(QFrame::StyledPanel);
+    resultFrame->setGeometry(150, 374, 260, 24);
+    Label4 = label(resultFrame, QString(), {6, 2, 248, 20});
+    Label4->setObjectName(u"Label4"_s);
+    QPalette darkRed = Label4->palette();
+    darkRed.setColor(QPalette::WindowText, QColor(128, 0, 0));
+    Label4->setPalette(darkRed);
+
+    ButtonClose = new QPushButton(u"Beenden"_s, this);
+    ButtonClose->setObjectName(u"ButtonClose"_s);
+    ButtonClose->setGeometry(300, 406, 110, 28);
+
+    StatusBar1 = new StatusPanels({{60, Qt::AlignLeft, u"Backup:"_s}, {600, Qt::AlignHCenter, QString()}}, this);
+    StatusBar1->setObjectName(u"StatusBar1"_s);
+    StatusBar1->setGeometry(0, 444, 420, 26);
+    StatusBar1->installEventFilter(this);
+
+    Popup1 = new QMenu(this);
+    Popup1->setObjectName(u"Popup1"_s);
+    Popup1->addSeparator();
+    MenuHistorie = Popup1->addAction(u"Historie"_s);
+    MenuBeenden = Popup1->addAction(u"Beenden"_s);
+}
+
+void TFormBackup::connectControls()
+{
+    connect(ToolButton1, &QToolButton::clicked, this, &TFormBackup::clearWindow);
+    connect(ToolButton6, &QToolButton::clicked, this, &TFormBackup::runBackup);
+    connect(ButtonRestore, &QToolButton::clicked, this, &TFormBackup::runRestore);
+    connect(ToolButton11, &QToolButton::clicked, this, &TFormBackup::abort);
+    connect(ButtonSettings, &QToolButton::clicked, this, [this] {
+        Popup1->popup(frameGeometry().topLeft() + QPoint(250, 55));
+    });
+    connect(MenuHistorie, &QAction::triggered, this, &TFormBackup::openHistory);
+    connect(MenuBeenden, &QAction::triggered, this, &QDialog::accept);
+    connect(ButtonClose, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ButtonZiel, &QToolButton::clicked, this, &TFormBackup::chooseBackupFolder);
+    connect(SpeedButton3, &QToolButton::clicked, this, &TFormBackup::removeSelected);
+    connect(ButtonOpen2, &QToolButton::clicked, this, [this] { openInFileManager(TrimText(EditDir->text())); });
+    connect(ButtonOpen3, &QToolButton::clicked, this, [this] { openInFileManager(TrimText(EditZielDir->text())); });
+    connect(CheckBox1, &QCheckBox::toggled, this, [this](bool pack) { ProgramConfig(m_configFile).setPackFiles(pack); });
+
+    auto* help = new QAction(this);
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    help->setShortcutContext(Qt::WindowShortcut);
+    connect(help, &QAction::triggered, this, [this] { m_seams.help.ShowHelpTopic(20, this); });
+    addAction(help);
+}
+
+void TFormBackup::open(const QString& dataDir, const QString& backupDir)
+{
+    DataPfad = dataDir;
+    IniPath = dataDir;
+    BackupDir = backupDir;
+    exec();
+}
+
+void TFormBackup::showEvent(QShowEvent* event)
+{
+    clearWindow();
+    m_abort = false;
+    LabelDatum->setText(DateText::format(m_seams.clock.today()));
+    Label4->clear();
+    EditDir->setText(TrimText(DataPfad));
+    EditZielDir->setText(TrimText(BackupDir));
+    buildFileList(DataPfad);
+    GradientDialog::showEvent(event);
+}
+
+void TFormBackup::hideEvent(QHideEvent* event)
+{
+    BackupDir = TrimText(EditZielDir->text());
+    GradientDialog::hideEvent(event);
+}
+
+void TFormBackup::clearWindow()
+{
+    ListBox1->clear();
+    EditDir->clear();
+    EditZielDir->clear();
+    Label4->clear();
+    Balken->setValue(0);
+    LabelCount->setText(u"0 Elemente"_s);
+}
+
+void TFormBackup::buildFileList(const QString& dataDir)
+{
+    ListBox1->clear();
+    if (!QFileInfo(TrimText(dataDir)).isDir())
+        return;
+    ListBox1->addItems(backupFileList(TrimText(dataDir)));
+    showCount();
+}
+
+QStringList TFormBackup::fileList() const
+{
+    QStringList entries;
+    for (int i = 0; i < ListBox1->count(); ++i)
+        entries.append(ListBox1->item(i)->text());
+    return entries;
+}
+
+void TFormBackup::showCount()
+{
+    LabelCount->setText(u"%1 Elemente"_s.arg(ListBox1->count()));
+}
+
+void TFormBackup::removeSelected()
+{
+    qDeleteAll(ListBox1->selectedItems());
+    showCount();
+    Balken->setValue(0);
+}
+
+void TFormBackup::setProgress(int percent)
+{
+    Balken->setValue(percent);
+    QApplication::processEvents();
+}
+
+void TFormBackup::chooseBackupFolder()
+{
+    const QString current = TrimText(EditZielDir->text());
+    Label4->clear();
+    const QString chosen = m_seams.dialogs.existingFolder(
+        this, u"Backupverzeichnis auswählen"_s, QFileInfo(current).isDir() ? current : QString());
+    if (!chosen.isEmpty()) {
+        // A file picked instead of a folder stands for its folder.
+        const QFileInfo info(chosen);
+        EditZielDir->setText(info.isDir() || !info.fileName().contains(u'.') ? chosen
+                                                                             : info.path() + u'/');
+    }
+    BackupDir = TrimText(EditZielDir->text());
+}
+
+void TFormBackup::openInFileManager(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    const QFileInfo info(path);
+    const QString folder = !info.isDir() && info.fileName().contains(u'.') ? info.path() : path;
+    if (!m_seams.desktop.openUrl(QUrl::fromLocalFile(folder)))
+        m_seams.dialogs.message(this, u"DoDI"_s, u"Fehler beim Ausführen des Dateimanagers!"_s,
+                                MessageIcon::Information);
+}
+
+void TFormBackup::openListEntry()
+{
+    if (ListBox1->count() == 0)
+        return;
+    QListWidgetItem* item = ListBox1->currentItem() ? ListBox1->currentItem() : ListBox1->item(0);
+    const QString path = TrimText(item->text());
+    if (QFileInfo(path).isFile())
+        m_seams.desktop.openUrl(QUrl::fromLocalFile(path));
+    else
+        m_seams.dialogs.message(this, kCaption, u"File not found"_s, MessageIcon::Information);
+}
+
+bool TFormBackup::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == ListBox1->viewport())
+            openListEntry();
+        else if (watched == StatusBar1)
+            openInFileManager(TrimText(StatusBar1->text(1)));
+    }
+    return GradientDialog::eventFilter(watched, event);
+}
+
+void TFormBackup::setRunning(bool running)
+{
+    m_running = running;
+    for (QToolButton* b : {ToolButton1, ToolButton6, ButtonRestore})
+        b->setEnabled(!running);
+    ButtonClose->setEnabled(!running);
+}
+
+void TFormBackup::runBackup()
+{
+    if (m_running)
+        return;
+    m_abort = false;
+    QString dataDir = TrimText(EditDir->text());
+    QString backupDir = TrimText(EditZielDir->text());
+    if (!QFileInfo(dataDir).isDir()) {
+        m_seams.dialogs.message(this, u"Fehler"_s, u"Verzeichnis nicht gefunden"_s, MessageIcon::Error);
+        return;
+    }
+    dataDir = withSlash(dataDir);
+    EditDir->setText(dataDir);
+    setProgress(0);
+    if (ListBox1->count() == 0 || backupDir.isEmpty()) {
+        m_seams.dialogs.message(this, kCaption,
+                                u"Keine Datei(en) oder kein Backupverzeichnis ausgewählt!"_s,
+                                MessageIcon::Information);
+        return;
+    }
+    BackupRequest request{dataDir, QString(), fileList(), CheckBox1->isChecked(), QString()};
+    if (request.pack) {
+        const std::optional<QString> name = m_seams.dialogs.askText(
+            this, u"Backup"_s, u"Dateiname"_s, defaultArchiveName(m_seams.clock.today()));
+        if (!name || TrimText(*name).isEmpty())
+            return;
+        request.archiveName = *name;
+    } else if (!m_seams.dialogs.askYesNo(this, kCaption, u"Backup starten?"_s)) {
+        return;
+    }
+    request.backupDir = withSlash(backupDir);
+    EditZielDir->setText(request.backupDir);
+
+    setRunning(true);
+    const BackupOutcome outcome = ::runBackup(request, *this);
+    setRunning(false);
+    finishBackup(outcome);
+}
+
+void TFormBackup::finishBackup(const BackupOutcome& outcome)
+{
+    if (!outcome.error) {
+        m_seams.dialogs.message(this, u"Fehler"_s, outcome.error.error, MessageIcon::Error);
+        return;
+    }
+    if (outcome.saved > 0)
+        Label4->setText(u"%1 Datei(en) gesichert"_s.arg(outcome.saved));
+    if (outcome.failed > 0)
+        m_seams.dialogs.message(this, kCaption,
+                                u"%1 Sicherung abgebrochen oder Dateifehler!"_s.arg(outcome.failed),
+                                MessageIcon::Information);
+    for (int i = ListBox1->count() - 1; i >= 0; --i) {
+        if (TrimText(ListBox1->item(i)->text()).isEmpty())
+            delete ListBox1->takeItem(i);
+    }
+    showCount();
+    if (outcome.target.isEmpty())
+        return; // nothing was written: no target to name or record
+    StatusBar1->setText(1, outcome.target);
+    const FileResult logged = BackupHistory::append(IniPath + u"backhist.dat"_s,
+                                                    m_seams.clock.now(), outcome.target);
+    if (!logged)
+        m_seams.dialogs.message(this, u"Fehler"_s, logged.error, MessageIcon::Error);
+    openInFileManager(outcome.target);
+}
+
+bool TFormBackup::endOnMissingFile(const QString& path)
+{
+    return m_seams.dialogs.askYesNo(this, u"Bestätigen"_s,
+                                    path + u"  Sicherung abgebrochen oder Dateifehler!"_s);
+}
+
+bool TFormBackup::abortRequested()
+{
+    QApplication::processEvents();
+    if (!m_abort)
+        return false;
+    m_abort = false;
+    return true;
+}
+
+void TFormBackup::progress(int percent)
+{
+    setProgress(percent);
+}
+
+void TFormBackup::saved(int index)
+{
+    if (QListWidgetItem* item = ListBox1->item(index))
+        item->setText(u"  "_s);
 }

@@ -1,10 +1,95 @@
 #pragma once
 
-#include <QDialog>
+#include "backup/BackupRun.h"
+#include "platform/Seams.h"
+#include "widgets/GradientDialog.h"
 
-// The backup window.
-class TFormBackup : public QDialog {
+class GradientProgress;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QToolButton;
+class StatusPanels;
+class TFormHistory;
+class TFormRestInf;
+
+// Backs the data folder up into a ZIP archive or as plain copies, restores a backup, and shows
+// the history of backup runs.
+class TFormBackup : public GradientDialog, private BackupObserver {
     Q_OBJECT
-  public:
-    explicit TFormBackup(QWidget* parent = nullptr);
+public:
+    TFormBackup(Seams seams, QString configFile, QWidget* parent = nullptr);
+    void setWindows(TFormHistory* history, TFormRestInf* notice);
+
+    // Shows the window modally; afterwards `BackupDir` holds the backup folder.
+    void open(const QString& dataDir, const QString& backupDir);
+
+    void clearWindow();
+    void runBackup();
+    void runRestore();
+    void abort() { m_abort = true; }
+    void chooseBackupFolder();
+    void removeSelected();
+    void openHistory();
+    void setProgress(int percent);
+    QStringList fileList() const;
+    bool isRunning() const { return m_running; }
+
+    QString DataPfad;
+    QString IniPath;
+    QString BackupDir;
+
+    QToolButton* ToolButton1;
+    QToolButton* ToolButton6;
+    QToolButton* ButtonRestore;
+    QToolButton* ToolButton11;
+    QToolButton* ButtonSettings;
+    QLabel* LabelDatum;
+    QCheckBox* CheckBox1;
+    QLineEdit* EditDir;
+    QToolButton* ButtonOpen2;
+    QLineEdit* EditZielDir;
+    QToolButton* ButtonZiel;
+    QToolButton* ButtonOpen3;
+    QListWidget* ListBox1;
+    QToolButton* SpeedButton3;
+    GradientProgress* Balken;
+    QLabel* LabelCount;
+    QLabel* Label4;
+    QPushButton* ButtonClose;
+    StatusPanels* StatusBar1;
+    QMenu* Popup1;
+    QAction* MenuHistorie;
+    QAction* MenuBeenden;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool endOnMissingFile(const QString& path) override;
+    bool abortRequested() override;
+    void progress(int percent) override;
+    void saved(int index) override;
+
+    void buildLayout();
+    void connectControls();
+    void buildFileList(const QString& dataDir);
+    void showCount();
+    void setRunning(bool running);
+    void finishBackup(const BackupOutcome& outcome);
+    // Opens a folder, or the folder of a file, in the file manager.
+    void openInFileManager(const QString& path);
+    void openListEntry();
+
+    Seams m_seams;
+    QString m_configFile;
+    TFormHistory* m_history = nullptr;
+    TFormRestInf* m_notice = nullptr;
+    bool m_abort = false;
+    bool m_running = false;
 };

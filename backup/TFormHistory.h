@@ -1,10 +1,47 @@
 #pragma once
 
+#include "common/TextFile.h"
+#include "platform/Seams.h"
+
 #include <QDialog>
 
-// The history of backup runs.
+class QPlainTextEdit;
+class QToolButton;
+class StatusPanels;
+
+// The backup history as editable text: search, empty and save it back.
 class TFormHistory : public QDialog {
     Q_OBJECT
-  public:
-    explicit TFormHistory(QWidget* parent = nullptr);
+public:
+    TFormHistory(Seams seams, QWidget* parent = nullptr);
+
+    // Shows the window modally for a history file and the day shown in the status bar.
+    void open(const QString& historyFile, const QString& day);
+
+    void find();
+    void findNext();
+    bool save();
+
+    QString HistDatei;
+    QPlainTextEdit* Memo1;
+    QWidget* ToolBar1;
+    QToolButton* ButtonClear;
+    QToolButton* ButtonSave;
+    QToolButton* ButtonFind;
+    QToolButton* ButtonQuit;
+    StatusPanels* StatusBar1;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // Searches the text (line breaks as CR LF) from a 1-based position and selects the hit.
+    void searchFrom(int position);
+
+    Seams m_seams;
+    TextEncoding m_encoding = TextEncoding::Windows1252;
+    QString m_term;
+    int m_position = 0;
 };

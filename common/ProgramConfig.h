@@ -14,6 +14,9 @@ class ProgramConfig {
     QString filePath() const { return m_filePath; }
     // The key of the enciphered data files as Windows-1252 bytes; never written by the program.
     QByteArray cipherKey() const;
+    // The backup window's "Dateien packen": on until the user turns it off.
+    bool packFiles() const;
+    void setPackFiles(bool pack) const;
 
   private:
     QString m_filePath;

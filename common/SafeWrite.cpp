@@ -56,6 +56,41 @@ FileResult writeFileSafely(const QString& path, const QByteArray& bytes, FileAcc
     return FileResult::success();
 }
 
+FileResult copyFileSafely(const QString& from, const QString& to)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly)) {
+        return FileResult::failure(u"Die Datei \"%1\" konnte nicht gelesen werden.\n%2"_s.arg(
+            QDir::toNativeSeparators(from), source.errorString()));
+    }
+    QSaveFile target(to);
+    if (!target.open(QIODevice::WriteOnly))
+        return FileResult::failure(writeError(to, target.errorString()));
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = source.read(chunk.data(), chunk.size());
+        if (n == 0)
+            break;
+        if (n < 0 || target.write(chunk.constData(), n) != n) {
+            const QString reason = n < 0 ? source.errorString()
+                                   : target.error() != QFileDevice::NoError
+                                       ? target.errorString()
+                                       : u"Kein Speicherplatz."_s;
+            target.cancelWriting();
+            target.commit();
+            return FileResult::failure(writeError(to, reason));
+        }
+    }
+    if (!target.commit())
+        return FileResult::failure(writeError(to, target.errorString()));
+    QFile copied(to);
+    if (copied.open(QIODevice::ReadWrite))
+        copied.setFileTime(source.fileTime(QFileDevice::FileModificationTime),
+                           QFileDevice::FileModificationTime);
+    syncFolder(to);
+    return FileResult::success();
+}
+
 FileBytes readFileBytes(const QString& path) {
     FileBytes read;
     QFile file(path);

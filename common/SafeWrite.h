@@ -15,6 +15,11 @@ enum class FileAccess {
 FileResult writeFileSafely(const QString& path, const QByteArray& bytes,
                            FileAccess access = FileAccess::Default);
 
+// Copies a file as a whole, in chunks, through a temporary file beside the target that is renamed
+// over it at the end: the target is either the old file or the complete copy, never a part.
+// The copy keeps the source's modification time.
+FileResult copyFileSafely(const QString& from, const QString& to);
+
 // Reads a whole file; `exists` tells a missing file apart from an unreadable one.
 struct FileBytes {
     bool exists = false;

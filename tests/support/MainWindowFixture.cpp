@@ -1,5 +1,6 @@
 #include "support/MainWindowFixture.h"
 
+#include "backup/TFormRestInf.h"
 #include "settings/TFormLogin.h"
 #include "support/Typing.h"
 #include "widgets/StatusPanels.h"
@@ -38,6 +39,7 @@ TFormLizenz& MainWindowFixture::start() {
     m_window = std::make_unique<TFormLizenz>(paths, seams);
     m_windows = std::make_unique<WindowSet>(m_window.get(), seams, paths);
     m_windows->login->setEndProgram([this](int code) { endedWith = code; });
+    m_windows->restInf->setEndProgram([this](int code) { endedWith = code; });
     m_window->setWindows(m_windows.get());
     startResult = m_window->runStartSequence();
     m_window->show();

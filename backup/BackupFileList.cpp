@@ -1,0 +1,30 @@
+#include "backup/BackupFileList.h"
+
+#include <QDir>
+
+namespace {
+
+QStringList filesIn(const QDir& dir)
+{
+    QStringList paths;
+    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot,
+                                                  QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo& file : files)
+        paths.append(file.absoluteFilePath());
+    return paths;
+}
+
+} // namespace
+
+QStringList backupFileList(const QString& dataDir)
+{
+    const QDir root(dataDir);
+    if (dataDir.isEmpty() || !root.exists())
+        return {};
+    QStringList paths = filesIn(root);
+    const QStringList folders =
+        root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    for (const QString& folder : folders)
+        paths += filesIn(QDir(root.filePath(folder)));
+    return paths;
+}

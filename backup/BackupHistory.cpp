@@ -1,0 +1,26 @@
+#include "backup/BackupHistory.h"
+
+#include "common/DateText.h"
+#include "common/TextFile.h"
+
+using namespace Qt::StringLiterals;
+
+namespace BackupHistory {
+
+QString line(const QDateTime& when, const QString& target)
+{
+    return DateText::format(when.date()) + u' ' + when.time().toString(u"HH:mm:ss"_s) + u" | "_s +
+           target;
+}
+
+FileResult append(const QString& historyFile, const QDateTime& when, const QString& target)
+{
+    TextFile::ReadResult read = TextFile::read(historyFile);
+    if (!read.result)
+        return read.result;
+    read.document.lines.append(line(when, target));
+    read.document.finalLineBreak = true;
+    return TextFile::write(historyFile, read.document);
+}
+
+} // namespace BackupHistory

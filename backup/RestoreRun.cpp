@@ -1,0 +1,140 @@
+#include "backup/RestoreRun.h"
+
+#include "common/SafeWrite.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cmath>
+#include <sys/stat.h>
+#include <zip.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A name that stays below the folder it is unpacked into.
+bool isSafeName(const QString& name)
+{
+    if (name.isEmpty() || name.startsWith(u'/') || name.startsWith(u'\\') || name.contains(u':'))
+        return false;
+    const QStringList parts = QString(name).replace(u'\\', u'/').split(u'/');
+    for (const QString& part : parts) {
+        if (part == u".."_s)
+            return false;
+    }
+    return true;
+}
+
+bool isSymlinkEntry(zip_t* archive, zip_uint64_t index)
+{
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0)
+        return false;
+    return system == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK;
+}
+
+// True when no part of `relative` below `root` is an existing symbolic link.
+bool reachesNoLink(const QString& root, const QString& relative)
+{
+    QString path = root;
+    for (const QString& part : relative.split(u'/', Qt::SkipEmptyParts)) {
+        path += part;
+        if (QFileInfo(path).isSymLink())
+            return false;
+        path += u'/';
+    }
+    return true;
+}
+
+// Streams one entry into a temporary file beside its target and renames it into place once the
+// whole entry was read and libzip found its checksum right.
+bool extractEntry(zip_t* archive, zip_uint64_t index, const QString& target, time_t mtime)
+{
+    zip_file_t* entry = zip_fopen_index(archive, index, 0);
+    if (!entry)
+        return false;
+    QSaveFile file(target);
+    bool ok = file.open(QIODevice::WriteOnly);
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    while (ok) {
+        const zip_int64_t n = zip_fread(entry, chunk.data(), zip_uint64_t(chunk.size()));
+        if (n == 0)
+            break;
+        ok = n > 0 && file.write(chunk.constData(), n) == n;
+    }
+    zip_fclose(entry);
+    if (!ok) {
+        file.cancelWriting();
+        file.commit();
+        return false;
+    }
+    if (!file.commit())
+        return false;
+    QFile written(target);
+    if (mtime > 0 && written.open(QIODevice::ReadWrite))
+        written.setFileTime(QDateTime::fromSecsSinceEpoch(mtime), QFileDevice::FileModificationTime);
+    return true;
+}
+
+} // namespace
+
+bool unpackArchive(const QString& archivePath, const QString& dataDir, QStringList* skipped)
+{
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &error);
+    if (!archive)
+        return false;
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    bool ok = true;
+    for (zip_int64_t i = 0; i < count && ok; ++i) {
+        const auto index = zip_uint64_t(i);
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME)) {
+            ok = false;
+            break;
+        }
+        const QString name = QString::fromUtf8(stat.name);
+        if (!isSafeName(name) || isSymlinkEntry(archive, index) ||
+            !reachesNoLink(dataDir, QString(name).replace(u'\\', u'/'))) {
+            if (skipped)
+                skipped->append(name);
+            continue;
+        }
+        const QString relative = QString(name).replace(u'\\', u'/');
+        const QString target = dataDir + relative;
+        if (relative.endsWith(u'/')) {
+            QDir().mkpath(target);
+            continue;
+        }
+        QDir().mkpath(QFileInfo(target).path());
+        const time_t mtime = (stat.valid & ZIP_STAT_MTIME) ? stat.mtime : 0;
+        ok = extractEntry(archive, index, target, mtime);
+    }
+    zip_discard(archive);
+    return ok;
+}
+
+RestoreOutcome restoreFiles(const QStringList& picked, const QString& dataDir,
+                            const std::function<void(int)>& progress)
+{
+    RestoreOutcome outcome;
+    const int total = int(picked.size());
+    for (int i = 0; i < total; ++i) {
+        const QString target = dataDir + QFileInfo(picked[i]).fileName();
+        if (!copyFileSafely(picked[i], target))
+            continue;
+        ++outcome.copied;
+        progress(int(std::nearbyint(double(i + 1) * 100.0 / total)));
+        if (target.endsWith(u".zip"_s)) {
+            unpackArchive(target, dataDir, &outcome.skippedEntries);
+            QFile::remove(target);
+        }
+    }
+    return outcome;
+}

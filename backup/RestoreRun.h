@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Bringing files from a backup back into the data folder: each picked file is copied there and,
+// when its name ends in ".zip" (letter case counting), unpacked there and removed again.
+//
+// Unpacking never writes outside the data folder: absolute names, names with a ".." part,
+// symbolic-link entries and targets reached through an existing symbolic link are skipped. Each
+// entry is written to a temporary file and put in place only after it was read whole and its
+// checksum matched, so a damaged entry never replaces a good file.
+struct RestoreOutcome {
+    int copied = 0;
+    QStringList skippedEntries;
+};
+
+RestoreOutcome restoreFiles(const QStringList& picked, const QString& dataDir,
+                            const std::function<void(int percent)>& progress);
+
+// Unpacks one archive into `dataDir` (ending with '/'); false when it could not be read, in which
+// case the entries already written stay.
+bool unpackArchive(const QString& archive, const QString& dataDir, QStringList* skipped = nullptr);

@@ -1,0 +1,66 @@
+// The backup window's restore and its way to the history.
+
+#include "backup/RestoreRun.h"
+#include "backup/TFormBackup.h"
+#include "backup/TFormHistory.h"
+#include "backup/TFormRestInf.h"
+#include "common/DateText.h"
+#include "settings/TextHelpers.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+
+using namespace Qt::StringLiterals;
+
+void TFormBackup::runRestore()
+{
+    if (m_running)
+        return;
+    QString dataDir = TrimText(EditDir->text());
+    QString backupDir = TrimText(EditZielDir->text());
+    if (dataDir.isEmpty()) {
+        m_seams.dialogs.message(this, u"Fehler"_s, u"Bitte das Datenverzeichnis angeben"_s, MessageIcon::Error);
+        return;
+    }
+    if (backupDir.isEmpty()) {
+        m_seams.dialogs.message(this, u"Fehler"_s, u"Bitte das Backupverzeichnis angeben"_s, MessageIcon::Error);
+        return;
+    }
+    ListBox1->clear();
+    if (!dataDir.endsWith(u'/'))
+        dataDir += u'/';
+    if (!backupDir.endsWith(u'/'))
+        backupDir += u'/';
+    if (!m_seams.dialogs.askYesNo(this, u"Quendrik"_s,
+                                  u"Vorhandene Daten werden beim Zurücksichern überschrieben. "
+                                  "Wollen Sie den Vorgang fortsetzen?"_s))
+        return;
+    const QStringList picked =
+        m_seams.dialogs.openFileNames(this, u"Backup wiederherstellen"_s, backupDir, u"Alle (*)"_s);
+    if (picked.isEmpty())
+        return;
+
+    setRunning(true);
+    restoreFiles(picked, dataDir, [this](int percent) { setProgress(percent); });
+    setRunning(false);
+    Label4->setText(u"Daten wiederhergestellt"_s);
+    QFile::remove(dataDir + u"tmp.acc"_s);
+    buildFileList(DataPfad);
+    if (m_notice)
+        m_notice->exec();
+}
+
+void TFormBackup::openHistory()
+{
+    const QString file = IniPath + u"backhist.dat"_s;
+    if (!QFileInfo::exists(file)) {
+        m_seams.dialogs.message(this, u"Warnung"_s, u"Backup-Historie nicht gefunden"_s,
+                                MessageIcon::Warning);
+        return;
+    }
+    if (m_history)
+        m_history->open(file, DateText::format(m_seams.clock.today()));
+}
