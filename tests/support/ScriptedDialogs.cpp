@@ -28,8 +28,9 @@ bool ScriptedDialogs::askYesNo(QWidget*, const QString& caption, const QString& 
 }
 
 std::optional<QString> ScriptedDialogs::askText(QWidget*, const QString& caption,
-                                                const QString& prompt, const QString&) {
+                                                const QString& prompt, const QString& initial) {
     shown.append({caption, prompt, MessageIcon::Question});
+    presets.append(initial);
     if (textAnswers.empty()) {
         ADD_FAILURE() << "unexpected input box: " << prompt.toStdString();
         return std::nullopt;

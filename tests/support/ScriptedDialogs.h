@@ -18,6 +18,8 @@ class ScriptedDialogs final : public Dialogs {
     QList<Shown> shown;
     std::deque<bool> yesNoAnswers;
     std::deque<std::optional<QString>> textAnswers;
+    // The preset text of every input box shown.
+    QStringList presets;
     std::deque<QStringList> fileAnswers;
     // The print dialog: a PDF file that stands for the chosen printer, or no value for Cancel.
     std::deque<std::optional<QString>> printerAnswers;

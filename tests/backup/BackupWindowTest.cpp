@@ -1,0 +1,219 @@
+#include "backup/TFormBackup.h"
+#include "backup/TFormHistory.h"
+#include "backup/TFormRestInf.h"
+#include "common/ProgramConfig.h"
+#include "settings/SettingsFile.h"
+#include "settings/TFormIni.h"
+#include "support/MainWindowFixture.h"
+#include "support/ModalAnswer.h"
+#include "support/ZipFixtures.h"
+#include "widgets/StatusPanels.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class BackupWindow : public MainWindowFixture {
+protected:
+    BackupWindow()
+    {
+        clock.set(QDateTime(QDate(2024, 1, 31), QTime(14, 5, 9)));
+        writeContractFile("Stadtwerke;;s@x.de\r\n");
+        QDir().mkpath(dataDir() + u"belege/tief"_s);
+        writeWholeFile(dataDir() + u"belege/x.pdf"_s, "%PDF");
+        writeWholeFile(dataDir() + u"belege/tief/nie.pdf"_s, "nie");
+        QDir().mkpath(backupDir());
+    }
+    QString backupDir() const { return m_folder.path(u"sicherung/"_s); }
+    QString archive() const { return backupDir() + u"lumbackup20240131.zip"_s; }
+    TFormBackup& backup() { return *windows().backup; }
+
+    // The backup window as the settings window opens it, with the backup folder typed in.
+    void withBackupWindow(std::function<void(TFormBackup*)> act)
+    {
+        whenModalShown<TFormIni>([act, this](TFormIni* ini) {
+            whenModalShown<TFormBackup>([act, this](TFormBackup* b) {
+                b->EditZielDir->setText(backupDir());
+                act(b);
+                if (b->isVisible())
+                    QTest::mouseClick(b->ButtonClose, Qt::LeftButton);
+            });
+            QTest::mouseClick(ini->SpeedButton1, Qt::LeftButton);
+            QTest::mouseClick(ini->ButtonClose, Qt::LeftButton);
+        });
+        window().controls().MenuEinstellungen->trigger();
+    }
+};
+
+TEST_F(BackupWindow, PackedBackupFromTheSettingsWindow)
+{
+    start();
+    dialogs.textAnswers = {u"lumbackup20240131.zip"_s};
+    withBackupWindow([this](TFormBackup* b) {
+        EXPECT_EQ(b->windowTitle(), u"Backup/Restore"_s);
+        EXPECT_EQ(b->EditDir->text(), dataDir());
+        EXPECT_EQ(b->LabelDatum->text(), u"31.01.2024"_s);
+        EXPECT_EQ(b->LabelCount->text(), u"2 Elemente"_s);
+        EXPECT_TRUE(b->CheckBox1->isChecked());
+        QTest::mouseClick(b->ToolButton6, Qt::LeftButton);
+        EXPECT_EQ(dialogs.presets, QStringList{u"lumbackup20240131.zip"_s});
+        EXPECT_EQ(b->Label4->text(), u"2 Datei(en) gesichert"_s);
+        EXPECT_EQ(b->LabelCount->text(), u"0 Elemente"_s);
+        EXPECT_EQ(b->StatusBar1->text(1), archive());
+    });
+    const auto entries = ZipFixtures::readArchive(archive());
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[1].name, u"belege/x.pdf"_s);
+    EXPECT_EQ(readWholeFile(dataDir() + u"backhist.dat"_s),
+              (u"31.01.2024 14:05:09 | "_s + archive() + u"\r\n"_s).toUtf8());
+    EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(m_folder.path(u"sicherung"_s))});
+    // The settings window stored the backup folder at once, although it was left with "Close".
+    EXPECT_EQ(ReadSettings(settingsFile(), "kRamfolpesu").line(7), backupDir());
+}
+
+TEST_F(BackupWindow, PlainBackupAsksAndCopies)
+{
+    start();
+    dialogs.yesNoAnswers = {true};
+    withBackupWindow([](TFormBackup* b) {
+        b->CheckBox1->setChecked(false);
+        QTest::mouseClick(b->ToolButton6, Qt::LeftButton);
+    });
+    EXPECT_EQ(dialogs.texts(), QStringList{u"Backup starten?"_s});
+    EXPECT_EQ(readWholeFile(backupDir() + u"belege/x.pdf"_s), QByteArray("%PDF"));
+    EXPECT_TRUE(readWholeFile(dataDir() + u"backhist.dat"_s).endsWith((u"| "_s + backupDir() + u"\r\n"_s).toUtf8()));
+    EXPECT_FALSE(ProgramConfig(paths.configFile).packFiles()); // kept for the next run of the program
+}
+
+TEST_F(BackupWindow, MissingFileQuestionAndRemovedEntries)
+{
+    start();
+    dialogs.textAnswers = {u"a.zip"_s};
+    dialogs.yesNoAnswers = {false, false};
+    withBackupWindow([this](TFormBackup* b) {
+        b->ListBox1->item(0)->setSelected(true); // kalvenor.csv leaves the list: not counted as failed
+        QTest::mouseClick(b->SpeedButton3, Qt::LeftButton);
+        QFile::remove(dataDir() + u"belege/x.pdf"_s);
+        b->ListBox1->addItem(dataDir() + u"weg.dat"_s);
+        QTest::mouseClick(b->ToolButton6, Qt::LeftButton);
+    });
+    EXPECT_EQ(dialogs.texts().mid(1, 2),
+              QStringList({dataDir() + u"belege/x.pdf  Sicherung abgebrochen oder Dateifehler!"_s,
+                           dataDir() + u"weg.dat  Sicherung abgebrochen oder Dateifehler!"_s}));
+    EXPECT_EQ(dialogs.texts().last(), u"2 Sicherung abgebrochen oder Dateifehler!"_s);
+}
+
+TEST_F(BackupWindow, AbortNewAndEmptyTarget)
+{
+    start();
+    withBackupWindow([this](TFormBackup* b) {
+        b->CheckBox1->setChecked(false);
+        dialogs.yesNoAnswers = {true};
+        QTimer::singleShot(0, b, [b] { QTest::mouseClick(b->ToolButton11, Qt::LeftButton); });
+        QTest::mouseClick(b->ToolButton6, Qt::LeftButton);
+        EXPECT_EQ(dialogs.texts().last(), u"2 Sicherung abgebrochen oder Dateifehler!"_s);
+        EXPECT_FALSE(QFileInfo::exists(dataDir() + u"backhist.dat"_s));
+
+        b->EditZielDir->clear();
+        QTest::mouseClick(b->ToolButton6, Qt::LeftButton);
+        EXPECT_EQ(dialogs.texts().last(), u"Keine Datei(en) oder kein Backupverzeichnis ausgewählt!"_s);
+
+        QTest::mouseClick(b->ToolButton1, Qt::LeftButton);
+        QTest::mouseClick(b->ToolButton6, Qt::LeftButton);
+        EXPECT_EQ(dialogs.texts().last(), u"Verzeichnis nicht gefunden"_s);
+        EXPECT_EQ(dialogs.shown.last().icon, MessageIcon::Error);
+    });
+}
+
+TEST_F(BackupWindow, RestoreUnpacksShowsTheNoticeAndRestartsAfterLettingGo)
+{
+    ZipFixtures::writeArchive(archive(), {{"kalvenor.csv", "Neu;;n@x.de\r\n"}, {"belege/y.pdf", "%PDF-y"}});
+    writeWholeFile(dataDir() + u"tmp.acc"_s, "alt");
+    start();
+    int restartsWhenReleased = -1;
+    windows().restInf->setBeforeRestart([&] { restartsWhenReleased = desktop.restarts; });
+    dialogs.yesNoAnswers = {true};
+    dialogs.fileAnswers = {{archive()}};
+    withBackupWindow([this](TFormBackup* b) {
+        whenModalShown<TFormRestInf>([](TFormRestInf* notice) {
+            EXPECT_EQ(notice->windowTitle(), u"Restore"_s);
+            EXPECT_EQ(notice->Label1->text(), u"Daten wiederhergestellt."_s);
+            EXPECT_EQ(notice->Label2->text(), u"Das Programm wird neu gestartet!"_s);
+            QTest::mouseClick(notice->SpeedButton1, Qt::LeftButton);
+        });
+        QTest::mouseClick(b->ButtonRestore, Qt::LeftButton);
+        EXPECT_EQ(b->Label4->text(), u"Daten wiederhergestellt"_s);
+    });
+    EXPECT_EQ(dialogs.shown[0].caption, u"Quendrik"_s);
+    EXPECT_EQ(readWholeFile(contractFile()), QByteArray("Neu;;n@x.de\r\n"));
+    EXPECT_EQ(readWholeFile(dataDir() + u"belege/y.pdf"_s), QByteArray("%PDF-y"));
+    EXPECT_FALSE(QFileInfo::exists(dataDir() + u"tmp.acc"_s));
+    EXPECT_FALSE(QFileInfo::exists(dataDir() + u"lumbackup20240131.zip"_s));
+    EXPECT_EQ(restartsWhenReleased, 0);
+    EXPECT_EQ(desktop.restarts, 1);
+    EXPECT_EQ(endedWith, 0);
+}
+
+TEST_F(BackupWindow, RestoreAnsweredNoChangesNothing)
+{
+    start();
+    dialogs.yesNoAnswers = {false};
+    withBackupWindow([](TFormBackup* b) {
+        QTest::mouseClick(b->ButtonRestore, Qt::LeftButton);
+        EXPECT_EQ(b->ListBox1->count(), 0);
+    });
+    EXPECT_EQ(desktop.restarts, 0);
+    EXPECT_EQ(readWholeFile(contractFile()), QByteArray("Stadtwerke;;s@x.de\r\n"));
+}
+
+TEST_F(BackupWindow, HistoryWindowFindsSavesAndEmpties)
+{
+    start();
+    withBackupWindow([this](TFormBackup* b) {
+        b->MenuHistorie->trigger();
+        EXPECT_EQ(dialogs.texts(), QStringList{u"Backup-Historie nicht gefunden"_s});
+        writeWholeFile(dataDir() + u"backhist.dat"_s,
+                       "30.01.2024 10:00:00 | /s/Alt.zip\r\n31.01.2024 14:05:09 | /s/lumbackup.zip\r\n");
+        dialogs.textAnswers = {u"ZIP"_s, u"fehlt"_s};
+        whenModalShown<TFormHistory>([this](TFormHistory* history) {
+            EXPECT_EQ(history->windowTitle(), u"History"_s);
+            EXPECT_EQ(history->StatusBar1->text(0), u"31.01.2024"_s);
+            QTest::mouseClick(history->ButtonFind, Qt::LeftButton);
+            EXPECT_EQ(history->Memo1->textCursor().selectedText(), u"zip"_s);
+            EXPECT_EQ(history->Memo1->textCursor().selectionStart(), 29);
+            QApplication::setActiveWindow(history);
+            QTest::keyClick(history->Memo1, Qt::Key_F3);
+            EXPECT_EQ(history->Memo1->textCursor().selectionStart(), 30 + 38);
+            QTest::mouseClick(history->ButtonFind, Qt::LeftButton);
+            EXPECT_EQ(dialogs.texts().last(), u"fehlt nicht gefunden"_s);
+            QTest::mouseClick(history->ButtonClear, Qt::LeftButton);
+            QTest::mouseClick(history->ButtonSave, Qt::LeftButton);
+            QTest::mouseClick(history->ButtonQuit, Qt::LeftButton);
+        });
+        b->MenuHistorie->trigger();
+    });
+    EXPECT_EQ(readWholeFile(dataDir() + u"backhist.dat"_s), QByteArray());
+}
+
+TEST_F(BackupWindow, HelpKeyAsksForTopicTwenty)
+{
+    start();
+    withBackupWindow([this](TFormBackup* b) {
+        QApplication::setActiveWindow(b);
+        QTest::keyClick(b->ListBox1, Qt::Key_F1);
+        EXPECT_EQ(help.topics, QList<int>{20});
+    });
+}
+
+} // namespace
