@@ -4,11 +4,10 @@
 
 namespace {
 
-QStringList filesIn(const QDir& dir)
-{
+QStringList filesIn(const QDir& dir) {
     QStringList paths;
-    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot,
-                                                  QDir::Name | QDir::IgnoreCase);
+    const QFileInfoList files =
+        dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& file : files)
         paths.append(file.absoluteFilePath());
     return paths;
@@ -16,8 +15,7 @@ QStringList filesIn(const QDir& dir)
 
 } // namespace
 
-QStringList backupFileList(const QString& dataDir)
-{
+QStringList backupFileList(const QString& dataDir) {
     const QDir root(dataDir);
     if (dataDir.isEmpty() || !root.exists())
         return {};

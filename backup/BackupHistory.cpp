@@ -7,14 +7,12 @@ using namespace Qt::StringLiterals;
 
 namespace BackupHistory {
 
-QString line(const QDateTime& when, const QString& target)
-{
+QString line(const QDateTime& when, const QString& target) {
     return DateText::format(when.date()) + u' ' + when.time().toString(u"HH:mm:ss"_s) + u" | "_s +
            target;
 }
 
-FileResult append(const QString& historyFile, const QDateTime& when, const QString& target)
-{
+FileResult append(const QString& historyFile, const QDateTime& when, const QString& target) {
     TextFile::ReadResult read = TextFile::read(historyFile);
     if (!read.result)
         return read.result;

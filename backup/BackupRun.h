@@ -20,7 +20,7 @@ struct BackupRequest {
 
 // What the run asks of its window while it works.
 class BackupObserver {
-public:
+  public:
     virtual ~BackupObserver() = default;
     // A listed file is gone: true ends the run, false skips the file.
     virtual bool endOnMissingFile(const QString& path) = 0;
@@ -35,7 +35,8 @@ public:
 struct BackupOutcome {
     int saved = 0;
     int failed = 0;
-    // The archive in the backup folder, or the backup folder itself; empty when nothing was written.
+    // The archive in the backup folder, or the backup folder itself; empty when nothing was
+    // written.
     QString target;
     // Set when the run ended with an error; nothing half-written is left in the data folder.
     FileResult error;

@@ -6,10 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <cmath>
+#include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 using namespace Qt::StringLiterals;
@@ -17,8 +20,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // A name that stays below the folder it is unpacked into.
-bool isSafeName(const QString& name)
-{
+bool isSafeName(const QString& name) {
     if (name.isEmpty() || name.startsWith(u'/') || name.startsWith(u'\\') || name.contains(u':'))
         return false;
     const QStringList parts = QString(name).replace(u'\\', u'/').split(u'/');
@@ -29,8 +31,7 @@ bool isSafeName(const QString& name)
     return true;
 }
 
-bool isSymlinkEntry(zip_t* archive, zip_uint64_t index)
-{
+bool isSymlinkEntry(zip_t* archive, zip_uint64_t index) {
     zip_uint8_t system = 0;
     zip_uint32_t attributes = 0;
     if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0)
@@ -39,8 +40,7 @@ bool isSymlinkEntry(zip_t* archive, zip_uint64_t index)
 }
 
 // True when no part of `relative` below `root` is an existing symbolic link.
-bool reachesNoLink(const QString& root, const QString& relative)
-{
+bool reachesNoLink(const QString& root, const QString& relative) {
     QString path = root;
     for (const QString& part : relative.split(u'/', Qt::SkipEmptyParts)) {
         path += part;
@@ -51,15 +51,16 @@ bool reachesNoLink(const QString& root, const QString& relative)
     return true;
 }
 
-// Streams one entry into a temporary file beside its target and renames it into place once the
-// whole entry was read and libzip found its checksum right.
-bool extractEntry(zip_t* archive, zip_uint64_t index, const QString& target, time_t mtime)
-{
+// Streams one entry into a hidden temporary file beside its target and renames it into place
+// once the whole entry was read and libzip found its checksum right. The folder is synced once
+// at the end of the archive, not after every entry. Restored files are the owner's only, as the
+// data folder is.
+bool extractEntry(zip_t* archive, zip_uint64_t index, const QString& target, time_t mtime) {
     zip_file_t* entry = zip_fopen_index(archive, index, 0);
     if (!entry)
         return false;
-    QSaveFile file(target);
-    bool ok = file.open(QIODevice::WriteOnly);
+    QTemporaryFile file(QFileInfo(target).path() + u"/.kalvenor-restore-XXXXXX"_s);
+    bool ok = file.open();
     QByteArray chunk(1 << 20, Qt::Uninitialized);
     while (ok) {
         const zip_int64_t n = zip_fread(entry, chunk.data(), zip_uint64_t(chunk.size()));
@@ -68,23 +69,30 @@ bool extractEntry(zip_t* archive, zip_uint64_t index, const QString& target, tim
         ok = n > 0 && file.write(chunk.constData(), n) == n;
     }
     zip_fclose(entry);
-    if (!ok) {
-        file.cancelWriting();
-        file.commit();
+    ok = ok && file.flush();
+    if (!ok)
+        return false; // the temporary file goes with `file`
+    if (mtime > 0)
+        file.setFileTime(QDateTime::fromSecsSinceEpoch(mtime), QFileDevice::FileModificationTime);
+    if (::rename(QFile::encodeName(file.fileName()).constData(),
+                 QFile::encodeName(target).constData()) != 0)
         return false;
-    }
-    if (!file.commit())
-        return false;
-    QFile written(target);
-    if (mtime > 0 && written.open(QIODevice::ReadWrite))
-        written.setFileTime(QDateTime::fromSecsSinceEpoch(mtime), QFileDevice::FileModificationTime);
+    file.setAutoRemove(false);
     return true;
+}
+
+void syncFileSystemOf(const QString& folder) {
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::syncfs(fd);
+        ::close(fd);
+    }
 }
 
 } // namespace
 
-bool unpackArchive(const QString& archivePath, const QString& dataDir, QStringList* skipped)
-{
+bool unpackArchive(const QString& archivePath, const QString& dataDir, QStringList* skipped) {
     int error = 0;
     zip_t* archive = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &error);
     if (!archive)
@@ -117,24 +125,31 @@ bool unpackArchive(const QString& archivePath, const QString& dataDir, QStringLi
         ok = extractEntry(archive, index, target, mtime);
     }
     zip_discard(archive);
+    syncFileSystemOf(dataDir);
     return ok;
 }
 
 RestoreOutcome restoreFiles(const QStringList& picked, const QString& dataDir,
-                            const std::function<void(int)>& progress)
-{
+                            const std::function<void(int)>& progress) {
     RestoreOutcome outcome;
     const int total = int(picked.size());
     for (int i = 0; i < total; ++i) {
-        const QString target = dataDir + QFileInfo(picked[i]).fileName();
-        if (!copyFileSafely(picked[i], target))
+        const QString name = QFileInfo(picked[i]).fileName();
+        // An archive is unpacked straight from where it lies: a copy in the data folder would
+        // be removed again at once.
+        if (name.endsWith(u".zip"_s)) {
+            if (!QFileInfo(picked[i]).isFile())
+                continue;
+            ++outcome.copied;
+            progress(int(std::nearbyint(double(i + 1) * 100.0 / total)));
+            unpackArchive(picked[i], dataDir, &outcome.skippedEntries);
+            QFile::remove(dataDir + name); // an archive of that name left from an earlier run
+            continue;
+        }
+        if (!copyFileSafely(picked[i], dataDir + name))
             continue;
         ++outcome.copied;
         progress(int(std::nearbyint(double(i + 1) * 100.0 / total)));
-        if (target.endsWith(u".zip"_s)) {
-            unpackArchive(target, dataDir, &outcome.skippedEntries);
-            QFile::remove(target);
-        }
     }
     return outcome;
 }

@@ -5,8 +5,8 @@
 
 #include <functional>
 
-// Bringing files from a backup back into the data folder: each picked file is copied there and,
-// when its name ends in ".zip" (letter case counting), unpacked there and removed again.
+// Bringing files from a backup back into the data folder: each picked file is copied there, or,
+// when its name ends in ".zip" (letter case counting), unpacked there.
 //
 // Unpacking never writes outside the data folder: absolute names, names with a ".." part,
 // symbolic-link entries and targets reached through an existing symbolic link are skipped. Each

@@ -30,8 +30,7 @@ namespace {
 const QString kCaption = u"Kalvenor"_s;
 
 QToolButton* button(QWidget* parent, const QString& name, const QString& hint, const QIcon& icon,
-                    QRect where)
-{
+                    QRect where) {
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
     b->setToolTip(hint);
@@ -42,15 +41,13 @@ QToolButton* button(QWidget* parent, const QString& name, const QString& hint, c
     return b;
 }
 
-QLabel* label(QWidget* parent, const QString& text, QRect where)
-{
+QLabel* label(QWidget* parent, const QString& text, QRect where) {
     auto* l = new QLabel(text, parent);
     l->setGeometry(where);
     return l;
 }
 
-QString withSlash(const QString& path)
-{
+QString withSlash(const QString& path) {
     return path.endsWith(u'/') ? path : path + u'/';
 }
 
@@ -58,8 +55,7 @@ QString withSlash(const QString& path)
 
 TFormBackup::TFormBackup(Seams seams, QString configFile, QWidget* parent)
     : GradientDialog(u"Backup/Restore"_s, QSize(420, 470), parent), m_seams(seams),
-      m_configFile(std::move(configFile))
-{
+      m_configFile(std::move(configFile)) {
     setObjectName(u"TFormBackup"_s);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -69,16 +65,15 @@ TFormBackup::TFormBackup(Seams seams, QString configFile, QWidget* parent)
     CheckBox1->setChecked(ProgramConfig(m_configFile).packFiles());
 }
 
-void TFormBackup::setWindows(TFormHistory* history, TFormRestInf* notice)
-{
+void TFormBackup::setWindows(TFormHistory* history, TFormRestInf* notice) {
     m_history = history;
     m_notice = notice;
 }
 
-void TFormBackup::buildLayout()
-{
+void TFormBackup::buildLayout() {
     const QStyle* s = style();
-    ToolButton1 = button(this, u"ToolButton1"_s, u"Neu"_s, s->standardIcon(QStyle::SP_FileIcon), {8, 2, 32, 30});
+    ToolButton1 = button(this, u"ToolButton1"_s, u"Neu"_s, s->standardIcon(QStyle::SP_FileIcon),
+                         {8, 2, 32, 30});
     ToolButton6 = button(this, u"ToolButton6"_s, u"Dateien sichern"_s,
                          s->standardIcon(QStyle::SP_DialogSaveButton), {40, 2, 32, 30});
     ButtonRestore = button(this, u"ButtonRestore"_s, u"Daten aus Backup wiederherstellen"_s,
@@ -142,7 +137,8 @@ void TFormBackup::buildLayout()
     ButtonClose->setObjectName(u"ButtonClose"_s);
     ButtonClose->setGeometry(300, 406, 110, 28);
 
-    StatusBar1 = new StatusPanels({{60, Qt::AlignLeft, u"Backup:"_s}, {600, Qt::AlignHCenter, QString()}}, this);
+    StatusBar1 = new StatusPanels(
+        {{60, Qt::AlignLeft, u"Backup:"_s}, {600, Qt::AlignHCenter, QString()}}, this);
     StatusBar1->setObjectName(u"StatusBar1"_s);
     StatusBar1->setGeometry(0, 444, 420, 26);
     StatusBar1->installEventFilter(this);
@@ -154,23 +150,24 @@ void TFormBackup::buildLayout()
     MenuBeenden = Popup1->addAction(u"Beenden"_s);
 }
 
-void TFormBackup::connectControls()
-{
+void TFormBackup::connectControls() {
     connect(ToolButton1, &QToolButton::clicked, this, &TFormBackup::clearWindow);
     connect(ToolButton6, &QToolButton::clicked, this, &TFormBackup::runBackup);
     connect(ButtonRestore, &QToolButton::clicked, this, &TFormBackup::runRestore);
     connect(ToolButton11, &QToolButton::clicked, this, &TFormBackup::abort);
-    connect(ButtonSettings, &QToolButton::clicked, this, [this] {
-        Popup1->popup(frameGeometry().topLeft() + QPoint(250, 55));
-    });
+    connect(ButtonSettings, &QToolButton::clicked, this,
+            [this] { Popup1->popup(frameGeometry().topLeft() + QPoint(250, 55)); });
     connect(MenuHistorie, &QAction::triggered, this, &TFormBackup::openHistory);
     connect(MenuBeenden, &QAction::triggered, this, &QDialog::accept);
     connect(ButtonClose, &QPushButton::clicked, this, &QDialog::accept);
     connect(ButtonZiel, &QToolButton::clicked, this, &TFormBackup::chooseBackupFolder);
     connect(SpeedButton3, &QToolButton::clicked, this, &TFormBackup::removeSelected);
-    connect(ButtonOpen2, &QToolButton::clicked, this, [this] { openInFileManager(TrimText(EditDir->text())); });
-    connect(ButtonOpen3, &QToolButton::clicked, this, [this] { openInFileManager(TrimText(EditZielDir->text())); });
-    connect(CheckBox1, &QCheckBox::toggled, this, [this](bool pack) { ProgramConfig(m_configFile).setPackFiles(pack); });
+    connect(ButtonOpen2, &QToolButton::clicked, this,
+            [this] { openInFileManager(TrimText(EditDir->text())); });
+    connect(ButtonOpen3, &QToolButton::clicked, this,
+            [this] { openInFileManager(TrimText(EditZielDir->text())); });
+    connect(CheckBox1, &QCheckBox::toggled, this,
+            [this](bool pack) { ProgramConfig(m_configFile).setPackFiles(pack); });
 
     auto* help = new QAction(this);
     help->setShortcut(QKeySequence(Qt::Key_F1));
@@ -179,16 +176,14 @@ void TFormBackup::connectControls()
     addAction(help);
 }
 
-void TFormBackup::open(const QString& dataDir, const QString& backupDir)
-{
+void TFormBackup::open(const QString& dataDir, const QString& backupDir) {
     DataPfad = dataDir;
     IniPath = dataDir;
     BackupDir = backupDir;
     exec();
 }
 
-void TFormBackup::showEvent(QShowEvent* event)
-{
+void TFormBackup::showEvent(QShowEvent* event) {
     clearWindow();
     m_abort = false;
     LabelDatum->setText(DateText::format(m_seams.clock.today()));
@@ -199,14 +194,12 @@ void TFormBackup::showEvent(QShowEvent* event)
     GradientDialog::showEvent(event);
 }
 
-void TFormBackup::hideEvent(QHideEvent* event)
-{
+void TFormBackup::hideEvent(QHideEvent* event) {
     BackupDir = TrimText(EditZielDir->text());
     GradientDialog::hideEvent(event);
 }
 
-void TFormBackup::clearWindow()
-{
+void TFormBackup::clearWindow() {
     ListBox1->clear();
     EditDir->clear();
     EditZielDir->clear();
@@ -215,8 +208,7 @@ void TFormBackup::clearWindow()
     LabelCount->setText(u"0 Elemente"_s);
 }
 
-void TFormBackup::buildFileList(const QString& dataDir)
-{
+void TFormBackup::buildFileList(const QString& dataDir) {
     ListBox1->clear();
     if (!QFileInfo(TrimText(dataDir)).isDir())
         return;
@@ -224,34 +216,29 @@ void TFormBackup::buildFileList(const QString& dataDir)
     showCount();
 }
 
-QStringList TFormBackup::fileList() const
-{
+QStringList TFormBackup::fileList() const {
     QStringList entries;
     for (int i = 0; i < ListBox1->count(); ++i)
         entries.append(ListBox1->item(i)->text());
     return entries;
 }
 
-void TFormBackup::showCount()
-{
+void TFormBackup::showCount() {
     LabelCount->setText(u"%1 Elemente"_s.arg(ListBox1->count()));
 }
 
-void TFormBackup::removeSelected()
-{
+void TFormBackup::removeSelected() {
     qDeleteAll(ListBox1->selectedItems());
     showCount();
     Balken->setValue(0);
 }
 
-void TFormBackup::setProgress(int percent)
-{
+void TFormBackup::setProgress(int percent) {
     Balken->setValue(percent);
     QApplication::processEvents();
 }
 
-void TFormBackup::chooseBackupFolder()
-{
+void TFormBackup::chooseBackupFolder() {
     const QString current = TrimText(EditZielDir->text());
     Label4->clear();
     const QString chosen = m_seams.dialogs.existingFolder(
@@ -265,8 +252,7 @@ void TFormBackup::chooseBackupFolder()
     BackupDir = TrimText(EditZielDir->text());
 }
 
-void TFormBackup::openInFileManager(const QString& path)
-{
+void TFormBackup::openInFileManager(const QString& path) {
     if (path.isEmpty())
         return;
     const QFileInfo info(path);
@@ -276,8 +262,7 @@ void TFormBackup::openInFileManager(const QString& path)
                                 MessageIcon::Information);
 }
 
-void TFormBackup::openListEntry()
-{
+void TFormBackup::openListEntry() {
     if (ListBox1->count() == 0)
         return;
     QListWidgetItem* item = ListBox1->currentItem() ? ListBox1->currentItem() : ListBox1->item(0);
@@ -288,8 +273,7 @@ void TFormBackup::openListEntry()
         m_seams.dialogs.message(this, kCaption, u"File not found"_s, MessageIcon::Information);
 }
 
-bool TFormBackup::eventFilter(QObject* watched, QEvent* event)
-{
+bool TFormBackup::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonDblClick) {
         if (watched == ListBox1->viewport())
             openListEntry();
@@ -299,23 +283,22 @@ bool TFormBackup::eventFilter(QObject* watched, QEvent* event)
     return GradientDialog::eventFilter(watched, event);
 }
 
-void TFormBackup::setRunning(bool running)
-{
+void TFormBackup::setRunning(bool running) {
     m_running = running;
     for (QToolButton* b : {ToolButton1, ToolButton6, ButtonRestore})
         b->setEnabled(!running);
     ButtonClose->setEnabled(!running);
 }
 
-void TFormBackup::runBackup()
-{
+void TFormBackup::runBackup() {
     if (m_running)
         return;
     m_abort = false;
     QString dataDir = TrimText(EditDir->text());
     QString backupDir = TrimText(EditZielDir->text());
     if (!QFileInfo(dataDir).isDir()) {
-        m_seams.dialogs.message(this, u"Fehler"_s, u"Verzeichnis nicht gefunden"_s, MessageIcon::Error);
+        m_seams.dialogs.message(this, u"Fehler"_s, u"Verzeichnis nicht gefunden"_s,
+                                MessageIcon::Error);
         return;
     }
     dataDir = withSlash(dataDir);
@@ -346,8 +329,7 @@ void TFormBackup::runBackup()
     finishBackup(outcome);
 }
 
-void TFormBackup::finishBackup(const BackupOutcome& outcome)
-{
+void TFormBackup::finishBackup(const BackupOutcome& outcome) {
     if (!outcome.error) {
         m_seams.dialogs.message(this, u"Fehler"_s, outcome.error.error, MessageIcon::Error);
         return;
@@ -366,21 +348,19 @@ void TFormBackup::finishBackup(const BackupOutcome& outcome)
     if (outcome.target.isEmpty())
         return; // nothing was written: no target to name or record
     StatusBar1->setText(1, outcome.target);
-    const FileResult logged = BackupHistory::append(IniPath + u"backhist.dat"_s,
-                                                    m_seams.clock.now(), outcome.target);
+    const FileResult logged =
+        BackupHistory::append(IniPath + u"backhist.dat"_s, m_seams.clock.now(), outcome.target);
     if (!logged)
         m_seams.dialogs.message(this, u"Fehler"_s, logged.error, MessageIcon::Error);
     openInFileManager(outcome.target);
 }
 
-bool TFormBackup::endOnMissingFile(const QString& path)
-{
+bool TFormBackup::endOnMissingFile(const QString& path) {
     return m_seams.dialogs.askYesNo(this, u"Bestätigen"_s,
                                     path + u"  Sicherung abgebrochen oder Dateifehler!"_s);
 }
 
-bool TFormBackup::abortRequested()
-{
+bool TFormBackup::abortRequested() {
     QApplication::processEvents();
     if (!m_abort)
         return false;
@@ -388,13 +368,11 @@ bool TFormBackup::abortRequested()
     return true;
 }
 
-void TFormBackup::progress(int percent)
-{
+void TFormBackup::progress(int percent) {
     setProgress(percent);
 }
 
-void TFormBackup::saved(int index)
-{
+void TFormBackup::saved(int index) {
     if (QListWidgetItem* item = ListBox1->item(index))
         item->setText(u"  "_s);
 }

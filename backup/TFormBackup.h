@@ -20,7 +20,7 @@ class TFormRestInf;
 // the history of backup runs.
 class TFormBackup : public GradientDialog, private BackupObserver {
     Q_OBJECT
-public:
+  public:
     TFormBackup(Seams seams, QString configFile, QWidget* parent = nullptr);
     void setWindows(TFormHistory* history, TFormRestInf* notice);
 
@@ -65,12 +65,12 @@ public:
     QAction* MenuHistorie;
     QAction* MenuBeenden;
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     bool endOnMissingFile(const QString& path) override;
     bool abortRequested() override;
     void progress(int percent) override;

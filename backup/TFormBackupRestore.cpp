@@ -15,18 +15,19 @@
 
 using namespace Qt::StringLiterals;
 
-void TFormBackup::runRestore()
-{
+void TFormBackup::runRestore() {
     if (m_running)
         return;
     QString dataDir = TrimText(EditDir->text());
     QString backupDir = TrimText(EditZielDir->text());
     if (dataDir.isEmpty()) {
-        m_seams.dialogs.message(this, u"Fehler"_s, u"Bitte das Datenverzeichnis angeben"_s, MessageIcon::Error);
+        m_seams.dialogs.message(this, u"Fehler"_s, u"Bitte das Datenverzeichnis angeben"_s,
+                                MessageIcon::Error);
         return;
     }
     if (backupDir.isEmpty()) {
-        m_seams.dialogs.message(this, u"Fehler"_s, u"Bitte das Backupverzeichnis angeben"_s, MessageIcon::Error);
+        m_seams.dialogs.message(this, u"Fehler"_s, u"Bitte das Backupverzeichnis angeben"_s,
+                                MessageIcon::Error);
         return;
     }
     ListBox1->clear();
@@ -53,8 +54,7 @@ void TFormBackup::runRestore()
         m_notice->exec();
 }
 
-void TFormBackup::openHistory()
-{
+void TFormBackup::openHistory() {
     const QString file = IniPath + u"backhist.dat"_s;
     if (!QFileInfo::exists(file)) {
         m_seams.dialogs.message(this, u"Warnung"_s, u"Backup-Historie nicht gefunden"_s,

@@ -21,8 +21,7 @@ constexpr QSize kButton(32, 30);
 TFormHistory::TFormHistory(Seams seams, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      m_seams(seams)
-{
+      m_seams(seams) {
     setObjectName(u"TFormHistory"_s);
     setWindowTitle(u"History"_s);
 
@@ -64,15 +63,13 @@ TFormHistory::TFormHistory(Seams seams, QWidget* parent)
     addAction(next);
 }
 
-void TFormHistory::open(const QString& historyFile, const QString& day)
-{
+void TFormHistory::open(const QString& historyFile, const QString& day) {
     HistDatei = historyFile;
     StatusBar1->setText(0, day);
     exec();
 }
 
-void TFormHistory::showEvent(QShowEvent* event)
-{
+void TFormHistory::showEvent(QShowEvent* event) {
     m_position = 0;
     m_term.clear();
     const TextFile::ReadResult read = TextFile::read(HistDatei);
@@ -84,14 +81,12 @@ void TFormHistory::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-void TFormHistory::hideEvent(QHideEvent* event)
-{
+void TFormHistory::hideEvent(QHideEvent* event) {
     Memo1->clear();
     QDialog::hideEvent(event);
 }
 
-void TFormHistory::resizeEvent(QResizeEvent* event)
-{
+void TFormHistory::resizeEvent(QResizeEvent* event) {
     int x = width() / 2 - 80;
     for (QToolButton* button : {ButtonClear, ButtonSave, ButtonFind, ButtonQuit}) {
         button->move(x, 1);
@@ -100,8 +95,7 @@ void TFormHistory::resizeEvent(QResizeEvent* event)
     QDialog::resizeEvent(event);
 }
 
-bool TFormHistory::save()
-{
+bool TFormHistory::save() {
     TextDocument document;
     document.encoding = m_encoding;
     const QString text = Memo1->toPlainText();
@@ -113,8 +107,7 @@ bool TFormHistory::save()
     return written.ok;
 }
 
-void TFormHistory::find()
-{
+void TFormHistory::find() {
     m_term = m_seams.dialogs.askText(this, u"Suchen"_s, u"Suchbegriff eingeben"_s, QString())
                  .value_or(QString());
     if (TrimText(m_term).isEmpty())
@@ -122,15 +115,13 @@ void TFormHistory::find()
     searchFrom(1);
 }
 
-void TFormHistory::findNext()
-{
+void TFormHistory::findNext() {
     if (TrimText(m_term).isEmpty())
         return;
     searchFrom(m_position);
 }
 
-void TFormHistory::searchFrom(int position)
-{
+void TFormHistory::searchFrom(int position) {
     const QString term = LowerAZ(m_term);
     // The text as the file holds it: CR LF between lines, so positions count a break as two.
     const QString text = LowerAZ(Memo1->toPlainText().replace(u'\n', u"\r\n"_s));

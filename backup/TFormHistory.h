@@ -12,7 +12,7 @@ class StatusPanels;
 // The backup history as editable text: search, empty and save it back.
 class TFormHistory : public QDialog {
     Q_OBJECT
-public:
+  public:
     TFormHistory(Seams seams, QWidget* parent = nullptr);
 
     // Shows the window modally for a history file and the day shown in the status bar.
@@ -31,12 +31,12 @@ public:
     QToolButton* ButtonQuit;
     StatusPanels* StatusBar1;
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     // Searches the text (line breaks as CR LF) from a 1-based position and selects the hit.
     void searchFrom(int position);
 

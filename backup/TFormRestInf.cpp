@@ -11,8 +11,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QLabel* purpleLabel(QWidget* parent, const QString& name, int top)
-{
+QLabel* purpleLabel(QWidget* parent, const QString& name, int top) {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
     label->setAlignment(Qt::AlignCenter);
@@ -30,8 +29,7 @@ QLabel* purpleLabel(QWidget* parent, const QString& name, int top)
 
 TFormRestInf::TFormRestInf(Seams seams, QWidget* parent)
     : GradientDialog(u"Restore"_s, QSize(300, 120), parent), m_seams(seams),
-      m_endProgram([](int code) { std::exit(code); })
-{
+      m_endProgram([](int code) { std::exit(code); }) {
     setObjectName(u"TFormRestInf"_s);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     Label1 = purpleLabel(this, u"Label1"_s, 14);
@@ -42,15 +40,13 @@ TFormRestInf::TFormRestInf(Seams seams, QWidget* parent)
     connect(SpeedButton1, &QPushButton::clicked, this, &TFormRestInf::restart);
 }
 
-void TFormRestInf::showEvent(QShowEvent* event)
-{
+void TFormRestInf::showEvent(QShowEvent* event) {
     Label1->setText(u"Daten wiederhergestellt."_s);
     Label2->setText(u"Das Programm wird neu gestartet!"_s);
     GradientDialog::showEvent(event);
 }
 
-void TFormRestInf::restart()
-{
+void TFormRestInf::restart() {
     if (m_beforeRestart)
         m_beforeRestart();
     m_seams.desktop.restartProgram();
@@ -59,15 +55,13 @@ void TFormRestInf::restart()
 }
 
 // The notice has no other way out than its button.
-void TFormRestInf::keyPressEvent(QKeyEvent* event)
-{
+void TFormRestInf::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape)
         return;
     GradientDialog::keyPressEvent(event);
 }
 
-void TFormRestInf::closeEvent(QCloseEvent* event)
-{
+void TFormRestInf::closeEvent(QCloseEvent* event) {
     if (result() != QDialog::Accepted)
         event->ignore();
 }

@@ -11,13 +11,17 @@ class QPushButton;
 // The notice after a restore; its only button starts the program anew and ends this process.
 class TFormRestInf : public GradientDialog {
     Q_OBJECT
-public:
+  public:
     TFormRestInf(Seams seams, QWidget* parent = nullptr);
 
     // Runs before the new process starts: the running program gives up its single-instance guard.
-    void setBeforeRestart(std::function<void()> beforeRestart) { m_beforeRestart = std::move(beforeRestart); }
+    void setBeforeRestart(std::function<void()> beforeRestart) {
+        m_beforeRestart = std::move(beforeRestart);
+    }
     // Ends this process with an exit code; tests watch it instead.
-    void setEndProgram(std::function<void(int)> endProgram) { m_endProgram = std::move(endProgram); }
+    void setEndProgram(std::function<void(int)> endProgram) {
+        m_endProgram = std::move(endProgram);
+    }
 
     void restart();
 
@@ -25,12 +29,12 @@ public:
     QLabel* Label2;
     QPushButton* SpeedButton1;
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     Seams m_seams;
     std::function<void()> m_beforeRestart;
     std::function<void(int)> m_endProgram;

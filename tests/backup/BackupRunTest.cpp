@@ -1,6 +1,6 @@
+#include "backup/BackupRun.h"
 #include "backup/BackupFileList.h"
 #include "backup/BackupHistory.h"
-#include "backup/BackupRun.h"
 #include "support/TempFolder.h"
 #include "support/ZipFixtures.h"
 
@@ -18,30 +18,30 @@ namespace {
 
 // Answers the run's questions from a script.
 class ScriptedObserver : public BackupObserver {
-public:
+  public:
     bool endOnMissing = false;
     int abortAfterChecks = -1; // -1: never
     QStringList askedAbout;
     QList<int> savedIndices;
     int lastPercent = -1;
 
-    bool endOnMissingFile(const QString& path) override
-    {
+    bool endOnMissingFile(const QString& path) override {
         askedAbout.append(path);
         return endOnMissing;
     }
-    bool abortRequested() override { return abortAfterChecks >= 0 && m_checks++ >= abortAfterChecks; }
+    bool abortRequested() override {
+        return abortAfterChecks >= 0 && m_checks++ >= abortAfterChecks;
+    }
     void progress(int percent) override { lastPercent = percent; }
     void saved(int index) override { savedIndices.append(index); }
 
-private:
+  private:
     int m_checks = 0;
 };
 
 class BackupRunTest : public ::testing::Test {
-protected:
-    BackupRunTest()
-    {
+  protected:
+    BackupRunTest() {
         QDir().mkpath(data());
         QDir().mkpath(backups());
         QDir().mkpath(data() + u"belege/tief"_s);
@@ -53,25 +53,22 @@ protected:
     }
     QString data() const { return folder.path(u"kalvenordata/"_s); }
     QString backups() const { return folder.path(u"sicherung/"_s); }
-    BackupRequest request(bool pack) const
-    {
+    BackupRequest request(bool pack) const {
         return {data(), backups(), backupFileList(data()), pack, u"lumbackup20240131.zip"_s};
     }
     TempFolder folder;
 };
 
-TEST_F(BackupRunTest, ListsTheDataFolderAndItsImmediateSubfoldersInOrder)
-{
+TEST_F(BackupRunTest, ListsTheDataFolderAndItsImmediateSubfoldersInOrder) {
     folder.writeFile(u"kalvenordata/alpha.dat"_s, "a");
     QDir().mkpath(data() + u".kalvenor-alt"_s);
     EXPECT_EQ(backupFileList(data()),
-              QStringList({data() + u"alpha.dat"_s, data() + u"kalvenor.csv"_s, data() + u"Zeta.dat"_s,
-                           data() + u"belege/Rechnung Müller.pdf"_s}));
+              QStringList({data() + u"alpha.dat"_s, data() + u"kalvenor.csv"_s,
+                           data() + u"Zeta.dat"_s, data() + u"belege/Rechnung Müller.pdf"_s}));
     EXPECT_TRUE(backupFileList(folder.path(u"nirgends"_s)).isEmpty());
 }
 
-TEST_F(BackupRunTest, PackedBackupWritesARealZipIntoTheBackupFolder)
-{
+TEST_F(BackupRunTest, PackedBackupWritesARealZipIntoTheBackupFolder) {
     ScriptedObserver observer;
     const BackupRequest r = request(true);
     const BackupOutcome outcome = runBackup(r, observer);
@@ -91,15 +88,16 @@ TEST_F(BackupRunTest, PackedBackupWritesARealZipIntoTheBackupFolder)
     EXPECT_FALSE(entries[0].utf8Flag); // plain ASCII names need no flag
     for (const auto& entry : entries)
         EXPECT_TRUE(entry.deflated) << entry.name.toStdString();
-    EXPECT_EQ(entries[2].modified.toSecsSinceEpoch() / 2,
-              QFileInfo(data() + u"belege/Rechnung Müller.pdf"_s).lastModified().toSecsSinceEpoch() / 2);
+    EXPECT_EQ(
+        entries[2].modified.toSecsSinceEpoch() / 2,
+        QFileInfo(data() + u"belege/Rechnung Müller.pdf"_s).lastModified().toSecsSinceEpoch() / 2);
     // Nothing is left behind in the data folder, hidden or not.
-    EXPECT_EQ(QDir(data()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase),
+    EXPECT_EQ(QDir(data()).entryList(QDir::Files | QDir::Hidden | QDir::System,
+                                     QDir::Name | QDir::IgnoreCase),
               QStringList({u".versteckt"_s, u"kalvenor.csv"_s, u"Zeta.dat"_s}));
 }
 
-TEST_F(BackupRunTest, InfoZipReadsTheArchive)
-{
+TEST_F(BackupRunTest, InfoZipReadsTheArchive) {
     ScriptedObserver observer;
     const BackupOutcome outcome = runBackup(request(true), observer);
     QProcess zipinfo;
@@ -112,8 +110,7 @@ TEST_F(BackupRunTest, InfoZipReadsTheArchive)
     EXPECT_FALSE(listing.contains(u"nie.pdf"_s));
 }
 
-TEST_F(BackupRunTest, SecondPackedRunReplacesTheArchive)
-{
+TEST_F(BackupRunTest, SecondPackedRunReplacesTheArchive) {
     ScriptedObserver observer;
     runBackup(request(true), observer);
     QFile::remove(data() + u"Zeta.dat"_s);
@@ -122,8 +119,7 @@ TEST_F(BackupRunTest, SecondPackedRunReplacesTheArchive)
     EXPECT_EQ(ZipFixtures::readArchive(outcome.target).size(), 2u);
 }
 
-TEST_F(BackupRunTest, PlainCopiesOverwriteAndKeepTheSubfolders)
-{
+TEST_F(BackupRunTest, PlainCopiesOverwriteAndKeepTheSubfolders) {
     folder.writeFile(u"sicherung/kalvenor.csv"_s, "alt");
     ScriptedObserver observer;
     const BackupOutcome outcome = runBackup(request(false), observer);
@@ -134,8 +130,7 @@ TEST_F(BackupRunTest, PlainCopiesOverwriteAndKeepTheSubfolders)
     EXPECT_FALSE(QFileInfo::exists(backups() + u"belege/tief"_s));
 }
 
-TEST_F(BackupRunTest, MissingFileIsSkippedOrEndsTheRun)
-{
+TEST_F(BackupRunTest, MissingFileIsSkippedOrEndsTheRun) {
     for (bool end : {false, true}) {
         BackupRequest r = request(true);
         r.entries.insert(1, data() + u"weg.pdf"_s);
@@ -149,8 +144,7 @@ TEST_F(BackupRunTest, MissingFileIsSkippedOrEndsTheRun)
     }
 }
 
-TEST_F(BackupRunTest, AbortStopsBeforeTheNextFile)
-{
+TEST_F(BackupRunTest, AbortStopsBeforeTheNextFile) {
     ScriptedObserver observer;
     observer.abortAfterChecks = 1;
     const BackupOutcome outcome = runBackup(request(false), observer);
@@ -165,8 +159,7 @@ TEST_F(BackupRunTest, AbortStopsBeforeTheNextFile)
     EXPECT_FALSE(QFileInfo::exists(backups() + u"lumbackup20240131.zip"_s));
 }
 
-TEST_F(BackupRunTest, EmptyListWritesNothingAndClaimsNothing)
-{
+TEST_F(BackupRunTest, EmptyListWritesNothingAndClaimsNothing) {
     BackupRequest r = request(true);
     r.entries.clear();
     ScriptedObserver observer;
@@ -176,8 +169,7 @@ TEST_F(BackupRunTest, EmptyListWritesNothingAndClaimsNothing)
     EXPECT_TRUE(QDir(backups()).isEmpty());
 }
 
-TEST_F(BackupRunTest, ArchiveThatCannotReachTheBackupFolderIsAnErrorAndLeavesNothing)
-{
+TEST_F(BackupRunTest, ArchiveThatCannotReachTheBackupFolderIsAnErrorAndLeavesNothing) {
     BackupRequest r = request(true);
     r.backupDir = folder.path(u"gibt es nicht/"_s);
     ScriptedObserver observer;
@@ -187,8 +179,7 @@ TEST_F(BackupRunTest, ArchiveThatCannotReachTheBackupFolderIsAnErrorAndLeavesNot
     EXPECT_EQ(QDir(data()).entryList(QDir::Files | QDir::Hidden).size(), 3); // only what was there
 }
 
-TEST_F(BackupRunTest, NamesAndHistoryLines)
-{
+TEST_F(BackupRunTest, NamesAndHistoryLines) {
     EXPECT_EQ(defaultArchiveName(QDate(2024, 1, 31)), u"lumbackup20240131.zip"_s);
     EXPECT_EQ(relativeFolder(data() + u"a.csv"_s, data()), QString());
     EXPECT_EQ(relativeFolder(data() + u"belege/x.pdf"_s, data()), u"belege/"_s);
@@ -196,9 +187,12 @@ TEST_F(BackupRunTest, NamesAndHistoryLines)
               u"31.01.2024 14:05:09 | /s/l.zip"_s);
 
     const QString history = data() + u"backhist.dat"_s;
-    ASSERT_TRUE(BackupHistory::append(history, QDateTime(QDate(2024, 1, 31), QTime(14, 5, 9)), u"/s/a.zip"_s).ok);
+    ASSERT_TRUE(BackupHistory::append(history, QDateTime(QDate(2024, 1, 31), QTime(14, 5, 9)),
+                                      u"/s/a.zip"_s)
+                    .ok);
     EXPECT_EQ(readWholeFile(history), QByteArray("31.01.2024 14:05:09 | /s/a.zip\r\n"));
-    ASSERT_TRUE(BackupHistory::append(history, QDateTime(QDate(2024, 2, 1), QTime(8, 0, 0)), u"/s/"_s).ok);
+    ASSERT_TRUE(
+        BackupHistory::append(history, QDateTime(QDate(2024, 2, 1), QTime(8, 0, 0)), u"/s/"_s).ok);
     EXPECT_EQ(readWholeFile(history),
               QByteArray("31.01.2024 14:05:09 | /s/a.zip\r\n01.02.2024 08:00:00 | /s/\r\n"));
 }

@@ -25,9 +25,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 class BackupWindow : public MainWindowFixture {
-protected:
-    BackupWindow()
-    {
+  protected:
+    BackupWindow() {
         clock.set(QDateTime(QDate(2024, 1, 31), QTime(14, 5, 9)));
         writeContractFile("Stadtwerke;;s@x.de\r\n");
         QDir().mkpath(dataDir() + u"belege/tief"_s);
@@ -40,8 +39,7 @@ protected:
     TFormBackup& backup() { return *windows().backup; }
 
     // The backup window as the settings window opens it, with the backup folder typed in.
-    void withBackupWindow(std::function<void(TFormBackup*)> act)
-    {
+    void withBackupWindow(std::function<void(TFormBackup*)> act) {
         whenModalShown<TFormIni>([act, this](TFormIni* ini) {
             whenModalShown<TFormBackup>([act, this](TFormBackup* b) {
                 b->EditZielDir->setText(backupDir());
@@ -56,8 +54,7 @@ protected:
     }
 };
 
-TEST_F(BackupWindow, PackedBackupFromTheSettingsWindow)
-{
+TEST_F(BackupWindow, PackedBackupFromTheSettingsWindow) {
     start();
     dialogs.textAnswers = {u"lumbackup20240131.zip"_s};
     withBackupWindow([this](TFormBackup* b) {
@@ -82,8 +79,7 @@ TEST_F(BackupWindow, PackedBackupFromTheSettingsWindow)
     EXPECT_EQ(ReadSettings(settingsFile(), "kRamfolpesu").line(7), backupDir());
 }
 
-TEST_F(BackupWindow, PlainBackupAsksAndCopies)
-{
+TEST_F(BackupWindow, PlainBackupAsksAndCopies) {
     start();
     dialogs.yesNoAnswers = {true};
     withBackupWindow([](TFormBackup* b) {
@@ -92,17 +88,19 @@ TEST_F(BackupWindow, PlainBackupAsksAndCopies)
     });
     EXPECT_EQ(dialogs.texts(), QStringList{u"Backup starten?"_s});
     EXPECT_EQ(readWholeFile(backupDir() + u"belege/x.pdf"_s), QByteArray("%PDF"));
-    EXPECT_TRUE(readWholeFile(dataDir() + u"backhist.dat"_s).endsWith((u"| "_s + backupDir() + u"\r\n"_s).toUtf8()));
-    EXPECT_FALSE(ProgramConfig(paths.configFile).packFiles()); // kept for the next run of the program
+    EXPECT_TRUE(readWholeFile(dataDir() + u"backhist.dat"_s)
+                    .endsWith((u"| "_s + backupDir() + u"\r\n"_s).toUtf8()));
+    EXPECT_FALSE(
+        ProgramConfig(paths.configFile).packFiles()); // kept for the next run of the program
 }
 
-TEST_F(BackupWindow, MissingFileQuestionAndRemovedEntries)
-{
+TEST_F(BackupWindow, MissingFileQuestionAndRemovedEntries) {
     start();
     dialogs.textAnswers = {u"a.zip"_s};
     dialogs.yesNoAnswers = {false, false};
     withBackupWindow([this](TFormBackup* b) {
-        b->ListBox1->item(0)->setSelected(true); // kalvenor.csv leaves the list: not counted as failed
+        b->ListBox1->item(0)->setSelected(
+            true); // kalvenor.csv leaves the list: not counted as failed
         QTest::mouseClick(b->SpeedButton3, Qt::LeftButton);
         QFile::remove(dataDir() + u"belege/x.pdf"_s);
         b->ListBox1->addItem(dataDir() + u"weg.dat"_s);
@@ -114,8 +112,7 @@ TEST_F(BackupWindow, MissingFileQuestionAndRemovedEntries)
     EXPECT_EQ(dialogs.texts().last(), u"2 Sicherung abgebrochen oder Dateifehler!"_s);
 }
 
-TEST_F(BackupWindow, AbortNewAndEmptyTarget)
-{
+TEST_F(BackupWindow, AbortNewAndEmptyTarget) {
     start();
     withBackupWindow([this](TFormBackup* b) {
         b->CheckBox1->setChecked(false);
@@ -127,7 +124,8 @@ TEST_F(BackupWindow, AbortNewAndEmptyTarget)
 
         b->EditZielDir->clear();
         QTest::mouseClick(b->ToolButton6, Qt::LeftButton);
-        EXPECT_EQ(dialogs.texts().last(), u"Keine Datei(en) oder kein Backupverzeichnis ausgewählt!"_s);
+        EXPECT_EQ(dialogs.texts().last(),
+                  u"Keine Datei(en) oder kein Backupverzeichnis ausgewählt!"_s);
 
         QTest::mouseClick(b->ToolButton1, Qt::LeftButton);
         QTest::mouseClick(b->ToolButton6, Qt::LeftButton);
@@ -136,9 +134,9 @@ TEST_F(BackupWindow, AbortNewAndEmptyTarget)
     });
 }
 
-TEST_F(BackupWindow, RestoreUnpacksShowsTheNoticeAndRestartsAfterLettingGo)
-{
-    ZipFixtures::writeArchive(archive(), {{"kalvenor.csv", "Neu;;n@x.de\r\n"}, {"belege/y.pdf", "%PDF-y"}});
+TEST_F(BackupWindow, RestoreUnpacksShowsTheNoticeAndRestartsAfterLettingGo) {
+    ZipFixtures::writeArchive(archive(),
+                              {{"kalvenor.csv", "Neu;;n@x.de\r\n"}, {"belege/y.pdf", "%PDF-y"}});
     writeWholeFile(dataDir() + u"tmp.acc"_s, "alt");
     start();
     int restartsWhenReleased = -1;
@@ -165,8 +163,7 @@ TEST_F(BackupWindow, RestoreUnpacksShowsTheNoticeAndRestartsAfterLettingGo)
     EXPECT_EQ(endedWith, 0);
 }
 
-TEST_F(BackupWindow, RestoreAnsweredNoChangesNothing)
-{
+TEST_F(BackupWindow, RestoreAnsweredNoChangesNothing) {
     start();
     dialogs.yesNoAnswers = {false};
     withBackupWindow([](TFormBackup* b) {
@@ -177,14 +174,14 @@ TEST_F(BackupWindow, RestoreAnsweredNoChangesNothing)
     EXPECT_EQ(readWholeFile(contractFile()), QByteArray("Stadtwerke;;s@x.de\r\n"));
 }
 
-TEST_F(BackupWindow, HistoryWindowFindsSavesAndEmpties)
-{
+TEST_F(BackupWindow, HistoryWindowFindsSavesAndEmpties) {
     start();
     withBackupWindow([this](TFormBackup* b) {
         b->MenuHistorie->trigger();
         EXPECT_EQ(dialogs.texts(), QStringList{u"Backup-Historie nicht gefunden"_s});
-        writeWholeFile(dataDir() + u"backhist.dat"_s,
-                       "30.01.2024 10:00:00 | /s/Alt.zip\r\n31.01.2024 14:05:09 | /s/lumbackup.zip\r\n");
+        writeWholeFile(
+            dataDir() + u"backhist.dat"_s,
+            "30.01.2024 10:00:00 | /s/Alt.zip\r\n31.01.2024 14:05:09 | /s/lumbackup.zip\r\n");
         dialogs.textAnswers = {u"ZIP"_s, u"fehlt"_s};
         whenModalShown<TFormHistory>([this](TFormHistory* history) {
             EXPECT_EQ(history->windowTitle(), u"History"_s);
@@ -206,8 +203,7 @@ TEST_F(BackupWindow, HistoryWindowFindsSavesAndEmpties)
     EXPECT_EQ(readWholeFile(dataDir() + u"backhist.dat"_s), QByteArray());
 }
 
-TEST_F(BackupWindow, HelpKeyAsksForTopicTwenty)
-{
+TEST_F(BackupWindow, HelpKeyAsksForTopicTwenty) {
     start();
     withBackupWindow([this](TFormBackup* b) {
         QApplication::setActiveWindow(b);

@@ -14,32 +14,29 @@ using ZipFixtures::Entry;
 namespace {
 
 class RestoreRunTest : public ::testing::Test {
-protected:
-    RestoreRunTest()
-    {
+  protected:
+    RestoreRunTest() {
         QDir().mkpath(data());
         QDir().mkpath(folder.path(u"sicherung"_s));
     }
     QString data() const { return folder.path(u"kalvenordata/"_s); }
-    QString archive(const QString& name, const std::vector<Entry>& entries) const
-    {
+    QString archive(const QString& name, const std::vector<Entry>& entries) const {
         const QString path = folder.path(u"sicherung/"_s + name);
         ZipFixtures::writeArchive(path, entries);
         return path;
     }
-    RestoreOutcome restore(const QStringList& picked) const
-    {
+    RestoreOutcome restore(const QStringList& picked) const {
         return restoreFiles(picked, data(), [](int) {});
     }
     TempFolder folder;
 };
 
-TEST_F(RestoreRunTest, UnpacksIntoTheDataFolderAndRemovesTheCopiedArchive)
-{
+TEST_F(RestoreRunTest, UnpacksIntoTheDataFolderAndRemovesTheCopiedArchive) {
     folder.writeFile(u"kalvenordata/kalvenor.csv"_s, "alt");
     folder.writeFile(u"kalvenordata/bleibt.dat"_s, "unberührt");
-    const QString zip = archive(u"lumbackup20240131.zip"_s,
-                                {{"kalvenor.csv", "neu"}, {"belege/x.pdf", "%PDF"}, {"belege/", ""}});
+    const QString zip =
+        archive(u"lumbackup20240131.zip"_s,
+                {{"kalvenor.csv", "neu"}, {"belege/x.pdf", "%PDF"}, {"belege/", ""}});
     const RestoreOutcome outcome = restore({zip});
     EXPECT_EQ(outcome.copied, 1);
     EXPECT_EQ(folder.readFile(u"kalvenordata/kalvenor.csv"_s), QByteArray("neu"));
@@ -49,8 +46,7 @@ TEST_F(RestoreRunTest, UnpacksIntoTheDataFolderAndRemovesTheCopiedArchive)
     EXPECT_TRUE(QFileInfo::exists(zip)); // the backup itself stays
 }
 
-TEST_F(RestoreRunTest, SeveralArchivesInOrderAndPlainFilesAsTheyAre)
-{
+TEST_F(RestoreRunTest, SeveralArchivesInOrderAndPlainFilesAsTheyAre) {
     const QString first = archive(u"a.zip"_s, {{"kalvenor.csv", "erstes"}, {"nur-a.dat", "a"}});
     const QString second = archive(u"b.zip"_s, {{"kalvenor.csv", "zweites"}});
     const QString upper = archive(u"GROSS.ZIP"_s, {{"aus-gross.dat", "x"}});
@@ -63,13 +59,12 @@ TEST_F(RestoreRunTest, SeveralArchivesInOrderAndPlainFilesAsTheyAre)
     EXPECT_EQ(folder.readFile(u"kalvenordata/ini.dat"_s), QByteArray("einstellungen"));
 }
 
-TEST_F(RestoreRunTest, HostileEntriesWriteNothingOutsideTheDataFolder)
-{
+TEST_F(RestoreRunTest, HostileEntriesWriteNothingOutsideTheDataFolder) {
     QDir().mkpath(folder.path(u"draussen"_s));
     QFile::link(folder.path(u"draussen"_s), data() + u"link"_s);
     const QString outside = folder.path(u"draussen/"_s);
-    const QString zip = archive(u"boese.zip"_s,
-                                {{"../boese.txt", "x"},
+    const QString zip =
+        archive(u"boese.zip"_s, {{"../boese.txt", "x"},
                                  {"belege/../../boese2.txt", "x"},
                                  {QFile::encodeName(folder.path(u"absolut.txt"_s)), "x"},
                                  {"verweis", QFile::encodeName(outside).constData(), true},
@@ -85,10 +80,10 @@ TEST_F(RestoreRunTest, HostileEntriesWriteNothingOutsideTheDataFolder)
     EXPECT_TRUE(QDir(outside).isEmpty());
 }
 
-TEST_F(RestoreRunTest, DamagedEntryNeverReplacesAGoodFile)
-{
+TEST_F(RestoreRunTest, DamagedEntryNeverReplacesAGoodFile) {
     folder.writeFile(u"kalvenordata/kalvenor.csv"_s, "gute Daten");
-    const QString zip = archive(u"kaputt.zip"_s, {{"kalvenor.csv", "Inhalt, der beschaedigt wird", false, true}});
+    const QString zip =
+        archive(u"kaputt.zip"_s, {{"kalvenor.csv", "Inhalt, der beschaedigt wird", false, true}});
     QByteArray bytes = readWholeFile(zip);
     const qsizetype at = bytes.indexOf("beschaedigt");
     ASSERT_GT(at, 0);
@@ -99,8 +94,7 @@ TEST_F(RestoreRunTest, DamagedEntryNeverReplacesAGoodFile)
     EXPECT_EQ(QDir(data()).entryList(QDir::Files | QDir::Hidden), QStringList{u"kalvenor.csv"_s});
 }
 
-TEST_F(RestoreRunTest, NotAnArchiveIsPassedOverAndRemoved)
-{
+TEST_F(RestoreRunTest, NotAnArchiveIsPassedOverAndRemoved) {
     const QString fake = folder.writeFile(u"sicherung/falsch.zip"_s, "kein zip");
     const RestoreOutcome outcome = restore({fake});
     EXPECT_EQ(outcome.copied, 1);

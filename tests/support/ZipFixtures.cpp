@@ -9,15 +9,16 @@
 
 namespace ZipFixtures {
 
-void writeArchive(const QString& path, const std::vector<Entry>& entries)
-{
+void writeArchive(const QString& path, const std::vector<Entry>& entries) {
     int error = 0;
-    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip_t* archive =
+        zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     ASSERT_NE(archive, nullptr);
     for (const Entry& entry : entries) {
-        zip_source_t* source =
-            zip_source_buffer(archive, strdup(entry.content.constData()), zip_uint64_t(entry.content.size()), 1);
-        const zip_int64_t index = zip_file_add(archive, entry.name.constData(), source, ZIP_FL_ENC_UTF_8);
+        zip_source_t* source = zip_source_buffer(archive, strdup(entry.content.constData()),
+                                                 zip_uint64_t(entry.content.size()), 1);
+        const zip_int64_t index =
+            zip_file_add(archive, entry.name.constData(), source, ZIP_FL_ENC_UTF_8);
         ASSERT_GE(index, 0) << zip_strerror(archive);
         if (entry.stored)
             zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0);
@@ -28,11 +29,11 @@ void writeArchive(const QString& path, const std::vector<Entry>& entries)
     ASSERT_EQ(zip_close(archive), 0);
 }
 
-std::vector<EntryInfo> readArchive(const QString& path)
-{
+std::vector<EntryInfo> readArchive(const QString& path) {
     std::vector<EntryInfo> result;
     int error = 0;
-    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    zip_t* archive =
+        zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
     EXPECT_NE(archive, nullptr) << "error " << error;
     if (!archive)
         return result;
