@@ -10,6 +10,7 @@
 #include "platform/SyntheticInput.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -20,6 +21,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(u"kalvenor"_s);
     QApplication::setApplicationDisplayName(u"Kalvenor"_s);
     QApplication::setApplicationVersion(QStringLiteral(KALVENOR_VERSION));
+    QApplication::setDesktopFileName(u"de.kalvenor.Kalvenor"_s);
 
     // The program speaks German whatever the desktop's language: Qt's own buttons too.
     QTranslator qtTexts;
@@ -41,6 +43,7 @@ int main(int argc, char* argv[]) {
 
     const AppPaths paths = AppPaths::standard();
     TFormLizenz mainWindow(paths, seams);
+    QApplication::setWindowIcon(QIcon(u":/pictures/icon.png"_s));
     WindowSet windows(&mainWindow, seams, paths);
     mainWindow.setWindows(&windows);
     // A restore starts the program anew: this process lets go of the guard first.

@@ -9,6 +9,7 @@ packages=(
   libzip-dev zlib1g-dev libx11-dev libxtst-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils xvfb xauth zip unzip
+  desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds the Debian package with CPack, installs it with apt-get as a user would, checks the
+# installed program, launcher and icon, and removes it again.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+bash "$root/scripts/build.sh" --target kalvenor
+cd "$root/build"
+rm -f kalvenor_*.deb
+cpack -G DEB > /dev/null
+deb="$(ls kalvenor_*.deb)"
+echo "built $deb"
+
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get install -y -qq "./$deb" > /dev/null
+for file in /usr/bin/kalvenor /usr/share/applications/de.kalvenor.Kalvenor.desktop \
+            /usr/share/icons/hicolor/scalable/apps/de.kalvenor.Kalvenor.svg \
+            /usr/share/metainfo/de.kalvenor.Kalvenor.metainfo.xml; do
+  [ -e "$file" ] || { echo "not installed: $file"; exit 1; }
+done
+dpkg -s kalvenor | grep -q '^Status: install ok installed'
+"${sudo_cmd[@]}" apt-get remove -y -qq kalvenor > /dev/null
+[ ! -e /usr/bin/kalvenor ] || { echo "still there after removal: /usr/bin/kalvenor"; exit 1; }
+echo "package installs and removes cleanly"
