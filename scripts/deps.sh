@@ -9,7 +9,7 @@ packages=(
   libzip-dev zlib1g-dev libx11-dev libxtst-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils xvfb xauth zip unzip
-  desktop-file-utils appstream dpkg-dev file
+  desktop-file-utils appstream dpkg-dev file fonts-dejavu-core fonts-liberation2 xdotool
 )
 
 missing=()

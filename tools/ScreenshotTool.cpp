@@ -1,0 +1,103 @@
+// Draws the main window, the contract list and the backup window with sample contracts and saves
+// them as PNG pictures, for the README and for checking the look at other scale factors.
+//
+//   kalvenor_screenshots <folder>     (run under X, e.g. xvfb-run; QT_SCALE_FACTOR scales)
+
+#include "app/AppPaths.h"
+#include "app/TFormLizenz.h"
+#include "app/WindowSet.h"
+#include "backup/TFormBackup.h"
+#include "common/Clock.h"
+#include "info/HelpWindow.h"
+#include "lists/TFormAppListe.h"
+#include "platform/QtDesktop.h"
+#include "platform/QtDialogs.h"
+#include "platform/SyntheticInput.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QThread>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const char* kContracts =
+    "Stadtwerke Nord;Hafenweg 2;kontakt@sw-nord.de;01.01.2026;24.11.2026;Stromversorger;DE;"
+    "www.sw-nord.de;24103;Kiel;0431 123456;;30;480,00;12 345;31.12.2026;Z-778;Zählernummer\r\n"
+    "Hanse Versicherung AG;Am Markt 7;service@hanse-vers.de;01.04.2025;21.01.2027;"
+    "Haftpflichtversicherung;DE;www.hanse-vers.de;20095;Hamburg;040 998877;;60;85,00;HV-4411;"
+    "31.03.2027;;Zusatzinfo\r\n"
+    "Gaswerk Süd;Ringstraße 12;service@gaswerk-sued.de;01.10.2025;10.09.2026;Gasversorger;DE;"
+    "www.gaswerk-sued.de;80331;München;089 123;;14;720,00;G-90210;30.09.2026;;Zusatzinfo\r\n"
+    "Mobilfunk Plus;Funkweg 1;hilfe@mobilplus.de;15.02.2025;31.12.2026;Mobilfunk;DE;"
+    "www.mobilplus.de;10115;Berlin;030 4455;;90;239,88;MP-55-01;14.02.2027;;Zusatzinfo\r\n"
+    "Kfz-Schutz eG;Autobahnring 3;post@kfz-schutz.de;01.01.2026;23.11.2026;Kfzversicherung;DE;"
+    "www.kfz-schutz.de;50667;Köln;0221 777;;31;512,40;KS-2026-17;31.12.2026;;Zusatzinfo\r\n";
+
+void settle()
+{
+    for (int i = 0; i < 10; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(20);
+    }
+}
+
+void save(QWidget* window, const QString& file)
+{
+    settle();
+    window->grab().save(file);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2)
+        return 2;
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(out);
+
+    QTemporaryDir home;
+    AppPaths paths;
+    paths.dataDir = home.filePath(u"kalvenordata/"_s);
+    paths.programDir = home.path() + u'/';
+    paths.configFile = home.filePath(u"kalvenor.conf"_s);
+    QDir().mkpath(paths.dataDir);
+    QFile contracts(paths.contractFile());
+    contracts.open(QIODevice::WriteOnly);
+    contracts.write(QString::fromUtf8(kContracts).toLatin1());
+    contracts.close();
+
+    QtDialogs dialogs;
+    QtDesktop desktop;
+    FixedClock clock(QDateTime(QDate(2026, 12, 15), QTime(9, 30)));
+    HelpWindow help;
+    const std::unique_ptr<SyntheticInput> input = createSyntheticInput();
+    const Seams seams{dialogs, desktop, clock, help, *input};
+
+    TFormLizenz main(paths, seams);
+    WindowSet windows(&main, seams, paths);
+    main.setWindows(&windows);
+    main.runStartSequence();
+    main.show();
+    save(&main, out + u"/hauptfenster.png"_s);
+
+    main.FillContractList(false);
+    windows.appListe->columnClicked(3);
+    save(windows.appListe, out + u"/vertragsliste.png"_s);
+    windows.appListe->hide();
+
+    windows.backup->DataPfad = paths.dataDir;
+    windows.backup->IniPath = paths.dataDir;
+    windows.backup->BackupDir = u"/media/anna/USB-STICK/Sicherung/"_s;
+    windows.backup->show();
+    save(windows.backup, out + u"/datensicherung.png"_s);
+    windows.backup->hide();
+    help.setParent(nullptr);
+    return 0;
+}
