@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTextBrowser>
 #include <QTimer>
 
@@ -54,6 +55,30 @@ TEST(HelpWindow, BelongsToTheModalWindowThatAsked) {
     EXPECT_EQ(owner, &modal);
     EXPECT_TRUE(shown);
     help.setParent(nullptr);
+}
+
+// Every page is reachable and every link between pages leads somewhere.
+TEST(HelpWindow, LinksBetweenPagesResolve)
+{
+    HelpWindow help; // loads the pages
+    const QStringList pages{u"inhalt.html"_s, u"hauptfenster.html"_s, u"vertragsliste.html"_s,
+                            u"sicherung.html"_s, u"anmeldung.html"_s};
+    const QRegularExpression link(u"href=\"([a-z]+\\.html)(#[a-z]+)?\""_s);
+    for (const QString& page : pages) {
+        QFile file(u":/help/"_s + page);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << page.toStdString();
+        const QString html = QString::fromUtf8(file.readAll());
+        EXPECT_TRUE(html.contains(u"href=\"inhalt.html\""_s)) << page.toStdString();
+        for (const QRegularExpressionMatch& m : link.globalMatch(html)) {
+            EXPECT_TRUE(pages.contains(m.captured(1))) << page.toStdString() << " -> " << m.captured(1).toStdString();
+            if (m.hasCaptured(2)) {
+                QFile target(u":/help/"_s + m.captured(1));
+                target.open(QIODevice::ReadOnly);
+                EXPECT_TRUE(QString::fromUtf8(target.readAll()).contains(u"id=\""_s + m.captured(2).mid(1) + u'"'))
+                    << m.captured(0).toStdString();
+            }
+        }
+    }
 }
 
 } // namespace
