@@ -19,6 +19,15 @@ QString textUpToNul(const QByteArray& bytes) {
 
 } // namespace
 
+QStringList parseSettings(QByteArray bytes, const QByteArray& key) {
+    QString text = textUpToNul(bytes);
+    if (IsEnciphered(text)) {
+        Decode(key, bytes);
+        text = textUpToNul(bytes);
+    }
+    return TextFile::splitLines(text);
+}
+
 SettingsLines ReadSettings(const QString& path, const QByteArray& key) {
     SettingsLines settings;
     FileBytes file = readFileBytes(path);
@@ -27,12 +36,7 @@ SettingsLines ReadSettings(const QString& path, const QByteArray& key) {
     if (!file.exists || !file.result)
         return settings;
 
-    QString text = textUpToNul(file.bytes);
-    if (IsEnciphered(text)) {
-        Decode(key, file.bytes);
-        text = textUpToNul(file.bytes);
-    }
-    settings.lines = TextFile::splitLines(text);
+    settings.lines = parseSettings(std::move(file.bytes), key);
     return settings;
 }
 

@@ -19,6 +19,8 @@ struct SettingsLines {
 };
 
 SettingsLines ReadSettings(const QString& path, const QByteArray& key);
+// The lines of a settings file's bytes, plain or enciphered.
+QStringList parseSettings(QByteArray bytes, const QByteArray& key);
 FileResult WriteSettings(const QString& path, const QStringList& lines, const QByteArray& key);
 
 // Line numbers of the settings file.

@@ -15,9 +15,13 @@ FileResult WebLoginStore::load() {
     FileBytes file = readFileBytes(m_filePath);
     if (!file.exists || !file.result)
         return file.result;
-    Decode(m_key, file.bytes);
-    m_lines = TextFile::splitLines(Windows1252::toUnicode(file.bytes));
+    m_lines = parse(std::move(file.bytes), m_key);
     return FileResult::success();
+}
+
+QStringList WebLoginStore::parse(QByteArray bytes, const QByteArray& key) {
+    Decode(key, bytes);
+    return TextFile::splitLines(Windows1252::toUnicode(bytes));
 }
 
 int WebLoginStore::search(const QString& address) {

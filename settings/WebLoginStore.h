@@ -23,6 +23,8 @@ class WebLoginStore {
     // new line becomes the current entry, so a second save replaces it instead of adding it again.
     FileResult save(const QString& address, const QString& user, const QString& password);
 
+    // The plain lines of a web-login file's bytes.
+    static QStringList parse(QByteArray bytes, const QByteArray& key);
     // The stored text: the lines joined by CR LF, trimmed as a whole.
     static QString plainText(const QStringList& lines);
 

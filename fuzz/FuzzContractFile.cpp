@@ -1,0 +1,38 @@
+// Any bytes as a contract file, in every encoding: reading never crashes, an 8-bit file written
+// back reads as the same lines, and every record read from a line survives being stored again.
+#include "common/TextFile.h"
+#include "model/ContractRecord.h"
+#include "settings/TextHelpers.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+QString withoutBreaks(QString text)
+{
+    return text.replace(u'\r', u' ').replace(u'\n', u' ');
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const TextDocument document = TextFile::decode(bytes);
+    const TextDocument again = TextFile::decode(TextFile::encode(document));
+    if (document.encoding == TextEncoding::Windows1252 && again.lines != document.lines)
+        __builtin_trap();
+    for (const QString& line : document.lines.mid(0, 50)) {
+        const ContractRecord record = ContractRecord::fromLine(line);
+        const ContractRecord stored = ContractRecord::fromLine(record.toLine());
+        for (int i = 0; i < ContractRecord::FieldCount; ++i) {
+            const QString expected = i < ContractRecord::EditFieldCount
+                                         ? withoutBreaks(TrimText(record.fields[i]))
+                                         : withoutBreaks(record.fields[i]);
+            if (stored.fields[i] != expected)
+                __builtin_trap();
+        }
+    }
+    return 0;
+}
