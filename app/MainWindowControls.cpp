@@ -12,6 +12,8 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -118,6 +120,8 @@ MainWindowControls::MainWindowControls(QWidget* window) {
         auto* edit = new QLineEdit(window);
         edit->setObjectName(str(place.name));
         edit->setFont(fieldFont);
+        // Qt cuts text beyond 32,767 characters; a stored field must come back whole on saving.
+        edit->setMaxLength(std::numeric_limits<int>::max());
         edit->setGeometry(place.left, place.top, place.width, kEditHeight);
         if (*place.caption) {
             auto* caption = new QLabel(str(place.caption), window);

@@ -186,6 +186,13 @@ void TFormDocs::addDocument() {
         m_seams.dialogs.openFileName(this, u"Dokument hinzufügen"_s, QString(), QString());
     if (path.isEmpty())
         return;
+    // The index holds one path per line: a name with a line break cannot be kept there.
+    if (path.contains(u'\n') || path.contains(u'\r')) {
+        m_seams.dialogs.message(this, kCaption,
+                                u"Der Dateiname enthält einen Zeilenumbruch und kann nicht aufgenommen werden."_s,
+                                MessageIcon::Warning);
+        return;
+    }
     m_index.lines.append(path);
     saveIndex(true);
     buildTable();

@@ -205,6 +205,18 @@ TEST_F(DocumentsWindow, PrintsTheTableWithTitleIntoListedocsPdf) {
     EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(dataDir() + u"listedocs.pdf"_s)});
 }
 
+TEST_F(DocumentsWindow, PathWithALineBreakIsRefused)
+{
+    const QString invoice = document(u"rechnung.pdf"_s);
+    writeIndex({invoice});
+    start();
+    dialogs.fileAnswers = {{m_folder.path(u"Belege/zwei\nZeilen.pdf"_s)}};
+    withDocuments([](TFormDocs* docs) { QTest::mouseClick(docs->ButtonOpen, Qt::LeftButton); });
+    EXPECT_EQ(dialogs.texts().last(),
+              u"Der Dateiname enthält einen Zeilenumbruch und kann nicht aufgenommen werden."_s);
+    EXPECT_EQ(indexLines(), QStringList{invoice});
+}
+
 TEST_F(DocumentsWindow, ContractWithoutNameAndNumberUsesDotDat) {
     writeContractFile("");
     start();

@@ -18,6 +18,8 @@ struct Entry {
 };
 
 void writeArchive(const QString& path, const std::vector<Entry>& entries);
+// Writes stored entries byte by byte, as libzip never would: duplicate names allowed.
+void writeRawArchive(const QString& path, const std::vector<Entry>& entries);
 
 struct EntryInfo {
     QString name;

@@ -1,0 +1,79 @@
+#include "support/MainWindowFixture.h"
+
+#include <QLineEdit>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Hostile text typed into a field: after saving and a restart the field shows what was typed
+// (line breaks, which a one-line file cannot hold, as blanks), and no other field moved.
+struct FieldCase {
+    const char* what;
+    QString typed;
+    QString shownAfterRestart;
+};
+
+class HostileFieldValues : public MainWindowFixture, public ::testing::WithParamInterface<FieldCase> {};
+
+TEST_P(HostileFieldValues, SurviveSaveAndRestart)
+{
+    start();
+    field(ContractField::Company)->setText(GetParam().typed);
+    field(ContractField::Email)->setText(u"kontakt@x.de"_s);
+    field(ContractField::ExtraInfo)->setText(u"danach"_s);
+    click("ButtonSave");
+    ASSERT_TRUE(dialogs.shown.isEmpty()) << GetParam().what;
+    restart();
+    EXPECT_EQ(fieldText(ContractField::Company), GetParam().shownAfterRestart) << GetParam().what;
+    EXPECT_EQ(fieldText(ContractField::Email), u"kontakt@x.de"_s) << GetParam().what;
+    EXPECT_EQ(fieldText(ContractField::ExtraInfo), u"danach"_s) << GetParam().what;
+    EXPECT_EQ(status(3), u"1"_s) << GetParam().what;
+}
+
+const QString kMegabyte = u"Vertragstext "_s.repeated(80000);
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, HostileFieldValues,
+    ::testing::Values(FieldCase{"semicolons", u"Müller; Söhne; GmbH"_s, u"Müller; Söhne; GmbH"_s},
+                      FieldCase{"leading quote", u"\"Zitat\" Werke"_s, u"\"Zitat\" Werke"_s},
+                      FieldCase{"carriage return", u"eins\rzwei"_s, u"eins zwei"_s},
+                      FieldCase{"line feed", u"eins\nzwei"_s, u"eins zwei"_s},
+                      FieldCase{"NUL", QString::fromUtf16(u"a\u0000b", 3), QString::fromUtf16(u"a\u0000b", 3)},
+                      FieldCase{"tab", u"a\tb"_s, u"a\tb"_s},
+                      FieldCase{"one megabyte", kMegabyte.trimmed(), kMegabyte.trimmed()},
+                      FieldCase{"outside Windows-1252", u"Łódź Energia"_s, u"Łódź Energia"_s},
+                      FieldCase{"outside the BMP", u"Strom \U0001F4A1"_s, u"Strom \U0001F4A1"_s}));
+
+// Dates and notice periods the user may type: the cancellation date follows the rule where it
+// can and stays as it was, silently, where it cannot.
+struct DateCase {
+    const char* endDate;
+    const char* noticeDays;
+    const char* cancelDateShown;
+};
+
+class HostileDates : public MainWindowFixture, public ::testing::WithParamInterface<DateCase> {};
+
+TEST_P(HostileDates, RecalculateOrStaySilent)
+{
+    writeContractFile("A;;a@x.de;01.01.2026;bleibt\r\n");
+    start();
+    field(ContractField::EndDate)->setText(QString::fromUtf8(GetParam().endDate));
+    field(ContractField::NoticeDays)->setText(QString::fromUtf8(GetParam().noticeDays));
+    window().deadlines().RecalcCancelDate();
+    EXPECT_EQ(fieldText(ContractField::CancelDate), QString::fromUtf8(GetParam().cancelDateShown))
+        << GetParam().endDate << " / " << GetParam().noticeDays;
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, HostileDates,
+                         ::testing::Values(DateCase{"31.02.2024", "30", "bleibt"},
+                                           DateCase{"00.00.0000", "30", "bleibt"},
+                                           DateCase{"1.1.24", "30", "25.11.2023"},
+                                           DateCase{"31.12.2027", "99999", "11.03.1754"},
+                                           DateCase{"31.12.2027", "-5", "29.12.2027"},
+                                           DateCase{"31.12.2027", "viele", "bleibt"},
+                                           DateCase{"31.12.2027", "99999999999", "bleibt"}));
+
+} // namespace
