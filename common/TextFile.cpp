@@ -4,6 +4,8 @@
 #include "common/Windows1252.h"
 
 #include <QStringDecoder>
+
+#include <algorithm>
 #include <QStringEncoder>
 
 using namespace Qt::StringLiterals;
@@ -76,10 +78,36 @@ QStringList splitLines(const QString& text, bool* finalLineBreak) {
     return lines;
 }
 
+// An 8-bit file is cut into lines on its bytes and each line converted on its own: no copy of
+// the whole text is ever made, which matters for large files.
+QStringList splitWindows1252Lines(QByteArrayView bytes, bool* finalLineBreak) {
+    QStringList lines;
+    lines.reserve(std::count(bytes.begin(), bytes.end(), '\n') + 1);
+    qsizetype start = 0;
+    const qsizetype size = bytes.size();
+    const char* data = bytes.data();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char c = data[i];
+        if (c != '\r' && c != '\n')
+            continue;
+        lines.append(Windows1252::toUnicode(bytes.sliced(start, i - start)));
+        if (c == '\r' && i + 1 < size && data[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < size)
+        lines.append(Windows1252::toUnicode(bytes.sliced(start)));
+    *finalLineBreak = start >= size;
+    return lines;
+}
+
 TextDocument decode(const QByteArray& bytes) {
     TextDocument document;
     document.encoding = detectEncoding(bytes);
-    document.lines = splitLines(decodeText(bytes, document.encoding), &document.finalLineBreak);
+    if (document.encoding == TextEncoding::Windows1252)
+        document.lines = splitWindows1252Lines(bytes, &document.finalLineBreak);
+    else
+        document.lines = splitLines(decodeText(bytes, document.encoding), &document.finalLineBreak);
     return document;
 }
 

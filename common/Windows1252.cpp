@@ -1,5 +1,6 @@
 #include "common/Windows1252.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -26,11 +27,20 @@ int byteFor(char16_t c) {
 namespace Windows1252 {
 
 QString toUnicode(QByteArrayView bytes) {
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar* out = text.data();
-    for (char b : bytes) {
+    // Latin-1 is Windows-1252 but for 0x80-0x9F, and Qt converts it with SIMD; only those
+    // 32 characters are looked up afterwards.
+    QString text = QString::fromLatin1(bytes);
+    const auto isHighControl = [](char b) {
         const auto u = static_cast<unsigned char>(b);
-        *out++ = QChar(u >= 0x80 && u < 0xA0 ? kHighControls[u - 0x80] : char16_t(u));
+        return u >= 0x80 && u < 0xA0;
+    };
+    if (std::none_of(bytes.begin(), bytes.end(), isHighControl))
+        return text;
+    QChar* out = text.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto u = static_cast<unsigned char>(bytes[i]);
+        if (u >= 0x80 && u < 0xA0)
+            out[i] = QChar(kHighControls[u - 0x80]);
     }
     return text;
 }

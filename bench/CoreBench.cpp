@@ -1,0 +1,168 @@
+// The contract file and the cipher at scale, each beside a plain reference measured in the same
+// run: loading 100,000 lines vs reading the bytes, saving vs `cp`, Encode/Decode of 64 MB vs
+// memcpy, the due list's fill and date sort vs std::sort of the dates parsed beforehand.
+
+#include "lists/ContractRows.h"
+#include "lists/ListTableModel.h"
+#include "model/ContractData.h"
+#include "settings/Cipher.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLocale>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstring>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QDate kToday(2026, 12, 15);
+constexpr int kLines = 100000;
+
+QString contractFile()
+{
+    static QTemporaryDir folder;
+    static const QString path = [] {
+        const QString file = folder.filePath(u"kalvenor.csv"_s);
+        QRandomGenerator random(42);
+        QByteArray bytes;
+        for (int i = 0; i < kLines; ++i)
+            bytes += "Anbieter " + QByteArray::number(i) + " GmbH;Strasse 1;k@example.de;01.01.2020;" +
+                     kToday.addDays(int(random.bounded(3650)) - 1825).toString(u"dd.MM.yyyy"_s).toLatin1() +
+                     ";Strom;DE;www.example.de;12345;Stadt;0123;;90;480,00;K-" + QByteArray::number(i) +
+                     ";31.12.2027;;Zusatzinfo\r\n";
+        QFile out(file);
+        out.open(QIODevice::WriteOnly);
+        out.write(bytes);
+        return file;
+    }();
+    return path;
+}
+
+void BM_ReadBytes_Reference(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QFile file(contractFile());
+        file.open(QIODevice::ReadOnly);
+        benchmark::DoNotOptimize(file.readAll());
+    }
+}
+
+void BM_LoadData(benchmark::State& state)
+{
+    for (auto _ : state) {
+        ContractData data(contractFile());
+        data.load();
+        benchmark::DoNotOptimize(data.count());
+    }
+}
+
+void BM_Cp_Reference(benchmark::State& state)
+{
+    const QString target = contractFile() + u".cp"_s;
+    for (auto _ : state)
+        QProcess::execute(u"cp"_s, {contractFile(), target});
+}
+
+void BM_SaveRecord(benchmark::State& state)
+{
+    const QString copy = contractFile() + u".save"_s;
+    QFile::remove(copy);
+    QFile::copy(contractFile(), copy);
+    ContractData data(copy);
+    data.load();
+    data.CurIndex = 500;
+    for (auto _ : state)
+        data.store(u"Geändert;;x@y.de"_s);
+}
+
+QByteArray megabytes64()
+{
+    QByteArray bytes(64 << 20, Qt::Uninitialized);
+    QRandomGenerator(3).fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+    return bytes;
+}
+
+void BM_Memcpy64MB_Reference(benchmark::State& state)
+{
+    const QByteArray source = megabytes64();
+    QByteArray target(source.size(), Qt::Uninitialized);
+    for (auto _ : state) {
+        std::memcpy(target.data(), source.constData(), size_t(source.size()));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * source.size());
+}
+
+void BM_EncodeDecode64MB(benchmark::State& state)
+{
+    QByteArray buffer = megabytes64();
+    const QByteArray key("kRamfolpesu");
+    for (auto _ : state) {
+        state.range(0) == 0 ? Encode(key, buffer) : Decode(key, buffer);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * buffer.size());
+}
+
+QStringList lines()
+{
+    QFile file(contractFile());
+    file.open(QIODevice::ReadOnly);
+    return QString::fromLatin1(file.readAll()).split(u"\r\n"_s, Qt::SkipEmptyParts);
+}
+
+void BM_DueListFillAndDateSort(benchmark::State& state)
+{
+    const QStringList all = lines();
+    ListTableModel model({{QString(), 5, ListTableModel::CompareKind::Text},
+                          {u"SatzNr"_s, 60, ListTableModel::CompareKind::Integer},
+                          {u"Vertrag"_s, 220, ListTableModel::CompareKind::Text},
+                          {u"Kündigungstermin"_s, 120, ListTableModel::CompareKind::Date},
+                          {u"Unternehmen"_s, 300, ListTableModel::CompareKind::Text}});
+    for (auto _ : state) {
+        model.setRows(contractRows(all, true, kToday));
+        model.sortBy(3, false, kToday);
+    }
+    state.counters["rows"] = double(model.rowCount());
+}
+
+void BM_StdSortOfParsedDates_Reference(benchmark::State& state)
+{
+    const QStringList all = lines();
+    std::vector<qint64> days;
+    for (const QString& line : all)
+        days.push_back(QDate::fromString(line.section(u';', 4, 4), u"dd.MM.yyyy"_s).toJulianDay());
+    for (auto _ : state) {
+        std::vector<qint64> copy = days;
+        std::sort(copy.begin(), copy.end());
+        benchmark::DoNotOptimize(copy.data());
+    }
+}
+
+BENCHMARK(BM_ReadBytes_Reference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadData)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Cp_Reference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveRecord)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Memcpy64MB_Reference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeDecode64MB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StdSortOfParsedDates_Reference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DueListFillAndDateSort)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
