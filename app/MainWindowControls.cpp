@@ -2,6 +2,7 @@
 
 #include "widgets/ClickableLabel.h"
 #include "widgets/StatusPanels.h"
+#include "widgets/WindowKey.h"
 
 #include <QAction>
 #include <QLabel>
@@ -101,13 +102,9 @@ QAction* menuAction(QMenu* menu, const QString& text, const QString& name) {
     return action;
 }
 
-// A key the window serves before the focused field sees it.
 QAction* windowKey(QWidget* window, const QString& name, const QKeySequence& key) {
-    auto* action = new QAction(window);
+    QAction* action = addWindowKey(window, key);
     action->setObjectName(name);
-    action->setShortcut(key);
-    action->setShortcutContext(Qt::WindowShortcut);
-    window->addAction(action);
     return action;
 }
 

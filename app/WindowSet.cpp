@@ -9,7 +9,6 @@
 #include "common/ProgramConfig.h"
 #include "settings/TextHelpers.h"
 
-#include <QLineEdit>
 #include "documents/TFormDocs.h"
 #include "documents/TFormFInfo.h"
 #include "info/TAboutBox.h"
@@ -17,14 +16,16 @@
 #include "settings/TFormIni.h"
 #include "settings/TFormLogin.h"
 #include "settings/TFormWebLog.h"
+#include <QLineEdit>
 
 WindowSet::WindowSet(QWidget* mainWindow, Seams seams, const AppPaths& paths)
     : about(new TAboutBox(seams, mainWindow)),
       ini(new TFormIni(seams, ProgramConfig(paths.configFile).cipherKey(), mainWindow)),
       frage(new TFormFrage(mainWindow)), appListe(new TFormAppListe(seams, frage, mainWindow)),
       kosten(new TFormKosten(seams.dialogs, seams.clock, mainWindow)),
-      backup(new TFormBackup(seams, paths.configFile, mainWindow)), history(new TFormHistory(seams, mainWindow)),
-      restInf(new TFormRestInf(seams, mainWindow)), docs(new TFormDocs(seams, frage, mainWindow)),
+      backup(new TFormBackup(seams, paths.configFile, mainWindow)),
+      history(new TFormHistory(seams, mainWindow)), restInf(new TFormRestInf(seams, mainWindow)),
+      docs(new TFormDocs(seams, frage, mainWindow)),
       webLog(new TFormWebLog(seams, ProgramConfig(paths.configFile).cipherKey(), mainWindow)),
       login(new TFormLogin(seams, mainWindow)), tage(new TFormTage(mainWindow)),
       fInfo(new TFormFInfo(seams, mainWindow)) {

@@ -1,4 +1,5 @@
 #include "backup/TFormBackup.h"
+#include "widgets/WindowKey.h"
 
 #include "backup/BackupFileList.h"
 #include "backup/BackupHistory.h"
@@ -169,11 +170,7 @@ void TFormBackup::connectControls() {
     connect(CheckBox1, &QCheckBox::toggled, this,
             [this](bool pack) { ProgramConfig(m_configFile).setPackFiles(pack); });
 
-    auto* help = new QAction(this);
-    help->setShortcut(QKeySequence(Qt::Key_F1));
-    help->setShortcutContext(Qt::WindowShortcut);
-    connect(help, &QAction::triggered, this, [this] { m_seams.help.ShowHelpTopic(20, this); });
-    addAction(help);
+    addWindowKey(this, QKeySequence(Qt::Key_F1), [this] { m_seams.help.ShowHelpTopic(20, this); });
 }
 
 void TFormBackup::open(const QString& dataDir, const QString& backupDir) {

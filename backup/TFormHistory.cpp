@@ -1,4 +1,5 @@
 #include "backup/TFormHistory.h"
+#include "widgets/WindowKey.h"
 
 #include "settings/TextHelpers.h"
 #include "widgets/BarButton.h"
@@ -56,11 +57,7 @@ TFormHistory::TFormHistory(Seams seams, QWidget* parent)
     connect(ButtonSave, &QToolButton::clicked, this, &TFormHistory::save);
     connect(ButtonFind, &QToolButton::clicked, this, &TFormHistory::find);
     connect(ButtonQuit, &QToolButton::clicked, this, &QDialog::accept);
-    auto* next = new QAction(this);
-    next->setShortcut(QKeySequence(Qt::Key_F3));
-    next->setShortcutContext(Qt::WindowShortcut);
-    connect(next, &QAction::triggered, this, &TFormHistory::findNext);
-    addAction(next);
+    addWindowKey(this, QKeySequence(Qt::Key_F3), [this] { findNext(); });
 }
 
 void TFormHistory::open(const QString& historyFile, const QString& day) {

@@ -25,18 +25,20 @@ namespace {
 const QDate kToday(2026, 12, 15);
 constexpr int kLines = 100000;
 
-QString contractFile()
-{
+QString contractFile() {
     static QTemporaryDir folder;
     static const QString path = [] {
         const QString file = folder.filePath(u"kalvenor.csv"_s);
         QRandomGenerator random(42);
         QByteArray bytes;
         for (int i = 0; i < kLines; ++i)
-            bytes += "Anbieter " + QByteArray::number(i) + " GmbH;Strasse 1;k@example.de;01.01.2020;" +
-                     kToday.addDays(int(random.bounded(3650)) - 1825).toString(u"dd.MM.yyyy"_s).toLatin1() +
-                     ";Strom;DE;www.example.de;12345;Stadt;0123;;90;480,00;K-" + QByteArray::number(i) +
-                     ";31.12.2027;;Zusatzinfo\r\n";
+            bytes += "Anbieter " + QByteArray::number(i) +
+                     " GmbH;Strasse 1;k@example.de;01.01.2020;" +
+                     kToday.addDays(int(random.bounded(3650)) - 1825)
+                         .toString(u"dd.MM.yyyy"_s)
+                         .toLatin1() +
+                     ";Strom;DE;www.example.de;12345;Stadt;0123;;90;480,00;K-" +
+                     QByteArray::number(i) + ";31.12.2027;;Zusatzinfo\r\n";
         QFile out(file);
         out.open(QIODevice::WriteOnly);
         out.write(bytes);
@@ -45,8 +47,7 @@ QString contractFile()
     return path;
 }
 
-void BM_ReadBytes_Reference(benchmark::State& state)
-{
+void BM_ReadBytes_Reference(benchmark::State& state) {
     for (auto _ : state) {
         QFile file(contractFile());
         file.open(QIODevice::ReadOnly);
@@ -54,8 +55,7 @@ void BM_ReadBytes_Reference(benchmark::State& state)
     }
 }
 
-void BM_LoadData(benchmark::State& state)
-{
+void BM_LoadData(benchmark::State& state) {
     for (auto _ : state) {
         ContractData data(contractFile());
         data.load();
@@ -63,15 +63,13 @@ void BM_LoadData(benchmark::State& state)
     }
 }
 
-void BM_Cp_Reference(benchmark::State& state)
-{
+void BM_Cp_Reference(benchmark::State& state) {
     const QString target = contractFile() + u".cp"_s;
     for (auto _ : state)
         QProcess::execute(u"cp"_s, {contractFile(), target});
 }
 
-void BM_SaveRecord(benchmark::State& state)
-{
+void BM_SaveRecord(benchmark::State& state) {
     const QString copy = contractFile() + u".save"_s;
     QFile::remove(copy);
     QFile::copy(contractFile(), copy);
@@ -82,15 +80,13 @@ void BM_SaveRecord(benchmark::State& state)
         data.store(u"Geändert;;x@y.de"_s);
 }
 
-QByteArray megabytes64()
-{
+QByteArray megabytes64() {
     QByteArray bytes(64 << 20, Qt::Uninitialized);
     QRandomGenerator(3).fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
     return bytes;
 }
 
-void BM_Memcpy64MB_Reference(benchmark::State& state)
-{
+void BM_Memcpy64MB_Reference(benchmark::State& state) {
     const QByteArray source = megabytes64();
     QByteArray target(source.size(), Qt::Uninitialized);
     for (auto _ : state) {
@@ -100,8 +96,7 @@ void BM_Memcpy64MB_Reference(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * source.size());
 }
 
-void BM_EncodeDecode64MB(benchmark::State& state)
-{
+void BM_EncodeDecode64MB(benchmark::State& state) {
     QByteArray buffer = megabytes64();
     const QByteArray key("kRamfolpesu");
     for (auto _ : state) {
@@ -111,15 +106,13 @@ void BM_EncodeDecode64MB(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * buffer.size());
 }
 
-QStringList lines()
-{
+QStringList lines() {
     QFile file(contractFile());
     file.open(QIODevice::ReadOnly);
     return QString::fromLatin1(file.readAll()).split(u"\r\n"_s, Qt::SkipEmptyParts);
 }
 
-void BM_DueListFillAndDateSort(benchmark::State& state)
-{
+void BM_DueListFillAndDateSort(benchmark::State& state) {
     const QStringList all = lines();
     ListTableModel model({{QString(), 5, ListTableModel::CompareKind::Text},
                           {u"SatzNr"_s, 60, ListTableModel::CompareKind::Integer},
@@ -133,8 +126,7 @@ void BM_DueListFillAndDateSort(benchmark::State& state)
     state.counters["rows"] = double(model.rowCount());
 }
 
-void BM_StdSortOfParsedDates_Reference(benchmark::State& state)
-{
+void BM_StdSortOfParsedDates_Reference(benchmark::State& state) {
     const QStringList all = lines();
     std::vector<qint64> days;
     for (const QString& line : all)
@@ -157,8 +149,7 @@ BENCHMARK(BM_DueListFillAndDateSort)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -31,8 +31,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-long residentKilobytes()
-{
+long residentKilobytes() {
     QFile status(u"/proc/self/status"_s);
     status.open(QIODevice::ReadOnly);
     for (const QByteArray& line : status.readAll().split('\n')) {
@@ -42,8 +41,7 @@ long residentKilobytes()
     return 0;
 }
 
-int minimalWindow(int argc, char** argv)
-{
+int minimalWindow(int argc, char** argv) {
     QApplication app(argc, argv);
     QWidget window;
     window.resize(480, 589);
@@ -52,8 +50,7 @@ int minimalWindow(int argc, char** argv)
     return 0;
 }
 
-int kalvenorWindow(int argc, char** argv, const QString& dataDir)
-{
+int kalvenorWindow(int argc, char** argv, const QString& dataDir) {
     QApplication app(argc, argv);
     AppPaths paths;
     paths.dataDir = dataDir;
@@ -80,21 +77,20 @@ int kalvenorWindow(int argc, char** argv, const QString& dataDir)
     return 0;
 }
 
-void writeContracts(const QString& dataDir, int count)
-{
+void writeContracts(const QString& dataDir, int count) {
     QDir().mkpath(dataDir);
     QByteArray bytes;
     for (int i = 0; i < count; ++i)
         bytes += "Anbieter " + QByteArray::number(i) +
                  " GmbH;Strasse 1;k@example.de;01.01.2020;24.11.2026;Strom;DE;www.example.de;12345;"
-                 "Stadt;0123;;90;480,00;K-" + QByteArray::number(i) + ";31.12.2026;;Zusatzinfo\r\n";
+                 "Stadt;0123;;90;480,00;K-" +
+                 QByteArray::number(i) + ";31.12.2026;;Zusatzinfo\r\n";
     QFile file(dataDir + u"kalvenor.csv"_s);
     file.open(QIODevice::WriteOnly);
     file.write(bytes);
 }
 
-double fastestRun(const QStringList& arguments, QByteArray* output = nullptr, bool memory = false)
-{
+double fastestRun(const QStringList& arguments, QByteArray* output = nullptr, bool memory = false) {
     double best = 1e9;
     for (int i = 0; i < 5; ++i) {
         QProcess child;
@@ -118,8 +114,7 @@ double fastestRun(const QStringList& arguments, QByteArray* output = nullptr, bo
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc > 1 && qstrcmp(argv[1], "minimal") == 0)
         return minimalWindow(argc, argv);
     if (argc > 2 && qstrcmp(argv[1], "kalvenor") == 0)
@@ -133,7 +128,8 @@ int main(int argc, char** argv)
         const QString dataDir = folder.filePath(u"daten%1/"_s.arg(count));
         writeContracts(dataDir, count);
         const double ours = fastestRun({u"kalvenor"_s, dataDir});
-        std::printf("start to first record, %d contracts: %.0f ms, ratio %.2f\n", count, ours, ours / minimal);
+        std::printf("start to first record, %d contracts: %.0f ms, ratio %.2f\n", count, ours,
+                    ours / minimal);
     }
     QByteArray output;
     fastestRun({u"kalvenor"_s, folder.filePath(u"daten100000/"_s)}, &output, true);
@@ -144,7 +140,8 @@ int main(int argc, char** argv)
     const long loaded = output.trimmed().toLong();
     const long base = emptyOutput.trimmed().toLong();
     const double fileKb = QFileInfo(folder.filePath(u"daten100000/kalvenor.csv"_s)).size() / 1024.0;
-    std::printf("resident memory with 100000 contracts loaded and listed: %ld kB (%ld kB more than with none;"
+    std::printf("resident memory with 100000 contracts loaded and listed: %ld kB (%ld kB more than "
+                "with none;"
                 " file %.0f kB, %.1f x the file)\n",
                 loaded, loaded - base, fileKb, (loaded - base) / fileKb);
     return 0;

@@ -30,13 +30,11 @@ QByteArray ProgramConfig::cipherKey() const {
     return Windows1252::fromUnicode(key);
 }
 
-bool ProgramConfig::packFiles() const
-{
+bool ProgramConfig::packFiles() const {
     return QSettings(m_filePath, QSettings::IniFormat).value(u"PackFiles"_s, true).toBool();
 }
 
-void ProgramConfig::setPackFiles(bool pack) const
-{
+void ProgramConfig::setPackFiles(bool pack) const {
     QSettings settings(m_filePath, QSettings::IniFormat);
     settings.setValue(u"PackFiles"_s, pack);
 }

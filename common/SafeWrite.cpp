@@ -56,8 +56,7 @@ FileResult writeFileSafely(const QString& path, const QByteArray& bytes, FileAcc
     return FileResult::success();
 }
 
-FileResult copyFileSafely(const QString& from, const QString& to)
-{
+FileResult copyFileSafely(const QString& from, const QString& to) {
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly)) {
         return FileResult::failure(u"Die Datei \"%1\" konnte nicht gelesen werden.\n%2"_s.arg(

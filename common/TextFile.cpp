@@ -5,8 +5,8 @@
 
 #include <QStringDecoder>
 
-#include <algorithm>
 #include <QStringEncoder>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 

@@ -1,4 +1,5 @@
 #include "documents/TFormDocs.h"
+#include "widgets/WindowKey.h"
 
 #include "app/TFormFrage.h"
 #include "documents/DocumentIndex.h"
@@ -129,15 +130,8 @@ TFormDocs::TFormDocs(Seams seams, TFormFrage* searchPrompt, QWidget* parent)
     connect(ButtonQuit, &QToolButton::clicked, this, &QDialog::accept);
     connect(ListDocs->header(), &QHeaderView::sectionClicked, this, &TFormDocs::columnClicked);
 
-    const auto key = [this](QKeySequence sequence, auto slot) {
-        auto* action = new QAction(this);
-        action->setShortcut(sequence);
-        action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, this, slot);
-        addAction(action);
-    };
-    key(QKeySequence(Qt::Key_F3), [this] { search(true); });
-    key(QKeySequence(Qt::Key_F1), [this] { m_seams.help.ShowHelpTopic(0, this); });
+    addWindowKey(this, QKeySequence(Qt::Key_F3), [this] { search(true); });
+    addWindowKey(this, QKeySequence(Qt::Key_F1), [this] { m_seams.help.ShowHelpTopic(0, this); });
 }
 
 void TFormDocs::open(const QString& key, const QString& dataDir) {
@@ -188,9 +182,10 @@ void TFormDocs::addDocument() {
         return;
     // The index holds one path per line: a name with a line break cannot be kept there.
     if (path.contains(u'\n') || path.contains(u'\r')) {
-        m_seams.dialogs.message(this, kCaption,
-                                u"Der Dateiname enthält einen Zeilenumbruch und kann nicht aufgenommen werden."_s,
-                                MessageIcon::Warning);
+        m_seams.dialogs.message(
+            this, kCaption,
+            u"Der Dateiname enthält einen Zeilenumbruch und kann nicht aufgenommen werden."_s,
+            MessageIcon::Warning);
         return;
     }
     m_index.lines.append(path);

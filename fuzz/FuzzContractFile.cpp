@@ -9,15 +9,13 @@
 
 namespace {
 
-QString withoutBreaks(QString text)
-{
+QString withoutBreaks(QString text) {
     return text.replace(u'\r', u' ').replace(u'\n', u' ');
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const TextDocument document = TextFile::decode(bytes);
     const TextDocument again = TextFile::decode(TextFile::encode(document));

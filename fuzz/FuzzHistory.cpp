@@ -10,8 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("backhist.dat"));
     {
@@ -20,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         file.write(reinterpret_cast<const char*>(data), qint64(size));
     }
     const TextFile::ReadResult before = TextFile::read(path);
-    BackupHistory::append(path, QDateTime(QDate(2024, 1, 31), QTime(14, 5, 9)), QStringLiteral("/s/a.zip"));
+    BackupHistory::append(path, QDateTime(QDate(2024, 1, 31), QTime(14, 5, 9)),
+                          QStringLiteral("/s/a.zip"));
     const TextFile::ReadResult after = TextFile::read(path);
     if (after.document.lines.size() != before.document.lines.size() + 1 ||
         after.document.lines.mid(0, before.document.lines.size()) != before.document.lines)

@@ -1,13 +1,12 @@
 // Any bytes as a settings file: the test for enciphered text and the reading never crash.
+#include "common/Windows1252.h"
 #include "settings/SettingsFile.h"
 #include "settings/TextHelpers.h"
-#include "common/Windows1252.h"
 
 #include <cstddef>
 #include <cstdint>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     IsEnciphered(Windows1252::toUnicode(bytes));
     const QStringList lines = parseSettings(bytes, "kRamfolpesu");

@@ -1,4 +1,5 @@
 #include "lists/TFormAppListe.h"
+#include "widgets/WindowKey.h"
 
 #include "app/TFormFrage.h"
 #include "lists/PrintLayout.h"
@@ -96,11 +97,7 @@ TFormAppListe::TFormAppListe(Seams seams, TFormFrage* searchPrompt, QWidget* par
     connect(ButtonClose, &QToolButton::clicked, this, &QWidget::close);
     connect(MyList->header(), &QHeaderView::sectionClicked, this, &TFormAppListe::columnClicked);
 
-    auto* help = new QAction(this);
-    help->setShortcut(QKeySequence(Qt::Key_F1));
-    help->setShortcutContext(Qt::WindowShortcut);
-    connect(help, &QAction::triggered, this, [this] { m_seams.help.ShowHelpTopic(60, this); });
-    addAction(help);
+    addWindowKey(this, QKeySequence(Qt::Key_F1), [this] { m_seams.help.ShowHelpTopic(60, this); });
 }
 
 void TFormAppListe::showRows(QVector<QStringList> rows, const QString& dataDir) {

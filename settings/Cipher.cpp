@@ -8,8 +8,7 @@ namespace {
 // Adds (or subtracts) the key byte by byte, the key repeating from the buffer's first byte.
 // The key is laid out repeatedly in a block whose length is a multiple of its own, so the inner
 // loop is a plain element-wise add the compiler turns into vector instructions.
-template <bool Subtract>
-void applyKey(const QByteArray& key, QByteArray& buffer) {
+template <bool Subtract> void applyKey(const QByteArray& key, QByteArray& buffer) {
     const qsizetype keyLength = key.size();
     if (keyLength == 0 || buffer.isEmpty())
         return;

@@ -1,4 +1,5 @@
 #include "settings/TFormLogin.h"
+#include "widgets/WindowKey.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -52,11 +53,7 @@ TFormLogin::TFormLogin(Seams seams, QWidget* parent)
     connect(ButtonShow, &QToolButton::clicked, this, [this] { showEntry(true); });
     connect(ButtonMask, &QToolButton::clicked, this, [this] { showEntry(false); });
 
-    auto* help = new QAction(this);
-    help->setShortcut(QKeySequence(Qt::Key_F1));
-    help->setShortcutContext(Qt::WindowShortcut);
-    connect(help, &QAction::triggered, this, [this] { m_seams.help.ShowHelpTopic(6, this); });
-    addAction(help);
+    addWindowKey(this, QKeySequence(Qt::Key_F1), [this] { m_seams.help.ShowHelpTopic(6, this); });
 }
 
 bool TFormLogin::passGate(const QString& password) {

@@ -38,24 +38,21 @@ const char* kContracts =
     "Kfz-Schutz eG;Autobahnring 3;post@kfz-schutz.de;01.01.2026;23.11.2026;Kfzversicherung;DE;"
     "www.kfz-schutz.de;50667;Köln;0221 777;;31;512,40;KS-2026-17;31.12.2026;;Zusatzinfo\r\n";
 
-void settle()
-{
+void settle() {
     for (int i = 0; i < 10; ++i) {
         QApplication::processEvents();
         QThread::msleep(20);
     }
 }
 
-void save(QWidget* window, const QString& file)
-{
+void save(QWidget* window, const QString& file) {
     settle();
     window->grab().save(file);
 }
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc < 2)
         return 2;

@@ -8,19 +8,16 @@
 
 GradientProgress::GradientProgress(QWidget* parent) : QWidget(parent) {}
 
-void GradientProgress::setValue(int percent)
-{
+void GradientProgress::setValue(int percent) {
     m_value = std::clamp(percent, 0, 100);
     repaint();
 }
 
-int GradientProgress::barWidth() const
-{
+int GradientProgress::barWidth() const {
     return int(std::nearbyint(m_value * width() / 100.0));
 }
 
-void GradientProgress::paintEvent(QPaintEvent*)
-{
+void GradientProgress::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Base));
     Gradient::paintVertical(painter, QRect(0, 0, barWidth(), height()), QColor(255, 217, 255),

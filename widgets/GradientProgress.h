@@ -6,7 +6,7 @@
 // A progress bar drawn as a coloured gradient that grows from the left, 0 to 100 percent.
 class GradientProgress : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit GradientProgress(QWidget* parent = nullptr);
 
     int value() const { return m_value; }
@@ -15,9 +15,9 @@ public:
     // The filled width for the current value.
     int barWidth() const;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     int m_value = 0;
 };

@@ -14,10 +14,10 @@ struct FieldCase {
     QString shownAfterRestart;
 };
 
-class HostileFieldValues : public MainWindowFixture, public ::testing::WithParamInterface<FieldCase> {};
+class HostileFieldValues : public MainWindowFixture,
+                           public ::testing::WithParamInterface<FieldCase> {};
 
-TEST_P(HostileFieldValues, SurviveSaveAndRestart)
-{
+TEST_P(HostileFieldValues, SurviveSaveAndRestart) {
     start();
     field(ContractField::Company)->setText(GetParam().typed);
     field(ContractField::Email)->setText(u"kontakt@x.de"_s);
@@ -39,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{"leading quote", u"\"Zitat\" Werke"_s, u"\"Zitat\" Werke"_s},
                       FieldCase{"carriage return", u"eins\rzwei"_s, u"eins zwei"_s},
                       FieldCase{"line feed", u"eins\nzwei"_s, u"eins zwei"_s},
-                      FieldCase{"NUL", QString::fromUtf16(u"a\u0000b", 3), QString::fromUtf16(u"a\u0000b", 3)},
+                      FieldCase{"NUL", QString::fromUtf16(u"a\u0000b", 3),
+                                QString::fromUtf16(u"a\u0000b", 3)},
                       FieldCase{"tab", u"a\tb"_s, u"a\tb"_s},
                       FieldCase{"one megabyte", kMegabyte.trimmed(), kMegabyte.trimmed()},
                       FieldCase{"outside Windows-1252", u"Łódź Energia"_s, u"Łódź Energia"_s},
@@ -55,8 +56,7 @@ struct DateCase {
 
 class HostileDates : public MainWindowFixture, public ::testing::WithParamInterface<DateCase> {};
 
-TEST_P(HostileDates, RecalculateOrStaySilent)
-{
+TEST_P(HostileDates, RecalculateOrStaySilent) {
     writeContractFile("A;;a@x.de;01.01.2026;bleibt\r\n");
     start();
     field(ContractField::EndDate)->setText(QString::fromUtf8(GetParam().endDate));

@@ -205,8 +205,7 @@ TEST_F(DocumentsWindow, PrintsTheTableWithTitleIntoListedocsPdf) {
     EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(dataDir() + u"listedocs.pdf"_s)});
 }
 
-TEST_F(DocumentsWindow, PathWithALineBreakIsRefused)
-{
+TEST_F(DocumentsWindow, PathWithALineBreakIsRefused) {
     const QString invoice = document(u"rechnung.pdf"_s);
     writeIndex({invoice});
     start();

@@ -25,15 +25,15 @@ struct ArchiveCase {
 
 class HostileArchives : public ::testing::TestWithParam<ArchiveCase> {};
 
-TEST_P(HostileArchives, RestoreKeepsTheDataFolderUsable)
-{
+TEST_P(HostileArchives, RestoreKeepsTheDataFolderUsable) {
     const ArchiveCase& c = GetParam();
     TempFolder folder;
     const QString data = folder.path(u"daten/"_s);
     QDir().mkpath(data);
     writeWholeFile(data + u"kalvenor.csv"_s, "Alt;;a@x.de\r\n");
     const QString archive = folder.path(u"backup.zip"_s);
-    c.raw ? ZipFixtures::writeRawArchive(archive, c.entries) : ZipFixtures::writeArchive(archive, c.entries);
+    c.raw ? ZipFixtures::writeRawArchive(archive, c.entries)
+          : ZipFixtures::writeArchive(archive, c.entries);
 
     restoreFiles({archive}, data, [](int) {});
     EXPECT_EQ(readWholeFile(data + u"kalvenor.csv"_s), c.contractsAfter) << c.what;
@@ -47,18 +47,28 @@ TEST_P(HostileArchives, RestoreKeepsTheDataFolderUsable)
 INSTANTIATE_TEST_SUITE_P(
     Rows, HostileArchives,
     ::testing::Values(
-        ArchiveCase{"parent path", {{"../kalvenor.csv", "boese"}}, false, "Alt;;a@x.de\r\n", nullptr},
-        ArchiveCase{"absolute path", {{"/tmp/kalvenor-absolut.csv", "boese"}}, false, "Alt;;a@x.de\r\n", nullptr},
-        ArchiveCase{"symbolic link", {{"kalvenor.csv", "/etc/passwd", true}}, false, "Alt;;a@x.de\r\n", nullptr},
+        ArchiveCase{
+            "parent path", {{"../kalvenor.csv", "boese"}}, false, "Alt;;a@x.de\r\n", nullptr},
+        ArchiveCase{"absolute path",
+                    {{"/tmp/kalvenor-absolut.csv", "boese"}},
+                    false,
+                    "Alt;;a@x.de\r\n",
+                    nullptr},
+        ArchiveCase{"symbolic link",
+                    {{"kalvenor.csv", "/etc/passwd", true}},
+                    false,
+                    "Alt;;a@x.de\r\n",
+                    nullptr},
         ArchiveCase{"duplicate names: the last one wins",
                     {{"kalvenor.csv", "Erst;;e@x.de\r\n"}, {"kalvenor.csv", "Zweit;;z@x.de\r\n"}},
-                    true, "Zweit;;z@x.de\r\n", nullptr},
+                    true,
+                    "Zweit;;z@x.de\r\n",
+                    nullptr},
         ArchiveCase{"zero-byte entry", {{"leer.dat", ""}}, true, "Alt;;a@x.de\r\n", "leer.dat"}));
 
 // A small archive that expands past the free space: the restore stops, the old file stays whole
 // and no partial file is left behind.
-TEST(ZipBomb, StopsCleanlyOnAFullDisk)
-{
+TEST(ZipBomb, StopsCleanlyOnAFullDisk) {
     TempFolder folder;
     const QString data = folder.path(u"daten/"_s);
     QDir().mkpath(data);

@@ -47,8 +47,7 @@ class NoBackupQuestions : public BackupObserver {
     void saved(int) override {}
 };
 
-std::vector<Store> stores()
-{
+std::vector<Store> stores() {
     return {
         {"contract file", "kalvenor.csv", "A;;a@x.de\r\n",
          [](const QString& folder, const QString&) {
@@ -86,14 +85,17 @@ std::vector<Store> stores()
          }},
         {"history", "backhist.dat", "31.01.2024 14:05:09 | /s/a.zip\r\n",
          [](const QString& folder, const QString&) {
-             return BackupHistory::append(folder + u"backhist.dat"_s, QDateTime::currentDateTime(), kBigValue);
+             return BackupHistory::append(folder + u"backhist.dat"_s, QDateTime::currentDateTime(),
+                                          kBigValue);
          }},
         {"archive", "lumbackup.zip", "PK old archive",
          [](const QString& folder, const QString& sources) {
              NoBackupQuestions silent;
              const BackupOutcome outcome = runBackup(
-                 {sources, folder, {sources + u"kalvenor.csv"_s}, true, u"lumbackup.zip"_s}, silent);
-             if (QDir(sources).entryList(QDir::Files | QDir::Hidden) != QStringList{u"kalvenor.csv"_s})
+                 {sources, folder, {sources + u"kalvenor.csv"_s}, true, u"lumbackup.zip"_s},
+                 silent);
+             if (QDir(sources).entryList(QDir::Files | QDir::Hidden) !=
+                 QStringList{u"kalvenor.csv"_s})
                  return FileResult::failure(u"left something in the data folder"_s);
              if (!outcome.error)
                  return outcome.error;
@@ -104,10 +106,11 @@ std::vector<Store> stores()
         {"plain copy", "kalvenor.csv", "old copy",
          [](const QString& folder, const QString& sources) {
              NoBackupQuestions silent;
-             const BackupOutcome outcome =
-                 runBackup({sources, folder, {sources + u"kalvenor.csv"_s}, false, QString()}, silent);
-             return outcome.saved == 1 ? FileResult::success()
-                                       : FileResult::failure(u"Datei konnte nicht geschrieben werden"_s);
+             const BackupOutcome outcome = runBackup(
+                 {sources, folder, {sources + u"kalvenor.csv"_s}, false, QString()}, silent);
+             return outcome.saved == 1
+                        ? FileResult::success()
+                        : FileResult::failure(u"Datei konnte nicht geschrieben werden"_s);
          }},
     };
 }
@@ -119,8 +122,7 @@ struct Case {
     Fault fault;
 };
 
-std::string caseName(const ::testing::TestParamInfo<Case>& info)
-{
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
     static const char* faults[] = {"FolderInTheWay", "FileInTheWay", "FullDisk", "FileSizeLimit"};
     std::string name = std::string(faults[int(info.param.fault)]) + "_" + info.param.store.name;
     for (char& c : name)
@@ -128,36 +130,37 @@ std::string caseName(const ::testing::TestParamInfo<Case>& info)
     return name;
 }
 
-std::vector<Case> allCases()
-{
+std::vector<Case> allCases() {
     std::vector<Case> cases;
     for (const Store& store : stores()) {
-        for (Fault fault : {Fault::FolderInTheWay, Fault::FileInTheWay, Fault::FullDisk, Fault::FileSizeLimit})
+        for (Fault fault :
+             {Fault::FolderInTheWay, Fault::FileInTheWay, Fault::FullDisk, Fault::FileSizeLimit})
             cases.push_back({store, fault});
     }
     return cases;
 }
 
 // The write must fail with a German message and leave the old file byte for byte.
-int checkedWrite(const Store& store, const QString& folder, const QString& sources)
-{
+int checkedWrite(const Store& store, const QString& folder, const QString& sources) {
     const FileResult result = store.write(folder, sources);
     if (result.ok)
         return 10;
-    if (result.error == u"memory changed"_s || result.error == u"left something in the data folder"_s)
+    if (result.error == u"memory changed"_s ||
+        result.error == u"left something in the data folder"_s)
         return 11;
-    if (!result.error.contains(u"konnte nicht"_s) && !result.error.contains(u"Kein Speicherplatz"_s))
+    if (!result.error.contains(u"konnte nicht"_s) &&
+        !result.error.contains(u"Kein Speicherplatz"_s))
         return 12;
     QFile file(folder + QString::fromLatin1(store.file));
-    if (QFileInfo(file).isFile() && (!file.open(QIODevice::ReadOnly) || file.readAll() != store.old))
+    if (QFileInfo(file).isFile() &&
+        (!file.open(QIODevice::ReadOnly) || file.readAll() != store.old))
         return 13;
     return 0;
 }
 
 class WriteFailures : public ::testing::TestWithParam<Case> {};
 
-TEST_P(WriteFailures, ShowAGermanErrorAndLoseNothing)
-{
+TEST_P(WriteFailures, ShowAGermanErrorAndLoseNothing) {
     const Store& store = GetParam().store;
     TempFolder folder;
     const QString dir = folder.path(u"ziel/"_s);
@@ -196,7 +199,8 @@ TEST_P(WriteFailures, ShowAGermanErrorAndLoseNothing)
     }
     case Fault::FileSizeLimit: {
         writeWholeFile(file, store.old);
-        EXPECT_EQ(runWithFileSizeLimit(16384, [&] { return checkedWrite(store, dir, sources); }), 0);
+        EXPECT_EQ(runWithFileSizeLimit(16384, [&] { return checkedWrite(store, dir, sources); }),
+                  0);
         EXPECT_EQ(readWholeFile(file), store.old);
         break;
     }
@@ -206,8 +210,7 @@ TEST_P(WriteFailures, ShowAGermanErrorAndLoseNothing)
 INSTANTIATE_TEST_SUITE_P(EveryStore, WriteFailures, ::testing::ValuesIn(allCases()), caseName);
 
 // A program killed at any moment while it saves leaves the contract file old or new, whole.
-TEST(CrashWhileSaving, FileIsAlwaysOneWholeVersion)
-{
+TEST(CrashWhileSaving, FileIsAlwaysOneWholeVersion) {
     TempFolder folder;
     const QString path = folder.path(u"kalvenor.csv"_s);
     QStringList a, b;
@@ -234,7 +237,8 @@ TEST(CrashWhileSaving, FileIsAlwaysOneWholeVersion)
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
         const QByteArray now = readWholeFile(path);
-        EXPECT_TRUE(now == bytesA || now == bytesB) << "round " << round << ": " << now.size() << " bytes";
+        EXPECT_TRUE(now == bytesA || now == bytesB)
+            << "round " << round << ": " << now.size() << " bytes";
     }
     // Left-over temporary files of killed saves never count as contracts.
     const QStringList visible = QDir(folder.path()).entryList(QDir::Files);

@@ -58,8 +58,7 @@ TEST(HelpWindow, BelongsToTheModalWindowThatAsked) {
 }
 
 // Every page is reachable and every link between pages leads somewhere.
-TEST(HelpWindow, LinksBetweenPagesResolve)
-{
+TEST(HelpWindow, LinksBetweenPagesResolve) {
     HelpWindow help; // loads the pages
     const QStringList pages{u"inhalt.html"_s, u"hauptfenster.html"_s, u"vertragsliste.html"_s,
                             u"sicherung.html"_s, u"anmeldung.html"_s};
@@ -70,11 +69,13 @@ TEST(HelpWindow, LinksBetweenPagesResolve)
         const QString html = QString::fromUtf8(file.readAll());
         EXPECT_TRUE(html.contains(u"href=\"inhalt.html\""_s)) << page.toStdString();
         for (const QRegularExpressionMatch& m : link.globalMatch(html)) {
-            EXPECT_TRUE(pages.contains(m.captured(1))) << page.toStdString() << " -> " << m.captured(1).toStdString();
+            EXPECT_TRUE(pages.contains(m.captured(1)))
+                << page.toStdString() << " -> " << m.captured(1).toStdString();
             if (m.hasCaptured(2)) {
                 QFile target(u":/help/"_s + m.captured(1));
                 target.open(QIODevice::ReadOnly);
-                EXPECT_TRUE(QString::fromUtf8(target.readAll()).contains(u"id=\""_s + m.captured(2).mid(1) + u'"'))
+                EXPECT_TRUE(QString::fromUtf8(target.readAll())
+                                .contains(u"id=\""_s + m.captured(2).mid(1) + u'"'))
                     << m.captured(0).toStdString();
             }
         }

@@ -21,7 +21,8 @@ void writeArchive(const QString& path, const std::vector<Entry>& entries) {
         // libzip frees the copy; binary content may hold NUL bytes.
         void* copy = malloc(size_t(std::max<qsizetype>(entry.content.size(), 1)));
         memcpy(copy, entry.content.constData(), size_t(entry.content.size()));
-        zip_source_t* source = zip_source_buffer(archive, copy, zip_uint64_t(entry.content.size()), 1);
+        zip_source_t* source =
+            zip_source_buffer(archive, copy, zip_uint64_t(entry.content.size()), 1);
         const zip_int64_t index =
             zip_file_add(archive, entry.name.constData(), source, ZIP_FL_ENC_UTF_8);
         ASSERT_GE(index, 0) << zip_strerror(archive);
@@ -34,29 +35,61 @@ void writeArchive(const QString& path, const std::vector<Entry>& entries) {
     ASSERT_EQ(zip_close(archive), 0);
 }
 
-void writeRawArchive(const QString& path, const std::vector<Entry>& entries)
-{
+void writeRawArchive(const QString& path, const std::vector<Entry>& entries) {
     QByteArray out, central;
-    const auto u16 = [](QByteArray& b, quint16 v) { b.append(char(v & 0xff)).append(char(v >> 8)); };
-    const auto u32 = [&](QByteArray& b, quint32 v) { u16(b, quint16(v & 0xffff)); u16(b, quint16(v >> 16)); };
+    const auto u16 = [](QByteArray& b, quint16 v) {
+        b.append(char(v & 0xff)).append(char(v >> 8));
+    };
+    const auto u32 = [&](QByteArray& b, quint32 v) {
+        u16(b, quint16(v & 0xffff));
+        u16(b, quint16(v >> 16));
+    };
     for (const Entry& entry : entries) {
-        const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(entry.content.constData()),
-                                          uInt(entry.content.size())));
+        const quint32 crc =
+            quint32(crc32(0, reinterpret_cast<const Bytef*>(entry.content.constData()),
+                          uInt(entry.content.size())));
         const quint32 offset = quint32(out.size());
-        u32(out, 0x04034b50); u16(out, 20); u16(out, 0x0800); u16(out, 0); u16(out, 0); u16(out, 0x21);
-        u32(out, crc); u32(out, quint32(entry.content.size())); u32(out, quint32(entry.content.size()));
-        u16(out, quint16(entry.name.size())); u16(out, 0);
+        u32(out, 0x04034b50);
+        u16(out, 20);
+        u16(out, 0x0800);
+        u16(out, 0);
+        u16(out, 0);
+        u16(out, 0x21);
+        u32(out, crc);
+        u32(out, quint32(entry.content.size()));
+        u32(out, quint32(entry.content.size()));
+        u16(out, quint16(entry.name.size()));
+        u16(out, 0);
         out += entry.name + entry.content;
-        u32(central, 0x02014b50); u16(central, 20); u16(central, 20); u16(central, 0x0800); u16(central, 0);
-        u16(central, 0); u16(central, 0x21); u32(central, crc); u32(central, quint32(entry.content.size()));
-        u32(central, quint32(entry.content.size())); u16(central, quint16(entry.name.size()));
-        u16(central, 0); u16(central, 0); u16(central, 0); u16(central, 0); u32(central, 0); u32(central, offset);
+        u32(central, 0x02014b50);
+        u16(central, 20);
+        u16(central, 20);
+        u16(central, 0x0800);
+        u16(central, 0);
+        u16(central, 0);
+        u16(central, 0x21);
+        u32(central, crc);
+        u32(central, quint32(entry.content.size()));
+        u32(central, quint32(entry.content.size()));
+        u16(central, quint16(entry.name.size()));
+        u16(central, 0);
+        u16(central, 0);
+        u16(central, 0);
+        u16(central, 0);
+        u32(central, 0);
+        u32(central, offset);
         central += entry.name;
     }
     const quint32 centralOffset = quint32(out.size());
     out += central;
-    u32(out, 0x06054b50); u16(out, 0); u16(out, 0); u16(out, quint16(entries.size()));
-    u16(out, quint16(entries.size())); u32(out, quint32(central.size())); u32(out, centralOffset); u16(out, 0);
+    u32(out, 0x06054b50);
+    u16(out, 0);
+    u16(out, 0);
+    u16(out, quint16(entries.size()));
+    u16(out, quint16(entries.size()));
+    u32(out, quint32(central.size()));
+    u32(out, centralOffset);
+    u16(out, 0);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(out);
