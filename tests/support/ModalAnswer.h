@@ -16,7 +16,8 @@ template <typename T> void whenModalShown(std::function<void(T*)> act) {
             dialog && dialog->isVisible()) {
             poll->stop();
             poll->deleteLater();
-            QTest::qWaitForWindowExposed(dialog); // laid out, as a user would see it
+            if (!QTest::qWaitForWindowExposed(dialog)) // laid out, as a user would see it
+                qWarning("the dialog was not shown in time");
             act(dialog);
         }
     });
