@@ -37,8 +37,10 @@ TFormKosten::TFormKosten(Dialogs& dialogs, const Clock& clock, QWidget* parent)
 
     auto* group = new QGroupBox(u"Laufzeit"_s, this);
     group->setObjectName(u"RadioGroup1"_s);
-    group->setGeometry(8, 6, 292, 52);
+    group->setGeometry(4, 6, 300, 52);
     auto* row = new QHBoxLayout(group);
+    row->setContentsMargins(6, 2, 6, 2);
+    row->setSpacing(2);
     const QStringList items{u"1 Jahr"_s, u"2 Jahre"_s, u"3 Jahre"_s, u"Andere"_s};
     for (int i = 0; i < items.size(); ++i) {
         auto* radio = new QRadioButton(items[i], group);

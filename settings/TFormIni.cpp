@@ -43,20 +43,20 @@ TFormIni::TFormIni(Seams seams, QByteArray cipherKey, QWidget* parent)
     passLabel->setGeometry(12, 58, 180, 16);
     EditPass = new PasswordEdit(this);
     EditPass->setObjectName(u"EditPass"_s);
-    EditPass->setGeometry(12, 76, 150, 24);
+    EditPass->setGeometry(12, 76, 108, 24);
     EditPass->toggleButton()->setObjectName(u"ButtonShowPass"_s);
-    EditPass->toggleButton()->setGeometry(164, 76, 56, 24);
+    EditPass->toggleButton()->setGeometry(122, 76, 52, 24);
 
     auto* panel = new QFrame(this);
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
-    panel->setGeometry(228, 58, 199, 48);
+    panel->setGeometry(180, 58, 247, 48);
     auto* label1 = new QLabel(u"Jahreswechsel"_s, panel);
     label1->setObjectName(u"Label1"_s);
-    label1->setGeometry(8, 3, 180, 18);
+    label1->setGeometry(8, 3, 230, 18);
     CheckBox1 = new QCheckBox(u"Automatische Vertragsverlängerung"_s, panel);
     CheckBox1->setObjectName(u"CheckBox1"_s);
-    CheckBox1->setGeometry(8, 22, 188, 22);
+    CheckBox1->setGeometry(8, 22, 236, 22);
 
     ButtonSave = new QPushButton(u"Save"_s, this);
     ButtonSave->setObjectName(u"ButtonSave"_s);

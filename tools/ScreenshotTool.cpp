@@ -6,7 +6,15 @@
 #include "app/AppPaths.h"
 #include "app/TFormLizenz.h"
 #include "app/WindowSet.h"
+#include "app/TFormFrage.h"
+#include "app/TFormKosten.h"
+#include "app/TFormTage.h"
 #include "backup/TFormBackup.h"
+#include "backup/TFormRestInf.h"
+#include "info/TAboutBox.h"
+#include "settings/TFormIni.h"
+#include "settings/TFormLogin.h"
+#include "settings/TFormWebLog.h"
 #include "common/Clock.h"
 #include "info/HelpWindow.h"
 #include "lists/TFormAppListe.h"
@@ -17,6 +25,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QThread>
@@ -95,6 +104,26 @@ int main(int argc, char** argv) {
     windows.backup->show();
     save(windows.backup, out + u"/datensicherung.png"_s);
     windows.backup->hide();
+
+    // The smaller windows, for a look at their layout.
+    const auto dialog = [&](QWidget* window, const QString& name) {
+        window->show();
+        save(window, out + u"/"_s + name + u".png"_s);
+        window->hide();
+    };
+    windows.ini->IniDatei = paths.settingsFile();
+    dialog(windows.ini, u"einstellungen"_s);
+    windows.webLog->EditUrl->setText(u"www.sw-nord.de"_s);
+    windows.webLog->DatenDir = paths.dataDir;
+    dialog(windows.webLog, u"logindaten"_s);
+    windows.about->LabelVersion->setText(QStringLiteral(KALVENOR_VERSION));
+    dialog(windows.about, u"info"_s);
+    windows.kosten->EditStart->setText(u"01.01.2026"_s);
+    dialog(windows.kosten, u"laufzeit"_s);
+    dialog(windows.tage, u"kuendigungsfrist"_s);
+    dialog(windows.login, u"anmeldung"_s);
+    dialog(windows.frage, u"suchen"_s);
+    dialog(windows.restInf, u"wiederhergestellt"_s);
     help.setParent(nullptr);
     return 0;
 }
