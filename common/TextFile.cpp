@@ -7,6 +7,7 @@
 
 #include <QStringEncoder>
 #include <algorithm>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -111,13 +112,42 @@ TextDocument decode(const QByteArray& bytes) {
     return document;
 }
 
+// The 8-bit form in one pass, line by line; no value when a line holds a character the code
+// page lacks.
+std::optional<QByteArray> encodeWindows1252(const TextDocument& document) {
+    qsizetype total = 0;
+    for (const QString& line : document.lines)
+        total += line.size() + 2;
+    QByteArray bytes(total, Qt::Uninitialized);
+    char* out = bytes.data();
+    const qsizetype count = document.lines.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        const QString& line = document.lines[i];
+        if (!Windows1252::encodeInto(line, out))
+            return std::nullopt;
+        out += line.size();
+        if (i + 1 < count || document.finalLineBreak) {
+            *out++ = '\r';
+            *out++ = '\n';
+        }
+    }
+    bytes.truncate(out - bytes.data());
+    return bytes;
+}
+
 QByteArray encode(const TextDocument& document, TextEncoding* encoding) {
+    TextEncoding used = document.encoding;
+    if (used == TextEncoding::Windows1252) {
+        if (std::optional<QByteArray> bytes = encodeWindows1252(document)) {
+            if (encoding)
+                *encoding = used;
+            return *std::move(bytes);
+        }
+        used = TextEncoding::Utf8Bom; // nothing may turn into '?'
+    }
     QString text = document.lines.join(u"\r\n"_s);
     if (document.finalLineBreak && !document.lines.isEmpty())
         text += u"\r\n"_s;
-    TextEncoding used = document.encoding;
-    if (used == TextEncoding::Windows1252 && !Windows1252::canEncode(text))
-        used = TextEncoding::Utf8Bom;
     if (encoding)
         *encoding = used;
     return encodeText(text, used);

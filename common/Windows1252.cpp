@@ -55,6 +55,21 @@ QByteArray fromUnicode(QStringView text) {
     return bytes;
 }
 
+bool encodeInto(QStringView text, char* out) {
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            *out++ = static_cast<char>(u);
+            continue;
+        }
+        const int b = byteFor(u);
+        if (b < 0)
+            return false;
+        *out++ = static_cast<char>(b);
+    }
+    return true;
+}
+
 bool canEncode(QStringView text) {
     for (QChar c : text) {
         if (byteFor(c.unicode()) < 0)

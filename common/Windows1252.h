@@ -12,5 +12,8 @@ QString toUnicode(QByteArrayView bytes);
 // A character the code page lacks becomes '?'.
 QByteArray fromUnicode(QStringView text);
 bool canEncode(QStringView text);
+// Writes the text's bytes at `out` (room for text.size() bytes); false, at the first character
+// the code page lacks, with the bytes up to it written.
+bool encodeInto(QStringView text, char* out);
 
 } // namespace Windows1252
