@@ -1,4 +1,5 @@
 #include "app/TFormKosten.h"
+#include "widgets/BarButton.h"
 
 #include "common/Clock.h"
 #include "common/DateText.h"
@@ -54,15 +55,9 @@ TFormKosten::TFormKosten(Dialogs& dialogs, const Clock& clock, QWidget* parent)
     EditStart = labelledEdit(this, u"EditStart"_s, u"Vertragsbeginn:"_s, 98);
     EditEnde = labelledEdit(this, u"EditEnde"_s, u"Vertragsende:"_s, 128);
 
-    ButtonCalc = new QPushButton(u"Aktualisieren"_s, this);
-    ButtonCalc->setObjectName(u"ButtonCalc"_s);
-    ButtonCalc->setGeometry(16, 162, 134, 28);
-    ButtonResume = new QPushButton(u"Übernehmen"_s, this);
-    ButtonResume->setObjectName(u"ButtonResume"_s);
-    ButtonResume->setGeometry(158, 162, 134, 28);
-    ButtonClose = new QPushButton(u"Abbrechen"_s, this);
-    ButtonClose->setObjectName(u"ButtonClose"_s);
-    ButtonClose->setGeometry(16, 196, 276, 28);
+    ButtonCalc = pushButton(this, u"ButtonCalc"_s, u"Aktualisieren"_s, {16, 162, 134, 28});
+    ButtonResume = pushButton(this, u"ButtonResume"_s, u"Übernehmen"_s, {158, 162, 134, 28});
+    ButtonClose = pushButton(this, u"ButtonClose"_s, u"Abbrechen"_s, {16, 196, 276, 28});
 
     connect(m_term, &QButtonGroup::idClicked, this, [this](int item) {
         if (item != Other)

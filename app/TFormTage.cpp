@@ -1,4 +1,5 @@
 #include "app/TFormTage.h"
+#include "widgets/BarButton.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -33,12 +34,8 @@ TFormTage::TFormTage(QWidget* parent)
     EditDays->setAlignment(Qt::AlignCenter);
     EditDays->setGeometry(10, 136, 184, 24);
 
-    Button1 = new QPushButton(u"Übernehmen"_s, this);
-    Button1->setObjectName(u"Button1"_s);
-    Button1->setGeometry(10, 172, 184, 28);
-    Button2 = new QPushButton(u"Schliessen"_s, this);
-    Button2->setObjectName(u"Button2"_s);
-    Button2->setGeometry(10, 208, 184, 28);
+    Button1 = pushButton(this, u"Button1"_s, u"Übernehmen"_s, {10, 172, 184, 28});
+    Button2 = pushButton(this, u"Button2"_s, u"Schliessen"_s, {10, 208, 184, 28});
 
     connect(m_period, &QButtonGroup::idClicked, this, &TFormTage::showDaysOfSelection);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);

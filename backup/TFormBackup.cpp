@@ -1,4 +1,5 @@
 #include "backup/TFormBackup.h"
+#include "widgets/BarButton.h"
 #include "widgets/WindowKey.h"
 
 #include "backup/BackupFileList.h"
@@ -134,9 +135,7 @@ void TFormBackup::buildLayout() {
     darkRed.setColor(QPalette::WindowText, QColor(128, 0, 0));
     Label4->setPalette(darkRed);
 
-    ButtonClose = new QPushButton(u"Beenden"_s, this);
-    ButtonClose->setObjectName(u"ButtonClose"_s);
-    ButtonClose->setGeometry(300, 406, 110, 28);
+    ButtonClose = pushButton(this, u"ButtonClose"_s, u"Beenden"_s, {300, 406, 110, 28});
 
     StatusBar1 = new StatusPanels(
         {{60, Qt::AlignLeft, u"Backup:"_s}, {600, Qt::AlignHCenter, QString()}}, this);

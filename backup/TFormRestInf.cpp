@@ -1,4 +1,5 @@
 #include "backup/TFormRestInf.h"
+#include "widgets/BarButton.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -34,9 +35,7 @@ TFormRestInf::TFormRestInf(Seams seams, QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     Label1 = purpleLabel(this, u"Label1"_s, 14);
     Label2 = purpleLabel(this, u"Label2"_s, 40);
-    SpeedButton1 = new QPushButton(u"Ok"_s, this);
-    SpeedButton1->setObjectName(u"SpeedButton1"_s);
-    SpeedButton1->setGeometry(100, 78, 100, 30);
+    SpeedButton1 = pushButton(this, u"SpeedButton1"_s, u"Ok"_s, {100, 78, 100, 30});
     connect(SpeedButton1, &QPushButton::clicked, this, &TFormRestInf::restart);
 }
 

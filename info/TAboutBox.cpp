@@ -1,4 +1,5 @@
 #include "info/TAboutBox.h"
+#include "widgets/BarButton.h"
 
 #include "widgets/ClickableLabel.h"
 
@@ -73,9 +74,8 @@ TAboutBox::TAboutBox(Seams seams, QWidget* parent)
     Label5->setPalette(blue);
     Label5->setToolTip(homepage());
 
-    SpeedButton1 = new QPushButton(u"OK"_s, this);
-    SpeedButton1->setObjectName(u"SpeedButton1"_s);
-    SpeedButton1->setGeometry((width() - 100) / 2, 224, 100, 30);
+    SpeedButton1 =
+        pushButton(this, u"SpeedButton1"_s, u"OK"_s, {(width() - 100) / 2, 224, 100, 30});
 
     connect(SpeedButton1, &QPushButton::clicked, this, &QDialog::accept);
     connect(Label5, &ClickableLabel::clicked, this, [this] {

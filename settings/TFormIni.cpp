@@ -1,4 +1,5 @@
 #include "settings/TFormIni.h"
+#include "widgets/BarButton.h"
 
 #include "settings/SettingsFile.h"
 #include "settings/TextHelpers.h"
@@ -58,12 +59,8 @@ TFormIni::TFormIni(Seams seams, QByteArray cipherKey, QWidget* parent)
     CheckBox1->setObjectName(u"CheckBox1"_s);
     CheckBox1->setGeometry(8, 22, 236, 22);
 
-    ButtonSave = new QPushButton(u"Save"_s, this);
-    ButtonSave->setObjectName(u"ButtonSave"_s);
-    ButtonSave->setGeometry(12, 120, 120, 30);
-    ButtonClose = new QPushButton(u"Close"_s, this);
-    ButtonClose->setObjectName(u"ButtonClose"_s);
-    ButtonClose->setGeometry(307, 120, 120, 30);
+    ButtonSave = pushButton(this, u"ButtonSave"_s, u"Save"_s, {12, 120, 120, 30});
+    ButtonClose = pushButton(this, u"ButtonClose"_s, u"Close"_s, {307, 120, 120, 30});
 
     connect(ButtonSave, &QPushButton::clicked, this, [this] {
         if (save())

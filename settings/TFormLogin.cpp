@@ -1,4 +1,5 @@
 #include "settings/TFormLogin.h"
+#include "widgets/BarButton.h"
 #include "widgets/WindowKey.h"
 
 #include <QAction>
@@ -40,13 +41,9 @@ TFormLogin::TFormLogin(Seams seams, QWidget* parent)
     ButtonMask->setFocusPolicy(Qt::NoFocus);
     ButtonMask->hide();
 
-    BitBtn1 = new QPushButton(u"OK"_s, this);
-    BitBtn1->setObjectName(u"BitBtn1"_s);
-    BitBtn1->setGeometry(16, 72, 120, 30);
+    BitBtn1 = pushButton(this, u"BitBtn1"_s, u"OK"_s, {16, 72, 120, 30});
     BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(u"Abbrechen"_s, this);
-    BitBtn2->setObjectName(u"BitBtn2"_s);
-    BitBtn2->setGeometry(168, 72, 120, 30);
+    BitBtn2 = pushButton(this, u"BitBtn2"_s, u"Abbrechen"_s, {168, 72, 120, 30});
 
     connect(BitBtn1, &QPushButton::clicked, this, &TFormLogin::ok);
     connect(BitBtn2, &QPushButton::clicked, this, &TFormLogin::cancel);

@@ -1,4 +1,5 @@
 #include "settings/TFormWebLog.h"
+#include "widgets/BarButton.h"
 
 #include "settings/TextHelpers.h"
 #include "widgets/PasswordEdit.h"
@@ -62,12 +63,8 @@ TFormWebLog::TFormWebLog(Seams seams, QByteArray cipherKey, QWidget* parent)
     hint.setPointSizeF(hint.pointSizeF() * 0.85);
     LabelHint->setFont(hint);
 
-    ButtonSave = new QPushButton(u"Speichern"_s, this);
-    ButtonSave->setObjectName(u"ButtonSave"_s);
-    ButtonSave->setGeometry(12, 164, 120, 30);
-    ButtonClose = new QPushButton(u"Schliessen"_s, this);
-    ButtonClose->setObjectName(u"ButtonClose"_s);
-    ButtonClose->setGeometry(237, 164, 120, 30);
+    ButtonSave = pushButton(this, u"ButtonSave"_s, u"Speichern"_s, {12, 164, 120, 30});
+    ButtonClose = pushButton(this, u"ButtonClose"_s, u"Schliessen"_s, {237, 164, 120, 30});
 
     const QString copyHint =
         m_seams.input.available()

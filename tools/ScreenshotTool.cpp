@@ -4,23 +4,23 @@
 //   kalvenor_screenshots <folder>     (run under X, e.g. xvfb-run; QT_SCALE_FACTOR scales)
 
 #include "app/AppPaths.h"
-#include "app/TFormLizenz.h"
-#include "app/WindowSet.h"
 #include "app/TFormFrage.h"
 #include "app/TFormKosten.h"
+#include "app/TFormLizenz.h"
 #include "app/TFormTage.h"
+#include "app/WindowSet.h"
 #include "backup/TFormBackup.h"
 #include "backup/TFormRestInf.h"
-#include "info/TAboutBox.h"
-#include "settings/TFormIni.h"
-#include "settings/TFormLogin.h"
-#include "settings/TFormWebLog.h"
 #include "common/Clock.h"
 #include "info/HelpWindow.h"
+#include "info/TAboutBox.h"
 #include "lists/TFormAppListe.h"
 #include "platform/QtDesktop.h"
 #include "platform/QtDialogs.h"
 #include "platform/SyntheticInput.h"
+#include "settings/TFormIni.h"
+#include "settings/TFormLogin.h"
+#include "settings/TFormWebLog.h"
 
 #include <QApplication>
 #include <QDir>

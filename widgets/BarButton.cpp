@@ -1,5 +1,6 @@
 #include "widgets/BarButton.h"
 
+#include <QPushButton>
 #include <QToolButton>
 
 QToolButton* barButton(QWidget* bar, const QString& name, const QString& hint, const QIcon& icon,
@@ -16,4 +17,12 @@ QToolButton* barButton(QWidget* bar, const QString& name, const QString& hint, c
 
 QIcon themedIcon(const char* name, QStyle::StandardPixmap fallback, const QStyle* style) {
     return QIcon::fromTheme(QString::fromLatin1(name), style->standardIcon(fallback));
+}
+
+QPushButton* pushButton(QWidget* parent, const QString& name, const QString& text,
+                        const QRect& where) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setGeometry(where);
+    return button;
 }
