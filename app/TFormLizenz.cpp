@@ -108,7 +108,8 @@ TFormLizenz::StartResult TFormLizenz::runStartSequence() {
 
     readSettings();
 
-    if (!m_password.isEmpty() && m_windows && !m_windows->login->passGate(m_password))
+    // Without its login window a password-guarded start does not go on.
+    if (!m_password.isEmpty() && (!m_windows || !m_windows->login->passGate(m_password)))
         return StartResult::EndProgram;
 
     if (QFileInfo::exists(m_data.filePath()))
