@@ -27,14 +27,20 @@ TextEncoding detectEncoding(const QByteArray& bytes) {
     return TextEncoding::Windows1252;
 }
 
+// The file's own mark is cut off here; a U+FEFF right after it is text and must stay, so the
+// decoders are told not to swallow it as another mark.
 QString decodeText(const QByteArray& bytes, TextEncoding encoding) {
+    const auto decoded = [&](QStringConverter::Encoding unicode, qsizetype mark) {
+        QStringDecoder decoder(unicode, QStringConverter::Flag::ConvertInitialBom);
+        return QString(decoder(QByteArrayView(bytes).sliced(mark)));
+    };
     switch (encoding) {
     case TextEncoding::Utf8Bom:
-        return QString::fromUtf8(QByteArrayView(bytes).sliced(kUtf8Mark.size()));
+        return decoded(QStringConverter::Utf8, kUtf8Mark.size());
     case TextEncoding::Utf16LeBom:
-        return QStringDecoder(QStringConverter::Utf16LE)(QByteArrayView(bytes).sliced(2));
+        return decoded(QStringConverter::Utf16LE, 2);
     case TextEncoding::Utf16BeBom:
-        return QStringDecoder(QStringConverter::Utf16BE)(QByteArrayView(bytes).sliced(2));
+        return decoded(QStringConverter::Utf16BE, 2);
     case TextEncoding::Windows1252:
         break;
     }

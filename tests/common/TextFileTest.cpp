@@ -62,6 +62,22 @@ TEST(TextFile, KeepsTheByteOrderMarkItFound) {
     }
 }
 
+// Found by fuzzing: a U+FEFF at the start of the text, right after the mark, was taken for a
+// second mark and lost on every read and write.
+TEST(TextFile, TextThatBeginsWithAZeroWidthNoBreakSpaceKeepsIt)
+{
+    for (TextEncoding encoding : {TextEncoding::Utf8Bom, TextEncoding::Utf16LeBom, TextEncoding::Utf16BeBom}) {
+        TextDocument written;
+        written.encoding = encoding;
+        written.lines = {QString(QChar(0xFEFF)) + QChar(0xFEFF) + u"Zeile"_s};
+        const QByteArray bytes = TextFile::encode(written);
+        EXPECT_EQ(TextFile::decode(bytes).lines, written.lines) << int(encoding);
+        EXPECT_EQ(TextFile::encode(TextFile::decode(bytes)), bytes) << int(encoding);
+    }
+    EXPECT_EQ(TextFile::decode(QByteArray("\xFE\xFF\xFE\xFF\xFE\xFF", 6)).lines,
+              QStringList{QString(2, QChar(0xFEFF))});
+}
+
 TEST(TextFile, UsesUtf8WithMarkWhenTheCodePageCannotHoldALine) {
     TextDocument document = TextFile::decode("alt\r\n");
     document.lines.append(u"Łódź"_s);
