@@ -30,6 +30,18 @@ void DeadlineEditor::RecalcCancelDate() {
     m_ui.edit(ContractField::CancelDate)->setText(DateText::format(*cancel));
     showCancelDateColour();
     m_data.Modified = true;
+    rememberDeadlineBasis();
+}
+
+void DeadlineEditor::rememberDeadlineBasis() {
+    m_basisEnd = m_ui.edit(ContractField::EndDate)->text();
+    m_basisNotice = m_ui.edit(ContractField::NoticeDays)->text();
+}
+
+void DeadlineEditor::recalcIfBasisChanged() {
+    if (m_ui.edit(ContractField::EndDate)->text() != m_basisEnd ||
+        m_ui.edit(ContractField::NoticeDays)->text() != m_basisNotice)
+        RecalcCancelDate();
 }
 
 bool DeadlineEditor::EndYearPassed() {

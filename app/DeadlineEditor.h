@@ -28,6 +28,13 @@ class DeadlineEditor {
     // Dark red for a passed cancellation date, black otherwise.
     void showCancelDateColour();
 
+    // Remembers the contract end and the notice period as now shown.
+    void rememberDeadlineBasis();
+    // When the user changed the contract end or the notice period since the record was shown or
+    // last recalculated, the cancellation date follows them; silently nothing when one of them
+    // cannot be read.
+    void recalcIfBasisChanged();
+
   private:
     const MainWindowControls& m_ui;
     ContractData& m_data;
@@ -35,4 +42,6 @@ class DeadlineEditor {
     QWidget* m_window;
     int m_endYear = 0;
     int m_currentYear = 0;
+    QString m_basisEnd;
+    QString m_basisNotice;
 };

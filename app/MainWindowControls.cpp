@@ -150,6 +150,7 @@ MainWindowControls::MainWindowControls(QWidget* window) {
     LabelZusatz->setObjectName(u"LabelZusatz"_s);
     LabelZusatz->setToolTip(labelHint);
     LabelZusatz->setGeometry(291, 210, 147, 18);
+    LabelZusatz->setElideMode(Qt::ElideRight); // a long caption shows whole in the tooltip
 
     ButtonFirst = toolButton(window, 0, u"ButtonFirst"_s, u"Erster Datensatz"_s,
                              QStyle::SP_MediaSkipBackward);

@@ -63,8 +63,15 @@ TFormKosten::TFormKosten(Dialogs& dialogs, const Clock& clock, QWidget* parent)
         if (item != Other)
             EditTage->setText(QString::number((item + 1) * 365));
     });
-    connect(ButtonCalc, &QPushButton::clicked, this, &TFormKosten::calculateEnd);
+    connect(ButtonCalc, &QPushButton::clicked, this, [this] {
+        if (!TrimText(EditStart->text()).isEmpty() && !TrimText(EditTage->text()).isEmpty())
+            calculateEnd();
+    });
+    // An end the user typed is taken as it is; an empty one is calculated first, and a term
+    // without an end is never taken over.
     connect(ButtonResume, &QPushButton::clicked, this, [this] {
+        if (TrimText(EditEnde->text()).isEmpty() && !calculateEnd())
+            return;
         Neu = true;
         accept();
     });
@@ -88,9 +95,7 @@ void TFormKosten::showEvent(QShowEvent* event) {
     GradientDialog::showEvent(event);
 }
 
-void TFormKosten::calculateEnd() {
-    if (TrimText(EditStart->text()).isEmpty() || TrimText(EditTage->text()).isEmpty())
-        return;
+bool TFormKosten::calculateEnd() {
     DeadlineRules::Term term = DeadlineRules::Term::None;
     switch (selectedItem()) {
     case OneYear:
@@ -107,10 +112,13 @@ void TFormKosten::calculateEnd() {
         break;
     }
     const std::optional<QDate> end =
-        DeadlineRules::termEnd(EditStart->text(), EditTage->text(), term, m_clock.today());
+        TrimText(EditStart->text()).isEmpty() || TrimText(EditTage->text()).isEmpty()
+            ? std::nullopt
+            : DeadlineRules::termEnd(EditStart->text(), EditTage->text(), term, m_clock.today());
     if (!end) {
         m_dialogs.message(this, u"Fehler"_s, u"Konvertierungsfehler!"_s, MessageIcon::Error);
-        return;
+        return false;
     }
     EditEnde->setText(DateText::format(*end));
+    return true;
 }

@@ -33,7 +33,8 @@ class TFormKosten : public GradientDialog {
     void showEvent(QShowEvent* event) override;
 
   private:
-    void calculateEnd();
+    // The end of the term from start, days and term; "Konvertierungsfehler!" when there is none.
+    bool calculateEnd();
 
     Dialogs& m_dialogs;
     const Clock& m_clock;

@@ -6,6 +6,11 @@
 #include "app/WindowSet.h"
 #include "common/DateText.h"
 #include "common/ProgramConfig.h"
+#include "common/SafeWrite.h"
+#include "documents/DocumentIndex.h"
+#include "backup/TFormBackup.h"
+#include "lists/ContractRows.h"
+#include "lists/TFormAppListe.h"
 #include "settings/SettingsFile.h"
 #include "settings/TFormLogin.h"
 #include "settings/TextHelpers.h"
@@ -32,20 +37,6 @@ const QString kCaption = u"Kalvenor"_s;
 const QString kDefaultExtraLabel = u"Zusatzinfo"_s;
 constexpr int kDefaultNoticeDays = 365;
 
-// Key presses that put a character into a field, Backspace and Enter among them.
-bool isEditingKey(const QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Backspace:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return true;
-    case Qt::Key_Delete:
-        return false;
-    default:
-        return !event->text().isEmpty();
-    }
-}
-
 } // namespace
 
 TFormLizenz::TFormLizenz(AppPaths paths, Seams seams, QWidget* parent)
@@ -59,8 +50,14 @@ TFormLizenz::TFormLizenz(AppPaths paths, Seams seams, QWidget* parent)
     setObjectName(u"TFormLizenz"_s);
     setWindowTitle(kCaption);
     setFixedSize(MainWindowControls::kClientWidth, MainWindowControls::kClientHeight);
+    // A record counts as changed exactly when the user changed the text of a field: typing,
+    // deleting, cutting, pasting, undo and redo; not selecting, copying or moving the cursor.
     for (QLineEdit* edit : m_ui.edits)
-        edit->installEventFilter(this);
+        connect(edit, &QLineEdit::textEdited, this, [this] { m_data.Modified = true; });
+    for (ContractField field : {ContractField::EndDate, ContractField::NoticeDays}) {
+        connect(m_ui.edit(field), &QLineEdit::editingFinished, this,
+                [this] { m_deadlines.recalcIfBasisChanged(); });
+    }
     connectActions();
 }
 
@@ -105,8 +102,11 @@ TFormLizenz::StartResult TFormLizenz::runStartSequence() {
         showFileError(folder);
         return StartResult::Continue;
     }
+    removeSaveLeftovers(m_paths.dataDir);
 
-    readSettings();
+    // A settings file that is there but cannot be read may hold a password: never go on then.
+    if (!readSettings())
+        return StartResult::Failed;
 
     // Without its login window a password-guarded start does not go on.
     if (!m_password.isEmpty() && (!m_windows || !m_windows->login->passGate(m_password)))
@@ -121,11 +121,13 @@ TFormLizenz::StartResult TFormLizenz::runStartSequence() {
     return StartResult::Continue;
 }
 
-void TFormLizenz::readSettings() {
+bool TFormLizenz::readSettings() {
     const SettingsLines settings =
         ReadSettings(m_paths.settingsFile(), ProgramConfig(m_paths.configFile).cipherKey());
-    if (!settings.result)
+    if (!settings.result) {
         showFileError(settings.result);
+        return false;
+    }
 
     m_mailProgram = settings.line(SettingsLine::MailProgram);
     m_autoExtend = TrimText(settings.line(SettingsLine::AutoExtend)) == u"True"_s;
@@ -133,8 +135,8 @@ void TFormLizenz::readSettings() {
     if (m_password == u"none"_s || m_password == u"0"_s)
         m_password.clear();
 
-    if (settings.result)
-        takeThunderbird(settings.lines);
+    takeThunderbird(settings.lines);
+    return true;
 }
 
 // A Thunderbird installation becomes the mail program, and the settings file keeps its path.
@@ -178,6 +180,7 @@ void TFormLizenz::ShowLine(const QString& line) {
     showStatus();
     if (m_autoExtend)
         m_deadlines.RollYear();
+    m_deadlines.rememberDeadlineBasis();
 }
 
 void TFormLizenz::GetRecord() {
@@ -186,24 +189,33 @@ void TFormLizenz::GetRecord() {
 }
 
 bool TFormLizenz::SaveRecord() {
+    m_deadlines.recalcIfBasisChanged();
     if (TrimText(m_ui.edit(ContractField::Company)->text()).isEmpty() ||
         TrimText(m_ui.edit(ContractField::Email)->text()).isEmpty()) {
         m_seams.dialogs.message(this, kCaption, u"Datensatz unvollständig!"_s,
                                 MessageIcon::Warning);
         return false;
     }
+    // The document key of the record as stored before this save, to carry its documents along.
+    const bool replacing = !m_data.NewRecord && m_data.CurIndex >= 0 &&
+                           m_data.CurIndex < m_data.count();
+    const QString oldKey = replacing ? DocumentIndex::contractKey(m_data.currentLine()) : QString();
     const FileResult stored = m_data.store(shownRecord().toLine());
     if (!stored) {
         showFileError(stored);
         return false;
     }
     showStatus();
+    if (replacing)
+        carryDocumentIndex(oldKey, DocumentIndex::contractKey(m_data.currentLine()));
+    refreshContractList();
     return true;
 }
 
 void TFormLizenz::ClearFields() {
     for (QLineEdit* edit : m_ui.edits)
         edit->clear();
+    m_ui.LabelZusatz->setText(kDefaultExtraLabel);
     m_data.Modified = false;
     const QDate today = m_seams.clock.today();
     m_ui.edit(ContractField::NoticeDays)->setText(QString::number(kDefaultNoticeDays));
@@ -211,9 +223,11 @@ void TFormLizenz::ClearFields() {
     m_ui.edit(ContractField::CancelDate)
         ->setText(DateText::format(today.addDays(kDefaultNoticeDays)));
     m_deadlines.showCancelDateColour();
+    m_deadlines.rememberDeadlineBasis();
 }
 
 void TFormLizenz::saveQuestion() {
+    m_deadlines.recalcIfBasisChanged();
     if (m_data.NewRecord || m_data.Modified)
         askToSaveChanges();
     m_data.Modified = false;
@@ -278,6 +292,7 @@ void TFormLizenz::deleteRecord() {
         return;
     }
     m_data.NewRecord = false;
+    refreshContractList();
     if (m_data.count() == 0) {
         ClearFields();
         showStatus();
@@ -289,6 +304,9 @@ void TFormLizenz::deleteRecord() {
 }
 
 void TFormLizenz::quit() {
+    if (!mayQuitDuringBackup())
+        return;
+    m_deadlines.recalcIfBasisChanged();
     if (m_data.NewRecord || m_data.Modified)
         askToSaveChanges();
     m_data.Modified = false;
@@ -308,7 +326,22 @@ void TFormLizenz::askToSaveChanges() {
         SaveRecord();
 }
 
+// A backup that runs when the program is to end: the user decides whether to abort it. The
+// program then ends once the run has finished.
+bool TFormLizenz::mayQuitDuringBackup() {
+    if (!m_windows || !m_windows->backup->isRunning())
+        return true;
+    if (m_windows->backup->askToAbortAndClose())
+        m_quitAfterBackup = true;
+    return false;
+}
+
 void TFormLizenz::closeEvent(QCloseEvent* event) {
+    if (!mayQuitDuringBackup()) {
+        event->ignore();
+        return;
+    }
+    m_deadlines.recalcIfBasisChanged();
     if (m_data.Modified)
         askToSaveChanges();
     event->accept();
@@ -329,12 +362,6 @@ void TFormLizenz::showEvent(QShowEvent* event) {
         move(desktop.center() - rect().center());
     }
     QWidget::showEvent(event);
-}
-
-bool TFormLizenz::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && isEditingKey(static_cast<QKeyEvent*>(event)))
-        m_data.Modified = true;
-    return QWidget::eventFilter(watched, event);
 }
 
 void TFormLizenz::showStatus() {

@@ -22,7 +22,8 @@ class TFormLizenz : public QWidget {
     // The other windows, once they exist; the main window listens to those that hand results back.
     void setWindows(WindowSet* windows);
 
-    enum class StartResult { Continue, EndProgram };
+    // EndProgram: a cancelled login; Failed: the start cannot go on safely (exit code 1).
+    enum class StartResult { Continue, EndProgram, Failed };
     // Runs once, just before the window is first shown.
     StartResult runStartSequence();
 
@@ -72,17 +73,22 @@ class TFormLizenz : public QWidget {
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void connectActions();
     void connectTools();
-    void readSettings();
+    // False when the settings file is there but cannot be read (the error was shown).
+    bool readSettings();
     void takeThunderbird(const QStringList& settingsLines);
     void askToSaveChanges();
     // Before leaving a record: the save question when something is new or changed.
     void saveQuestion();
     void showStatus();
+    bool mayQuitDuringBackup();
+    // The open contract list shows the lines as they are now, filled and sorted as before.
+    void refreshContractList();
+    // After a save that changed the contract's document key: its document index follows it.
+    void carryDocumentIndex(const QString& oldKey, const QString& newKey);
     void showFileError(const FileResult& result);
     void information(const QString& text);
     ContractRecord shownRecord() const;
@@ -101,5 +107,8 @@ class TFormLizenz : public QWidget {
     bool m_autoExtend = false;
     // The first request for the due contracts after start stays silent when none is due.
     bool m_silentDueRequest = false;
+    // What the contract list was last filled with.
+    bool m_listDueOnly = false;
+    bool m_quitAfterBackup = false;
     bool m_centred = false;
 };

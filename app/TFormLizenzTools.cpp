@@ -6,6 +6,7 @@
 #include "app/TFormFrage.h"
 #include "app/TFormLizenz.h"
 #include "app/WindowSet.h"
+#include "backup/TFormBackup.h"
 #include "documents/DocumentIndex.h"
 #include "documents/TFormDocs.h"
 #include "info/TAboutBox.h"
@@ -21,11 +22,13 @@
 #include <QMenu>
 #include <QToolButton>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 const QString kCaption = u"Kalvenor"_s;
-}
+} // namespace
 
 void TFormLizenz::connectTools() {
     connect(m_ui.KeySearch, &QAction::triggered, this, [this] {
@@ -77,14 +80,57 @@ void TFormLizenz::connectTools() {
 
 void TFormLizenz::setWindows(WindowSet* windows) {
     m_windows = windows;
-    // A contract picked in the list is shown without the save question.
+    // A contract picked in the list is shown without the save question; a number the list no
+    // longer matches is ignored.
     connect(m_windows->appListe, &TFormAppListe::recordPicked, this, [this](int satzNr) {
+        if (satzNr < 1 || satzNr > m_data.count())
+            return;
+        m_deadlines.recalcIfBasisChanged();
         m_data.CurIndex = satzNr - 1;
         GetRecord();
     });
+    connect(
+        m_windows->backup, &TFormBackup::runFinished, this,
+        [this] {
+            if (std::exchange(m_quitAfterBackup, false))
+                close();
+        },
+        Qt::QueuedConnection);
+}
+
+void TFormLizenz::refreshContractList() {
+    if (!m_windows || !m_windows->appListe->isVisible())
+        return;
+    m_windows->appListe->refillRows(
+        contractRows(m_data.MemoData(), m_listDueOnly, m_seams.clock.today()));
+}
+
+void TFormLizenz::carryDocumentIndex(const QString& oldKey, const QString& newKey) {
+    // Keys that differ only in blanks share one index file.
+    const QString oldFile = DocumentIndex::indexFileName(oldKey);
+    bool oldKeyStillUsed = false;
+    for (const QString& line : m_data.MemoData()) {
+        if (DocumentIndex::indexFileName(DocumentIndex::contractKey(line)) == oldFile) {
+            oldKeyStillUsed = true;
+            break;
+        }
+    }
+    const DocumentIndex::KeyChangeResult carried =
+        DocumentIndex::followKeyChange(m_paths.dataDir, oldKey, newKey, oldKeyStillUsed);
+    if (!carried.result) {
+        showFileError(carried.result);
+        return;
+    }
+    if (carried.change == DocumentIndex::KeyChange::BothExist) {
+        information(u"Unternehmen oder Vertragsnummer wurden geändert. Unter dem neuen Namen gibt "
+                    "es schon eine Dokumentliste (\"%1\"): Der Vertrag zeigt jetzt diese. Die "
+                    "bisherige Dokumentliste bleibt unverändert in \"%2\"."_s.arg(carried.newFile,
+                                                                               carried.oldFile));
+    }
 }
 
 void TFormLizenz::FillContractList(bool dueOnly) {
+    m_listDueOnly = dueOnly;
     if (m_data.count() > 0 && m_windows) {
         TFormAppListe& list = *m_windows->appListe;
         QVector<QStringList> rows = contractRows(m_data.MemoData(), dueOnly, m_seams.clock.today());

@@ -3,6 +3,7 @@
 #include "app/WindowSet.h"
 #include "backup/TFormRestInf.h"
 #include "common/Clock.h"
+#include "common/CoreDumps.h"
 #include "info/HelpWindow.h"
 #include "platform/QtDesktop.h"
 #include "platform/QtDialogs.h"
@@ -17,9 +18,12 @@
 using namespace Qt::StringLiterals;
 
 int main(int argc, char* argv[]) {
+    // Before any secret is read: a crash must not write the passwords into a core file.
+    disableCoreDumps();
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"kalvenor"_s);
-    QApplication::setApplicationDisplayName(u"Kalvenor"_s);
+    // No application display name: Qt would add it to every window caption ("Datum — Kalvenor").
     QApplication::setApplicationVersion(QStringLiteral(KALVENOR_VERSION));
     QApplication::setDesktopFileName(u"de.kalvenor.Kalvenor"_s);
 
@@ -28,7 +32,10 @@ int main(int argc, char* argv[]) {
     if (qtTexts.load(u"qtbase_de"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
 
-    SingleInstance guard(SingleInstance::defaultKey());
+    const AppPaths paths = AppPaths::standard();
+    // The guard may live in the data folder: it has to exist first.
+    ensureDataFolder(paths.dataDir);
+    SingleInstance guard(SingleInstance::defaultKey(), SingleInstance::guardFolder(paths.dataDir));
     if (!guard.claim()) {
         guard.activateRunning();
         return 0;
@@ -41,7 +48,6 @@ int main(int argc, char* argv[]) {
     const std::unique_ptr<SyntheticInput> input = createSyntheticInput();
     const Seams seams{dialogs, desktop, clock, help, *input};
 
-    const AppPaths paths = AppPaths::standard();
     TFormLizenz mainWindow(paths, seams);
     QApplication::setWindowIcon(QIcon(u":/pictures/icon.png"_s));
     WindowSet windows(&mainWindow, seams, paths);
@@ -53,8 +59,14 @@ int main(int argc, char* argv[]) {
     QObject::connect(&mainWindow, &TFormLizenz::closed, &app, &QApplication::quit,
                      Qt::QueuedConnection);
 
-    if (mainWindow.runStartSequence() == TFormLizenz::StartResult::EndProgram)
+    switch (mainWindow.runStartSequence()) {
+    case TFormLizenz::StartResult::EndProgram:
         return 0;
+    case TFormLizenz::StartResult::Failed:
+        return 1;
+    case TFormLizenz::StartResult::Continue:
+        break;
+    }
     mainWindow.show();
     const int exitCode = QApplication::exec();
     help.setParent(nullptr); // it may have been lent to a dialog that goes with the main window

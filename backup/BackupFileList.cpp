@@ -1,5 +1,7 @@
 #include "backup/BackupFileList.h"
 
+#include "common/SafeWrite.h"
+
 #include <QDir>
 
 namespace {
@@ -8,8 +10,10 @@ QStringList filesIn(const QDir& dir) {
     QStringList paths;
     const QFileInfoList files =
         dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo& file : files)
-        paths.append(file.absoluteFilePath());
+    for (const QFileInfo& file : files) {
+        if (!isSaveLeftover(file.fileName()))
+            paths.append(file.absoluteFilePath());
+    }
     return paths;
 }
 

@@ -9,7 +9,8 @@
 // One backup of the listed files of the data folder: packed into a ZIP archive (deflate level 6,
 // names relative to the data folder with '/', UTF-8, each file's modification time) that is built
 // in the data folder under a hidden name and then copied to the backup folder, or copied file by
-// file into the backup folder with the same subfolders.
+// file into the backup folder with the same subfolders. Everything written is the owner's only
+// (files 0600, new folders 0700): a backup holds the enciphered secrets.
 struct BackupRequest {
     QString dataDir;   // ends with '/'
     QString backupDir; // ends with '/'
@@ -28,7 +29,9 @@ class BackupObserver {
     virtual bool abortRequested() = 0;
     // 0 to 100; the window may process pending events here.
     virtual void progress(int percent) = 0;
-    // Entry `index` of the list was saved.
+    // Entry `index` of the list was copied, or read whole into the archive being written. A
+    // packed run that then fails or is aborted writes no archive at all (`BackupOutcome::target`
+    // stays empty), so these entries were not saved after all.
     virtual void saved(int index) = 0;
 };
 
@@ -40,6 +43,9 @@ struct BackupOutcome {
     QString target;
     // Set when the run ended with an error; nothing half-written is left in the data folder.
     FileResult error;
+    // The user stopped the run: a plain run keeps the files copied so far, a packed one writes
+    // no archive.
+    bool aborted = false;
 };
 
 BackupOutcome runBackup(const BackupRequest& request, BackupObserver& observer);

@@ -117,10 +117,10 @@ bool unpackArchive(const QString& archivePath, const QString& dataDir, QStringLi
         const QString relative = QString(name).replace(u'\\', u'/');
         const QString target = dataDir + relative;
         if (relative.endsWith(u'/')) {
-            QDir().mkpath(target);
+            makeOwnerFolders(target);
             continue;
         }
-        QDir().mkpath(QFileInfo(target).path());
+        makeOwnerFolders(QFileInfo(target).path());
         const time_t mtime = (stat.valid & ZIP_STAT_MTIME) ? stat.mtime : 0;
         ok = extractEntry(archive, index, target, mtime);
     }

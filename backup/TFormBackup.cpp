@@ -30,6 +30,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kCaption = u"Kalvenor"_s;
+const QString kNoArchiveAfterAbort =
+    u"Die Sicherung wurde abgebrochen. Es wurde kein Archiv geschrieben: "
+    "das Archiv entsteht erst am Ende der Sicherung als Ganzes, "
+    "ein Abbruch verwirft es vollständig."_s;
 
 QToolButton* button(QWidget* parent, const QString& name, const QString& hint, const QIcon& icon,
                     QRect where) {
@@ -206,9 +210,8 @@ void TFormBackup::clearWindow() {
 
 void TFormBackup::buildFileList(const QString& dataDir) {
     ListBox1->clear();
-    if (!QFileInfo(TrimText(dataDir)).isDir())
-        return;
-    ListBox1->addItems(backupFileList(TrimText(dataDir)));
+    if (QFileInfo(TrimText(dataDir)).isDir())
+        ListBox1->addItems(backupFileList(TrimText(dataDir)));
     showCount();
 }
 
@@ -221,6 +224,24 @@ QStringList TFormBackup::fileList() const {
 
 void TFormBackup::showCount() {
     LabelCount->setText(u"%1 Elemente"_s.arg(ListBox1->count()));
+}
+
+bool TFormBackup::askToAbortAndClose() {
+    if (!m_running)
+        return true;
+    if (!m_seams.dialogs.askYesNo(this, kCaption, u"Backup abbrechen?"_s))
+        return false;
+    m_abort = true;
+    m_closeAfterRun = true;
+    return true;
+}
+
+void TFormBackup::done(int result) {
+    if (m_running) {
+        askToAbortAndClose(); // the window closes once the run has ended
+        return;
+    }
+    GradientDialog::done(result);
 }
 
 void TFormBackup::removeSelected() {
@@ -284,6 +305,18 @@ void TFormBackup::setRunning(bool running) {
     for (QToolButton* b : {ToolButton1, ToolButton6, ButtonRestore})
         b->setEnabled(!running);
     ButtonClose->setEnabled(!running);
+    if (running) {
+        m_closeAfterRun = false;
+        return;
+    }
+    emit runFinished();
+}
+
+void TFormBackup::closeIfAsked() {
+    if (!m_closeAfterRun)
+        return;
+    m_closeAfterRun = false;
+    GradientDialog::done(QDialog::Rejected);
 }
 
 void TFormBackup::runBackup() {
@@ -319,20 +352,40 @@ void TFormBackup::runBackup() {
     request.backupDir = withSlash(backupDir);
     EditZielDir->setText(request.backupDir);
 
+    m_runEntries = fileList();
+    m_runPacked = request.pack;
     setRunning(true);
     const BackupOutcome outcome = ::runBackup(request, *this);
-    setRunning(false);
     finishBackup(outcome);
+    setRunning(false);
+    closeIfAsked();
 }
 
 void TFormBackup::finishBackup(const BackupOutcome& outcome) {
+    if (outcome.target.isEmpty()) {
+        // Nothing was written: entries read into an archive that never came are not saved.
+        for (int i = 0; i < ListBox1->count() && i < m_runEntries.size(); ++i)
+            ListBox1->item(i)->setText(m_runEntries[i]);
+        Balken->setValue(0);
+    }
     if (!outcome.error) {
         m_seams.dialogs.message(this, u"Fehler"_s, outcome.error.error, MessageIcon::Error);
         return;
     }
+    if (outcome.aborted && m_runPacked) {
+        m_seams.dialogs.message(this, kCaption, kNoArchiveAfterAbort, MessageIcon::Information);
+        return;
+    }
     if (outcome.saved > 0)
         Label4->setText(u"%1 Datei(en) gesichert"_s.arg(outcome.saved));
-    if (outcome.failed > 0)
+    if (outcome.aborted)
+        m_seams.dialogs.message(
+            this, kCaption,
+            u"Die Sicherung wurde abgebrochen. %1 von %2 Datei(en) wurden gesichert."_s.arg(
+                outcome.saved)
+                .arg(outcome.saved + outcome.failed),
+            MessageIcon::Information);
+    else if (outcome.failed > 0)
         m_seams.dialogs.message(this, kCaption,
                                 u"%1 Sicherung abgebrochen oder Dateifehler!"_s.arg(outcome.failed),
                                 MessageIcon::Information);

@@ -31,6 +31,9 @@ class TFormBackup : public GradientDialog, private BackupObserver {
     void runBackup();
     void runRestore();
     void abort() { m_abort = true; }
+    // While a run goes on: asks "Backup abbrechen?"; Yes aborts it and closes the window when it
+    // has ended. True when the user chose to abort.
+    bool askToAbortAndClose();
     void chooseBackupFolder();
     void removeSelected();
     void openHistory();
@@ -65,6 +68,13 @@ class TFormBackup : public GradientDialog, private BackupObserver {
     QAction* MenuHistorie;
     QAction* MenuBeenden;
 
+    // Esc, the close box, "Beenden": during a run they ask first.
+    void done(int result) override;
+
+  signals:
+    // A backup or restore run has ended.
+    void runFinished();
+
   protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -82,6 +92,7 @@ class TFormBackup : public GradientDialog, private BackupObserver {
     void showCount();
     void setRunning(bool running);
     void finishBackup(const BackupOutcome& outcome);
+    void closeIfAsked();
     // Opens a folder, or the folder of a file, in the file manager.
     void openInFileManager(const QString& path);
     void openListEntry();
@@ -92,4 +103,8 @@ class TFormBackup : public GradientDialog, private BackupObserver {
     TFormRestInf* m_notice = nullptr;
     bool m_abort = false;
     bool m_running = false;
+    bool m_closeAfterRun = false;
+    // The list as the run started, to show again when a packed run wrote no archive.
+    QStringList m_runEntries;
+    bool m_runPacked = false;
 };

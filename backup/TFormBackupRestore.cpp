@@ -31,6 +31,7 @@ void TFormBackup::runRestore() {
         return;
     }
     ListBox1->clear();
+    showCount();
     if (!dataDir.endsWith(u'/'))
         dataDir += u'/';
     if (!backupDir.endsWith(u'/'))
@@ -50,6 +51,7 @@ void TFormBackup::runRestore() {
     Label4->setText(u"Daten wiederhergestellt"_s);
     QFile::remove(dataDir + u"tmp.acc"_s);
     buildFileList(DataPfad);
+    closeIfAsked();
     if (m_notice)
         m_notice->exec();
 }

@@ -1,6 +1,10 @@
 #include "common/ProgramConfig.h"
 
+#include "common/SafeWrite.h"
 #include "common/Windows1252.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 #include <QSettings>
 #include <QStandardPaths>
@@ -11,6 +15,17 @@ namespace {
 const QString kDefaultCipherKey = u"kRamfolpesu"_s;
 }
 
+namespace {
+
+// A FIFO or device in the file's place would block or flood QSettings: only a regular file, or
+// none yet, is read and written.
+bool usable(const QString& path) {
+    const QFileInfo info(path);
+    return !info.exists() || info.isFile();
+}
+
+} // namespace
+
 ProgramConfig::ProgramConfig(QString filePath) : m_filePath(std::move(filePath)) {}
 
 QString ProgramConfig::defaultPath() {
@@ -19,6 +34,8 @@ QString ProgramConfig::defaultPath() {
 }
 
 QByteArray ProgramConfig::cipherKey() const {
+    if (!usable(m_filePath))
+        return Windows1252::fromUnicode(kDefaultCipherKey);
     const QSettings settings(m_filePath, QSettings::IniFormat);
     const QVariant value = settings.value(u"CipherKey"_s);
     // A list value means the key held a comma; QSettings split it.
@@ -31,10 +48,18 @@ QByteArray ProgramConfig::cipherKey() const {
 }
 
 bool ProgramConfig::packFiles() const {
+    if (!usable(m_filePath))
+        return true;
     return QSettings(m_filePath, QSettings::IniFormat).value(u"PackFiles"_s, true).toBool();
 }
 
 void ProgramConfig::setPackFiles(bool pack) const {
-    QSettings settings(m_filePath, QSettings::IniFormat);
-    settings.setValue(u"PackFiles"_s, pack);
+    if (!usable(m_filePath) || !makeOwnerFolders(QFileInfo(m_filePath).path()))
+        return;
+    {
+        QSettings settings(m_filePath, QSettings::IniFormat);
+        settings.setValue(u"PackFiles"_s, pack);
+        settings.sync();
+    }
+    QFile::setPermissions(m_filePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }

@@ -3,18 +3,33 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
+QString shown(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
 QString writeError(const QString& path, const QString& reason) {
-    return u"Die Datei \"%1\" konnte nicht geschrieben werden.\n%2"_s.arg(
-        QDir::toNativeSeparators(path), reason);
+    return u"Die Datei \"%1\" konnte nicht geschrieben werden.\n%2"_s.arg(shown(path), reason);
+}
+
+QString readError(const QString& path, const QString& reason) {
+    return u"Die Datei \"%1\" konnte nicht gelesen werden.\n%2"_s.arg(shown(path), reason);
+}
+
+QString systemError(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 // After the rename the folder entry must reach the disk too, or a crash may bring back the old
@@ -28,14 +43,45 @@ void syncFolder(const QString& path) {
     }
 }
 
+void setAccess(QFileDevice& file, FileAccess access) {
+    if (access == FileAccess::OwnerOnly)
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// Opens a regular file for reading. O_NONBLOCK keeps a FIFO from blocking the open; it is
+// switched off again once the file is known to be regular. Returns -1 with `result` set.
+int openRegularFile(const QString& path, FileResult* result, bool* exists, off_t* size) {
+    const QByteArray name = QFile::encodeName(path);
+    *exists = true;
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT) {
+            *exists = false;
+            return -1;
+        }
+        *result = FileResult::failure(readError(path, systemError(error)));
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        *result = FileResult::failure(readError(
+            path, u"Sie ist keine gewöhnliche Datei, sondern ein Ordner, eine Pipe oder ein Gerät."_s));
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    *size = info.st_size;
+    return fd;
+}
+
 } // namespace
 
 FileResult writeFileSafely(const QString& path, const QByteArray& bytes, FileAccess access) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return FileResult::failure(writeError(path, file.errorString()));
-    if (access == FileAccess::OwnerOnly)
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    setAccess(file, access);
 
     // A full disk can make write() return a short count without an error; never commit that.
     qint64 written = 0;
@@ -56,15 +102,19 @@ FileResult writeFileSafely(const QString& path, const QByteArray& bytes, FileAcc
     return FileResult::success();
 }
 
-FileResult copyFileSafely(const QString& from, const QString& to) {
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly)) {
-        return FileResult::failure(u"Die Datei \"%1\" konnte nicht gelesen werden.\n%2"_s.arg(
-            QDir::toNativeSeparators(from), source.errorString()));
-    }
+FileResult copyFileSafely(const QString& from, const QString& to, FileAccess access) {
+    FileResult opened;
+    bool exists = false;
+    off_t size = 0;
+    const int fd = openRegularFile(from, &opened, &exists, &size);
+    if (fd < 0)
+        return exists ? opened : FileResult::failure(readError(from, systemError(ENOENT)));
+    QFile source;
+    source.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
     QSaveFile target(to);
     if (!target.open(QIODevice::WriteOnly))
         return FileResult::failure(writeError(to, target.errorString()));
+    setAccess(target, access);
     QByteArray chunk(1 << 20, Qt::Uninitialized);
     for (;;) {
         const qint64 n = source.read(chunk.data(), chunk.size());
@@ -90,24 +140,88 @@ FileResult copyFileSafely(const QString& from, const QString& to) {
     return FileResult::success();
 }
 
+FileResult makeOwnerFolders(const QString& path) {
+    const QString clean = QDir::cleanPath(QDir(path).absolutePath());
+    if (QFileInfo(clean).isDir())
+        return FileResult::success();
+    const QString parent = QFileInfo(clean).path();
+    if (parent != clean) {
+        if (const FileResult made = makeOwnerFolders(parent); !made)
+            return made;
+    }
+    const QByteArray name = QFile::encodeName(clean);
+    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) {
+        return FileResult::failure(u"Der Ordner \"%1\" konnte nicht angelegt werden.\n%2"_s.arg(
+            shown(clean), systemError(errno)));
+    }
+    ::chmod(name.constData(), 0700); // whatever the umask took away or left
+    return FileResult::success();
+}
+
+FileResult prepareOwnerFile(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0 || ::fchmod(fd, 0600) != 0) {
+        const int error = errno;
+        if (fd >= 0)
+            ::close(fd);
+        return FileResult::failure(writeError(path, systemError(error)));
+    }
+    ::close(fd);
+    return FileResult::success();
+}
+
 FileBytes readFileBytes(const QString& path) {
     FileBytes read;
-    QFile file(path);
-    read.exists = file.exists();
-    if (!read.exists)
+    off_t size = 0;
+    const int fd = openRegularFile(path, &read.result, &read.exists, &size);
+    if (fd < 0)
         return read;
-    if (!file.open(QIODevice::ReadOnly)) {
-        read.result =
-            FileResult::failure(u"Die Datei \"%1\" konnte nicht gelesen werden.\n%2"_s.arg(
-                QDir::toNativeSeparators(path), file.errorString()));
-        return read;
+    // One buffer of the file's size; a file that grew meanwhile is read on in chunks.
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    qsizetype filled = 0;
+    char more[1 << 16];
+    for (;;) {
+        const bool inBuffer = filled < bytes.size();
+        const ssize_t n = inBuffer ? ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled))
+                                   : ::read(fd, more, sizeof more);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            read.result = FileResult::failure(readError(path, systemError(errno)));
+            ::close(fd);
+            return read;
+        }
+        if (n == 0)
+            break;
+        if (inBuffer) {
+            filled += n;
+        } else {
+            bytes.truncate(filled);
+            bytes.append(more, n);
+            filled = bytes.size();
+        }
     }
-    read.bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        read.result =
-            FileResult::failure(u"Die Datei \"%1\" konnte nicht gelesen werden.\n%2"_s.arg(
-                QDir::toNativeSeparators(path), file.errorString()));
-        read.bytes.clear();
-    }
+    ::close(fd);
+    bytes.truncate(filled);
+    read.bytes = std::move(bytes);
     return read;
+}
+
+bool isSaveLeftover(const QString& fileName) {
+    static const QRegularExpression temporaryCopy(
+        u"^[^/]+\\.(csv|dat|pdf|ini|zip)\\.[A-Za-z0-9]{6}$"_s);
+    return fileName.startsWith(u".kalvenor-"_s) || temporaryCopy.match(fileName).hasMatch();
+}
+
+int removeSaveLeftovers(const QString& folder) {
+    int removed = 0;
+    const QFileInfoList files =
+        QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo& file : files) {
+        if (!file.isSymLink() && isSaveLeftover(file.fileName()) &&
+            QFile::remove(file.absoluteFilePath()))
+            ++removed;
+    }
+    return removed;
 }

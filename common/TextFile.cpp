@@ -27,26 +27,6 @@ TextEncoding detectEncoding(const QByteArray& bytes) {
     return TextEncoding::Windows1252;
 }
 
-// The file's own mark is cut off here; a U+FEFF right after it is text and must stay, so the
-// decoders are told not to swallow it as another mark.
-QString decodeText(const QByteArray& bytes, TextEncoding encoding) {
-    const auto decoded = [&](QStringConverter::Encoding unicode, qsizetype mark) {
-        QStringDecoder decoder(unicode, QStringConverter::Flag::ConvertInitialBom);
-        return QString(decoder(QByteArrayView(bytes).sliced(mark)));
-    };
-    switch (encoding) {
-    case TextEncoding::Utf8Bom:
-        return decoded(QStringConverter::Utf8, kUtf8Mark.size());
-    case TextEncoding::Utf16LeBom:
-        return decoded(QStringConverter::Utf16LE, 2);
-    case TextEncoding::Utf16BeBom:
-        return decoded(QStringConverter::Utf16BE, 2);
-    case TextEncoding::Windows1252:
-        break;
-    }
-    return Windows1252::toUnicode(bytes);
-}
-
 QByteArray encodeText(const QString& text, TextEncoding encoding) {
     switch (encoding) {
     case TextEncoding::Utf8Bom:
@@ -85,36 +65,75 @@ QStringList splitLines(const QString& text, bool* finalLineBreak) {
     return lines;
 }
 
-// An 8-bit file is cut into lines on its bytes and each line converted on its own: no copy of
-// the whole text is ever made, which matters for large files.
-QStringList splitWindows1252Lines(QByteArrayView bytes, bool* finalLineBreak) {
-    QStringList lines;
-    lines.reserve(std::count(bytes.begin(), bytes.end(), '\n') + 1);
-    qsizetype start = 0;
-    const qsizetype size = bytes.size();
-    const char* data = bytes.data();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char c = data[i];
-        if (c != '\r' && c != '\n')
-            continue;
-        lines.append(Windows1252::toUnicode(bytes.sliced(start, i - start)));
-        if (c == '\r' && i + 1 < size && data[i + 1] == '\n')
-            ++i;
-        start = i + 1;
+// A line break in the file's bytes: CR or LF as one code unit of `width` bytes (1, or 2 for
+// UTF-16 with `bigEndian`). Only these end a line, so the file is cut into lines before any line
+// is decoded: no copy of the whole text is ever made, which keeps the memory of reading a large
+// file at its bytes plus its decoded lines.
+struct LineCutter {
+    int width = 1;
+    bool bigEndian = false;
+
+    char16_t unitAt(const char* data, qsizetype at) const {
+        if (width == 1)
+            return char16_t(uchar(data[at]));
+        const auto first = uchar(data[at]);
+        const auto second = uchar(data[at + 1]);
+        return bigEndian ? char16_t(first << 8 | second) : char16_t(second << 8 | first);
     }
-    if (start < size)
-        lines.append(Windows1252::toUnicode(bytes.sliced(start)));
-    *finalLineBreak = start >= size;
-    return lines;
+
+    template <typename Decode>
+    QStringList cut(QByteArrayView bytes, Decode decode, bool* finalLineBreak) const {
+        QStringList lines;
+        const char* data = bytes.data();
+        const qsizetype size = bytes.size();
+        const qsizetype whole = size - size % width; // an odd last byte of UTF-16 is text
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < whole; i += width) {
+            const char16_t c = unitAt(data, i);
+            if (c != u'\r' && c != u'\n')
+                continue;
+            lines.append(decode(bytes.sliced(start, i - start)));
+            if (c == u'\r' && i + width < whole && unitAt(data, i + width) == u'\n')
+                i += width;
+            start = i + width;
+        }
+        if (start < size)
+            lines.append(decode(bytes.sliced(start)));
+        if (finalLineBreak)
+            *finalLineBreak = start >= size;
+        return lines;
+    }
+};
+
+QStringList decodeLines(QByteArrayView bytes, TextEncoding encoding, bool* finalLineBreak) {
+    if (encoding == TextEncoding::Windows1252) {
+        return LineCutter{}.cut(
+            bytes, [](QByteArrayView line) { return Windows1252::toUnicode(line); },
+            finalLineBreak);
+    }
+    QStringConverter::Encoding unicode = QStringConverter::Utf8;
+    qsizetype mark = kUtf8Mark.size();
+    LineCutter cutter;
+    if (encoding == TextEncoding::Utf16LeBom || encoding == TextEncoding::Utf16BeBom) {
+        unicode = encoding == TextEncoding::Utf16LeBom ? QStringConverter::Utf16LE
+                                                       : QStringConverter::Utf16BE;
+        mark = 2;
+        cutter = {2, encoding == TextEncoding::Utf16BeBom};
+    }
+    // The file's own mark is cut off here; a U+FEFF right after it is text and must stay, so the
+    // decoder is told not to swallow it as another mark. Stateless: a broken sequence at the end
+    // of a line stays in that line.
+    QStringDecoder decoder(unicode, QStringConverter::Flag::ConvertInitialBom |
+                                        QStringConverter::Flag::Stateless);
+    return cutter.cut(
+        bytes.sliced(mark), [&](QByteArrayView line) { return QString(decoder(line)); },
+        finalLineBreak);
 }
 
 TextDocument decode(const QByteArray& bytes) {
     TextDocument document;
     document.encoding = detectEncoding(bytes);
-    if (document.encoding == TextEncoding::Windows1252)
-        document.lines = splitWindows1252Lines(bytes, &document.finalLineBreak);
-    else
-        document.lines = splitLines(decodeText(bytes, document.encoding), &document.finalLineBreak);
+    document.lines = decodeLines(bytes, document.encoding, &document.finalLineBreak);
     return document;
 }
 

@@ -3,7 +3,15 @@
 #include "common/DateText.h"
 #include "settings/TextHelpers.h"
 
+#include "common/SafeWrite.h"
+#include "model/ContractRecord.h"
+
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -11,6 +19,11 @@ namespace DocumentIndex {
 
 QString documentKey(const QString& company, const QString& contractNo) {
     return LowerAZ(TrimText(company)).left(6) + TrimText(contractNo);
+}
+
+QString contractKey(const QString& contractLine) {
+    const ContractRecord record = ContractRecord::fromLine(contractLine);
+    return documentKey(record[ContractField::Company], record[ContractField::ContractNo]);
 }
 
 QString indexFileName(const QString& key) {
@@ -31,13 +44,21 @@ QString folderPart(const QString& path) {
     return path.left(path.lastIndexOf(u'/') + 1);
 }
 
+// Whole numbers only: a double holds no more than 2^53 exactly, and file sizes may be larger.
 QString sizeText(qint64 bytes, const QLocale& locale) {
-    QLocale plain = locale;
-    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    const auto scaled = [&](quint64 unit, const QString& name) {
+        const quint64 hundredth = unit / 100;
+        const quint64 value = quint64(bytes);
+        // Rounded half up to hundredths without overflow near the top of the range.
+        const quint64 hundredths =
+            value / hundredth + (value % hundredth >= hundredth / 2 ? 1 : 0);
+        return QString::number(hundredths / 100) + locale.decimalPoint() +
+               QString::number(hundredths % 100).rightJustified(2, u'0') + u' ' + name;
+    };
     if (bytes > 1000000)
-        return plain.toString(double(bytes) / 1000000.0, 'f', 2) + u" MB"_s;
+        return scaled(1000000, u"MB"_s);
     if (bytes > 1000)
-        return plain.toString(double(bytes) / 1000.0, 'f', 2) + u" KB"_s;
+        return scaled(1000, u"KB"_s);
     return QString::number(bytes) + u" Bytes"_s;
 }
 
@@ -59,6 +80,33 @@ Rows tableRows(const QStringList& lines, const QLocale& locale) {
         result.rows.append({QString(), QString::number(i + 1), name, date, QString::number(i)});
     }
     return result;
+}
+
+KeyChangeResult followKeyChange(const QString& dataDir, const QString& oldKey,
+                                const QString& newKey, bool oldKeyStillUsed) {
+    KeyChangeResult outcome;
+    outcome.oldFile = indexFileName(oldKey);
+    outcome.newFile = indexFileName(newKey);
+    const QString from = dataDir + outcome.oldFile;
+    const QString to = dataDir + outcome.newFile;
+    if (outcome.oldFile == outcome.newFile || !QFileInfo(from).isFile())
+        return outcome;
+    if (QFileInfo::exists(to)) {
+        outcome.change = KeyChange::BothExist;
+        return outcome;
+    }
+    if (oldKeyStillUsed) {
+        outcome.change = KeyChange::Copied;
+        outcome.result = copyFileSafely(from, to);
+        return outcome;
+    }
+    outcome.change = KeyChange::Moved;
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+        outcome.result = FileResult::failure(
+            u"Die Dokumentliste \"%1\" konnte nicht in \"%2\" umbenannt werden.\n%3"_s.arg(
+                from, to, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    return outcome;
 }
 
 } // namespace DocumentIndex

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/FileResult.h"
+
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
@@ -13,6 +15,8 @@ namespace DocumentIndex {
 // The contract's key as the main window builds it: the first six characters of the trimmed
 // company name with A–Z lowered, then the trimmed contract number. Blanks are still in it.
 QString documentKey(const QString& company, const QString& contractNo);
+// The key of a stored contract line.
+QString contractKey(const QString& contractLine);
 
 // The index file's name for a key: blanks removed, ".dat" added. Characters a Linux file name
 // cannot hold ('/' and NUL) become '_', so the file always lies directly in the data folder.
@@ -35,5 +39,22 @@ struct Rows {
 Rows tableRows(const QStringList& lines, const QLocale& locale = QLocale());
 
 constexpr int kLineCell = 4;
+
+// What became of a contract's index file when a save changed its key.
+enum class KeyChange {
+    Nothing,   // same index file, or none under the old key
+    Moved,     // the old index file now lies under the new key
+    Copied,    // another contract keeps the old key: the index was copied for the new one
+    BothExist, // both keys have an index file: each stays where it is
+};
+struct KeyChangeResult {
+    KeyChange change = KeyChange::Nothing;
+    FileResult result;
+    QString oldFile; // index file names, without the folder
+    QString newFile;
+};
+// Carries the index file of `oldKey` in `dataDir` (ending with '/') over to `newKey`.
+KeyChangeResult followKeyChange(const QString& dataDir, const QString& oldKey,
+                                const QString& newKey, bool oldKeyStillUsed);
 
 } // namespace DocumentIndex

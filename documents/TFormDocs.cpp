@@ -60,8 +60,8 @@ TFormDocs::TFormDocs(Seams seams, TFormFrage* searchPrompt, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), m_seams(seams),
       m_searchPrompt(searchPrompt), m_model({{QString(), 10, Kind::Text},
                                              {u"Nr."_s, 50, Kind::Text},
-                                             {u"Dateiname"_s, 400, Kind::Text},
-                                             {u"Dateidatum"_s, 100, Kind::Text}}) {
+                                             {u"Dateiname"_s, 360, Kind::Text},
+                                             {u"Dateidatum"_s, 140, Kind::Text}}) {
     setObjectName(u"TFormDocs"_s);
     setWindowTitle(u"Rechnungsdokumente"_s);
     setFixedSize(574, 371);
@@ -104,6 +104,8 @@ TFormDocs::TFormDocs(Seams seams, TFormFrage* searchPrompt, QWidget* parent)
     ListDocs->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListDocs->setFont(QFont(u"Arial"_s, 10));
     ListDocs->header()->setSectionsClickable(true);
+    ListDocs->header()->setSortIndicatorShown(true);
+    ListDocs->header()->setSortIndicator(-1, Qt::AscendingOrder);
     ListDocs->header()->setMinimumSectionSize(5);
     ListDocs->header()->setStretchLastSection(false);
     ListDocs->header()->setSectionsMovable(false);
@@ -169,9 +171,16 @@ void TFormDocs::buildTable() {
     DocumentIndex::Rows rows = DocumentIndex::tableRows(m_index.lines);
     m_model.setRows(std::move(rows.rows));
     if (rows.missing > 0) {
-        m_seams.dialogs.message(
-            this, kCaption, u"Einige Dokumente sind nicht mehr vorhanden oder wurden verschoben!"_s,
-            MessageIcon::Warning);
+        // Over the window, once it is on the screen, not before it.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_seams.dialogs.message(
+                    this, kCaption,
+                    u"Einige Dokumente sind nicht mehr vorhanden oder wurden verschoben!"_s,
+                    MessageIcon::Warning);
+            },
+            Qt::QueuedConnection);
     }
 }
 
@@ -211,6 +220,8 @@ void TFormDocs::search(bool findNext) {
     if (!m_findNext) {
         m_searchText = m_searchPrompt ? m_searchPrompt->ask() : QString();
         m_lastHit = -1;
+        if (m_searchText.isEmpty())
+            return; // the prompt was cancelled: there is nothing to report
     }
     const int start = m_lastHit + 1;
     m_findNext = false;
@@ -268,6 +279,8 @@ void TFormDocs::columnClicked(int column) {
     m_lastClickedColumn = column;
     m_model.sortBy(column, m_reverse == 1, m_seams.clock.today());
     m_model.renumber(1);
+    ListDocs->header()->setSortIndicator(column, m_reverse == 1 ? Qt::DescendingOrder
+                                                                : Qt::AscendingOrder);
 }
 
 ListPrintSettings TFormDocs::printSettings() const {

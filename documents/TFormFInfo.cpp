@@ -18,7 +18,10 @@ QFont labelFont() {
 }
 
 QLabel* label(QWidget* parent, const QString& name, const QString& text, int x, int y, int width) {
-    auto* l = new QLabel(text, parent);
+    // Long names and folders are cut in the middle, where they differ least; the tooltip has
+    // them whole.
+    auto* l = new ElidingLabel(text, parent);
+    l->setElideMode(Qt::ElideMiddle);
     l->setObjectName(name);
     l->setFont(labelFont());
     l->setGeometry(x, y, width, 20);
@@ -52,6 +55,7 @@ TFormFInfo::TFormFInfo(Seams seams, QWidget* parent)
     link.setUnderline(true);
     LabelLink->setFont(link);
     LabelLink->setGeometry(98, 98, 440, 20);
+    LabelLink->setElideMode(Qt::ElideMiddle);
     QPalette blue = LabelLink->palette();
     blue.setColor(QPalette::WindowText, Qt::blue);
     LabelLink->setPalette(blue);

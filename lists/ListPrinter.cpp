@@ -1,12 +1,17 @@
 #include "lists/ListPrinter.h"
 
 #include "common/DateText.h"
+#include "common/SafeWrite.h"
 #include "lists/PrintLayout.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrinter>
 #include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
 
 using namespace Qt::StringLiterals;
 
@@ -120,12 +125,44 @@ PrintLayout::Page pageOf(const QPrinter& printer) {
 
 } // namespace
 
+// Column widths in which every heading fits whole: a column too narrow for its heading takes
+// what it lacks from the widest column, as long as that one keeps room for its own heading.
+static QVector<int> widthsForCaptions(const PrintLayout& layout, const PrintableList& list,
+                               const QFontMetrics& bold) {
+    QVector<int> widths = list.widths;
+    const int n = int(widths.size());
+    const int sum = std::accumulate(widths.begin(), widths.end(), 0);
+    const double span = layout.X[n] - layout.X[0];
+    if (n == 0 || sum <= 0 || span <= 0)
+        return widths;
+    const int margin = 2 * PrintLayout::round(0.1 * layout.H) + 2;
+    QVector<int> needed(n);
+    for (int c = 0; c < n; ++c) {
+        const QString caption = c < list.captions.size() ? list.captions[c] : QString();
+        needed[c] = caption.isEmpty()
+                        ? 0
+                        : int(std::ceil((bold.horizontalAdvance(caption) + margin) * sum / span));
+    }
+    const int widest = int(std::max_element(widths.begin(), widths.end()) - widths.begin());
+    for (int c = 0; c < n; ++c) {
+        const int lacking = needed[c] - widths[c];
+        if (c == widest || lacking <= 0 || widths[widest] - lacking < needed[widest])
+            continue;
+        widths[c] += lacking;
+        widths[widest] -= lacking;
+    }
+    return widths;
+}
+
 PrintLayout listLayout(const QPrinter& printer, const PrintableList& list,
                        const ListPrintSettings& settings) {
     auto& device = const_cast<QPrinter&>(printer); // font metrics want a non-const device
     const int lineHeight = QFontMetrics(bodyFont(10), &device).boundingRect(u"dummy"_s).height();
-    return PrintLayout(pageOf(printer), list.widths, settings.leftMargin, settings.rightMargin,
-                       lineHeight);
+    const PrintLayout asShown(pageOf(printer), list.widths, settings.leftMargin,
+                              settings.rightMargin, lineHeight);
+    return PrintLayout(pageOf(printer),
+                       widthsForCaptions(asShown, list, QFontMetrics(bodyFont(10, true), &device)),
+                       settings.leftMargin, settings.rightMargin, lineHeight);
 }
 
 bool renderList(QPrinter& printer, const PrintableList& list, const ListPrintSettings& settings,
@@ -179,6 +216,11 @@ PrintOutcome PrintListView(QWidget* window, const PrintableList& list, bool pdf,
                            const ListPrintSettings& settings, Seams seams, QString* printerName) {
     QPrinter printer(QPrinter::HighResolution);
     if (pdf) {
+        // The list's PDF lies in the data folder: the owner's only, as everything there.
+        if (const FileResult prepared = prepareOwnerFile(settings.pdfFile); !prepared) {
+            seams.dialogs.message(window, u"Fehler"_s, prepared.error, MessageIcon::Error);
+            return PrintOutcome::Failed;
+        }
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(settings.pdfFile);
     } else if (!seams.dialogs.choosePrinter(window, printer)) {

@@ -71,6 +71,8 @@ TFormAppListe::TFormAppListe(Seams seams, TFormFrage* searchPrompt, QWidget* par
     MyList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     MyList->setFont(QFont(u"Arial"_s, 10));
     MyList->header()->setSectionsClickable(true);
+    MyList->header()->setSortIndicatorShown(true);
+    MyList->header()->setSortIndicator(-1, Qt::AscendingOrder);
     MyList->header()->setSectionsMovable(false);
     MyList->header()->setStretchLastSection(false);
     MyList->header()->setMinimumSectionSize(5);
@@ -102,6 +104,8 @@ TFormAppListe::TFormAppListe(Seams seams, TFormFrage* searchPrompt, QWidget* par
 
 void TFormAppListe::showRows(QVector<QStringList> rows, const QString& dataDir) {
     m_model.setRows(std::move(rows));
+    m_sorted = false;
+    MyList->header()->setSortIndicator(-1, Qt::AscendingOrder);
     DatenDir = dataDir;
     showRowCount();
     if (!isVisible())
@@ -112,6 +116,14 @@ void TFormAppListe::showRows(QVector<QStringList> rows, const QString& dataDir) 
 
 void TFormAppListe::clearRows() {
     m_model.setRows({});
+    showRowCount();
+}
+
+void TFormAppListe::refillRows(QVector<QStringList> rows) {
+    m_model.setRows(std::move(rows));
+    if (m_sorted)
+        m_model.sortBy(m_sortColumn, m_reverse == 1, m_seams.clock.today());
+    SatzNr = -1;
     showRowCount();
 }
 
@@ -148,7 +160,10 @@ void TFormAppListe::columnClicked(int column) {
     m_reverse = column == m_lastClickedColumn ? 1 - m_reverse : 0;
     m_lastClickedColumn = column;
     m_sortColumn = column;
+    m_sorted = true;
     m_model.sortBy(m_sortColumn, m_reverse == 1, m_seams.clock.today());
+    MyList->header()->setSortIndicator(column, m_reverse == 1 ? Qt::DescendingOrder
+                                                              : Qt::AscendingOrder);
 }
 
 void TFormAppListe::searchList() {

@@ -22,6 +22,8 @@ class TFormAppListe : public QWidget {
     void showRows(QVector<QStringList> rows, const QString& dataDir);
     // Empties the table (a filling that found nothing).
     void clearRows();
+    // Puts new rows of the same filling in, sorted as the shown ones were.
+    void refillRows(QVector<QStringList> rows);
 
     void pick();
     void columnClicked(int column);
@@ -66,5 +68,6 @@ class TFormAppListe : public QWidget {
     int m_sortColumn = 0;
     int m_lastClickedColumn = 0;
     int m_reverse = 1;
+    bool m_sorted = false;
     int m_printPauseMs = 4000;
 };

@@ -16,6 +16,8 @@ class Desktop {
     virtual bool startProgram(const QString& program, const QStringList& arguments) = 0;
     // Starts a new process of this program; the caller then ends this one.
     virtual bool restartProgram() = 0;
-    virtual void setClipboardText(const QString& text) = 0;
+    // Plain text; `secret` marks it as a password for clipboard managers, which then neither
+    // keep nor show it (x-kde-passwordManagerHint = secret).
+    virtual void setClipboardText(const QString& text, bool secret = false) = 0;
     virtual QString clipboardText() const = 0;
 };

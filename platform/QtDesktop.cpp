@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QProcess>
 
 bool QtDesktop::openUrl(const QUrl& url) {
@@ -18,8 +19,16 @@ bool QtDesktop::restartProgram() {
     return QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
 }
 
-void QtDesktop::setClipboardText(const QString& text) {
-    QGuiApplication::clipboard()->setText(text);
+void QtDesktop::setClipboardText(const QString& text, bool secret) {
+    if (text.isEmpty()) {
+        QGuiApplication::clipboard()->clear();
+        return;
+    }
+    auto* data = new QMimeData;
+    data->setText(text);
+    if (secret)
+        data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
+    QGuiApplication::clipboard()->setMimeData(data);
 }
 
 QString QtDesktop::clipboardText() const {

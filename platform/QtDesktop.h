@@ -7,6 +7,6 @@ class QtDesktop final : public Desktop {
     bool openUrl(const QUrl& url) override;
     bool startProgram(const QString& program, const QStringList& arguments) override;
     bool restartProgram() override;
-    void setClipboardText(const QString& text) override;
+    void setClipboardText(const QString& text, bool secret = false) override;
     QString clipboardText() const override;
 };

@@ -7,14 +7,37 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
-SingleInstance::SingleInstance(QString key, QObject* parent)
-    : QObject(parent), m_key(std::move(key)), m_lock(QDir::tempPath() + u'/' + m_key + u".lock"_s) {
+namespace {
+
+// sockaddr_un holds 108 bytes with the final NUL.
+constexpr qsizetype kMaxSocketPath = 107;
+
+} // namespace
+
+SingleInstance::SingleInstance(QString key, const QString& folder, QObject* parent)
+    : QObject(parent), m_key(std::move(key)),
+      m_lock(QDir(folder).filePath(m_key + u".lock"_s)) {
     // A lock older than this is taken over only when its process is gone.
     m_lock.setStaleLockTime(0);
+    m_socketName = QDir(folder).filePath(m_key);
+    // A folder too deep for a socket path: the activation socket goes to the abstract
+    // namespace, which has no files (the lock, which decides who runs, stays in the folder).
+    if (QFile::encodeName(m_socketName).size() > kMaxSocketPath)
+        m_socketName = m_key + u'-' + QString::number(::getuid());
+}
+
+QString SingleInstance::guardFolder(const QString& dataDir) {
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    struct stat info {};
+    if (!runtime.isEmpty() && ::stat(runtime.constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+        info.st_uid == ::getuid() && (info.st_mode & 07777) == 0700)
+        return QFile::decodeName(runtime);
+    return dataDir;
 }
 
 SingleInstance::~SingleInstance() {
@@ -30,12 +53,18 @@ QString SingleInstance::defaultKey() {
 }
 
 bool SingleInstance::claim() {
-    if (!m_lock.tryLock(0))
-        return false;
-    QLocalServer::removeServer(m_key);
+    if (!m_lock.tryLock(0)) {
+        // Only a lock held by another instance stops the start; a folder that cannot hold the
+        // lock does not (the start sequence reports a missing data folder itself).
+        return m_lock.error() != QLockFile::LockFailedError;
+    }
+    const bool abstract = !m_socketName.contains(u'/');
+    if (!abstract)
+        QLocalServer::removeServer(m_socketName);
     m_server = std::make_unique<QLocalServer>();
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(m_key))
+    m_server->setSocketOptions(abstract ? QLocalServer::AbstractNamespaceOption
+                                        : QLocalServer::UserAccessOption);
+    if (!m_server->listen(m_socketName))
         return true; // we still hold the lock: run, only without being reachable
     connect(m_server.get(), &QLocalServer::newConnection, this, &SingleInstance::readMessage);
     return true;
@@ -45,7 +74,9 @@ bool SingleInstance::activateRunning() {
     // The first instance may still be starting up: try for a few seconds.
     for (int attempt = 0; attempt < 30; ++attempt) {
         QLocalSocket socket;
-        socket.connectToServer(m_key);
+        if (!m_socketName.contains(u'/'))
+            socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+        socket.connectToServer(m_socketName);
         if (socket.waitForConnected(200)) {
             const char message = static_cast<char>(Message::Activate);
             socket.write(&message, 1);

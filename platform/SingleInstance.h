@@ -16,11 +16,16 @@ class SingleInstance : public QObject {
   public:
     enum class Message : quint8 { Activate = 1 };
 
-    explicit SingleInstance(QString key, QObject* parent = nullptr);
+    // The lock file and the socket lie in `folder`, which only this user can write to.
+    SingleInstance(QString key, const QString& folder, QObject* parent = nullptr);
     ~SingleInstance() override;
 
     // A key for the current user and data folder.
     static QString defaultKey();
+    // Where the guard lives: XDG_RUNTIME_DIR when it is set, a folder, owned by this user and
+    // mode 0700; otherwise the data folder. Never the shared temporary folder, where another
+    // user could take the names first.
+    static QString guardFolder(const QString& dataDir);
 
     // True when this process is the first; it then listens for later ones.
     bool claim();
@@ -36,6 +41,7 @@ class SingleInstance : public QObject {
     void readMessage();
 
     QString m_key;
+    QString m_socketName;
     QLockFile m_lock;
     std::unique_ptr<QLocalServer> m_server;
 };

@@ -1,10 +1,11 @@
 #include "settings/TFormWebLog.h"
 #include "widgets/BarButton.h"
 
+#include "common/WebAddress.h"
 #include "settings/TextHelpers.h"
 #include "widgets/PasswordEdit.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -82,6 +83,8 @@ TFormWebLog::TFormWebLog(Seams seams, QByteArray cipherKey, QWidget* parent)
     connect(Button3, &QToolButton::clicked, this, [this] { copyForPaste(EditPass); });
     connect(ButtonSave, &QPushButton::clicked, this, &TFormWebLog::save);
     connect(ButtonClose, &QPushButton::clicked, this, &QDialog::reject);
+    // Quitting empties it too, before Qt would hand the clipboard to a clipboard manager.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &TFormWebLog::clearOwnClipboard);
 }
 
 void TFormWebLog::open(const QString& url, const QString& dataDir) {
@@ -96,6 +99,7 @@ void TFormWebLog::showEvent(QShowEvent* event) {
     EditPass->setShown(false);
     LabelHint->clear();
     m_seams.desktop.setClipboardText(QString());
+    m_clipboardValue.clear();
 
     m_store.setFilePath(DatenDir + u"weblog.dat"_s);
     if (const FileResult loaded = m_store.load(); !loaded)
@@ -107,9 +111,18 @@ void TFormWebLog::showEvent(QShowEvent* event) {
     GradientDialog::showEvent(event);
 }
 
+// Esc, the close box and "Schliessen" all end here: a login copied for pasting must not stay in
+// the clipboard once the window is gone.
 void TFormWebLog::hideEvent(QHideEvent* event) {
     Timer5->stop();
+    clearOwnClipboard();
     GradientDialog::hideEvent(event);
+}
+
+void TFormWebLog::clearOwnClipboard() {
+    if (!m_clipboardValue.isEmpty() && m_seams.desktop.clipboardText() == m_clipboardValue)
+        m_seams.desktop.setClipboardText(QString());
+    m_clipboardValue.clear();
 }
 
 void TFormWebLog::save() {
@@ -120,14 +133,23 @@ void TFormWebLog::save() {
 
 void TFormWebLog::openSite() {
     const QString address = TrimText(EditUrl->text());
-    if (!address.isEmpty())
-        m_seams.desktop.openUrl(QUrl::fromUserInput(address));
+    if (address.isEmpty())
+        return;
+    if (const std::optional<QUrl> url = webAddressToOpen(address)) {
+        m_seams.desktop.openUrl(*url);
+        return;
+    }
+    m_seams.dialogs.message(this, u"Kalvenor"_s,
+                            u"\"%1\" ist keine Webadresse. Geöffnet werden nur Adressen mit "
+                            "http:// oder https:// oder ein Name wie www.beispiel.de."_s.arg(address),
+                            MessageIcon::Warning);
 }
 
 void TFormWebLog::copyForPaste(QLineEdit* source) {
     source->selectAll();
     m_pasteValue = source->text();
-    m_seams.desktop.setClipboardText(m_pasteValue);
+    m_clipboardValue = m_pasteValue;
+    m_seams.desktop.setClipboardText(m_pasteValue, true);
     if (m_seams.input.available()) {
         LabelHint->setText(u"Klicken Sie jetzt in das Feld der Webseite."_s);
         Timer5->start();

@@ -54,11 +54,14 @@ class TFormWebLog : public GradientDialog {
     void hideEvent(QHideEvent* event) override;
 
   private:
+    // Empties the clipboard when it still holds the value this window put there.
+    void clearOwnClipboard();
     void clearClipboardLater(const QString& value, int milliseconds);
 
     Seams m_seams;
     WebLoginStore m_store;
     QString m_pasteValue;
+    QString m_clipboardValue;
     int m_clearAfterPasteMs = 5000;
     int m_clearManualMs = 30000;
 };

@@ -1,7 +1,9 @@
 #include "widgets/StatusPanels.h"
 
 #include <QPainter>
+#include <QHelpEvent>
 #include <QStyleOption>
+#include <QToolTip>
 
 StatusPanels::StatusPanels(QVector<Panel> panels, QWidget* parent)
     : QWidget(parent), m_panels(std::move(panels)) {
@@ -34,14 +36,41 @@ void StatusPanels::paintEvent(QPaintEvent*) {
     int x = 0;
     for (int i = 0; i < panelCount(); ++i) {
         const Panel& p = m_panels[i];
-        // The last panel takes the rest of the bar.
-        const int w = i == panelCount() - 1 ? std::max(p.width, width() - x) : p.width;
+        const int w = panelWidth(i, x);
         const QRect cell(x, 1, w, height() - 1);
         painter.setPen(line);
         if (i < panelCount() - 1)
             painter.drawLine(cell.right(), cell.top() + 2, cell.right(), cell.bottom() - 2);
         painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(cell.adjusted(4, 0, -4, 0), int(p.alignment | Qt::AlignVCenter), p.text);
+        const QRect textCell = cell.adjusted(4, 0, -4, 0);
+        painter.drawText(textCell, int(p.alignment | Qt::AlignVCenter),
+                         fontMetrics().elidedText(p.text, Qt::ElideMiddle, textCell.width()));
         x += w;
     }
+}
+
+int StatusPanels::panelWidth(int panel, int left) const {
+    // The last panel takes the rest of the bar.
+    return panel == panelCount() - 1 ? std::max(0, width() - left) : m_panels[panel].width;
+}
+
+// A text cut to fit its panel shows whole as the panel's tooltip.
+bool StatusPanels::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    const QPoint at = static_cast<QHelpEvent*>(event)->pos();
+    int x = 0;
+    for (int i = 0; i < panelCount(); ++i) {
+        const int w = panelWidth(i, x);
+        if (at.x() >= x && at.x() < x + w) {
+            const QString& text = m_panels[i].text;
+            if (fontMetrics().horizontalAdvance(text) > w - 8) {
+                QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text, this);
+                return true;
+            }
+            break;
+        }
+        x += w;
+    }
+    return QWidget::event(event);
 }

@@ -4,7 +4,8 @@
 #include <QVector>
 #include <QWidget>
 
-// A status bar of fixed-width text panels, as the program's windows use them.
+// A status bar of fixed-width text panels, as the program's windows use them. A text too long
+// for its panel is cut in the middle and shown whole as a tooltip.
 class StatusPanels : public QWidget {
     Q_OBJECT
   public:
@@ -23,7 +24,10 @@ class StatusPanels : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
 
   private:
+    int panelWidth(int panel, int left) const;
+
     QVector<Panel> m_panels;
 };

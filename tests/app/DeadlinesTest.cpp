@@ -5,6 +5,7 @@
 #include "support/ModalAnswer.h"
 #include "widgets/ClickableLabel.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -113,11 +114,85 @@ TEST_F(Deadlines, TermDialogReportsDatesItCannotRead) {
     extendWith([](TFormKosten* dialog) {
         QTest::mouseClick(dialog->ButtonCalc, Qt::LeftButton);
         EXPECT_EQ(dialog->EditEnde->text(), QString());
+        // "Übernehmen" never takes an empty end: it reports and keeps the dialog open.
+        QTest::mouseClick(dialog->ButtonResume, Qt::LeftButton);
+        EXPECT_TRUE(dialog->isVisible());
+        QTest::mouseClick(dialog->ButtonClose, Qt::LeftButton);
+    });
+    EXPECT_EQ(dialogs.texts(),
+              QStringList({u"Konvertierungsfehler!"_s, u"Konvertierungsfehler!"_s}));
+    EXPECT_EQ(fieldText(ContractField::EndDate), QString());
+    EXPECT_FALSE(window().data().Modified);
+}
+
+// "Übernehmen" without "Aktualisieren" calculates the end; an end the user typed is kept.
+TEST_F(Deadlines, TakingATermOverCalculatesAnEmptyEnd) {
+    writeContractFile("A;;a@b.de;01.01.2026;31.12.2026;;;;;;;;30;;;31.12.2026\r\n");
+    start();
+    extendWith([](TFormKosten* dialog) {
+        dialog->selectItem(TFormKosten::TwoYears);
         QTest::mouseClick(dialog->ButtonResume, Qt::LeftButton);
     });
-    EXPECT_EQ(dialogs.texts(), QStringList{u"Konvertierungsfehler!"_s});
-    // "Übernehmen" takes the empty end as it stands.
-    EXPECT_EQ(fieldText(ContractField::EndDate), QString());
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+    const QString calculated = fieldText(ContractField::EndDate);
+    EXPECT_FALSE(calculated.isEmpty());
+    EXPECT_NE(calculated, u"31.12.2026"_s);
+
+    extendWith([](TFormKosten* dialog) {
+        dialog->EditEnde->setText(u"30.06.2029"_s);
+        QTest::mouseClick(dialog->ButtonResume, Qt::LeftButton);
+    });
+    EXPECT_EQ(fieldText(ContractField::EndDate), u"30.06.2029"_s);
+    EXPECT_EQ(fieldText(ContractField::CancelDate), u"24.05.2029"_s);
+}
+
+// A typed contract end or notice period never leaves a stale cancellation date behind: it is
+// recalculated when the field is left, and before a save, a move and quitting, since the tool
+// buttons take no focus.
+class StaleCancelDate : public Deadlines,
+                        public ::testing::WithParamInterface<std::pair<const char*, int>> {};
+
+TEST_P(StaleCancelDate, IsRecalculatedBeforeTheRecordIsLeftOrSaved) {
+    writeContractFile("A;;a@b.de;01.01.2026;31.12.2026;;;;;;;;30;;;31.12.2026\r\n"
+                      "B;;b@x.de;;;;;;;;;;30;;;\r\n");
+    start();
+    const QString how = QString::fromLatin1(GetParam().first);
+    window().show();
+    QApplication::setActiveWindow(&window());
+    QLineEdit* end = field(ContractField::EndDate);
+    end->setFocus();
+    end->selectAll();
+    QTest::keyClicks(end, u"30.06.2027"_s);
+    if (how == u"leave"_s) {
+        field(ContractField::Street)->setFocus();
+        EXPECT_EQ(fieldText(ContractField::CancelDate), u"24.05.2027"_s);
+        return;
+    }
+    dialogs.yesNoAnswers = {true};
+    if (how == u"save"_s)
+        click("ButtonSave");
+    else if (how == u"move"_s)
+        click("ButtonNext");
+    else
+        window().close();
+    EXPECT_TRUE(contractBytes().startsWith("A;;a@b.de;01.01.2026;24.05.2027;")) << contractBytes().constData();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, StaleCancelDate,
+                         ::testing::Values(std::pair{"leave", 0}, std::pair{"save", 0},
+                                           std::pair{"move", 0}, std::pair{"quit", 0}),
+                         [](const auto& info) { return std::string(info.param.first); });
+
+TEST_F(Deadlines, ANoticePeriodThatCannotBeReadLeavesTheDateSilently) {
+    writeContractFile("A;;a@b.de;01.01.2026;31.12.2026;;;;;;;;30;;;31.12.2026\r\n");
+    start();
+    QLineEdit* notice = field(ContractField::NoticeDays);
+    notice->setFocus();
+    notice->selectAll();
+    QTest::keyClicks(notice, u"drei"_s);
+    click("ButtonSave");
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+    EXPECT_TRUE(contractBytes().startsWith("A;;a@b.de;01.01.2026;31.12.2026;")); 
 }
 
 TEST_F(Deadlines, AutomaticExtensionMovesAPassedEndIntoThisYear) {

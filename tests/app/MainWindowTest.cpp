@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 #include <QToolButton>
 
@@ -40,7 +42,7 @@ TEST_F(MainWindow, TypedContractIsSavedAsOneLineInFieldOrderAndShownAfterRestart
     EXPECT_TRUE(dialogs.shown.isEmpty());
     EXPECT_EQ(
         contractBytes(),
-        QByteArray("Stadtwerke Nord;;kontakt@sw-nord.de;15.12.2026;15.12.2027;Strom;;;;Kiel;;;"
+        QByteArray("Stadtwerke Nord;;kontakt@sw-nord.de;15.12.2026;24.12.2026;Strom;;;;Kiel;;;"
                    "365;;12 345;31.12.2027;;Zusatzinfo\r\n"));
     EXPECT_EQ(status(1), u"1"_s);
     EXPECT_EQ(status(3), u"1"_s);
@@ -169,31 +171,67 @@ TEST_F(MainWindow, FailedSaveShowsTheErrorAndTheNextSaveStoresTheRecordOnce) {
     EXPECT_EQ(status(3), u"2"_s);
 }
 
+// A key marks the record changed exactly when it changed the text of a field.
 struct KeyCase {
+    const char* name;
+    ContractField field; // of the record "A;;a@b.de": Company holds "A", ExtraInfo is empty
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
+    bool selectAllFirst;
     bool modifies;
 };
 
 class EditingKeys : public MainWindow, public ::testing::WithParamInterface<KeyCase> {};
 
-TEST_P(EditingKeys, OnlyKeysThatTypeSetModified) {
+TEST_P(EditingKeys, OnlyKeysThatChangeTheTextSetModified) {
     writeContractFile("A;;a@b.de\r\n");
     start();
-    QTest::keyClick(field(ContractField::ExtraInfo), GetParam().key, GetParam().modifiers);
+    QGuiApplication::clipboard()->setText(u"eingefügt"_s);
+    QLineEdit* edit = field(GetParam().field);
+    edit->setFocus();
+    if (GetParam().selectAllFirst)
+        edit->selectAll();
+    QTest::keyClick(edit, GetParam().key, GetParam().modifiers);
     EXPECT_EQ(window().data().Modified, GetParam().modifies);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, EditingKeys,
-                         ::testing::Values(KeyCase{Qt::Key_A, Qt::NoModifier, true},
-                                           KeyCase{Qt::Key_5, Qt::NoModifier, true},
-                                           KeyCase{Qt::Key_Space, Qt::NoModifier, true},
-                                           KeyCase{Qt::Key_Backspace, Qt::NoModifier, true},
-                                           KeyCase{Qt::Key_Return, Qt::NoModifier, true},
-                                           KeyCase{Qt::Key_Delete, Qt::NoModifier, false},
-                                           KeyCase{Qt::Key_Left, Qt::NoModifier, false},
-                                           KeyCase{Qt::Key_Down, Qt::NoModifier, false},
-                                           KeyCase{Qt::Key_Shift, Qt::ShiftModifier, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Rows, EditingKeys,
+    ::testing::Values(
+        KeyCase{"Letter", ContractField::ExtraInfo, Qt::Key_A, Qt::NoModifier, false, true},
+        KeyCase{"Digit", ContractField::ExtraInfo, Qt::Key_5, Qt::NoModifier, false, true},
+        KeyCase{"Space", ContractField::ExtraInfo, Qt::Key_Space, Qt::NoModifier, false, true},
+        KeyCase{"Backspace", ContractField::Company, Qt::Key_Backspace, Qt::NoModifier, false,
+                true},
+        KeyCase{"BackspaceInEmpty", ContractField::ExtraInfo, Qt::Key_Backspace, Qt::NoModifier,
+                false, false},
+        KeyCase{"DeleteSelection", ContractField::Company, Qt::Key_Delete, Qt::NoModifier, true,
+                true},
+        KeyCase{"DeleteAtEnd", ContractField::Company, Qt::Key_Delete, Qt::NoModifier, false,
+                false},
+        KeyCase{"Cut", ContractField::Company, Qt::Key_X, Qt::ControlModifier, true, true},
+        KeyCase{"Paste", ContractField::ExtraInfo, Qt::Key_V, Qt::ControlModifier, false, true},
+        KeyCase{"Copy", ContractField::Company, Qt::Key_C, Qt::ControlModifier, true, false},
+        KeyCase{"SelectAll", ContractField::Company, Qt::Key_A, Qt::ControlModifier, false, false},
+        KeyCase{"Enter", ContractField::ExtraInfo, Qt::Key_Return, Qt::NoModifier, false, false},
+        KeyCase{"Left", ContractField::Company, Qt::Key_Left, Qt::NoModifier, false, false},
+        KeyCase{"ShiftEnd", ContractField::Company, Qt::Key_End, Qt::ShiftModifier, false, false}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+// Shift+End and Delete, then a move: the cleared field is not lost without a question.
+TEST_F(MainWindow, ClearingAFieldAndMovingOnAsksToSave) {
+    writeContractFile("A;Weg 1;a@b.de\r\nB;;b@x.de\r\n");
+    start();
+    QLineEdit* street = field(ContractField::Street);
+    street->setFocus();
+    QTest::keyClick(street, Qt::Key_Home);
+    QTest::keyClick(street, Qt::Key_End, Qt::ShiftModifier);
+    QTest::keyClick(street, Qt::Key_Delete);
+    dialogs.yesNoAnswers = {true};
+    click("ButtonNext");
+    EXPECT_EQ(dialogs.texts(), QStringList{u"Änderungen speichern?"_s});
+    EXPECT_TRUE(contractBytes().startsWith("A;;a@b.de;"));
+}
 
 TEST_F(MainWindow, ProgramTextInFieldsIsNoEdit) {
     writeContractFile("A;;a@b.de\r\nB;;b@x.de\r\n");

@@ -129,13 +129,27 @@ TEST_F(StartSequence, WithoutThunderbirdTheSettingsFileIsNeitherCreatedNorChange
     EXPECT_EQ(readWholeFile(settingsFile()), plain);
 }
 
-TEST_F(StartSequence, UnreadableSettingsAreReportedAndTheStartGoesOn) {
+// A settings file that cannot be read may hold the start password: the start never goes on.
+TEST_F(StartSequence, UnreadableSettingsAreReportedAndEndTheStart) {
     QDir().mkpath(settingsFile());
     writeContractFile("A;;a@b.de\r\n");
     start();
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown[0].icon, MessageIcon::Error);
-    EXPECT_EQ(fieldText(ContractField::Company), u"A"_s);
+    EXPECT_TRUE(dialogs.shown[0].text.contains(settingsFile()));
+    EXPECT_EQ(startResult, TFormLizenz::StartResult::Failed);
+    EXPECT_EQ(fieldText(ContractField::Company), QString());
+}
+
+// Whole temporary copies of killed saves are gone after the next start.
+TEST_F(StartSequence, LeftoversOfInterruptedSavesAreRemoved) {
+    writeContractFile("A;;a@b.de\r\n");
+    writeWholeFile(contractFile() + u".Ab3xY9"_s, "B;;b@x.de\r\n");
+    writeWholeFile(dataDir() + u".kalvenor-lumbackup20261215.zip"_s, "PK");
+    writeWholeFile(dataDir() + u"rechnung.pdf.entwurf"_s, "kept");
+    start();
+    EXPECT_EQ(QDir(dataDir()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              QStringList({u"kalvenor.csv"_s, u"rechnung.pdf.entwurf"_s}));
 }
 
 } // namespace

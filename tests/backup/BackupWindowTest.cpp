@@ -119,7 +119,8 @@ TEST_F(BackupWindow, AbortNewAndEmptyTarget) {
         dialogs.yesNoAnswers = {true};
         QTimer::singleShot(0, b, [b] { QTest::mouseClick(b->ToolButton11, Qt::LeftButton); });
         QTest::mouseClick(b->ToolButton6, Qt::LeftButton);
-        EXPECT_EQ(dialogs.texts().last(), u"2 Sicherung abgebrochen oder Dateifehler!"_s);
+        EXPECT_EQ(dialogs.texts().last(),
+                  u"Die Sicherung wurde abgebrochen. 0 von 2 Datei(en) wurden gesichert."_s);
         EXPECT_FALSE(QFileInfo::exists(dataDir() + u"backhist.dat"_s));
 
         b->EditZielDir->clear();

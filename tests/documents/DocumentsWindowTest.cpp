@@ -119,11 +119,13 @@ TEST_F(DocumentsWindow, MissingFileIsMarkedWithOneWarningAndRefused) {
     writeIndex({u"/nirgends/vertrag.pdf"_s, u"/nirgends/anlage.pdf"_s});
     start();
     withDocuments([this](TFormDocs* docs) {
+        QCoreApplication::processEvents();
         EXPECT_EQ(column(docs, 2),
                   QStringList({u"[*** vertrag.pdf ***]"_s, u"[*** anlage.pdf ***]"_s}));
         EXPECT_EQ(
             dialogs.texts(),
             QStringList{u"Einige Dokumente sind nicht mehr vorhanden oder wurden verschoben!"_s});
+        EXPECT_TRUE(dialogs.shown[0].parentVisible) << "the warning came before the window";
         selectRow(docs, 0);
         QTest::mouseClick(docs->ToolButtonShow, Qt::LeftButton);
         EXPECT_EQ(dialogs.texts().last(),
@@ -151,8 +153,71 @@ TEST_F(DocumentsWindow, SearchAndF3ContinueBelowAHitAndStartOverAfterAMiss) {
         QTest::keyClick(docs->ListDocs, Qt::Key_F3); // from the top again, no prompt
         EXPECT_EQ(docs->ListDocs->currentIndex().row(), 0);
         EXPECT_EQ(dialogs.shown.size(), 1);
+
+        // Cancel in the prompt is no search: nothing is reported.
+        whenModalShown<TFormFrage>([](TFormFrage* prompt) { prompt->reject(); });
+        QTest::mouseClick(docs->ButtonFind, Qt::LeftButton);
+        EXPECT_EQ(dialogs.shown.size(), 1);
     });
 }
+
+// Sorting shows its arrow in the clicked header.
+TEST_F(DocumentsWindow, ClickedHeaderShowsTheSortArrow) {
+    writeIndex({document(u"b.pdf"_s), document(u"a.pdf"_s)});
+    start();
+    withDocuments([](TFormDocs* docs) {
+        EXPECT_EQ(docs->ListDocs->header()->sortIndicatorSection(), -1);
+        clickHeader(docs, 2);
+        EXPECT_TRUE(docs->ListDocs->header()->isSortIndicatorShown());
+        EXPECT_EQ(docs->ListDocs->header()->sortIndicatorSection(), 2);
+        const Qt::SortOrder first = docs->ListDocs->header()->sortIndicatorOrder();
+        clickHeader(docs, 2);
+        EXPECT_NE(docs->ListDocs->header()->sortIndicatorOrder(), first);
+    });
+}
+
+// A saved change of company or contract number changes the document key; the documents follow.
+struct KeyMoveCase {
+    const char* name;
+    QByteArray otherLine;     // a second contract, which may share the old key
+    bool newIndexExists;
+    bool oldStays, newIsOld;  // afterwards: the old index is still there; the new one is it
+    int messages;
+};
+
+class DocumentKeyMove : public DocumentsWindow,
+                        public ::testing::WithParamInterface<KeyMoveCase> {};
+
+TEST_P(DocumentKeyMove, IndexFollowsTheChangedKey) {
+    const KeyMoveCase& c = GetParam();
+    writeContractFile("Stadtwerke Nord;;s@x.de;;;;;;;;;;;;12 345\r\n" + c.otherLine);
+    writeIndex({u"/belege/alt.pdf"_s});
+    const QString newIndex = dataDir() + u"stadtw99.dat"_s;
+    if (c.newIndexExists)
+        writeWholeFile(newIndex, "/belege/neu.pdf\r\n");
+    start();
+    field(ContractField::ContractNo)->clear();
+    typeInto(ContractField::ContractNo, u"99"_s);
+    click("ButtonSave");
+    EXPECT_EQ(QFileInfo::exists(indexFile()), c.oldStays);
+    EXPECT_EQ(readWholeFile(newIndex) == "/belege/alt.pdf\r\n", c.newIsOld);
+    EXPECT_EQ(dialogs.shown.size(), c.messages) << dialogs.texts().join(u'|').toStdString();
+    if (c.newIndexExists) {
+        EXPECT_EQ(readWholeFile(newIndex), "/belege/neu.pdf\r\n");
+        EXPECT_TRUE(dialogs.texts().value(0).contains(u"stadtw12345.dat"_s));
+    }
+    if (c.oldStays && c.newIsOld)
+        EXPECT_EQ(fileMode(newIndex), 0600) << "a copy in the data folder is the owner's only";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DocumentKeyMove,
+    ::testing::Values(KeyMoveCase{"Moved", "", false, false, true, 0},
+                      KeyMoveCase{"CopiedForASharedKey",
+                                  "Stadtwerke Nordost;;n@x.de;;;;;;;;;;;;12345\r\n", false, true,
+                                  true, 0},
+                      KeyMoveCase{"BothExist", "", true, true, false, 1}),
+    [](const ::testing::TestParamInfo<KeyMoveCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DocumentsWindow, SaveButtonSaysSoAndShowOpensTheInformation) {
     const QString invoice = document(u"rechnung.pdf"_s);

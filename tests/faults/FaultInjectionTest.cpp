@@ -1,3 +1,4 @@
+#include "backup/BackupFileList.h"
 #include "backup/BackupHistory.h"
 #include "backup/BackupRun.h"
 #include "common/SafeWrite.h"
@@ -207,10 +208,10 @@ TEST_P(WriteFailures, ShowAGermanErrorAndLoseNothing) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryStore, WriteFailures, ::testing::ValuesIn(allCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(FaultEveryStore, WriteFailures, ::testing::ValuesIn(allCases()), caseName);
 
 // A program killed at any moment while it saves leaves the contract file old or new, whole.
-TEST(CrashWhileSaving, FileIsAlwaysOneWholeVersion) {
+TEST(FaultCrashWhileSaving, FileIsAlwaysOneWholeVersion) {
     TempFolder folder;
     const QString path = folder.path(u"kalvenor.csv"_s);
     QStringList a, b;
@@ -240,9 +241,17 @@ TEST(CrashWhileSaving, FileIsAlwaysOneWholeVersion) {
         EXPECT_TRUE(now == bytesA || now == bytesB)
             << "round " << round << ": " << now.size() << " bytes";
     }
-    // Left-over temporary files of killed saves never count as contracts.
-    const QStringList visible = QDir(folder.path()).entryList(QDir::Files);
-    EXPECT_EQ(visible.filter(u"kalvenor.csv"_s).first(), u"kalvenor.csv"_s);
+    // A kill between the save's link and its rename leaves a whole temporary copy beside the
+    // file: it is known as a leftover, no backup list holds it, and the next start removes it.
+    const QStringList all = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+    for (const QString& name : all) {
+        if (name != u"kalvenor.csv"_s)
+            EXPECT_TRUE(isSaveLeftover(name)) << name.toStdString();
+    }
+    EXPECT_EQ(backupFileList(folder.path()), QStringList{path});
+    removeSaveLeftovers(folder.path());
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList{u"kalvenor.csv"_s});
 }
 
 } // namespace

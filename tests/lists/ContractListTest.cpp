@@ -183,3 +183,34 @@ TEST_F(ContractList, HelpKeyAndToolBarPlace) {
 }
 
 } // namespace
+
+namespace {
+
+// The open list follows every delete and save of the main window, filled and sorted as before;
+// a row number the list no longer matches picks nothing.
+TEST_F(ContractList, OpenListIsRefilledAfterDeleteAndSaveAndKeepsItsSort) {
+    startWith(kThree);
+    click("ToolButton2");
+    clickHeader(4); // by company: Gaswerk, Stadtwerke, Versicherung AG
+    EXPECT_EQ(column(1), QStringList({u"3"_s, u"1"_s, u"2"_s}));
+    EXPECT_EQ(list().MyList->header()->sortIndicatorSection(), 4);
+
+    window().data().CurIndex = 1; // Versicherung AG
+    window().GetRecord();
+    dialogs.yesNoAnswers = {true};
+    click("ToolButtonDel");
+    EXPECT_EQ(column(4), QStringList({u"Gaswerk"_s, u"Stadtwerke"_s}));
+    EXPECT_EQ(column(1), QStringList({u"2"_s, u"1"_s}));
+    EXPECT_EQ(list().StatusBar1->text(1), u"2"_s);
+
+    field(ContractField::Company)->clear(); // the first record, shown after the delete
+    typeInto(ContractField::Company, u"Aalwerke"_s);
+    click("ButtonSave");
+    EXPECT_EQ(column(4), QStringList({u"Aalwerke"_s, u"Gaswerk"_s}));
+
+    emit list().recordPicked(3); // a number from before the delete
+    EXPECT_EQ(status(1), u"1"_s);
+    EXPECT_EQ(fieldText(ContractField::Company), u"Aalwerke"_s);
+}
+
+} // namespace

@@ -46,7 +46,7 @@ TEST_F(WebLoginWindow, ShowsTheEntryOfTheContractsSiteAndEmptiesTheClipboard) {
         QTest::mouseClick(web->ButtonSave, Qt::LeftButton);
         QTest::mouseClick(web->ButtonClose, Qt::LeftButton);
     });
-    EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl(u"http://www.stadtwerke.de"_s)});
+    EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl(u"https://www.stadtwerke.de"_s)});
     EXPECT_EQ(DecodeString(kKey, readWholeFile(dataDir() + u"weblog.dat"_s)),
               QByteArray("www.stadtwerke.de;kunde42;neu \r\nbank.de;b;c"));
 }

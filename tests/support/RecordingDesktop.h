@@ -16,11 +16,15 @@ class RecordingDesktop final : public Desktop {
     QList<Started> started;
     int restarts = 0;
     QString clipboard;
+    bool clipboardSecret = false;
     bool succeed = true;
 
     bool openUrl(const QUrl& url) override;
     bool startProgram(const QString& program, const QStringList& arguments) override;
     bool restartProgram() override;
-    void setClipboardText(const QString& text) override { clipboard = text; }
+    void setClipboardText(const QString& text, bool secret = false) override {
+        clipboard = text;
+        clipboardSecret = secret;
+    }
     QString clipboardText() const override { return clipboard; }
 };

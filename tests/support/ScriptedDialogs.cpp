@@ -1,5 +1,7 @@
 #include "support/ScriptedDialogs.h"
 
+#include <QWidget>
+
 #include <QPrinter>
 
 #include <gtest/gtest.h>
@@ -11,9 +13,9 @@ QStringList ScriptedDialogs::texts() const {
     return result;
 }
 
-void ScriptedDialogs::message(QWidget*, const QString& caption, const QString& text,
+void ScriptedDialogs::message(QWidget* parent, const QString& caption, const QString& text,
                               MessageIcon icon) {
-    shown.append({caption, text, icon});
+    shown.append({caption, text, icon, parent && parent->isVisible()});
 }
 
 bool ScriptedDialogs::askYesNo(QWidget*, const QString& caption, const QString& text) {

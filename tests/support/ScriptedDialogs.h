@@ -13,6 +13,8 @@ class ScriptedDialogs final : public Dialogs {
         QString caption;
         QString text;
         MessageIcon icon;
+        // Whether the window the message belongs to was on the screen (messages only).
+        bool parentVisible = false;
     };
 
     QList<Shown> shown;
