@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -195,6 +197,75 @@ TEST_F(BackupRunTest, NamesAndHistoryLines) {
         BackupHistory::append(history, QDateTime(QDate(2024, 2, 1), QTime(8, 0, 0)), u"/s/"_s).ok);
     EXPECT_EQ(readWholeFile(history),
               QByteArray("31.01.2024 14:05:09 | /s/a.zip\r\n01.02.2024 08:00:00 | /s/\r\n"));
+}
+
+} // namespace
+
+namespace {
+
+// A backup holds the enciphered secrets: whatever the umask, it is the owner's only.
+TEST_F(BackupRunTest, ArchivesCopiesAndTheirFoldersAreTheOwnersOnly) {
+    for (const mode_t mask : {mode_t(0), mode_t(022)}) {
+        SCOPED_TRACE(mask);
+        const mode_t before = ::umask(mask);
+        QDir(backups()).removeRecursively();
+        QDir().mkpath(backups());
+        ScriptedObserver observer;
+        const BackupOutcome packed = runBackup(request(true), observer);
+        const BackupOutcome plain = runBackup(request(false), observer);
+        ::umask(before);
+        ASSERT_FALSE(packed.target.isEmpty());
+        EXPECT_EQ(fileMode(packed.target), 0600);
+        EXPECT_EQ(fileMode(backups() + u"kalvenor.csv"_s), 0600);
+        EXPECT_EQ(fileMode(backups() + u"belege/Rechnung Müller.pdf"_s), 0600);
+        EXPECT_EQ(fileMode(backups() + u"belege"_s), 0700);
+        EXPECT_EQ(plain.saved, 3);
+    }
+}
+
+// The bar moves with the bytes compressed, and each entry is reported when its file is in the
+// archive, not all at the end.
+class RecordingObserver : public BackupObserver {
+  public:
+    QStringList events;
+    bool abortWhenSaved = false;
+    bool m_abort = false;
+    bool endOnMissingFile(const QString&) override { return false; }
+    bool abortRequested() override { return m_abort; }
+    void progress(int percent) override {
+        if (events.isEmpty() || events.last() != u"p%1"_s.arg(percent))
+            events.append(u"p%1"_s.arg(percent));
+    }
+    void saved(int index) override {
+        events.append(u"s%1"_s.arg(index));
+        m_abort = abortWhenSaved;
+    }
+};
+
+TEST_F(BackupRunTest, PackedProgressFollowsTheBytesAndEntriesAreSavedOneByOne) {
+    folder.writeFile(u"kalvenordata/gross.bin"_s, QByteArray(3 << 20, 'g'));
+    RecordingObserver observer;
+    const BackupOutcome outcome = runBackup(request(true), observer);
+    ASSERT_FALSE(outcome.target.isEmpty());
+    const QStringList& e = observer.events;
+    const qsizetype firstSaved = e.indexOf(u"s0"_s);
+    ASSERT_GE(firstSaved, 0) << e.join(u' ').toStdString();
+    EXPECT_LT(firstSaved, e.indexOf(u"p100"_s)) << e.join(u' ').toStdString();
+    EXPECT_GT(e.filter(u"p"_s).size(), 10) << "the bar stood still: " << e.join(u' ').toStdString();
+    EXPECT_EQ(e.filter(u"s"_s).size(), 4);
+}
+
+TEST_F(BackupRunTest, AbortWhileTheArchiveIsWrittenLeavesNoArchive) {
+    folder.writeFile(u"kalvenordata/gross.bin"_s, QByteArray(3 << 20, 'g'));
+    RecordingObserver observer;
+    observer.abortWhenSaved = true;
+    const BackupOutcome outcome = runBackup(request(true), observer);
+    EXPECT_TRUE(outcome.aborted);
+    EXPECT_TRUE(outcome.error.ok);
+    EXPECT_TRUE(outcome.target.isEmpty());
+    EXPECT_EQ(outcome.saved, 0);
+    EXPECT_TRUE(QDir(backups()).isEmpty());
+    EXPECT_EQ(QDir(data()).entryList(QDir::Files | QDir::Hidden).size(), 4); // nothing left
 }
 
 } // namespace

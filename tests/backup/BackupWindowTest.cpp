@@ -17,12 +17,30 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
 #include <QTest>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Acts once inside the next run of the backup window, which lets events through between files
+// (the run also lets them through once just before it starts).
+void duringTheRun(TFormBackup* backup, std::function<void()> act, int tries = 1000) {
+    QMetaObject::invokeMethod(
+        backup,
+        [backup, act, tries] {
+            if (backup->isRunning())
+                act();
+            else if (tries > 0)
+                duringTheRun(backup, act, tries - 1);
+            else
+                ADD_FAILURE() << "no run started";
+        },
+        Qt::QueuedConnection);
+}
 
 class BackupWindow : public MainWindowFixture {
   protected:
@@ -135,6 +153,60 @@ TEST_F(BackupWindow, AbortNewAndEmptyTarget) {
     });
 }
 
+// Esc or the close box during a run: the user decides whether the run stops; the window never
+// vanishes while the run goes on. An aborted packed run writes no archive and says so.
+TEST_F(BackupWindow, ClosingDuringARunAsksAndAbortsOnYes) {
+    start();
+    const QString noArchive =
+        u"Die Sicherung wurde abgebrochen. Es wurde kein Archiv geschrieben: das Archiv entsteht "
+        "erst am Ende der Sicherung als Ganzes, ein Abbruch verwirft es vollständig."_s;
+    dialogs.textAnswers = {u"lumbackup20240131.zip"_s, u"lumbackup20240131.zip"_s};
+    dialogs.yesNoAnswers = {false, true};
+    bool visibleAfterNo = false;
+    bool visibleAfterYes = true;
+    // click() runs the backup at once, so the timer fires inside the run.
+    withBackupWindow([&](TFormBackup* b) {
+        duringTheRun(b, [b] { QTest::keyClick(b, Qt::Key_Escape); });
+        b->ToolButton6->click();
+        visibleAfterNo = b->isVisible();
+        EXPECT_TRUE(QFileInfo::exists(archive()));
+        QFile::remove(archive());
+    });
+    withBackupWindow([&](TFormBackup* b) {
+        duringTheRun(b, [b] { b->close(); });
+        b->ToolButton6->click();
+        visibleAfterYes = b->isVisible();
+    });
+    EXPECT_TRUE(visibleAfterNo);
+    EXPECT_FALSE(visibleAfterYes);
+    EXPECT_EQ(dialogs.texts().filter(u"Backup abbrechen?"_s).size(), 2);
+    EXPECT_EQ(dialogs.texts().last(), noArchive);
+    EXPECT_FALSE(QFileInfo::exists(archive()));
+    // Only the first run, which went on, has its history line.
+    EXPECT_EQ(readWholeFile(dataDir() + u"backhist.dat"_s).count('\n'), 1);
+}
+
+// Quitting the program during a run asks the same; Yes aborts, lets the run end and then quits.
+TEST_F(BackupWindow, QuittingDuringARunAbortsAndEndsTheProgramOnYes) {
+    start();
+    for (const bool abort : {false, true}) {
+        SCOPED_TRACE(abort);
+        QSignalSpy closed(&window(), &TFormLizenz::closed);
+        dialogs.textAnswers = {u"lumbackup20240131.zip"_s};
+        dialogs.yesNoAnswers = {abort};
+        withBackupWindow([this](TFormBackup* b) {
+            duringTheRun(b, [this] { window().close(); });
+            b->ToolButton6->click();
+        });
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialogs.texts().contains(u"Backup abbrechen?"_s), true);
+        EXPECT_EQ(closed.count(), abort ? 1 : 0);
+        EXPECT_EQ(QFileInfo::exists(archive()), !abort);
+        QFile::remove(archive());
+        dialogs.shown.clear();
+    }
+}
+
 TEST_F(BackupWindow, RestoreUnpacksShowsTheNoticeAndRestartsAfterLettingGo) {
     ZipFixtures::writeArchive(archive(),
                               {{"kalvenor.csv", "Neu;;n@x.de\r\n"}, {"belege/y.pdf", "%PDF-y"}});
@@ -170,6 +242,7 @@ TEST_F(BackupWindow, RestoreAnsweredNoChangesNothing) {
     withBackupWindow([](TFormBackup* b) {
         QTest::mouseClick(b->ButtonRestore, Qt::LeftButton);
         EXPECT_EQ(b->ListBox1->count(), 0);
+        EXPECT_EQ(b->LabelCount->text(), u"0 Elemente"_s);
     });
     EXPECT_EQ(desktop.restarts, 0);
     EXPECT_EQ(readWholeFile(contractFile()), QByteArray("Stadtwerke;;s@x.de\r\n"));
