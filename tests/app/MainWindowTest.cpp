@@ -1,6 +1,7 @@
 #include "app/MainWindowControls.h"
 #include "support/MainWindowFixture.h"
 #include "widgets/ClickableLabel.h"
+#include "widgets/ElidingLabel.h"
 
 #include <QAction>
 #include <QDir>
@@ -339,6 +340,38 @@ TEST_F(MainWindow, MenuHoldsTheEntriesInOrderWithTheirSeparators) {
     ASSERT_NE(lists, nullptr);
     EXPECT_EQ(lists->actions()[0]->text(), u"Alle"_s);
     EXPECT_EQ(lists->actions()[1]->text(), u"Kündigung"_s);
+}
+
+} // namespace
+
+namespace {
+
+// A new record starts with the default caption of the extra field, not the previous record's.
+TEST_F(MainWindow, NewRecordStartsWithTheDefaultExtraCaption) {
+    writeContractFile("A;;a@b.de;;;;;;;;;;;;;;;Zaehlerstand\r\n");
+    start();
+    EXPECT_EQ(window().controls().LabelZusatz->text(), u"Zaehlerstand"_s);
+    click("ButtonClear");
+    EXPECT_EQ(window().controls().LabelZusatz->text(), u"Zusatzinfo"_s);
+    typeInto(ContractField::Company, u"B"_s);
+    typeInto(ContractField::Email, u"b@x.de"_s);
+    click("ButtonSave");
+    EXPECT_TRUE(contractBytes().endsWith(";Zusatzinfo\r\n"));
+}
+
+// A caption too long for its place is cut on the screen, shown whole in the tooltip and saved
+// whole.
+TEST_F(MainWindow, LongExtraCaptionIsCutOnScreenOnlyAndSavedWhole) {
+    const QString caption = u"Zaehlerstand Strom bei Vertragsbeginn laut Rechnung"_s;
+    writeContractFile((u"A;;a@b.de;;;;;;;;;;;;;;;"_s + caption + u"\r\n"_s).toUtf8());
+    start();
+    const auto* label = static_cast<ElidingLabel*>(window().controls().LabelZusatz);
+    EXPECT_TRUE(label->isElided());
+    EXPECT_TRUE(label->shownText().endsWith(u'…'));
+    EXPECT_EQ(label->text(), caption);
+    typeInto(ContractField::City, u"Kiel"_s);
+    click("ButtonSave");
+    EXPECT_TRUE(QString::fromUtf8(contractBytes()).endsWith(caption + u"\r\n"_s));
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 using ZipFixtures::Entry;
 
@@ -99,6 +101,24 @@ TEST_F(RestoreRunTest, NotAnArchiveIsPassedOverAndRemoved) {
     const RestoreOutcome outcome = restore({fake});
     EXPECT_EQ(outcome.copied, 1);
     EXPECT_FALSE(QFileInfo::exists(data() + u"falsch.zip"_s));
+}
+
+} // namespace
+
+namespace {
+
+// Restored files and the folders made for them are the owner's only, whatever the umask.
+TEST_F(RestoreRunTest, RestoredFilesAndFoldersAreTheOwnersOnly) {
+    const QString zip = archive(u"a.zip"_s, {{"kalvenor.csv", "neu"}, {"belege/neu/x.pdf", "%PDF"},
+                                             {"leer/", ""}});
+    const QString plain = folder.writeFile(u"sicherung/ini.dat"_s, "einstellungen");
+    const mode_t before = ::umask(0);
+    restore({zip, plain});
+    ::umask(before);
+    for (const char* file : {"kalvenor.csv", "belege/neu/x.pdf", "ini.dat"})
+        EXPECT_EQ(fileMode(data() + QString::fromLatin1(file)), 0600) << file;
+    for (const char* made : {"belege", "belege/neu", "leer"})
+        EXPECT_EQ(fileMode(data() + QString::fromLatin1(made)), 0700) << made;
 }
 
 } // namespace

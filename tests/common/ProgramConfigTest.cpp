@@ -2,7 +2,12 @@
 
 #include "support/TempFolder.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -31,5 +36,29 @@ INSTANTIATE_TEST_SUITE_P(Rows, CipherKeySetting,
                                            KeyCase{"[General]\nCipherKey=a,b\n", "a,b"},
                                            KeyCase{"[General]\nCipherKey=Schl\xC3\xBCssel\n",
                                                    "Schl\xFCssel"}));
+
+} // namespace
+
+namespace {
+
+// The config folder and file the program writes are the owner's only; a FIFO in the file's
+// place is neither read (it would block) nor written.
+TEST(ProgramConfigFile, WrittenOwnerOnlyAndSpecialFilesIgnored) {
+    TempFolder folder;
+    const mode_t before = ::umask(022);
+    const QString path = folder.path(u"config/kalvenor/kalvenor.conf"_s);
+    ProgramConfig(path).setPackFiles(false);
+    ::umask(before);
+    EXPECT_FALSE(ProgramConfig(path).packFiles());
+    EXPECT_EQ(fileMode(path), 0600);
+    EXPECT_EQ(fileMode(folder.path(u"config/kalvenor"_s)), 0700);
+
+    const QString fifo = folder.path(u"fifo.conf"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_EQ(ProgramConfig(fifo).cipherKey(), QByteArray("kRamfolpesu"));
+    EXPECT_TRUE(ProgramConfig(fifo).packFiles());
+    ProgramConfig(fifo).setPackFiles(false);
+    EXPECT_FALSE(QFileInfo(fifo).isFile());
+}
 
 } // namespace

@@ -4,9 +4,12 @@
 #include "support/TempFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -74,6 +77,68 @@ TEST(SafeWrite, ReadingTellsMissingFromUnreadable) {
     const FileBytes unreadable = readFileBytes(folder.path(u"dir"_s));
     EXPECT_TRUE(unreadable.exists);
     EXPECT_FALSE(unreadable.result.ok);
+}
+
+} // namespace
+
+namespace {
+
+// Whatever the umask, the program's files and folders are the owner's only.
+TEST(SafeWrite, EverythingWrittenIsTheOwnersOnlyWhateverTheUmask) {
+    TempFolder folder;
+    const mode_t before = ::umask(0);
+    const QString source = folder.writeFile(u"quelle.pdf"_s, "pdf");
+    EXPECT_TRUE(writeFileSafely(folder.path(u"a.dat"_s), "a").ok);
+    EXPECT_TRUE(copyFileSafely(source, folder.path(u"kopie.pdf"_s)).ok);
+    EXPECT_TRUE(makeOwnerFolders(folder.path(u"neu/tiefer"_s)).ok);
+    EXPECT_TRUE(prepareOwnerFile(folder.path(u"liste.pdf"_s)).ok);
+    EXPECT_TRUE(writeFileSafely(folder.path(u"export.csv"_s), "x", FileAccess::UserChoice).ok);
+    ::umask(before);
+    EXPECT_EQ(fileMode(folder.path(u"a.dat"_s)), 0600);
+    EXPECT_EQ(fileMode(folder.path(u"kopie.pdf"_s)), 0600);
+    EXPECT_EQ(fileMode(folder.path(u"neu"_s)), 0700);
+    EXPECT_EQ(fileMode(folder.path(u"neu/tiefer"_s)), 0700);
+    EXPECT_EQ(fileMode(folder.path(u"liste.pdf"_s)), 0600);
+    EXPECT_EQ(fileMode(folder.path(u"export.csv"_s)), 0666) << "a place the user chose";
+}
+
+// A FIFO would block the reader for ever, a link to /dev/zero would fill the memory: only
+// regular files are read, and a link to one still is.
+TEST(SafeWrite, ReadsOnlyRegularFilesAndNeverBlocks) {
+    TempFolder folder;
+    const QString fifo = folder.path(u"kalvenor.csv"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = folder.path(u"ini.dat"_s);
+    ASSERT_TRUE(QFile::link(u"/dev/zero"_s, zero));
+    const QString real = folder.writeFile(u"echt.dat"_s, "echt\r\n");
+    const QString link = folder.path(u"verweis.dat"_s);
+    ASSERT_TRUE(QFile::link(real, link));
+
+    for (const QString& path : {fifo, zero, folder.path()}) {
+        SCOPED_TRACE(path.toStdString());
+        const FileBytes read = readFileBytes(path);
+        EXPECT_TRUE(read.exists);
+        EXPECT_FALSE(read.result.ok);
+        EXPECT_TRUE(read.result.error.contains(QDir::toNativeSeparators(path)));
+        EXPECT_TRUE(read.result.error.contains(u"keine gewöhnliche Datei"_s));
+        EXPECT_TRUE(read.bytes.isEmpty());
+    }
+    EXPECT_FALSE(copyFileSafely(fifo, folder.path(u"kopie"_s)).ok);
+    EXPECT_FALSE(QFileInfo::exists(folder.path(u"kopie"_s)));
+    EXPECT_EQ(readFileBytes(link).bytes, QByteArray("echt\r\n"));
+    EXPECT_FALSE(readFileBytes(folder.path(u"fehlt.dat"_s)).exists);
+    // The refusal changed nothing.
+    EXPECT_TRUE(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+    EXPECT_EQ(QFileInfo(zero).symLinkTarget(), u"/dev/zero"_s);
+}
+
+TEST(SafeWrite, LeftoversOfKilledSavesAreKnownByName) {
+    for (const char* name : {"kalvenor.csv.Ab3xY9", "ini.dat.000000", "stadtw12345.dat.zzzzzz",
+                             ".kalvenor-lumbackup20261215.zip", ".kalvenor-restore-a1b2c3"})
+        EXPECT_TRUE(isSaveLeftover(QString::fromLatin1(name))) << name;
+    for (const char* name : {"kalvenor.csv", "rechnung.pdf", "kalvenor.csv.bak", "notiz.txt.Ab3xY9",
+                             "lumbackup20261215.zip", "kalvenor.csv.Ab3xY9z"})
+        EXPECT_FALSE(isSaveLeftover(QString::fromLatin1(name))) << name;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "support/ModalAnswer.h"
 #include "support/Typing.h"
 #include "widgets/ClickableLabel.h"
+#include "widgets/ElidingLabel.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -259,6 +260,44 @@ TEST_F(DocumentsWindow, LinkOfAFileThatWentAwayWarns) {
     info->showFile(gone);
     EXPECT_EQ(dialogs.texts(), QStringList{u"Datei nicht gefunden!"_s});
     EXPECT_TRUE(desktop.opened.isEmpty());
+}
+
+// A long folder or link is cut in the middle on the screen and whole in the tooltip; the link
+// still opens the whole path.
+TEST_F(DocumentsWindow, LongFolderAndLinkAreCutInTheMiddleAndOpenWhole) {
+    start();
+    const QString deep = u"Belege/"_s + QString(12, u'x') + u"/Versicherungen und Verträge"_s +
+                         u"/Haftpflicht seit Zweitausendzwanzig"_s;
+    QDir().mkpath(m_folder.path(deep));
+    const QString file = m_folder.writeFile(deep + u"/Police.pdf"_s, "%PDF");
+    TFormFInfo* info = window().findChild<TFormFInfo*>();
+    whenModalShown<TFormFInfo>([file](TFormFInfo* shown) {
+        for (QLabel* label : {shown->LabelPfad, static_cast<QLabel*>(shown->LabelLink)}) {
+            const auto* eliding = static_cast<ElidingLabel*>(label);
+            EXPECT_TRUE(eliding->isElided());
+            EXPECT_TRUE(eliding->shownText().contains(u'…'));
+            EXPECT_TRUE(eliding->shownText().endsWith(u"Police.pdf"_s) ||
+                        label != shown->LabelLink);
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(eliding->shownText()),
+                      label->width());
+        }
+        EXPECT_EQ(shown->LabelLink->text(), file);
+        QTest::mouseClick(shown->LabelLink, Qt::LeftButton);
+    });
+    info->showFile(file);
+    EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(file)});
+}
+
+// The file date column shows the time whole.
+TEST_F(DocumentsWindow, FileDateColumnShowsTheTimeWhole) {
+    writeIndex({document(u"rechnung.pdf"_s)});
+    start();
+    withDocuments([](TFormDocs* docs) {
+        const QString date = docs->model().rows()[0][3];
+        EXPECT_TRUE(date.contains(u':'));
+        EXPECT_GE(docs->ListDocs->header()->sectionSize(3),
+                  docs->ListDocs->fontMetrics().horizontalAdvance(date) + 8);
+    });
 }
 
 TEST_F(DocumentsWindow, PrintsTheTableWithTitleIntoListedocsPdf) {

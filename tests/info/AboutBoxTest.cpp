@@ -20,7 +20,11 @@ TEST_F(AboutBox, ShowsTheBuildVersionAndTheLinkOpensTheSite) {
         EXPECT_EQ(about->LabelVersion->text(), QStringLiteral(KALVENOR_VERSION));
         EXPECT_EQ(about->LabelVersion->text().count(u'.'), 3);
         EXPECT_FALSE(about->Image2->pixmap().isNull());
-        QTest::mouseClick(about->Label5, Qt::LeftButton);
+        // The box closes on a click anywhere, but the link's press is the link's: the box must
+        // still be there when the button comes up, or the site never opens.
+        QTest::mousePress(about->Label5, Qt::LeftButton);
+        EXPECT_TRUE(about->isVisible());
+        QTest::mouseRelease(about->Label5, Qt::LeftButton);
     });
     window().controls().MenuInfo->trigger();
     EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl(TAboutBox::homepage())});

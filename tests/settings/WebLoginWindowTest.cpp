@@ -4,7 +4,12 @@
 #include "support/ModalAnswer.h"
 #include "widgets/PasswordEdit.h"
 
+#include "platform/QtDesktop.h"
+
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -111,6 +116,63 @@ TEST_F(WebLoginWindow, NewSiteIsAppendedOnceAndFoundAgain) {
         EXPECT_EQ(web->EditPass->text(), u"pw"_s);
         web->reject();
     });
+}
+
+// The real clipboard: a copied login carries the clipboard managers' secret mark and is gone
+// once the window is closed by Esc or the close box, and when the program quits.
+class RealClipboard : public WebLoginWindow, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RealClipboard, CopiedSecretIsMarkedAndGoesWithTheWindow) {
+    QtDesktop realDesktop;
+    const Seams seams{dialogs, realDesktop, clock, help, input};
+    TFormWebLog web(seams, kKey);
+    web.setClipboardClearDelays(600000, 600000); // only closing may empty it here
+    QTimer::singleShot(0, &web, [&] {
+        QTest::mouseClick(web.Button3, Qt::LeftButton);
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        EXPECT_EQ(data->text(), u"Pa ss"_s);
+        EXPECT_EQ(data->data(u"x-kde-passwordManagerHint"_s), QByteArray("secret"));
+        const QString how = QString::fromLatin1(GetParam());
+        if (how == u"Esc"_s)
+            QTest::keyClick(&web, Qt::Key_Escape);
+        else if (how == u"CloseBox"_s)
+            web.close();
+        else {
+            // What QCoreApplication::exec emits before it returns.
+            QMetaObject::invokeMethod(qApp, "aboutToQuit", Qt::DirectConnection);
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), QString());
+            web.reject();
+        }
+    });
+    web.open(u"www.stadtwerke.de"_s, dataDir());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, RealClipboard, ::testing::Values("Esc", "CloseBox", "Quit"));
+
+// Something the user copied afterwards is left alone.
+TEST_F(WebLoginWindow, ClosingLeavesWhatTheUserCopiedLater) {
+    start();
+    openWebLogin([this](TFormWebLog* web) {
+        QTest::mouseClick(web->Button3, Qt::LeftButton);
+        EXPECT_TRUE(desktop.clipboardSecret);
+        desktop.clipboard = u"eigener Text"_s;
+        web->reject();
+    });
+    EXPECT_EQ(desktop.clipboard, u"eigener Text"_s);
+}
+
+TEST_F(WebLoginWindow, AddressThatIsNoWebSiteIsNotOpened) {
+    start();
+    window().controls().edit(ContractField::Web)->setText(u"file:///usr/bin/xterm"_s);
+    openWebLogin([](TFormWebLog* web) {
+        QTest::mouseClick(web->Button1, Qt::LeftButton);
+        web->reject();
+    });
+    EXPECT_TRUE(desktop.opened.isEmpty());
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown[0].text.contains(u"https://"_s));
+    EXPECT_EQ(dialogs.shown[0].icon, MessageIcon::Warning);
 }
 
 } // namespace
