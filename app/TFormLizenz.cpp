@@ -36,6 +36,9 @@ namespace {
 const QString kCaption = u"Kalvenor"_s;
 const QString kDefaultExtraLabel = u"Zusatzinfo"_s;
 constexpr int kDefaultNoticeDays = 365;
+// Longer fields are shown shortened and read-only (a line edit needs seconds for megabytes).
+constexpr qsizetype kLongestEditableField = 2'000'000;
+constexpr qsizetype kLongFieldPreview = 1000;
 
 } // namespace
 
@@ -171,8 +174,9 @@ void TFormLizenz::LoadData() {
 void TFormLizenz::ShowLine(const QString& line) {
     m_ui.LabelZusatz->setText(kDefaultExtraLabel);
     const ContractRecord record = ContractRecord::fromLine(line);
+    m_longFields.clear();
     for (int i = 0; i < ContractRecord::EditFieldCount; ++i)
-        m_ui.edits[i]->setText(TrimText(record.fields[i]));
+        showField(i, TrimText(record.fields[i]));
     const QString extraLabel = TrimText(record[ContractField::ExtraLabel]);
     if (!extraLabel.isEmpty())
         m_ui.LabelZusatz->setText(extraLabel);
@@ -212,9 +216,34 @@ bool TFormLizenz::SaveRecord() {
     return true;
 }
 
+// A field of many megabytes would keep a line edit busy for seconds and take gigabytes to lay
+// out: it is shown shortened and read-only, and stored back unchanged.
+void TFormLizenz::showField(int index, const QString& text) {
+    QLineEdit* edit = m_ui.edits[index];
+    const bool tooLong = text.size() > kLongestEditableField;
+    if (!tooLong && !m_readOnlyTips.contains(index)) {
+        edit->setText(text);
+        return;
+    }
+    if (!m_readOnlyTips.contains(index))
+        m_readOnlyTips.insert(index, edit->toolTip());
+    if (tooLong) {
+        m_longFields.insert(index, text);
+        edit->setText(text.left(kLongFieldPreview) + u'…');
+        edit->setReadOnly(true);
+        edit->setToolTip(u"Dieses Feld ist mit %L1 Zeichen zu lang zum Bearbeiten. Es wird "
+                         "unverändert gespeichert."_s.arg(text.size()));
+        return;
+    }
+    edit->setReadOnly(false);
+    edit->setToolTip(m_readOnlyTips.take(index));
+    edit->setText(text);
+}
+
 void TFormLizenz::ClearFields() {
-    for (QLineEdit* edit : m_ui.edits)
-        edit->clear();
+    m_longFields.clear();
+    for (int i = 0; i < ContractRecord::EditFieldCount; ++i)
+        showField(i, QString());
     m_ui.LabelZusatz->setText(kDefaultExtraLabel);
     m_data.Modified = false;
     const QDate today = m_seams.clock.today();
@@ -382,7 +411,7 @@ void TFormLizenz::information(const QString& text) {
 ContractRecord TFormLizenz::shownRecord() const {
     ContractRecord record;
     for (int i = 0; i < ContractRecord::EditFieldCount; ++i)
-        record.fields[i] = m_ui.edits[i]->text();
+        record.fields[i] = m_longFields.value(i, m_ui.edits[i]->text());
     record[ContractField::ExtraLabel] = m_ui.LabelZusatz->text();
     return record;
 }

@@ -7,6 +7,7 @@
 #include "model/ContractData.h"
 #include "platform/Seams.h"
 
+#include <QHash>
 #include <QWidget>
 
 class PictureStrip;
@@ -92,6 +93,7 @@ class TFormLizenz : public QWidget {
     void showFileError(const FileResult& result);
     void information(const QString& text);
     ContractRecord shownRecord() const;
+    void showField(int index, const QString& text);
 
     AppPaths m_paths;
     Seams m_seams;
@@ -110,5 +112,8 @@ class TFormLizenz : public QWidget {
     // What the contract list was last filled with.
     bool m_listDueOnly = false;
     bool m_quitAfterBackup = false;
+    // Fields too long to edit, whole, by field index; and the tooltips those edits had.
+    QHash<int, QString> m_longFields;
+    QHash<int, QString> m_readOnlyTips;
     bool m_centred = false;
 };

@@ -77,3 +77,26 @@ INSTANTIATE_TEST_SUITE_P(Rows, HostileDates,
                                            DateCase{"31.12.2027", "99999999999", "bleibt"}));
 
 } // namespace
+
+namespace {
+
+// A field of many megabytes would keep the window busy for half a minute: it is shown shortened
+// and read-only and stored back unchanged; the next record's field is editable again.
+TEST_F(MainWindowFixture, FieldTooLongToEditIsShownShortAndSavedWhole) {
+    const QByteArray huge(3'000'000, 'x');
+    writeContractFile("A;" + huge + ";a@b.de;;;;;;;;;;;;;;;Zusatzinfo\r\nB;Weg 2;b@x.de\r\n");
+    start();
+    QLineEdit* street = field(ContractField::Street);
+    EXPECT_TRUE(street->isReadOnly());
+    EXPECT_LT(street->text().size(), 2000);
+    EXPECT_TRUE(street->toolTip().contains(u"unverändert"_s));
+    typeInto(ContractField::City, u"Kiel"_s);
+    click("ButtonSave");
+    EXPECT_TRUE(contractBytes().startsWith("A;" + huge + ";a@b.de;"));
+    click("ButtonNext");
+    EXPECT_FALSE(street->isReadOnly());
+    EXPECT_EQ(street->text(), u"Weg 2"_s);
+    EXPECT_TRUE(street->toolTip().isEmpty());
+}
+
+} // namespace

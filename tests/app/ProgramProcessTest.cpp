@@ -3,6 +3,7 @@
 #include "TestPaths.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -40,10 +41,12 @@ class ProgramProcess : public ::testing::Test {
         process.start(QString::fromUtf8(KALVENOR_EXECUTABLE), {});
         ASSERT_TRUE(process.waitForStarted(10000));
     }
-    bool waitForDataFolder() {
+    // The guard's socket in XDG_RUNTIME_DIR: the first instance has claimed its place.
+    bool waitForGuard() {
         const QDeadlineTimer deadline(20000);
         while (!deadline.hasExpired()) {
-            if (QFileInfo(home.path(u"share/kalvenordata"_s)).isDir())
+            const QStringList guard = QDir(home.path()).entryList({u"kalvenor-*"_s}, QDir::Files | QDir::System);
+            if (!guard.filter(u".lock"_s).isEmpty() && guard.size() == 2)
                 return true;
             QThread::msleep(50);
         }
@@ -58,7 +61,7 @@ class ProgramProcess : public ::testing::Test {
 
 TEST_F(ProgramProcess, SecondStartHandsOverToTheFirstAndEndsWithCodeZero) {
     launch(first);
-    ASSERT_TRUE(waitForDataFolder());
+    ASSERT_TRUE(waitForGuard());
 
     launch(second);
     ASSERT_TRUE(second.waitForFinished(20000));
@@ -69,7 +72,7 @@ TEST_F(ProgramProcess, SecondStartHandsOverToTheFirstAndEndsWithCodeZero) {
 
 TEST_F(ProgramProcess, StartsAgainAfterTheFirstInstanceDied) {
     launch(first);
-    ASSERT_TRUE(waitForDataFolder());
+    ASSERT_TRUE(waitForGuard());
     first.kill();
     ASSERT_TRUE(first.waitForFinished(5000));
 

@@ -1,0 +1,128 @@
+// The real program on a real X server, seen as a user sees it: window captions as the window
+// manager gets them, message boxes answered with the keyboard, the exit code of the process.
+
+#include "support/TempFolder.h"
+#include "support/XvfbServer.h"
+
+#include "TestPaths.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class ProgramOnXServer : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(xvfb.start()) << "Xvfb could not be started";
+        ASSERT_FALSE(QStandardPaths::findExecutable(u"xdotool"_s).isEmpty());
+        QDir().mkpath(dataDir());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"HOME"_s, home.path());
+        env.insert(u"XDG_DATA_HOME"_s, home.path(u"share"_s));
+        env.insert(u"XDG_CONFIG_HOME"_s, home.path(u"config"_s));
+        env.insert(u"XDG_RUNTIME_DIR"_s, home.path());
+        env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+        env.insert(u"DISPLAY"_s, QString::fromLatin1(xvfb.display()));
+        program.setProcessEnvironment(env);
+    }
+    void TearDown() override {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished(5000);
+        }
+    }
+    QString dataDir() const { return home.path(u"share/kalvenordata/"_s); }
+
+    QString xdotool(const QStringList& arguments) {
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"DISPLAY"_s, QString::fromLatin1(xvfb.display()));
+        tool.setProcessEnvironment(env);
+        tool.start(u"xdotool"_s, arguments);
+        tool.waitForFinished(10000);
+        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+    }
+    // The id of a shown window whose caption (_NET_WM_NAME, what the window manager shows) is
+    // exactly `title`; empty when none came in time. `seen` collects the captions found.
+    QString waitForWindow(const QString& title, QStringList* seen = nullptr) {
+        const QDeadlineTimer deadline(15000);
+        while (!deadline.hasExpired()) {
+            const QString ids = xdotool({u"search"_s, u"--onlyvisible"_s, u"--name"_s,
+                                         u"^"_s + QRegularExpression::escape(title)});
+            for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts)) {
+                const QString name = xdotool({u"getwindowname"_s, id});
+                if (name == title)
+                    return id;
+                if (seen && !seen->contains(name))
+                    seen->append(name);
+            }
+            QThread::msleep(100);
+        }
+        return {};
+    }
+    void pressReturnIn(const QString& window) {
+        xdotool({u"windowfocus"_s, u"--sync"_s, window});
+        xdotool({u"key"_s, u"--window"_s, window, u"Return"_s});
+    }
+
+    XvfbServer xvfb;
+    TempFolder home;
+    QProcess program;
+};
+
+// A settings file that is a FIFO: no hang in open(), the error under its own caption "Fehler"
+// (no " — Kalvenor" behind it), and after OK the program ends with code 1 without its window.
+TEST_F(ProgramOnXServer, FifoAsSettingsFileIsReportedAndEndsTheStartWithCodeOne) {
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dataDir() + u"ini.dat"_s).constData(), 0600), 0);
+    program.start(QString::fromUtf8(KALVENOR_EXECUTABLE), {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    QStringList seen;
+    const QString box = waitForWindow(u"Fehler"_s, &seen);
+    ASSERT_FALSE(box.isEmpty()) << "no box captioned exactly \"Fehler\", only: "
+                                << seen.join(u" | "_s).toStdString();
+
+    // Core files are off for the process that has read the settings.
+    QFile limits(u"/proc/%1/limits"_s.arg(program.processId()));
+    ASSERT_TRUE(limits.open(QIODevice::ReadOnly));
+    const QString coreLine = QString::fromLatin1(limits.readAll())
+                                 .split(u'\n')
+                                 .filter(u"Max core file size"_s)
+                                 .value(0)
+                                 .simplified();
+    EXPECT_TRUE(coreLine.startsWith(u"Max core file size 0 0"_s)) << coreLine.toStdString();
+
+    pressReturnIn(box);
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_TRUE(QFileInfo(dataDir() + u"ini.dat"_s).exists()) << "the FIFO stays as it was";
+}
+
+// A contract file that links to /dev/zero is refused with its name, and the program goes on
+// with its main window instead of reading until the memory is gone.
+TEST_F(ProgramOnXServer, ContractFileLinkedToDevZeroIsRefusedAndTheWindowComes) {
+    ASSERT_TRUE(QFile::link(u"/dev/zero"_s, dataDir() + u"kalvenor.csv"_s));
+    program.start(QString::fromUtf8(KALVENOR_EXECUTABLE), {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const QString box = waitForWindow(u"Fehler"_s);
+    ASSERT_FALSE(box.isEmpty());
+    pressReturnIn(box);
+    EXPECT_FALSE(waitForWindow(u"Kalvenor"_s).isEmpty());
+    EXPECT_EQ(program.state(), QProcess::Running);
+}
+
+} // namespace
