@@ -21,6 +21,13 @@ void StatusPanels::setText(int panel, const QString& text) {
     update();
 }
 
+QString StatusPanels::shownText(int panel) const {
+    int left = 0;
+    for (int i = 0; i < panel && i < panelCount(); ++i)
+        left += panelWidth(i, left);
+    return fontMetrics().elidedText(text(panel), Qt::ElideMiddle, panelWidth(panel, left) - 8);
+}
+
 QSize StatusPanels::sizeHint() const {
     int width = 0;
     for (const Panel& p : m_panels)
@@ -42,9 +49,8 @@ void StatusPanels::paintEvent(QPaintEvent*) {
         if (i < panelCount() - 1)
             painter.drawLine(cell.right(), cell.top() + 2, cell.right(), cell.bottom() - 2);
         painter.setPen(palette().color(QPalette::WindowText));
-        const QRect textCell = cell.adjusted(4, 0, -4, 0);
-        painter.drawText(textCell, int(p.alignment | Qt::AlignVCenter),
-                         fontMetrics().elidedText(p.text, Qt::ElideMiddle, textCell.width()));
+        painter.drawText(cell.adjusted(4, 0, -4, 0), int(p.alignment | Qt::AlignVCenter),
+                         fontMetrics().elidedText(p.text, Qt::ElideMiddle, w - 8));
         x += w;
     }
 }

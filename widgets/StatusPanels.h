@@ -20,6 +20,8 @@ class StatusPanels : public QWidget {
     int panelCount() const { return int(m_panels.size()); }
     QString text(int panel) const;
     void setText(int panel, const QString& text);
+    // The text as the panel shows it at its present width: cut in the middle when too long.
+    QString shownText(int panel) const;
     QSize sizeHint() const override;
 
   protected:

@@ -86,6 +86,13 @@ TEST_F(BackupWindow, PackedBackupFromTheSettingsWindow) {
         EXPECT_EQ(b->Label4->text(), u"2 Datei(en) gesichert"_s);
         EXPECT_EQ(b->LabelCount->text(), u"0 Elemente"_s);
         EXPECT_EQ(b->StatusBar1->text(1), archive());
+        // A path longer than the bar is cut in the middle, its file name still there.
+        const QString deep = u"/home/anna/Sicherungen/Externe Festplatte/Kalvenor/"_s
+                                 .repeated(3) + u"lumbackup20240131.zip"_s;
+        b->StatusBar1->setText(1, deep);
+        const QString shown = b->StatusBar1->shownText(1);
+        EXPECT_TRUE(shown.contains(u'…') && shown.endsWith(u".zip"_s)) << shown.toStdString();
+        EXPECT_LT(b->StatusBar1->fontMetrics().horizontalAdvance(shown), b->StatusBar1->width());
     });
     const auto entries = ZipFixtures::readArchive(archive());
     ASSERT_EQ(entries.size(), 2u);
