@@ -4,11 +4,11 @@
 #include "app/TFormKosten.h"
 #include "app/TFormTage.h"
 #include "app/WindowSet.h"
+#include "backup/TFormBackup.h"
 #include "common/DateText.h"
 #include "common/ProgramConfig.h"
 #include "common/SafeWrite.h"
 #include "documents/DocumentIndex.h"
-#include "backup/TFormBackup.h"
 #include "lists/ContractRows.h"
 #include "lists/TFormAppListe.h"
 #include "settings/SettingsFile.h"
@@ -201,8 +201,8 @@ bool TFormLizenz::SaveRecord() {
         return false;
     }
     // The document key of the record as stored before this save, to carry its documents along.
-    const bool replacing = !m_data.NewRecord && m_data.CurIndex >= 0 &&
-                           m_data.CurIndex < m_data.count();
+    const bool replacing =
+        !m_data.NewRecord && m_data.CurIndex >= 0 && m_data.CurIndex < m_data.count();
     const QString oldKey = replacing ? DocumentIndex::contractKey(m_data.currentLine()) : QString();
     const FileResult stored = m_data.store(shownRecord().toLine());
     if (!stored) {

@@ -125,7 +125,7 @@ void TFormLizenz::carryDocumentIndex(const QString& oldKey, const QString& newKe
         information(u"Unternehmen oder Vertragsnummer wurden geändert. Unter dem neuen Namen gibt "
                     "es schon eine Dokumentliste (\"%1\"): Der Vertrag zeigt jetzt diese. Die "
                     "bisherige Dokumentliste bleibt unverändert in \"%2\"."_s.arg(carried.newFile,
-                                                                               carried.oldFile));
+                                                                                  carried.oldFile));
     }
 }
 

@@ -110,8 +110,9 @@ struct FileSource {
 
     static zip_source_t* create(zip_t* archive, PackState* state, int index, const QString& path) {
         const QFileInfo info(path);
-        auto* self = new FileSource{state, index, path, info.size(),
-                                    time_t(info.lastModified().toSecsSinceEpoch()), {}, {}};
+        auto* self = new FileSource{
+            state, index, path, info.size(), time_t(info.lastModified().toSecsSinceEpoch()),
+            {},    {}};
         zip_error_init(&self->error);
         zip_source_t* source = zip_source_function(archive, &FileSource::callback, self);
         if (!source) {

@@ -381,8 +381,8 @@ void TFormBackup::finishBackup(const BackupOutcome& outcome) {
     if (outcome.aborted)
         m_seams.dialogs.message(
             this, kCaption,
-            u"Die Sicherung wurde abgebrochen. %1 von %2 Datei(en) wurden gesichert."_s.arg(
-                outcome.saved)
+            u"Die Sicherung wurde abgebrochen. %1 von %2 Datei(en) wurden gesichert."_s
+                .arg(outcome.saved)
                 .arg(outcome.saved + outcome.failed),
             MessageIcon::Information);
     else if (outcome.failed > 0)

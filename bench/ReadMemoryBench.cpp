@@ -50,8 +50,8 @@ int main() {
     for (const auto& [name, mark] : marks) {
         const QString path = folder.filePath(QString::fromLatin1(name));
         const long peak = peakOfChild([&] { TextFile::read(path); });
-        std::printf("%-22s %12lld %12ld %8.2f\n", name, static_cast<long long>(kSize),
-                    peak - base, double(peak - base) / double(kSize));
+        std::printf("%-22s %12lld %12ld %8.2f\n", name, static_cast<long long>(kSize), peak - base,
+                    double(peak - base) / double(kSize));
     }
     return 0;
 }

@@ -67,7 +67,8 @@ int openRegularFile(const QString& path, FileResult* result, bool* exists, off_t
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         *result = FileResult::failure(readError(
-            path, u"Sie ist keine gewöhnliche Datei, sondern ein Ordner, eine Pipe oder ein Gerät."_s));
+            path,
+            u"Sie ist keine gewöhnliche Datei, sondern ein Ordner, eine Pipe oder ein Gerät."_s));
         return -1;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -183,8 +184,9 @@ FileBytes readFileBytes(const QString& path) {
     char more[1 << 16];
     for (;;) {
         const bool inBuffer = filled < bytes.size();
-        const ssize_t n = inBuffer ? ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled))
-                                   : ::read(fd, more, sizeof more);
+        const ssize_t n = inBuffer
+                              ? ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled))
+                              : ::read(fd, more, sizeof more);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {

@@ -50,8 +50,7 @@ QString sizeText(qint64 bytes, const QLocale& locale) {
         const quint64 hundredth = unit / 100;
         const quint64 value = quint64(bytes);
         // Rounded half up to hundredths without overflow near the top of the range.
-        const quint64 hundredths =
-            value / hundredth + (value % hundredth >= hundredth / 2 ? 1 : 0);
+        const quint64 hundredths = value / hundredth + (value % hundredth >= hundredth / 2 ? 1 : 0);
         return QString::number(hundredths / 100) + locale.decimalPoint() +
                QString::number(hundredths % 100).rightJustified(2, u'0') + u' ' + name;
     };

@@ -279,8 +279,8 @@ void TFormDocs::columnClicked(int column) {
     m_lastClickedColumn = column;
     m_model.sortBy(column, m_reverse == 1, m_seams.clock.today());
     m_model.renumber(1);
-    ListDocs->header()->setSortIndicator(column, m_reverse == 1 ? Qt::DescendingOrder
-                                                                : Qt::AscendingOrder);
+    ListDocs->header()->setSortIndicator(column,
+                                         m_reverse == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 ListPrintSettings TFormDocs::printSettings() const {

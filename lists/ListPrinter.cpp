@@ -128,7 +128,7 @@ PrintLayout::Page pageOf(const QPrinter& printer) {
 // Column widths in which every heading fits whole: a column too narrow for its heading takes
 // what it lacks from the widest column, as long as that one keeps room for its own heading.
 static QVector<int> widthsForCaptions(const PrintLayout& layout, const PrintableList& list,
-                               const QFontMetrics& bold) {
+                                      const QFontMetrics& bold) {
     QVector<int> widths = list.widths;
     const int n = int(widths.size());
     const int sum = std::accumulate(widths.begin(), widths.end(), 0);

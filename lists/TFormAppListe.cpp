@@ -162,8 +162,8 @@ void TFormAppListe::columnClicked(int column) {
     m_sortColumn = column;
     m_sorted = true;
     m_model.sortBy(m_sortColumn, m_reverse == 1, m_seams.clock.today());
-    MyList->header()->setSortIndicator(column, m_reverse == 1 ? Qt::DescendingOrder
-                                                              : Qt::AscendingOrder);
+    MyList->header()->setSortIndicator(column,
+                                       m_reverse == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void TFormAppListe::searchList() {

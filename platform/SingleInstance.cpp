@@ -20,8 +20,7 @@ constexpr qsizetype kMaxSocketPath = 107;
 } // namespace
 
 SingleInstance::SingleInstance(QString key, const QString& folder, QObject* parent)
-    : QObject(parent), m_key(std::move(key)),
-      m_lock(QDir(folder).filePath(m_key + u".lock"_s)) {
+    : QObject(parent), m_key(std::move(key)), m_lock(QDir(folder).filePath(m_key + u".lock"_s)) {
     // A lock older than this is taken over only when its process is gone.
     m_lock.setStaleLockTime(0);
     m_socketName = QDir(folder).filePath(m_key);

@@ -139,10 +139,11 @@ void TFormWebLog::openSite() {
         m_seams.desktop.openUrl(*url);
         return;
     }
-    m_seams.dialogs.message(this, u"Kalvenor"_s,
-                            u"\"%1\" ist keine Webadresse. Geöffnet werden nur Adressen mit "
-                            "http:// oder https:// oder ein Name wie www.beispiel.de."_s.arg(address),
-                            MessageIcon::Warning);
+    m_seams.dialogs.message(
+        this, u"Kalvenor"_s,
+        u"\"%1\" ist keine Webadresse. Geöffnet werden nur Adressen mit "
+        "http:// oder https:// oder ein Name wie www.beispiel.de."_s.arg(address),
+        MessageIcon::Warning);
 }
 
 void TFormWebLog::copyForPaste(QLineEdit* source) {

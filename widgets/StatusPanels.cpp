@@ -1,7 +1,7 @@
 #include "widgets/StatusPanels.h"
 
-#include <QPainter>
 #include <QHelpEvent>
+#include <QPainter>
 #include <QStyleOption>
 #include <QToolTip>
 

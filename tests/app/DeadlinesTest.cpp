@@ -175,7 +175,8 @@ TEST_P(StaleCancelDate, IsRecalculatedBeforeTheRecordIsLeftOrSaved) {
         click("ButtonNext");
     else
         window().close();
-    EXPECT_TRUE(contractBytes().startsWith("A;;a@b.de;01.01.2026;24.05.2027;")) << contractBytes().constData();
+    EXPECT_TRUE(contractBytes().startsWith("A;;a@b.de;01.01.2026;24.05.2027;"))
+        << contractBytes().constData();
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, StaleCancelDate,
@@ -192,7 +193,7 @@ TEST_F(Deadlines, ANoticePeriodThatCannotBeReadLeavesTheDateSilently) {
     QTest::keyClicks(notice, u"drei"_s);
     click("ButtonSave");
     EXPECT_TRUE(dialogs.texts().isEmpty());
-    EXPECT_TRUE(contractBytes().startsWith("A;;a@b.de;01.01.2026;31.12.2026;")); 
+    EXPECT_TRUE(contractBytes().startsWith("A;;a@b.de;01.01.2026;31.12.2026;"));
 }
 
 TEST_F(Deadlines, AutomaticExtensionMovesAPassedEndIntoThisYear) {

@@ -4,13 +4,13 @@
 #include "widgets/ElidingLabel.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QTest>
 #include <QToolButton>
 

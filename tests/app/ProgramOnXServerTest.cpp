@@ -10,9 +10,9 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
 

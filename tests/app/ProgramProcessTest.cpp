@@ -45,7 +45,8 @@ class ProgramProcess : public ::testing::Test {
     bool waitForGuard() {
         const QDeadlineTimer deadline(20000);
         while (!deadline.hasExpired()) {
-            const QStringList guard = QDir(home.path()).entryList({u"kalvenor-*"_s}, QDir::Files | QDir::System);
+            const QStringList guard =
+                QDir(home.path()).entryList({u"kalvenor-*"_s}, QDir::Files | QDir::System);
             if (!guard.filter(u".lock"_s).isEmpty() && guard.size() == 2)
                 return true;
             QThread::msleep(50);

@@ -18,8 +18,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -87,8 +87,8 @@ TEST_F(BackupWindow, PackedBackupFromTheSettingsWindow) {
         EXPECT_EQ(b->LabelCount->text(), u"0 Elemente"_s);
         EXPECT_EQ(b->StatusBar1->text(1), archive());
         // A path longer than the bar is cut in the middle, its file name still there.
-        const QString deep = u"/home/anna/Sicherungen/Externe Festplatte/Kalvenor/"_s
-                                 .repeated(3) + u"lumbackup20240131.zip"_s;
+        const QString deep = u"/home/anna/Sicherungen/Externe Festplatte/Kalvenor/"_s.repeated(3) +
+                             u"lumbackup20240131.zip"_s;
         b->StatusBar1->setText(1, deep);
         const QString shown = b->StatusBar1->shownText(1);
         EXPECT_TRUE(shown.contains(u'…') && shown.endsWith(u".zip"_s)) << shown.toStdString();

@@ -109,8 +109,8 @@ namespace {
 
 // Restored files and the folders made for them are the owner's only, whatever the umask.
 TEST_F(RestoreRunTest, RestoredFilesAndFoldersAreTheOwnersOnly) {
-    const QString zip = archive(u"a.zip"_s, {{"kalvenor.csv", "neu"}, {"belege/neu/x.pdf", "%PDF"},
-                                             {"leer/", ""}});
+    const QString zip =
+        archive(u"a.zip"_s, {{"kalvenor.csv", "neu"}, {"belege/neu/x.pdf", "%PDF"}, {"leer/", ""}});
     const QString plain = folder.writeFile(u"sicherung/ini.dat"_s, "einstellungen");
     const mode_t before = ::umask(0);
     restore({zip, plain});

@@ -64,9 +64,9 @@ TEST(TextFile, KeepsTheByteOrderMarkItFound) {
 
 // Found by fuzzing: a U+FEFF at the start of the text, right after the mark, was taken for a
 // second mark and lost on every read and write.
-TEST(TextFile, TextThatBeginsWithAZeroWidthNoBreakSpaceKeepsIt)
-{
-    for (TextEncoding encoding : {TextEncoding::Utf8Bom, TextEncoding::Utf16LeBom, TextEncoding::Utf16BeBom}) {
+TEST(TextFile, TextThatBeginsWithAZeroWidthNoBreakSpaceKeepsIt) {
+    for (TextEncoding encoding :
+         {TextEncoding::Utf8Bom, TextEncoding::Utf16LeBom, TextEncoding::Utf16BeBom}) {
         TextDocument written;
         written.encoding = encoding;
         written.lines = {QString(QChar(0xFEFF)) + QChar(0xFEFF) + u"Zeile"_s};

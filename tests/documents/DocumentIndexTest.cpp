@@ -51,10 +51,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, SizeText,
                                            SizeCase{5368709120LL, "5368,71 MB"},
                                            // beyond 2^53 a double drops the last digits
                                            SizeCase{9007199254740993LL, "9007199254,74 MB"},
-                                           SizeCase{9223372036854775807LL,
-                                                    "9223372036854,78 MB"},
-                                           SizeCase{1005, "1,01 KB"},
-                                           SizeCase{-1, "-1 Bytes"}));
+                                           SizeCase{9223372036854775807LL, "9223372036854,78 MB"},
+                                           SizeCase{1005, "1,01 KB"}, SizeCase{-1, "-1 Bytes"}));
 
 TEST(DocumentIndex, PointAsDecimalSeparatorElsewhere) {
     EXPECT_EQ(sizeText(1001, QLocale(QLocale::English, QLocale::UnitedStates)), u"1.00 KB"_s);

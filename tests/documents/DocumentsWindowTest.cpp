@@ -180,9 +180,9 @@ TEST_F(DocumentsWindow, ClickedHeaderShowsTheSortArrow) {
 // A saved change of company or contract number changes the document key; the documents follow.
 struct KeyMoveCase {
     const char* name;
-    QByteArray otherLine;     // a second contract, which may share the old key
+    QByteArray otherLine; // a second contract, which may share the old key
     bool newIndexExists;
-    bool oldStays, newIsOld;  // afterwards: the old index is still there; the new one is it
+    bool oldStays, newIsOld; // afterwards: the old index is still there; the new one is it
     int messages;
 };
 
@@ -278,8 +278,7 @@ TEST_F(DocumentsWindow, LongFolderAndLinkAreCutInTheMiddleAndOpenWhole) {
             EXPECT_TRUE(eliding->shownText().contains(u'…'));
             EXPECT_TRUE(eliding->shownText().endsWith(u"Police.pdf"_s) ||
                         label != shown->LabelLink);
-            EXPECT_LE(label->fontMetrics().horizontalAdvance(eliding->shownText()),
-                      label->width());
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(eliding->shownText()), label->width());
         }
         EXPECT_EQ(shown->LabelLink->text(), file);
         QTest::mouseClick(shown->LabelLink, Qt::LeftButton);

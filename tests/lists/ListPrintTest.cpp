@@ -78,10 +78,10 @@ TEST_F(ListPrint, PdfHoldsHeaderHeadingsAndCellsAndIsOpened) {
     EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(pdfFile())});
     EXPECT_EQ(pdfPages(pdfFile()), 1);
     const QString text = pdfText(pdfFile());
-    for (const QString& expected : {u"Date: 15.12.2026 Page: 1 / 1"_s, u"SatzNr"_s, u"Vertrag"_s,
-                                    u"Kündigungstermin"_s /* whole: the column widens */,
-                                    u"Unternehmen"_s,
-                                    u"Stadtwerke Nord"_s, u"24.11.2027"_s, u"Gaswerk Süd"_s})
+    for (const QString& expected :
+         {u"Date: 15.12.2026 Page: 1 / 1"_s, u"SatzNr"_s, u"Vertrag"_s,
+          u"Kündigungstermin"_s /* whole: the column widens */, u"Unternehmen"_s,
+          u"Stadtwerke Nord"_s, u"24.11.2027"_s, u"Gaswerk Süd"_s})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n"
                                              << text.toStdString();
     EXPECT_TRUE(dialogs.shown.isEmpty());

@@ -9,8 +9,8 @@
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
-#include <QMimeData>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
