@@ -30,11 +30,7 @@ class ProgramOnXServer : public ::testing::Test {
         ASSERT_TRUE(xvfb.start()) << "Xvfb could not be started";
         ASSERT_FALSE(QStandardPaths::findExecutable(u"xdotool"_s).isEmpty());
         QDir().mkpath(dataDir());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"HOME"_s, home.path());
-        env.insert(u"XDG_DATA_HOME"_s, home.path(u"share"_s));
-        env.insert(u"XDG_CONFIG_HOME"_s, home.path(u"config"_s));
-        env.insert(u"XDG_RUNTIME_DIR"_s, home.path());
+        QProcessEnvironment env = programEnvironment(home);
         env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
         env.insert(u"DISPLAY"_s, QString::fromLatin1(xvfb.display()));
         program.setProcessEnvironment(env);

@@ -19,11 +19,7 @@ namespace {
 class ProgramProcess : public ::testing::Test {
   protected:
     ProgramProcess() {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"HOME"_s, home.path());
-        env.insert(u"XDG_DATA_HOME"_s, home.path(u"share"_s));
-        env.insert(u"XDG_CONFIG_HOME"_s, home.path(u"config"_s));
-        env.insert(u"XDG_RUNTIME_DIR"_s, home.path());
+        QProcessEnvironment env = programEnvironment(home);
         env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
         env.insert(u"PATH"_s, u"/usr/bin:/bin"_s);
         environment = env;

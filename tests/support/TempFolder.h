@@ -22,3 +22,8 @@ QByteArray readWholeFile(const QString& path);
 void writeWholeFile(const QString& path, const QByteArray& bytes);
 // The permission bits of a file, as `ls -l` shows them.
 int fileMode(const QString& path);
+
+class QProcessEnvironment;
+// The environment of the real program started over `home` as its home folder: its data,
+// config and runtime folders all below it.
+QProcessEnvironment programEnvironment(const TempFolder& home);
