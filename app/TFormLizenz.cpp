@@ -11,7 +11,7 @@
 #include "documents/DocumentIndex.h"
 #include "lists/ContractRows.h"
 #include "lists/TFormAppListe.h"
-#include "settings/SettingsFile.h"
+#include "settings/AppSettings.h"
 #include "settings/TFormLogin.h"
 #include "settings/TextHelpers.h"
 #include "widgets/ClickableLabel.h"
@@ -42,10 +42,10 @@ constexpr qsizetype kLongFieldPreview = 1000;
 
 } // namespace
 
-TFormLizenz::TFormLizenz(AppPaths paths, Seams seams, QWidget* parent)
+TFormLizenz::TFormLizenz(AppPaths paths, Seams seams, AppSettings& settings, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_paths(std::move(paths)), m_seams(seams), m_ui(this), m_data(m_paths.contractFile()),
+      m_paths(std::move(paths)), m_seams(seams), m_settings(settings), m_ui(this), m_data(m_paths.contractFile()),
       m_deadlines(m_ui, m_data, seams, this),
       m_pictures(new PictureStrip(seams.desktop, defaultPictureLinks(), this)) {
     m_pictures->setGeometry(0, MainWindowControls::kGradientTop, MainWindowControls::kGradientLeft,
@@ -82,11 +82,11 @@ void TFormLizenz::connectActions() {
             [this] { m_deadlines.RecalcCancelDate(); });
     connect(m_ui.ButtonCalc, &QToolButton::clicked, this, [this] {
         if (m_windows)
-            m_deadlines.extendContract(*m_windows->kosten);
+            m_deadlines.extendContract(*m_windows->kosten());
     });
     connect(m_ui.LabelFrist, &ClickableLabel::clicked, this, [this] {
         if (m_windows)
-            m_deadlines.pickNoticePeriod(*m_windows->tage);
+            m_deadlines.pickNoticePeriod(*m_windows->tage());
     });
     connectTools();
 }
@@ -112,7 +112,7 @@ TFormLizenz::StartResult TFormLizenz::runStartSequence() {
         return StartResult::Failed;
 
     // Without its login window a password-guarded start does not go on.
-    if (!m_password.isEmpty() && (!m_windows || !m_windows->login->passGate(m_password)))
+    if (!m_password.isEmpty() && (!m_windows || !m_windows->login()->passGate(m_password)))
         return StartResult::EndProgram;
 
     if (QFileInfo::exists(m_data.filePath()))
@@ -125,37 +125,24 @@ TFormLizenz::StartResult TFormLizenz::runStartSequence() {
 }
 
 bool TFormLizenz::readSettings() {
-    const SettingsLines settings =
-        ReadSettings(m_paths.settingsFile(), ProgramConfig(m_paths.configFile).cipherKey());
-    if (!settings.result) {
-        showFileError(settings.result);
+    if (const AppSettings::ReadResult read = m_settings.read(); !read.result) {
+        showFileError(read.result);
         return false;
     }
-
-    m_mailProgram = settings.line(SettingsLine::MailProgram);
-    m_autoExtend = TrimText(settings.line(SettingsLine::AutoExtend)) == u"True"_s;
-    m_password = TrimText(settings.line(SettingsLine::LoginPassword));
-    if (m_password == u"none"_s || m_password == u"0"_s)
-        m_password.clear();
-
-    takeThunderbird(settings.lines);
+    m_mailProgram = m_settings.mailProgram();
+    m_autoExtend = m_settings.autoExtend();
+    m_password = m_settings.loginPassword();
+    takeThunderbird();
     return true;
 }
 
 // A Thunderbird installation becomes the mail program, and the settings file keeps its path.
-void TFormLizenz::takeThunderbird(const QStringList& settingsLines) {
+void TFormLizenz::takeThunderbird() {
     const QString thunderbird = locateThunderbird(m_paths.thunderbirdPlaces);
     if (thunderbird.isEmpty())
         return;
     m_mailProgram = thunderbird;
-    QStringList lines{thunderbird};
-    for (int i = 1; i <= 8; ++i) {
-        const QString line = i < settingsLines.size() ? settingsLines[i] : QString();
-        lines.append(i <= 2 ? line : TrimText(line));
-    }
-    const FileResult written =
-        WriteSettings(m_paths.settingsFile(), lines, ProgramConfig(m_paths.configFile).cipherKey());
-    if (!written)
+    if (const FileResult written = m_settings.saveMailProgram(thunderbird); !written)
         showFileError(written);
 }
 
@@ -358,9 +345,10 @@ void TFormLizenz::askToSaveChanges() {
 // A backup that runs when the program is to end: the user decides whether to abort it. The
 // program then ends once the run has finished.
 bool TFormLizenz::mayQuitDuringBackup() {
-    if (!m_windows || !m_windows->backup->isRunning())
+    TFormBackup* backup = m_windows ? m_windows->backupIfBuilt() : nullptr;
+    if (!backup || !backup->isRunning())
         return true;
-    if (m_windows->backup->askToAbortAndClose())
+    if (backup->askToAbortAndClose())
         m_quitAfterBackup = true;
     return false;
 }

@@ -10,18 +10,24 @@
 #include <QHash>
 #include <QWidget>
 
+class AppSettings;
 class PictureStrip;
-struct WindowSet;
+class WindowSet;
 
 // The main window: the contract editor. It owns the contract lines and shows one contract.
 class TFormLizenz : public QWidget {
     Q_OBJECT
   public:
-    TFormLizenz(AppPaths paths, Seams seams, QWidget* parent = nullptr);
+    TFormLizenz(AppPaths paths, Seams seams, AppSettings& settings, QWidget* parent = nullptr);
     ~TFormLizenz() override;
 
-    // The other windows, once they exist; the main window listens to those that hand results back.
-    void setWindows(WindowSet* windows);
+    // The other windows, built on first use.
+    void setWindows(WindowSet* windows) { m_windows = windows; }
+    // A contract picked in the contract list: shown without the save question; a number the
+    // list no longer matches is ignored.
+    void pickRecord(int satzNr);
+    // A backup or restore run has ended: the program ends now when the user asked it to.
+    void backupRunFinished();
 
     // EndProgram: a cancelled login; Failed: the start cannot go on safely (exit code 1).
     enum class StartResult { Continue, EndProgram, Failed };
@@ -80,7 +86,7 @@ class TFormLizenz : public QWidget {
     void connectTools();
     // False when the settings file is there but cannot be read (the error was shown).
     bool readSettings();
-    void takeThunderbird(const QStringList& settingsLines);
+    void takeThunderbird();
     void askToSaveChanges();
     // Before leaving a record: the save question when something is new or changed.
     void saveQuestion();
@@ -97,6 +103,7 @@ class TFormLizenz : public QWidget {
 
     AppPaths m_paths;
     Seams m_seams;
+    AppSettings& m_settings;
     MainWindowControls m_ui;
     ContractData m_data;
     DeadlineEditor m_deadlines;

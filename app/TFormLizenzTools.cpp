@@ -57,18 +57,18 @@ void TFormLizenz::connectTools() {
     connect(m_ui.ButtonWeb, &QToolButton::clicked, this, &TFormLizenz::openWebLogin);
     connect(m_ui.MenuDokumente, &QAction::triggered, this, [this] {
         if (m_windows)
-            m_windows->docs->open(
+            m_windows->docs()->open(
                 DocumentIndex::documentKey(m_ui.edit(ContractField::Company)->text(),
                                            m_ui.edit(ContractField::ContractNo)->text()),
                 m_paths.dataDir);
     });
     connect(m_ui.MenuEinstellungen, &QAction::triggered, this, [this] {
         if (m_windows)
-            m_windows->ini->open(m_paths.settingsFile());
+            m_windows->ini()->open();
     });
     connect(m_ui.MenuInfo, &QAction::triggered, this, [this] {
         if (m_windows)
-            m_windows->about->open(TAboutBox::versionText(QStringLiteral(KALVENOR_VERSION)));
+            m_windows->about()->open(TAboutBox::versionText(QStringLiteral(KALVENOR_VERSION)));
     });
 
     const auto showHelp = [this] { m_seams.help.ShowHelpTopic(0, this); };
@@ -78,30 +78,24 @@ void TFormLizenz::connectTools() {
     connect(m_ui.MenuEnergiekosten, &QAction::triggered, this, &TFormLizenz::startEnergyCosts);
 }
 
-void TFormLizenz::setWindows(WindowSet* windows) {
-    m_windows = windows;
-    // A contract picked in the list is shown without the save question; a number the list no
-    // longer matches is ignored.
-    connect(m_windows->appListe, &TFormAppListe::recordPicked, this, [this](int satzNr) {
-        if (satzNr < 1 || satzNr > m_data.count())
-            return;
-        m_deadlines.recalcIfBasisChanged();
-        m_data.CurIndex = satzNr - 1;
-        GetRecord();
-    });
-    connect(
-        m_windows->backup, &TFormBackup::runFinished, this,
-        [this] {
-            if (std::exchange(m_quitAfterBackup, false))
-                close();
-        },
-        Qt::QueuedConnection);
+void TFormLizenz::pickRecord(int satzNr) {
+    if (satzNr < 1 || satzNr > m_data.count())
+        return;
+    m_deadlines.recalcIfBasisChanged();
+    m_data.CurIndex = satzNr - 1;
+    GetRecord();
+}
+
+void TFormLizenz::backupRunFinished() {
+    if (std::exchange(m_quitAfterBackup, false))
+        close();
 }
 
 void TFormLizenz::refreshContractList() {
-    if (!m_windows || !m_windows->appListe->isVisible())
+    TFormAppListe* list = m_windows ? m_windows->appListeIfBuilt() : nullptr;
+    if (!list || !list->isVisible())
         return;
-    m_windows->appListe->refillRows(
+    list->refillRows(
         contractRows(m_data.MemoData(), m_listDueOnly, m_seams.clock.today()));
 }
 
@@ -132,7 +126,7 @@ void TFormLizenz::carryDocumentIndex(const QString& oldKey, const QString& newKe
 void TFormLizenz::FillContractList(bool dueOnly) {
     m_listDueOnly = dueOnly;
     if (m_data.count() > 0 && m_windows) {
-        TFormAppListe& list = *m_windows->appListe;
+        TFormAppListe& list = *m_windows->appListe();
         QVector<QStringList> rows = contractRows(m_data.MemoData(), dueOnly, m_seams.clock.today());
         if (!rows.isEmpty()) {
             list.showRows(std::move(rows), m_paths.dataDir);
@@ -149,7 +143,7 @@ void TFormLizenz::search() {
     m_search.SearchPos = -1;
     if (TrimText(m_data.MemoData().join(u"\r\n"_s)).isEmpty() || !m_windows)
         return;
-    const QString term = m_windows->frage->ask();
+    const QString term = m_windows->frage()->ask();
     if (term.isEmpty())
         return;
     const int found = m_search.start(m_data.MemoData(), term);
@@ -189,7 +183,7 @@ void TFormLizenz::openWebLogin() {
         return;
     }
     if (m_windows)
-        m_windows->webLog->open(web, m_paths.dataDir);
+        m_windows->webLog()->open(web, m_paths.dataDir);
 }
 
 void TFormLizenz::renameExtraCaption() {

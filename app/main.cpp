@@ -1,7 +1,5 @@
 #include "app/AppPaths.h"
-#include "app/TFormLizenz.h"
-#include "app/WindowSet.h"
-#include "backup/TFormRestInf.h"
+#include "app/Program.h"
 #include "common/Clock.h"
 #include "common/CoreDumps.h"
 #include "info/HelpWindow.h"
@@ -46,20 +44,16 @@ int main(int argc, char* argv[]) {
     SystemClock clock;
     HelpWindow help;
     const std::unique_ptr<SyntheticInput> input = createSyntheticInput();
-    const Seams seams{dialogs, desktop, clock, help, *input};
-
-    TFormLizenz mainWindow(paths, seams);
+    Program program(paths, {dialogs, desktop, clock, help, *input});
     QApplication::setWindowIcon(QIcon(u":/pictures/icon.png"_s));
-    WindowSet windows(&mainWindow, seams, paths);
-    mainWindow.setWindows(&windows);
     // A restore starts the program anew: this process lets go of the guard first.
-    windows.restInf->setBeforeRestart([&guard] { guard.release(); });
-    QObject::connect(&guard, &SingleInstance::activationRequested, &mainWindow,
+    program.setBeforeRestart([&guard] { guard.release(); });
+    QObject::connect(&guard, &SingleInstance::activationRequested, &program.mainWindow(),
                      &TFormLizenz::bringToFront);
-    QObject::connect(&mainWindow, &TFormLizenz::closed, &app, &QApplication::quit,
+    QObject::connect(&program.mainWindow(), &TFormLizenz::closed, &app, &QApplication::quit,
                      Qt::QueuedConnection);
 
-    switch (mainWindow.runStartSequence()) {
+    switch (program.start()) {
     case TFormLizenz::StartResult::EndProgram:
         return 0;
     case TFormLizenz::StartResult::Failed:
@@ -67,7 +61,6 @@ int main(int argc, char* argv[]) {
     case TFormLizenz::StartResult::Continue:
         break;
     }
-    mainWindow.show();
     const int exitCode = QApplication::exec();
     help.setParent(nullptr); // it may have been lent to a dialog that goes with the main window
     return exitCode;

@@ -7,8 +7,7 @@
 //   bench_startup kalvenor N (child) starts Kalvenor over N contracts, shows record 1, ends
 
 #include "app/AppPaths.h"
-#include "app/TFormLizenz.h"
-#include "app/WindowSet.h"
+#include "app/Program.h"
 #include "common/Clock.h"
 #include "info/HelpWindow.h"
 #include "lists/TFormAppListe.h"
@@ -61,12 +60,9 @@ int kalvenorWindow(int argc, char** argv, const QString& dataDir) {
     SystemClock clock;
     HelpWindow help;
     const std::unique_ptr<SyntheticInput> input = createSyntheticInput();
-    const Seams seams{dialogs, desktop, clock, help, *input};
-    TFormLizenz window(paths, seams);
-    WindowSet windows(&window, seams, paths);
-    window.setWindows(&windows);
-    window.runStartSequence();
-    window.show();
+    Program program(paths, {dialogs, desktop, clock, help, *input});
+    program.start();
+    TFormLizenz& window = program.mainWindow();
     QTest::qWaitForWindowExposed(&window);
     if (qEnvironmentVariableIsSet("KALVENOR_BENCH_MEMORY")) {
         window.FillContractList(false);

@@ -1,7 +1,7 @@
 #include "settings/TFormIni.h"
 #include "widgets/BarButton.h"
 
-#include "settings/SettingsFile.h"
+#include "settings/AppSettings.h"
 #include "settings/TextHelpers.h"
 #include "widgets/PasswordEdit.h"
 
@@ -15,9 +15,9 @@
 
 using namespace Qt::StringLiterals;
 
-TFormIni::TFormIni(Seams seams, QByteArray cipherKey, QWidget* parent)
+TFormIni::TFormIni(Seams seams, AppSettings& settings, QWidget* parent)
     : GradientDialog(u"Einstellungen"_s, QSize(439, 160), parent), m_seams(seams),
-      m_key(std::move(cipherKey)) {
+      m_settings(settings) {
     setObjectName(u"TFormIni"_s);
 
     auto* dataLabel = new QLabel(u"Datenverzeichnis"_s, this);
@@ -70,8 +70,7 @@ TFormIni::TFormIni(Seams seams, QByteArray cipherKey, QWidget* parent)
     connect(SpeedButton1, &QToolButton::clicked, this, &TFormIni::backupRequested);
 }
 
-void TFormIni::open(const QString& iniFile) {
-    IniDatei = iniFile;
+void TFormIni::open() {
     exec();
 }
 
@@ -79,41 +78,28 @@ void TFormIni::showEvent(QShowEvent* event) {
     EditPass->clear();
     EditPass->setShown(false);
     readFile();
-    EditData->setText(TrimText(QFileInfo(IniDatei).path() + u'/'));
+    EditData->setText(TrimText(QFileInfo(m_settings.filePath()).path() + u'/'));
     GradientDialog::showEvent(event);
 }
 
 void TFormIni::readFile() {
-    if (!QFileInfo::exists(IniDatei))
-        return; // the window keeps what it showed last time
-    const SettingsLines settings = ReadSettings(IniDatei, m_key);
-    if (!settings.result) {
-        m_seams.dialogs.message(this, u"Fehler"_s, settings.result.error, MessageIcon::Error);
+    const AppSettings::ReadResult read = m_settings.read();
+    if (!read.result) {
+        m_seams.dialogs.message(this, u"Fehler"_s, read.result.error, MessageIcon::Error);
         return;
     }
-    CheckBox1->setChecked(TrimText(settings.line(SettingsLine::AutoExtend)) == u"True"_s);
-    const QString password = TrimText(settings.line(SettingsLine::LoginPassword));
-    if (!password.isEmpty() && password != u"none"_s)
+    if (!read.exists)
+        return; // the window keeps what it showed last time
+    CheckBox1->setChecked(m_settings.autoExtend());
+    const QString password = m_settings.shownPassword();
+    if (!password.isEmpty())
         EditPass->setText(password);
-    m_keptLine5 = TrimText(settings.line(5));
-    m_keptLine6 = TrimText(settings.line(6));
-    LastRestore = TrimText(settings.line(SettingsLine::LastRestore));
-}
-
-QStringList TFormIni::settingsLines() const {
-    const QString password = TrimText(EditPass->text());
-    return {u"Host"_s,
-            u"Pass"_s,
-            u"User"_s,
-            CheckBox1->isChecked() ? u"True"_s : u"False"_s,
-            password.isEmpty() ? u"none"_s : password,
-            m_keptLine5,
-            m_keptLine6,
-            LastRestore};
+    LastRestore = m_settings.backupFolder();
 }
 
 bool TFormIni::save() {
-    const FileResult written = WriteSettings(IniDatei, settingsLines(), m_key);
+    const FileResult written =
+        m_settings.saveFromSettingsWindow(CheckBox1->isChecked(), EditPass->text(), LastRestore);
     if (!written)
         m_seams.dialogs.message(this, u"Fehler"_s, written.error, MessageIcon::Error);
     return written.ok;

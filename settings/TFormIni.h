@@ -3,6 +3,7 @@
 #include "platform/Seams.h"
 #include "widgets/GradientDialog.h"
 
+class AppSettings;
 class PasswordEdit;
 class QCheckBox;
 class QLineEdit;
@@ -10,20 +11,19 @@ class QPushButton;
 class QToolButton;
 
 // The settings window: start-up password, automatic extension at the turn of the year, the data
-// folder and the way to the backup window. It reads and writes the settings file itself.
+// folder and the way to the backup window. It reads the settings anew each time it is shown and
+// writes them on "Save".
 class TFormIni : public GradientDialog {
     Q_OBJECT
   public:
-    TFormIni(Seams seams, QByteArray cipherKey, QWidget* parent = nullptr);
+    TFormIni(Seams seams, AppSettings& settings, QWidget* parent = nullptr);
 
-    // Shows the window modally for the settings file at `iniFile`.
-    void open(const QString& iniFile);
-    // Writes the eight lines; false when the file could not be written (the window stays open).
+    // Shows the window modally.
+    void open();
+    // Writes the settings; false when the file could not be written (the window stays open).
     bool save();
-    // The eight lines the window writes.
-    QStringList settingsLines() const;
 
-    QString IniDatei;
+    // The backup folder the window keeps, for the backup window.
     QString LastRestore;
 
     QLineEdit* EditData;
@@ -44,7 +44,5 @@ class TFormIni : public GradientDialog {
     void readFile();
 
     Seams m_seams;
-    QByteArray m_key;
-    QString m_keptLine5;
-    QString m_keptLine6;
+    AppSettings& m_settings;
 };

@@ -6,9 +6,8 @@
 #include "app/AppPaths.h"
 #include "app/TFormFrage.h"
 #include "app/TFormKosten.h"
-#include "app/TFormLizenz.h"
+#include "app/Program.h"
 #include "app/TFormTage.h"
-#include "app/WindowSet.h"
 #include "backup/TFormBackup.h"
 #include "backup/TFormRestInf.h"
 #include "common/Clock.h"
@@ -84,26 +83,23 @@ int main(int argc, char** argv) {
     FixedClock clock(QDateTime(QDate(2026, 12, 15), QTime(9, 30)));
     HelpWindow help;
     const std::unique_ptr<SyntheticInput> input = createSyntheticInput();
-    const Seams seams{dialogs, desktop, clock, help, *input};
-
-    TFormLizenz main(paths, seams);
-    WindowSet windows(&main, seams, paths);
-    main.setWindows(&windows);
-    main.runStartSequence();
-    main.show();
+    Program program(paths, {dialogs, desktop, clock, help, *input});
+    program.start();
+    TFormLizenz& main = program.mainWindow();
+    WindowSet& windows = program.windows();
     save(&main, out + u"/hauptfenster.png"_s);
 
     main.FillContractList(false);
-    windows.appListe->columnClicked(3);
-    save(windows.appListe, out + u"/vertragsliste.png"_s);
-    windows.appListe->hide();
+    windows.appListe()->columnClicked(3);
+    save(windows.appListe(), out + u"/vertragsliste.png"_s);
+    windows.appListe()->hide();
 
-    windows.backup->DataPfad = paths.dataDir;
-    windows.backup->IniPath = paths.dataDir;
-    windows.backup->BackupDir = u"/media/anna/USB-STICK/Sicherung/"_s;
-    windows.backup->show();
-    save(windows.backup, out + u"/datensicherung.png"_s);
-    windows.backup->hide();
+    windows.backup()->DataPfad = paths.dataDir;
+    windows.backup()->IniPath = paths.dataDir;
+    windows.backup()->BackupDir = u"/media/anna/USB-STICK/Sicherung/"_s;
+    windows.backup()->show();
+    save(windows.backup(), out + u"/datensicherung.png"_s);
+    windows.backup()->hide();
 
     // The smaller windows, for a look at their layout.
     const auto dialog = [&](QWidget* window, const QString& name) {
@@ -111,19 +107,18 @@ int main(int argc, char** argv) {
         save(window, out + u"/"_s + name + u".png"_s);
         window->hide();
     };
-    windows.ini->IniDatei = paths.settingsFile();
-    dialog(windows.ini, u"einstellungen"_s);
-    windows.webLog->EditUrl->setText(u"www.sw-nord.de"_s);
-    windows.webLog->DatenDir = paths.dataDir;
-    dialog(windows.webLog, u"logindaten"_s);
-    windows.about->LabelVersion->setText(QStringLiteral(KALVENOR_VERSION));
-    dialog(windows.about, u"info"_s);
-    windows.kosten->EditStart->setText(u"01.01.2026"_s);
-    dialog(windows.kosten, u"laufzeit"_s);
-    dialog(windows.tage, u"kuendigungsfrist"_s);
-    dialog(windows.login, u"anmeldung"_s);
-    dialog(windows.frage, u"suchen"_s);
-    dialog(windows.restInf, u"wiederhergestellt"_s);
+    dialog(windows.ini(), u"einstellungen"_s);
+    windows.webLog()->EditUrl->setText(u"www.sw-nord.de"_s);
+    windows.webLog()->DatenDir = paths.dataDir;
+    dialog(windows.webLog(), u"logindaten"_s);
+    windows.about()->LabelVersion->setText(QStringLiteral(KALVENOR_VERSION));
+    dialog(windows.about(), u"info"_s);
+    windows.kosten()->EditStart->setText(u"01.01.2026"_s);
+    dialog(windows.kosten(), u"laufzeit"_s);
+    dialog(windows.tage(), u"kuendigungsfrist"_s);
+    dialog(windows.login(), u"anmeldung"_s);
+    dialog(windows.frage(), u"suchen"_s);
+    dialog(windows.restInf(), u"wiederhergestellt"_s);
     help.setParent(nullptr);
     return 0;
 }

@@ -168,7 +168,8 @@ TEST_P(StaleCancelDate, IsRecalculatedBeforeTheRecordIsLeftOrSaved) {
         EXPECT_EQ(fieldText(ContractField::CancelDate), u"24.05.2027"_s);
         return;
     }
-    dialogs.yesNoAnswers = {true};
+    if (how != u"save"_s)
+        dialogs.yesNoAnswers = {true}; // "Änderungen speichern?"
     if (how == u"save"_s)
         click("ButtonSave");
     else if (how == u"move"_s)

@@ -318,6 +318,7 @@ TEST_F(MainWindow, HasTheFixedGeometryAndTheToolBarOrder) {
                            Place{ContractField::Country, "EditLand", {138, 429, 30, 22}},
                            Place{ContractField::City, "EditCity", {228, 429, 210, 22}},
                            Place{ContractField::Fax, "EditFax", {138, 509, 300, 22}}}) {
+        SCOPED_TRACE(p.name);
         EXPECT_EQ(field(p.field)->objectName(), QString::fromLatin1(p.name));
         EXPECT_EQ(field(p.field)->geometry(), p.where) << p.name;
     }

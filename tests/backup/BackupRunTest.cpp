@@ -134,6 +134,7 @@ TEST_F(BackupRunTest, PlainCopiesOverwriteAndKeepTheSubfolders) {
 
 TEST_F(BackupRunTest, MissingFileIsSkippedOrEndsTheRun) {
     for (bool end : {false, true}) {
+        SCOPED_TRACE(end ? "ends the run" : "skipped");
         BackupRequest r = request(true);
         r.entries.insert(1, data() + u"weg.pdf"_s);
         ScriptedObserver observer;

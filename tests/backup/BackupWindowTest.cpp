@@ -54,7 +54,7 @@ class BackupWindow : public MainWindowFixture {
     }
     QString backupDir() const { return m_folder.path(u"sicherung/"_s); }
     QString archive() const { return backupDir() + u"lumbackup20240131.zip"_s; }
-    TFormBackup& backup() { return *windows().backup; }
+    TFormBackup& backup() { return *windows().backup(); }
 
     // The backup window as the settings window opens it, with the backup folder typed in.
     void withBackupWindow(std::function<void(TFormBackup*)> act) {
@@ -220,7 +220,7 @@ TEST_F(BackupWindow, RestoreUnpacksShowsTheNoticeAndRestartsAfterLettingGo) {
     writeWholeFile(dataDir() + u"tmp.acc"_s, "alt");
     start();
     int restartsWhenReleased = -1;
-    windows().restInf->setBeforeRestart([&] { restartsWhenReleased = desktop.restarts; });
+    windows().restInf()->setBeforeRestart([&] { restartsWhenReleased = desktop.restarts; });
     dialogs.yesNoAnswers = {true};
     dialogs.fileAnswers = {{archive()}};
     withBackupWindow([this](TFormBackup* b) {

@@ -154,11 +154,17 @@ TEST_F(DocumentsWindow, SearchAndF3ContinueBelowAHitAndStartOverAfterAMiss) {
         QTest::keyClick(docs->ListDocs, Qt::Key_F3); // from the top again, no prompt
         EXPECT_EQ(docs->ListDocs->currentIndex().row(), 0);
         EXPECT_EQ(dialogs.shown.size(), 1);
+    });
+}
 
-        // Cancel in the prompt is no search: nothing is reported.
+// Cancel in the search prompt is no search: nothing is reported.
+TEST_F(DocumentsWindow, CancelledSearchReportsNothing) {
+    writeIndex({document(u"gas.pdf"_s)});
+    start();
+    withDocuments([this](TFormDocs* docs) {
         whenModalShown<TFormFrage>([](TFormFrage* prompt) { prompt->reject(); });
         QTest::mouseClick(docs->ButtonFind, Qt::LeftButton);
-        EXPECT_EQ(dialogs.shown.size(), 1);
+        EXPECT_TRUE(dialogs.shown.isEmpty());
     });
 }
 
@@ -251,7 +257,7 @@ TEST_F(DocumentsWindow, SaveButtonSaysSoAndShowOpensTheInformation) {
 
 TEST_F(DocumentsWindow, LinkOfAFileThatWentAwayWarns) {
     start();
-    TFormFInfo* info = window().findChild<TFormFInfo*>();
+    TFormFInfo* info = windows().fInfo();
     const QString gone = document(u"weg.pdf"_s);
     whenModalShown<TFormFInfo>([gone](TFormFInfo* shown) {
         QFile::remove(gone);
@@ -270,7 +276,7 @@ TEST_F(DocumentsWindow, LongFolderAndLinkAreCutInTheMiddleAndOpenWhole) {
                          u"/Haftpflicht seit Zweitausendzwanzig"_s;
     QDir().mkpath(m_folder.path(deep));
     const QString file = m_folder.writeFile(deep + u"/Police.pdf"_s, "%PDF");
-    TFormFInfo* info = window().findChild<TFormFInfo*>();
+    TFormFInfo* info = windows().fInfo();
     whenModalShown<TFormFInfo>([file](TFormFInfo* shown) {
         for (QLabel* label : {shown->LabelPfad, static_cast<QLabel*>(shown->LabelLink)}) {
             const auto* eliding = static_cast<ElidingLabel*>(label);

@@ -227,6 +227,7 @@ TEST(FaultCrashWhileSaving, FileIsAlwaysOneWholeVersion) {
 
     std::mt19937 random(20261215);
     for (int round = 0; round < 25; ++round) {
+        SCOPED_TRACE(round);
         const pid_t child = fork();
         if (child == 0) {
             for (int i = 0;; ++i) {

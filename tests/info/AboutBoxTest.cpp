@@ -28,7 +28,7 @@ TEST_F(AboutBox, ShowsTheBuildVersionAndTheLinkOpensTheSite) {
     });
     window().controls().MenuInfo->trigger();
     EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl(TAboutBox::homepage())});
-    EXPECT_FALSE(window().findChild<TAboutBox*>()->isVisible());
+    EXPECT_FALSE(windows().about()->isVisible());
 }
 
 TEST(AboutVersion, NoVersionCompiledInReadsNichtVerfuegbar) {

@@ -22,7 +22,7 @@ class ContractList : public MainWindowFixture {
         writeContractFile(lines);
         start();
     }
-    TFormAppListe& list() { return *window().findChild<TFormAppListe*>(); }
+    TFormAppListe& list() { return *windows().appListe(); }
     QStringList column(int c) {
         QStringList values;
         for (const QStringList& row : list().model().rows())

@@ -51,7 +51,7 @@ class ListPrint : public MainWindowFixture {
         writeContractFile(lines);
         start();
         click("ToolButton2");
-        return *window().findChild<TFormAppListe*>();
+        return *windows().appListe();
     }
     QString pdfFile() const { return dataDir() + u"listefaellige.pdf"_s; }
     // Prints rows straight into a PDF file of the test folder.

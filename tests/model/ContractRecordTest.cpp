@@ -43,6 +43,7 @@ class FieldValueRoundTrip : public ::testing::TestWithParam<const char16_t*> {};
 TEST_P(FieldValueRoundTrip, ReadsBackUnchanged) {
     const QString value = QString::fromUtf16(GetParam());
     for (int position = 0; position < ContractRecord::FieldCount; ++position) {
+        SCOPED_TRACE(position);
         ContractRecord record;
         for (int i = 0; i < ContractRecord::FieldCount; ++i)
             record.fields[i] = u"n%1"_s.arg(i);

@@ -64,6 +64,7 @@ TEST(HelpWindow, LinksBetweenPagesResolve) {
                             u"sicherung.html"_s, u"anmeldung.html"_s};
     const QRegularExpression link(u"href=\"([a-z]+\\.html)(#[a-z]+)?\""_s);
     for (const QString& page : pages) {
+        SCOPED_TRACE(page.toStdString());
         QFile file(u":/help/"_s + page);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << page.toStdString();
         const QString html = QString::fromUtf8(file.readAll());

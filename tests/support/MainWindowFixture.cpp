@@ -2,6 +2,7 @@
 
 #include "backup/TFormRestInf.h"
 #include "settings/TFormLogin.h"
+#include "support/ModalAnswer.h"
 #include "support/Typing.h"
 #include "widgets/StatusPanels.h"
 
@@ -20,8 +21,13 @@ MainWindowFixture::MainWindowFixture() : m_savedPath(qgetenv("PATH")) {
     paths.configFile = m_folder.path(u"kalvenor.conf"_s);
 }
 
+void MainWindowFixture::TearDown() {
+    ModalAnswers::expectNonePending();
+    dialogs.expectAllAnswersUsed();
+}
+
 MainWindowFixture::~MainWindowFixture() {
-    m_window.reset();
+    m_program.reset();
     qputenv("PATH", m_savedPath);
 }
 
@@ -35,26 +41,20 @@ QByteArray MainWindowFixture::contractBytes() const {
 }
 
 TFormLizenz& MainWindowFixture::start() {
-    const Seams seams{dialogs, desktop, clock, help, input};
-    m_window = std::make_unique<TFormLizenz>(paths, seams);
-    m_windows = std::make_unique<WindowSet>(m_window.get(), seams, paths);
-    m_windows->login->setEndProgram([this](int code) { endedWith = code; });
-    m_windows->restInf->setEndProgram([this](int code) { endedWith = code; });
-    m_window->setWindows(m_windows.get());
-    startResult = m_window->runStartSequence();
-    m_window->show();
-    return *m_window;
+    m_program = std::make_unique<Program>(paths, Seams{dialogs, desktop, clock, help, input});
+    m_program->setEndProgram([this](int code) { endedWith = code; });
+    startResult = m_program->start();
+    return window();
 }
 
 TFormLizenz& MainWindowFixture::restart() {
-    m_window->close();
-    m_windows.reset();
-    m_window.reset();
+    m_program->mainWindow().close();
+    m_program.reset();
     return start();
 }
 
 QLineEdit* MainWindowFixture::field(ContractField f) const {
-    return m_window->controls().edit(f);
+    return m_program->mainWindow().controls().edit(f);
 }
 
 QString MainWindowFixture::fieldText(ContractField f) const {
@@ -66,11 +66,11 @@ void MainWindowFixture::typeInto(ContractField f, const QString& text) {
 }
 
 QString MainWindowFixture::status(int panel) const {
-    return m_window->controls().StatusBar1->text(panel);
+    return m_program->mainWindow().controls().StatusBar1->text(panel);
 }
 
 void MainWindowFixture::click(const char* objectName) {
-    auto* button = m_window->findChild<QToolButton*>(QString::fromLatin1(objectName));
+    auto* button = m_program->mainWindow().findChild<QToolButton*>(QString::fromLatin1(objectName));
     ASSERT_NE(button, nullptr) << objectName;
     QTest::mouseClick(button, Qt::LeftButton);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "app/TFormLizenz.h"
-#include "app/WindowSet.h"
+#include "app/Program.h"
 #include "common/Clock.h"
 #include "support/RecordingDesktop.h"
 #include "support/RecordingHelp.h"
@@ -21,6 +20,8 @@ class MainWindowFixture : public ::testing::Test {
   protected:
     MainWindowFixture();
     ~MainWindowFixture() override;
+    // Fails the test for scripted answers left unused and windows it waited for in vain.
+    void TearDown() override;
 
     static QDate today() { return {2026, 12, 15}; }
     QString dataDir() const { return m_folder.path(QStringLiteral("kalvenordata")) + u'/'; }
@@ -30,12 +31,12 @@ class MainWindowFixture : public ::testing::Test {
     void writeContractFile(const QByteArray& bytes) const;
     QByteArray contractBytes() const;
 
-    // Creates the main window and its windows as the program does, and runs the start sequence.
+    // Builds the program as main() does, over the scripted seams, and runs its start.
     TFormLizenz& start();
     // Closes the window that runs and starts a new one over the same folder.
     TFormLizenz& restart();
-    TFormLizenz& window() { return *m_window; }
-    WindowSet& windows() { return *m_windows; }
+    TFormLizenz& window() { return m_program->mainWindow(); }
+    WindowSet& windows() { return m_program->windows(); }
 
     QLineEdit* field(ContractField f) const;
     QString fieldText(ContractField f) const;
@@ -56,6 +57,5 @@ class MainWindowFixture : public ::testing::Test {
 
   private:
     QByteArray m_savedPath;
-    std::unique_ptr<TFormLizenz> m_window;
-    std::unique_ptr<WindowSet> m_windows;
+    std::unique_ptr<Program> m_program;
 };

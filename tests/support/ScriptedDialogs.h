@@ -28,6 +28,8 @@ class ScriptedDialogs final : public Dialogs {
 
     // The texts of everything shown, in order.
     QStringList texts() const;
+    // Fails the test for every scripted answer no dialog took.
+    void expectAllAnswersUsed() const;
 
     void message(QWidget* parent, const QString& caption, const QString& text,
                  MessageIcon icon) override;

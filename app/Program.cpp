@@ -1,0 +1,33 @@
+#include "app/Program.h"
+
+#include "common/ProgramConfig.h"
+
+
+
+Program::Program(AppPaths paths, Seams seams)
+    : m_paths(std::move(paths)), m_cipherKey(ProgramConfig(m_paths.configFile).cipherKey()),
+      m_settings(m_paths.settingsFile(), m_cipherKey),
+      m_mainWindow(std::make_unique<TFormLizenz>(m_paths, seams, m_settings)),
+      m_windows(m_mainWindow.get(), seams, m_paths, m_settings, m_cipherKey) {
+    m_mainWindow->setWindows(&m_windows);
+}
+
+// The windows belong to the main window and go with it, before the set that built them.
+Program::~Program() {
+    m_mainWindow.reset();
+}
+
+void Program::setBeforeRestart(std::function<void()> beforeRestart) {
+    m_windows.setBeforeRestart(std::move(beforeRestart));
+}
+
+void Program::setEndProgram(std::function<void(int)> endProgram) {
+    m_windows.setEndProgram(std::move(endProgram));
+}
+
+TFormLizenz::StartResult Program::start() {
+    const TFormLizenz::StartResult result = m_mainWindow->runStartSequence();
+    if (result == TFormLizenz::StartResult::Continue)
+        m_mainWindow->show();
+    return result;
+}

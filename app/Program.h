@@ -1,0 +1,40 @@
+#pragma once
+
+#include "app/AppPaths.h"
+#include "app/TFormLizenz.h"
+#include "app/WindowSet.h"
+#include "platform/Seams.h"
+#include "settings/AppSettings.h"
+
+#include <functional>
+#include <memory>
+
+// The program's object graph, built in this one place: its options, its settings, the main
+// window and, on first use, every other window. main(), the start-up benchmark, the screenshot
+// tool and the widget tests all build the program through it; only the seams they hand in
+// differ.
+class Program {
+  public:
+    Program(AppPaths paths, Seams seams);
+    ~Program();
+
+    const AppPaths& paths() const { return m_paths; }
+    AppSettings& settings() { return m_settings; }
+    TFormLizenz& mainWindow() const { return *m_mainWindow; }
+    WindowSet& windows() { return m_windows; }
+
+    // Runs just before a restore starts the program anew: the single-instance guard lets go.
+    void setBeforeRestart(std::function<void()> beforeRestart);
+    // How the login and restore windows end the program; tests record the exit code instead.
+    void setEndProgram(std::function<void(int)> endProgram);
+
+    // Runs the start sequence and shows the main window when the start goes on.
+    TFormLizenz::StartResult start();
+
+  private:
+    AppPaths m_paths;
+    QByteArray m_cipherKey; // the program's own options are read once per run
+    AppSettings m_settings;
+    std::unique_ptr<TFormLizenz> m_mainWindow;
+    WindowSet m_windows;
+};
