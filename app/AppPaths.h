@@ -15,6 +15,9 @@ struct AppPaths {
 
     QString contractFile() const { return dataDir + QStringLiteral("kalvenor.csv"); }
     QString settingsFile() const { return dataDir + QStringLiteral("ini.dat"); }
+    QString webLoginFile() const { return dataDir + QStringLiteral("weblog.dat"); }
+    QString historyFile() const { return dataDir + QStringLiteral("backhist.dat"); }
+    QString extrasFile() const { return dataDir + QStringLiteral("extras.ini"); }
     QString calculator() const { return programDir + QStringLiteral("zimrex"); }
 
     // ~/.local/share/kalvenordata/ beside the user's other program data.

@@ -26,8 +26,7 @@ PictureStrip::PictureStrip(Desktop& desktop, QStringList links, QWidget* parent)
     for (int i = 0; i < 3; ++i) {
         auto* label = new QLabel(this);
         label->setObjectName(u"Image%1"_s.arg(i + 1));
-        label->setPixmap(QPixmap(u":/pictures/bild%1.jpg"_s.arg(i + 1)));
-        label->setScaledContents(true);
+        label->setScaledContents(true); // the picture itself is decoded when first painted
         label->setCursor(Qt::PointingHandCursor);
         label->installEventFilter(this);
         label->setVisible(i == 0);
@@ -45,6 +44,12 @@ void PictureStrip::advance() {
 }
 
 bool PictureStrip::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint) {
+        for (int i = 0; i < 3; ++i) {
+            if (watched == m_pictures[i] && m_pictures[i]->pixmap().isNull())
+                m_pictures[i]->setPixmap(QPixmap(u":/pictures/bild%1.jpg"_s.arg(i + 1)));
+        }
+    }
     if (event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         for (int i = 0; i < 3; ++i) {

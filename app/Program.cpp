@@ -1,14 +1,10 @@
 #include "app/Program.h"
 
-#include "common/ProgramConfig.h"
-
 
 
 Program::Program(AppPaths paths, Seams seams)
-    : m_paths(std::move(paths)), m_cipherKey(ProgramConfig(m_paths.configFile).cipherKey()),
-      m_settings(m_paths.settingsFile(), m_cipherKey),
-      m_mainWindow(std::make_unique<TFormLizenz>(m_paths, seams, m_settings)),
-      m_windows(m_mainWindow.get(), seams, m_paths, m_settings, m_cipherKey) {
+    : m_data(std::move(paths)), m_mainWindow(std::make_unique<TFormLizenz>(m_data, seams)),
+      m_windows(m_mainWindow.get(), seams, m_data) {
     m_mainWindow->setWindows(&m_windows);
 }
 

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "app/AppPaths.h"
+#include "app/ProgramData.h"
 #include "app/TFormLizenz.h"
 #include "app/WindowSet.h"
 #include "platform/Seams.h"
-#include "settings/AppSettings.h"
 
 #include <functional>
 #include <memory>
@@ -18,8 +17,8 @@ class Program {
     Program(AppPaths paths, Seams seams);
     ~Program();
 
-    const AppPaths& paths() const { return m_paths; }
-    AppSettings& settings() { return m_settings; }
+    const AppPaths& paths() const { return m_data.paths(); }
+    ProgramData& data() { return m_data; }
     TFormLizenz& mainWindow() const { return *m_mainWindow; }
     WindowSet& windows() { return m_windows; }
 
@@ -32,9 +31,7 @@ class Program {
     TFormLizenz::StartResult start();
 
   private:
-    AppPaths m_paths;
-    QByteArray m_cipherKey; // the program's own options are read once per run
-    AppSettings m_settings;
+    ProgramData m_data;
     std::unique_ptr<TFormLizenz> m_mainWindow;
     WindowSet m_windows;
 };

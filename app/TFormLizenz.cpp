@@ -1,6 +1,7 @@
 #include "app/TFormLizenz.h"
 
 #include "app/PictureStrip.h"
+#include "app/ProgramData.h"
 #include "app/TFormKosten.h"
 #include "app/TFormTage.h"
 #include "app/WindowSet.h"
@@ -42,10 +43,11 @@ constexpr qsizetype kLongFieldPreview = 1000;
 
 } // namespace
 
-TFormLizenz::TFormLizenz(AppPaths paths, Seams seams, AppSettings& settings, QWidget* parent)
+TFormLizenz::TFormLizenz(ProgramData& data, Seams seams, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_paths(std::move(paths)), m_seams(seams), m_settings(settings), m_ui(this), m_data(m_paths.contractFile()),
+      m_paths(data.paths()), m_seams(seams), m_settings(data.settings()), m_ui(this),
+      m_data(data.contracts()),
       m_deadlines(m_ui, m_data, seams, this),
       m_pictures(new PictureStrip(seams.desktop, defaultPictureLinks(), this)) {
     m_pictures->setGeometry(0, MainWindowControls::kGradientTop, MainWindowControls::kGradientLeft,

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 class AppSettings;
+class ProgramData;
 class PictureStrip;
 class WindowSet;
 
@@ -18,7 +19,7 @@ class WindowSet;
 class TFormLizenz : public QWidget {
     Q_OBJECT
   public:
-    TFormLizenz(AppPaths paths, Seams seams, AppSettings& settings, QWidget* parent = nullptr);
+    TFormLizenz(ProgramData& data, Seams seams, QWidget* parent = nullptr);
     ~TFormLizenz() override;
 
     // The other windows, built on first use.
@@ -105,7 +106,7 @@ class TFormLizenz : public QWidget {
     Seams m_seams;
     AppSettings& m_settings;
     MainWindowControls m_ui;
-    ContractData m_data;
+    ContractData& m_data;
     DeadlineEditor m_deadlines;
     RecordSearch m_search;
     PictureStrip* m_pictures;

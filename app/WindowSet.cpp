@@ -3,6 +3,7 @@
 #include "app/TFormFrage.h"
 #include "app/TFormKosten.h"
 #include "app/TFormLizenz.h"
+#include "app/ProgramData.h"
 #include "app/TFormTage.h"
 #include "backup/TFormBackup.h"
 #include "backup/TFormHistory.h"
@@ -18,10 +19,8 @@
 
 #include <QLineEdit>
 
-WindowSet::WindowSet(TFormLizenz* mainWindow, Seams seams, AppPaths paths, AppSettings& settings,
-                     QByteArray cipherKey)
-    : m_main(mainWindow), m_seams(seams), m_paths(std::move(paths)), m_settings(settings),
-      m_cipherKey(std::move(cipherKey)) {}
+WindowSet::WindowSet(TFormLizenz* mainWindow, Seams seams, ProgramData& data)
+    : m_main(mainWindow), m_seams(seams), m_data(data) {}
 
 void WindowSet::setBeforeRestart(std::function<void()> beforeRestart) {
     m_beforeRestart = std::move(beforeRestart);
@@ -46,7 +45,7 @@ TAboutBox* WindowSet::about() {
 TFormIni* WindowSet::ini() {
     if (m_ini)
         return m_ini;
-    m_ini = new TFormIni(m_seams, m_settings, m_main);
+    m_ini = new TFormIni(m_seams, m_data.settings(), m_main);
     // The settings window's backup button: the backup folder comes back into the settings,
     // which are written at once.
     QObject::connect(m_ini, &TFormIni::backupRequested, m_ini, [this] {
@@ -83,7 +82,7 @@ TFormKosten* WindowSet::kosten() {
 TFormBackup* WindowSet::backup() {
     if (m_backup)
         return m_backup;
-    m_backup = new TFormBackup(m_seams, m_paths.configFile, m_main);
+    m_backup = new TFormBackup(m_seams, m_data.paths().configFile, m_main);
     m_backup->setWindows(history(), restInf());
     QObject::connect(m_backup, &TFormBackup::runFinished, m_main, &TFormLizenz::backupRunFinished,
                      Qt::QueuedConnection);
@@ -117,7 +116,7 @@ TFormDocs* WindowSet::docs() {
 
 TFormWebLog* WindowSet::webLog() {
     if (!m_webLog)
-        m_webLog = new TFormWebLog(m_seams, m_cipherKey, m_main);
+        m_webLog = new TFormWebLog(m_seams, m_data.cipherKey(), m_main);
     return m_webLog;
 }
 

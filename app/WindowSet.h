@@ -6,6 +6,7 @@
 #include <functional>
 
 class AppSettings;
+class ProgramData;
 class QWidget;
 class TAboutBox;
 class TFormIni;
@@ -27,8 +28,7 @@ class TFormLizenz;
 // They belong to the main window and go with it.
 class WindowSet {
   public:
-    WindowSet(TFormLizenz* mainWindow, Seams seams, AppPaths paths, AppSettings& settings,
-              QByteArray cipherKey);
+    WindowSet(TFormLizenz* mainWindow, Seams seams, ProgramData& data);
 
     // Called just before a restore starts the program anew, and how the login and restore
     // windows end the program; both reach windows made later too.
@@ -56,9 +56,7 @@ class WindowSet {
   private:
     TFormLizenz* m_main;
     Seams m_seams;
-    AppPaths m_paths;
-    AppSettings& m_settings;
-    QByteArray m_cipherKey;
+    ProgramData& m_data;
     std::function<void()> m_beforeRestart;
     std::function<void(int)> m_endProgram;
 

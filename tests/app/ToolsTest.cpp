@@ -141,6 +141,10 @@ TEST_F(Tools, PicturesTakeTurnsAndOpenTheirLinks) {
     EXPECT_TRUE(strip->timer()->isActive());
     EXPECT_EQ(strip->geometry(), QRect(0, 29, 120, 535));
     EXPECT_TRUE(strip->picture(0)->isVisible());
+    // Decoded when first painted, not before.
+    EXPECT_TRUE(strip->picture(1)->pixmap().isNull());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    strip->picture(0)->repaint();
     EXPECT_FALSE(strip->picture(0)->pixmap().isNull());
 
     QList<int> shown;

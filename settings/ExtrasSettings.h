@@ -1,0 +1,44 @@
+#pragma once
+
+#include "common/FileResult.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <utility>
+
+// The user's data for the program's newer features (reminders, the sender of letters, …):
+// `extras.ini` in the data folder, so that backup, restore and moving carry it. INI in UTF-8,
+// written safely and owner-only, and created only when a value is first set. The contract file
+// and `ini.dat` stay exactly as they are.
+class ExtrasSettings {
+  public:
+    explicit ExtrasSettings(QString filePath);
+
+    const QString& filePath() const { return m_filePath; }
+
+    // Reads the file again; a missing file means no values. One that cannot be read leaves the
+    // values as they were and reports why.
+    struct ReadResult {
+        bool exists = false;
+        FileResult result;
+    };
+    ReadResult read();
+
+    // `group` and `key` are plain names (letters, digits, '_', '-', '.').
+    QString value(const QString& group, const QString& key, const QString& fallback = {}) const;
+    bool contains(const QString& group, const QString& key) const;
+    // Sets values and writes the whole file at once; on failure nothing changes in memory.
+    FileResult setValue(const QString& group, const QString& key, const QString& value);
+    FileResult setValues(const QString& group, const QList<std::pair<QString, QString>>& values);
+
+    // The text of the file for these values, and the values of such a text.
+    using Values = QMap<QString, QMap<QString, QString>>;
+    static QByteArray format(const Values& values);
+    static Values parse(const QByteArray& bytes);
+
+  private:
+    QString m_filePath;
+    Values m_values;
+};
