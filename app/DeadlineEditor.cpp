@@ -1,8 +1,8 @@
 #include "app/DeadlineEditor.h"
 
 #include "app/MainWindowControls.h"
-#include "app/TFormKosten.h"
-#include "app/TFormTage.h"
+#include "app/TermDialog.h"
+#include "app/NoticePeriodDialog.h"
 #include "common/DateText.h"
 #include "model/ContractData.h"
 #include "model/DeadlineRules.h"
@@ -65,7 +65,7 @@ void DeadlineEditor::RollYear() {
     RecalcCancelDate();
 }
 
-void DeadlineEditor::extendContract(TFormKosten& dialog) {
+void DeadlineEditor::extendContract(TermDialog& dialog) {
     if (TrimText(m_ui.edit(ContractField::NoticeDays)->text()).isEmpty()) {
         m_seams.dialogs.message(m_window, u"Kalvenor"_s,
                                 u"Bitte Kündigungsfrist in Tagen angeben."_s,
@@ -85,7 +85,7 @@ void DeadlineEditor::extendContract(TFormKosten& dialog) {
     RecalcCancelDate();
 }
 
-void DeadlineEditor::pickNoticePeriod(TFormTage& picker) {
+void DeadlineEditor::pickNoticePeriod(NoticePeriodDialog& picker) {
     picker.exec();
     const QString days = TrimText(picker.EditDays->text());
     if (days.isEmpty())

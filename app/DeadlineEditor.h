@@ -4,8 +4,8 @@
 
 class ContractData;
 class QWidget;
-class TFormKosten;
-class TFormTage;
+class TermDialog;
+class NoticePeriodDialog;
 struct MainWindowControls;
 
 // The main window's date fields: the cancellation date from contract end and notice period,
@@ -22,9 +22,9 @@ class DeadlineEditor {
     // Moves a contract whose end year has passed into this year.
     void RollYear();
     // "Vertrag verlängern": a new term from the contract-term dialog.
-    void extendContract(TFormKosten& dialog);
+    void extendContract(TermDialog& dialog);
     // The notice-period picker fills the notice period.
-    void pickNoticePeriod(TFormTage& picker);
+    void pickNoticePeriod(NoticePeriodDialog& picker);
     // Dark red for a passed cancellation date, black otherwise.
     void showCancelDateColour();
 

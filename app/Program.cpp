@@ -3,7 +3,7 @@
 
 
 Program::Program(AppPaths paths, Seams seams)
-    : m_data(std::move(paths)), m_mainWindow(std::make_unique<TFormLizenz>(m_data, seams)),
+    : m_data(std::move(paths)), m_mainWindow(std::make_unique<MainWindow>(m_data, seams)),
       m_windows(m_mainWindow.get(), seams, m_data) {
     m_mainWindow->setWindows(&m_windows);
 }
@@ -21,9 +21,9 @@ void Program::setEndProgram(std::function<void(int)> endProgram) {
     m_windows.setEndProgram(std::move(endProgram));
 }
 
-TFormLizenz::StartResult Program::start() {
-    const TFormLizenz::StartResult result = m_mainWindow->runStartSequence();
-    if (result == TFormLizenz::StartResult::Continue)
+MainWindow::StartResult Program::start() {
+    const MainWindow::StartResult result = m_mainWindow->runStartSequence();
+    if (result == MainWindow::StartResult::Continue)
         m_mainWindow->show();
     return result;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/ProgramData.h"
-#include "app/TFormLizenz.h"
+#include "app/MainWindow.h"
 #include "app/WindowSet.h"
 #include "platform/Seams.h"
 
@@ -19,7 +19,7 @@ class Program {
 
     const AppPaths& paths() const { return m_data.paths(); }
     ProgramData& data() { return m_data; }
-    TFormLizenz& mainWindow() const { return *m_mainWindow; }
+    MainWindow& mainWindow() const { return *m_mainWindow; }
     WindowSet& windows() { return m_windows; }
 
     // Runs just before a restore starts the program anew: the single-instance guard lets go.
@@ -28,10 +28,10 @@ class Program {
     void setEndProgram(std::function<void(int)> endProgram);
 
     // Runs the start sequence and shows the main window when the start goes on.
-    TFormLizenz::StartResult start();
+    MainWindow::StartResult start();
 
   private:
     ProgramData m_data;
-    std::unique_ptr<TFormLizenz> m_mainWindow;
+    std::unique_ptr<MainWindow> m_mainWindow;
     WindowSet m_windows;
 };

@@ -1,25 +1,25 @@
 #include "app/WindowSet.h"
 
-#include "app/TFormFrage.h"
-#include "app/TFormKosten.h"
-#include "app/TFormLizenz.h"
+#include "widgets/SearchPrompt.h"
+#include "app/TermDialog.h"
+#include "app/MainWindow.h"
 #include "app/ProgramData.h"
-#include "app/TFormTage.h"
-#include "backup/TFormBackup.h"
-#include "backup/TFormHistory.h"
-#include "backup/TFormRestInf.h"
-#include "documents/TFormDocs.h"
-#include "documents/TFormFInfo.h"
-#include "info/TAboutBox.h"
-#include "lists/TFormAppListe.h"
-#include "settings/TFormIni.h"
-#include "settings/TFormLogin.h"
-#include "settings/TFormWebLog.h"
+#include "app/NoticePeriodDialog.h"
+#include "backup/BackupWindow.h"
+#include "backup/HistoryWindow.h"
+#include "backup/RestoreNotice.h"
+#include "documents/DocumentsWindow.h"
+#include "documents/FileInfoWindow.h"
+#include "info/AboutWindow.h"
+#include "lists/ContractListWindow.h"
+#include "settings/SettingsWindow.h"
+#include "settings/LoginWindow.h"
+#include "settings/WebLoginWindow.h"
 #include "settings/TextHelpers.h"
 
 #include <QLineEdit>
 
-WindowSet::WindowSet(TFormLizenz* mainWindow, Seams seams, ProgramData& data)
+WindowSet::WindowSet(MainWindow* mainWindow, Seams seams, ProgramData& data)
     : m_main(mainWindow), m_seams(seams), m_data(data) {}
 
 void WindowSet::setBeforeRestart(std::function<void()> beforeRestart) {
@@ -36,19 +36,19 @@ void WindowSet::setEndProgram(std::function<void(int)> endProgram) {
         m_restInf->setEndProgram(m_endProgram);
 }
 
-TAboutBox* WindowSet::about() {
+AboutWindow* WindowSet::about() {
     if (!m_about)
-        m_about = new TAboutBox(m_seams, m_main);
+        m_about = new AboutWindow(m_seams, m_main);
     return m_about;
 }
 
-TFormIni* WindowSet::ini() {
+SettingsWindow* WindowSet::ini() {
     if (m_ini)
         return m_ini;
-    m_ini = new TFormIni(m_seams, m_data.settings(), m_main);
+    m_ini = new SettingsWindow(m_seams, m_data.settings(), m_main);
     // The settings window's backup button: the backup folder comes back into the settings,
     // which are written at once.
-    QObject::connect(m_ini, &TFormIni::backupRequested, m_ini, [this] {
+    QObject::connect(m_ini, &SettingsWindow::backupRequested, m_ini, [this] {
         const QString dataDir = TrimText(m_ini->EditData->text());
         if (dataDir.isEmpty())
             return;
@@ -59,46 +59,46 @@ TFormIni* WindowSet::ini() {
     return m_ini;
 }
 
-TFormFrage* WindowSet::frage() {
+SearchPrompt* WindowSet::frage() {
     if (!m_frage)
-        m_frage = new TFormFrage(m_main);
+        m_frage = new SearchPrompt(m_main);
     return m_frage;
 }
 
-TFormAppListe* WindowSet::appListe() {
+ContractListWindow* WindowSet::appListe() {
     if (m_appListe)
         return m_appListe;
-    m_appListe = new TFormAppListe(m_seams, frage(), m_main);
-    QObject::connect(m_appListe, &TFormAppListe::recordPicked, m_main, &TFormLizenz::pickRecord);
+    m_appListe = new ContractListWindow(m_seams, frage(), m_main);
+    QObject::connect(m_appListe, &ContractListWindow::recordPicked, m_main, &MainWindow::pickRecord);
     return m_appListe;
 }
 
-TFormKosten* WindowSet::kosten() {
+TermDialog* WindowSet::kosten() {
     if (!m_kosten)
-        m_kosten = new TFormKosten(m_seams.dialogs, m_seams.clock, m_main);
+        m_kosten = new TermDialog(m_seams.dialogs, m_seams.clock, m_main);
     return m_kosten;
 }
 
-TFormBackup* WindowSet::backup() {
+BackupWindow* WindowSet::backup() {
     if (m_backup)
         return m_backup;
-    m_backup = new TFormBackup(m_seams, m_data.paths().configFile, m_main);
+    m_backup = new BackupWindow(m_seams, m_data.paths().configFile, m_main);
     m_backup->setWindows(history(), restInf());
-    QObject::connect(m_backup, &TFormBackup::runFinished, m_main, &TFormLizenz::backupRunFinished,
+    QObject::connect(m_backup, &BackupWindow::runFinished, m_main, &MainWindow::backupRunFinished,
                      Qt::QueuedConnection);
     return m_backup;
 }
 
-TFormHistory* WindowSet::history() {
+HistoryWindow* WindowSet::history() {
     if (!m_history)
-        m_history = new TFormHistory(m_seams, m_main);
+        m_history = new HistoryWindow(m_seams, m_main);
     return m_history;
 }
 
-TFormRestInf* WindowSet::restInf() {
+RestoreNotice* WindowSet::restInf() {
     if (m_restInf)
         return m_restInf;
-    m_restInf = new TFormRestInf(m_seams, m_main);
+    m_restInf = new RestoreNotice(m_seams, m_main);
     if (m_beforeRestart)
         m_restInf->setBeforeRestart(m_beforeRestart);
     if (m_endProgram)
@@ -106,37 +106,37 @@ TFormRestInf* WindowSet::restInf() {
     return m_restInf;
 }
 
-TFormDocs* WindowSet::docs() {
+DocumentsWindow* WindowSet::docs() {
     if (m_docs)
         return m_docs;
-    m_docs = new TFormDocs(m_seams, frage(), m_main);
+    m_docs = new DocumentsWindow(m_seams, frage(), m_main);
     m_docs->setInfoWindow(fInfo());
     return m_docs;
 }
 
-TFormWebLog* WindowSet::webLog() {
+WebLoginWindow* WindowSet::webLog() {
     if (!m_webLog)
-        m_webLog = new TFormWebLog(m_seams, m_data.cipherKey(), m_main);
+        m_webLog = new WebLoginWindow(m_seams, m_data.cipherKey(), m_main);
     return m_webLog;
 }
 
-TFormLogin* WindowSet::login() {
+LoginWindow* WindowSet::login() {
     if (m_login)
         return m_login;
-    m_login = new TFormLogin(m_seams, m_main);
+    m_login = new LoginWindow(m_seams, m_main);
     if (m_endProgram)
         m_login->setEndProgram(m_endProgram);
     return m_login;
 }
 
-TFormTage* WindowSet::tage() {
+NoticePeriodDialog* WindowSet::tage() {
     if (!m_tage)
-        m_tage = new TFormTage(m_main);
+        m_tage = new NoticePeriodDialog(m_main);
     return m_tage;
 }
 
-TFormFInfo* WindowSet::fInfo() {
+FileInfoWindow* WindowSet::fInfo() {
     if (!m_fInfo)
-        m_fInfo = new TFormFInfo(m_seams, m_main);
+        m_fInfo = new FileInfoWindow(m_seams, m_main);
     return m_fInfo;
 }

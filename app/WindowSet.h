@@ -8,69 +8,69 @@
 class AppSettings;
 class ProgramData;
 class QWidget;
-class TAboutBox;
-class TFormIni;
-class TFormFrage;
-class TFormAppListe;
-class TFormKosten;
-class TFormBackup;
-class TFormHistory;
-class TFormRestInf;
-class TFormDocs;
-class TFormWebLog;
-class TFormLogin;
-class TFormTage;
-class TFormFInfo;
-class TFormLizenz;
+class AboutWindow;
+class SettingsWindow;
+class SearchPrompt;
+class ContractListWindow;
+class TermDialog;
+class BackupWindow;
+class HistoryWindow;
+class RestoreNotice;
+class DocumentsWindow;
+class WebLoginWindow;
+class LoginWindow;
+class NoticePeriodDialog;
+class FileInfoWindow;
+class MainWindow;
 
 // Every window besides the main window. Each is built when it is first asked for and then kept
 // for the whole run, so what it holds (search text, choices, sort) survives between openings.
 // They belong to the main window and go with it.
 class WindowSet {
   public:
-    WindowSet(TFormLizenz* mainWindow, Seams seams, ProgramData& data);
+    WindowSet(MainWindow* mainWindow, Seams seams, ProgramData& data);
 
     // Called just before a restore starts the program anew, and how the login and restore
     // windows end the program; both reach windows made later too.
     void setBeforeRestart(std::function<void()> beforeRestart);
     void setEndProgram(std::function<void(int)> endProgram);
 
-    TAboutBox* about();
-    TFormIni* ini();
-    TFormFrage* frage();
-    TFormAppListe* appListe();
-    TFormKosten* kosten();
-    TFormBackup* backup();
-    TFormHistory* history();
-    TFormRestInf* restInf();
-    TFormDocs* docs();
-    TFormWebLog* webLog();
-    TFormLogin* login();
-    TFormTage* tage();
-    TFormFInfo* fInfo();
+    AboutWindow* about();
+    SettingsWindow* ini();
+    SearchPrompt* frage();
+    ContractListWindow* appListe();
+    TermDialog* kosten();
+    BackupWindow* backup();
+    HistoryWindow* history();
+    RestoreNotice* restInf();
+    DocumentsWindow* docs();
+    WebLoginWindow* webLog();
+    LoginWindow* login();
+    NoticePeriodDialog* tage();
+    FileInfoWindow* fInfo();
 
     // Without building them: null until first asked for.
-    TFormAppListe* appListeIfBuilt() const { return m_appListe; }
-    TFormBackup* backupIfBuilt() const { return m_backup; }
+    ContractListWindow* appListeIfBuilt() const { return m_appListe; }
+    BackupWindow* backupIfBuilt() const { return m_backup; }
 
   private:
-    TFormLizenz* m_main;
+    MainWindow* m_main;
     Seams m_seams;
     ProgramData& m_data;
     std::function<void()> m_beforeRestart;
     std::function<void(int)> m_endProgram;
 
-    TAboutBox* m_about = nullptr;
-    TFormIni* m_ini = nullptr;
-    TFormFrage* m_frage = nullptr;
-    TFormAppListe* m_appListe = nullptr;
-    TFormKosten* m_kosten = nullptr;
-    TFormBackup* m_backup = nullptr;
-    TFormHistory* m_history = nullptr;
-    TFormRestInf* m_restInf = nullptr;
-    TFormDocs* m_docs = nullptr;
-    TFormWebLog* m_webLog = nullptr;
-    TFormLogin* m_login = nullptr;
-    TFormTage* m_tage = nullptr;
-    TFormFInfo* m_fInfo = nullptr;
+    AboutWindow* m_about = nullptr;
+    SettingsWindow* m_ini = nullptr;
+    SearchPrompt* m_frage = nullptr;
+    ContractListWindow* m_appListe = nullptr;
+    TermDialog* m_kosten = nullptr;
+    BackupWindow* m_backup = nullptr;
+    HistoryWindow* m_history = nullptr;
+    RestoreNotice* m_restInf = nullptr;
+    DocumentsWindow* m_docs = nullptr;
+    WebLoginWindow* m_webLog = nullptr;
+    LoginWindow* m_login = nullptr;
+    NoticePeriodDialog* m_tage = nullptr;
+    FileInfoWindow* m_fInfo = nullptr;
 };

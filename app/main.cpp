@@ -49,16 +49,16 @@ int main(int argc, char* argv[]) {
     // A restore starts the program anew: this process lets go of the guard first.
     program.setBeforeRestart([&guard] { guard.release(); });
     QObject::connect(&guard, &SingleInstance::activationRequested, &program.mainWindow(),
-                     &TFormLizenz::bringToFront);
-    QObject::connect(&program.mainWindow(), &TFormLizenz::closed, &app, &QApplication::quit,
+                     &MainWindow::bringToFront);
+    QObject::connect(&program.mainWindow(), &MainWindow::closed, &app, &QApplication::quit,
                      Qt::QueuedConnection);
 
     switch (program.start()) {
-    case TFormLizenz::StartResult::EndProgram:
+    case MainWindow::StartResult::EndProgram:
         return 0;
-    case TFormLizenz::StartResult::Failed:
+    case MainWindow::StartResult::Failed:
         return 1;
-    case TFormLizenz::StartResult::Continue:
+    case MainWindow::StartResult::Continue:
         break;
     }
     const int exitCode = QApplication::exec();

@@ -10,7 +10,7 @@
 #include "app/Program.h"
 #include "common/Clock.h"
 #include "info/HelpWindow.h"
-#include "lists/TFormAppListe.h"
+#include "lists/ContractListWindow.h"
 #include "platform/QtDesktop.h"
 #include "platform/QtDialogs.h"
 #include "platform/SyntheticInput.h"
@@ -62,7 +62,7 @@ int kalvenorWindow(int argc, char** argv, const QString& dataDir) {
     const std::unique_ptr<SyntheticInput> input = createSyntheticInput();
     Program program(paths, {dialogs, desktop, clock, help, *input});
     program.start();
-    TFormLizenz& window = program.mainWindow();
+    MainWindow& window = program.mainWindow();
     QTest::qWaitForWindowExposed(&window);
     if (qEnvironmentVariableIsSet("KALVENOR_BENCH_MEMORY")) {
         window.FillContractList(false);

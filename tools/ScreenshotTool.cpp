@@ -4,22 +4,22 @@
 //   kalvenor_screenshots <folder>     (run under X, e.g. xvfb-run; QT_SCALE_FACTOR scales)
 
 #include "app/AppPaths.h"
-#include "app/TFormFrage.h"
-#include "app/TFormKosten.h"
+#include "widgets/SearchPrompt.h"
+#include "app/TermDialog.h"
 #include "app/Program.h"
-#include "app/TFormTage.h"
-#include "backup/TFormBackup.h"
-#include "backup/TFormRestInf.h"
+#include "app/NoticePeriodDialog.h"
+#include "backup/BackupWindow.h"
+#include "backup/RestoreNotice.h"
 #include "common/Clock.h"
 #include "info/HelpWindow.h"
-#include "info/TAboutBox.h"
-#include "lists/TFormAppListe.h"
+#include "info/AboutWindow.h"
+#include "lists/ContractListWindow.h"
 #include "platform/QtDesktop.h"
 #include "platform/QtDialogs.h"
 #include "platform/SyntheticInput.h"
-#include "settings/TFormIni.h"
-#include "settings/TFormLogin.h"
-#include "settings/TFormWebLog.h"
+#include "settings/SettingsWindow.h"
+#include "settings/LoginWindow.h"
+#include "settings/WebLoginWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
     const std::unique_ptr<SyntheticInput> input = createSyntheticInput();
     Program program(paths, {dialogs, desktop, clock, help, *input});
     program.start();
-    TFormLizenz& main = program.mainWindow();
+    MainWindow& main = program.mainWindow();
     WindowSet& windows = program.windows();
     save(&main, out + u"/hauptfenster.png"_s);
 

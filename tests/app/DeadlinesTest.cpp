@@ -1,5 +1,5 @@
-#include "app/TFormKosten.h"
-#include "app/TFormTage.h"
+#include "app/TermDialog.h"
+#include "app/NoticePeriodDialog.h"
 #include "settings/Cipher.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalAnswer.h"
@@ -20,12 +20,12 @@ class Deadlines : public MainWindowFixture {
     QColor cancelDateColour() const {
         return field(ContractField::CancelDate)->palette().color(QPalette::Text);
     }
-    void extendWith(std::function<void(TFormKosten*)> act) {
-        whenModalShown<TFormKosten>(std::move(act));
+    void extendWith(std::function<void(TermDialog*)> act) {
+        whenModalShown<TermDialog>(std::move(act));
         click("ButtonCalc");
     }
-    void pickNotice(std::function<void(TFormTage*)> act) {
-        whenModalShown<TFormTage>(std::move(act));
+    void pickNotice(std::function<void(NoticePeriodDialog*)> act) {
+        whenModalShown<NoticePeriodDialog>(std::move(act));
         QTest::mouseClick(window().controls().LabelFrist, Qt::LeftButton);
     }
     void autoExtendOn() {
@@ -37,10 +37,10 @@ class Deadlines : public MainWindowFixture {
 TEST_F(Deadlines, NoticePickerFillsTheNoticePeriodAndRecomputes) {
     writeContractFile("A;;a@b.de;01.04.2024;;;;;;;;;90;;;31.03.2025\r\n");
     start();
-    pickNotice([](TFormTage* picker) {
+    pickNotice([](NoticePeriodDialog* picker) {
         EXPECT_EQ(picker->windowTitle(), u"FormTage"_s);
         EXPECT_EQ(picker->EditDays->text(), u"36"_s);
-        picker->selectItem(TFormTage::ThreeMonths);
+        picker->selectItem(NoticePeriodDialog::ThreeMonths);
         EXPECT_EQ(picker->EditDays->text(), u"108"_s);
         QTest::mouseClick(picker->Button1, Qt::LeftButton);
     });
@@ -50,7 +50,7 @@ TEST_F(Deadlines, NoticePickerFillsTheNoticePeriodAndRecomputes) {
     EXPECT_TRUE(window().data().Modified);
 
     // The choice is kept; "Schliessen" empties the days and changes nothing.
-    pickNotice([](TFormTage* picker) {
+    pickNotice([](NoticePeriodDialog* picker) {
         EXPECT_EQ(picker->EditDays->text(), u"108"_s);
         QTest::mouseClick(picker->Button2, Qt::LeftButton);
     });
@@ -69,11 +69,11 @@ TEST_F(Deadlines, ExtensionNeedsANoticePeriod) {
 TEST_F(Deadlines, AcceptedTermSetsStartEndAndCancellationDate) {
     writeContractFile("A;;a@b.de;01.01.2025;;;;;;;;;30;;;31.12.2026\r\n");
     start();
-    extendWith([](TFormKosten* dialog) {
+    extendWith([](TermDialog* dialog) {
         EXPECT_EQ(dialog->windowTitle(), u"Datum"_s);
         EXPECT_EQ(dialog->EditStart->text(), u"01.01.2025"_s);
         EXPECT_EQ(dialog->EditEnde->text(), QString());
-        dialog->selectItem(TFormKosten::TwoYears);
+        dialog->selectItem(TermDialog::TwoYears);
         EXPECT_EQ(dialog->EditTage->text(), u"730"_s);
         QTest::mouseClick(dialog->ButtonCalc, Qt::LeftButton);
         EXPECT_EQ(dialog->EditEnde->text(), u"01.01.2027"_s);
@@ -85,8 +85,8 @@ TEST_F(Deadlines, AcceptedTermSetsStartEndAndCancellationDate) {
     EXPECT_TRUE(window().data().Modified);
 
     // The term is kept for the next opening; cancelling changes nothing.
-    extendWith([](TFormKosten* dialog) {
-        EXPECT_EQ(dialog->selectedItem(), TFormKosten::TwoYears);
+    extendWith([](TermDialog* dialog) {
+        EXPECT_EQ(dialog->selectedItem(), TermDialog::TwoYears);
         EXPECT_EQ(dialog->EditTage->text(), u"730"_s);
         QTest::mouseClick(dialog->ButtonClose, Qt::LeftButton);
     });
@@ -96,9 +96,9 @@ TEST_F(Deadlines, AcceptedTermSetsStartEndAndCancellationDate) {
 TEST_F(Deadlines, ExtensionOfAPassedYearStartsInThisYear) {
     writeContractFile("A;;a@b.de;01.01.2023;;;;;;;;;30;;;31.12.2023\r\n");
     start();
-    extendWith([](TFormKosten* dialog) {
+    extendWith([](TermDialog* dialog) {
         EXPECT_EQ(dialog->EditStart->text(), u"01.01.2026"_s);
-        dialog->selectItem(TFormKosten::Other);
+        dialog->selectItem(TermDialog::Other);
         dialog->EditTage->setText(u"100"_s);
         QTest::mouseClick(dialog->ButtonCalc, Qt::LeftButton);
         EXPECT_EQ(dialog->EditEnde->text(), u"10.04.2026"_s);
@@ -111,7 +111,7 @@ TEST_F(Deadlines, ExtensionOfAPassedYearStartsInThisYear) {
 TEST_F(Deadlines, TermDialogReportsDatesItCannotRead) {
     writeContractFile("A;;a@b.de;Januar;;;;;;;;;30\r\n");
     start();
-    extendWith([](TFormKosten* dialog) {
+    extendWith([](TermDialog* dialog) {
         QTest::mouseClick(dialog->ButtonCalc, Qt::LeftButton);
         EXPECT_EQ(dialog->EditEnde->text(), QString());
         // "Übernehmen" never takes an empty end: it reports and keeps the dialog open.
@@ -129,8 +129,8 @@ TEST_F(Deadlines, TermDialogReportsDatesItCannotRead) {
 TEST_F(Deadlines, TakingATermOverCalculatesAnEmptyEnd) {
     writeContractFile("A;;a@b.de;01.01.2026;31.12.2026;;;;;;;;30;;;31.12.2026\r\n");
     start();
-    extendWith([](TFormKosten* dialog) {
-        dialog->selectItem(TFormKosten::TwoYears);
+    extendWith([](TermDialog* dialog) {
+        dialog->selectItem(TermDialog::TwoYears);
         QTest::mouseClick(dialog->ButtonResume, Qt::LeftButton);
     });
     EXPECT_TRUE(dialogs.texts().isEmpty());
@@ -138,7 +138,7 @@ TEST_F(Deadlines, TakingATermOverCalculatesAnEmptyEnd) {
     EXPECT_FALSE(calculated.isEmpty());
     EXPECT_NE(calculated, u"31.12.2026"_s);
 
-    extendWith([](TFormKosten* dialog) {
+    extendWith([](TermDialog* dialog) {
         dialog->EditEnde->setText(u"30.06.2029"_s);
         QTest::mouseClick(dialog->ButtonResume, Qt::LeftButton);
     });

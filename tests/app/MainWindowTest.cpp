@@ -18,7 +18,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class MainWindow : public MainWindowFixture {
+class MainWindowTest : public MainWindowFixture {
   protected:
     QColor cancelDateColour() const {
         return field(ContractField::CancelDate)->palette().color(QPalette::Text);
@@ -29,7 +29,7 @@ class MainWindow : public MainWindowFixture {
     }
 };
 
-TEST_F(MainWindow, TypedContractIsSavedAsOneLineInFieldOrderAndShownAfterRestart) {
+TEST_F(MainWindowTest, TypedContractIsSavedAsOneLineInFieldOrderAndShownAfterRestart) {
     start();
     typeInto(ContractField::ContractType, u"Strom"_s);
     typeInto(ContractField::EndDate, u"31.12.2027"_s);
@@ -57,7 +57,7 @@ TEST_F(MainWindow, TypedContractIsSavedAsOneLineInFieldOrderAndShownAfterRestart
     EXPECT_EQ(status(1), u"1"_s);
 }
 
-TEST_F(MainWindow, SavingWithoutCompanyOrEmailChangesNothing) {
+TEST_F(MainWindowTest, SavingWithoutCompanyOrEmailChangesNothing) {
     writeContractFile("A;;a@b.de\r\n");
     start();
     field(ContractField::Email)->clear();
@@ -71,7 +71,7 @@ TEST_F(MainWindow, SavingWithoutCompanyOrEmailChangesNothing) {
     EXPECT_TRUE(window().data().Modified);
 }
 
-TEST_F(MainWindow, ShowsTheFieldsALineHas) {
+TEST_F(MainWindowTest, ShowsTheFieldsALineHas) {
     QByteArray twenty;
     for (int i = 0; i < 20; ++i)
         twenty += "f" + QByteArray::number(i) + (i < 19 ? ";" : "");
@@ -97,7 +97,7 @@ struct ColourCase {
     bool darkRed;
 };
 
-class CancelDateColour : public MainWindow, public ::testing::WithParamInterface<ColourCase> {};
+class CancelDateColour : public MainWindowTest, public ::testing::WithParamInterface<ColourCase> {};
 
 TEST_P(CancelDateColour, IsDarkRedOnlyForAPassedDate) {
     writeContractFile("A;;a@b.de;01.01.2026;" + QByteArray(GetParam().cancelDate) + "\r\n");
@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, CancelDateColour,
                                            ColourCase{"bald", false},
                                            ColourCase{"31.02.2026", false}));
 
-TEST_F(MainWindow, SavingRecordThreeOfTenReplacesItInPlace) {
+TEST_F(MainWindowTest, SavingRecordThreeOfTenReplacesItInPlace) {
     QByteArray lines;
     for (int i = 1; i <= 10; ++i)
         lines += "R" + QByteArray::number(i) + ";;r@x.de\r\n";
@@ -132,7 +132,7 @@ TEST_F(MainWindow, SavingRecordThreeOfTenReplacesItInPlace) {
     EXPECT_EQ(stored[3], "R4;;r@x.de\r");
 }
 
-TEST_F(MainWindow, SemicolonsAndQuotesTypedIntoFieldsSurviveSaveAndLoad) {
+TEST_F(MainWindowTest, SemicolonsAndQuotesTypedIntoFieldsSurviveSaveAndLoad) {
     start();
     typeInto(ContractField::Company, u"\"Müller; Söhne\" GmbH"_s);
     typeInto(ContractField::Email, u"a;b@c.de"_s);
@@ -145,7 +145,7 @@ TEST_F(MainWindow, SemicolonsAndQuotesTypedIntoFieldsSurviveSaveAndLoad) {
     EXPECT_EQ(fieldText(ContractField::NoticeDays), u"365"_s);
 }
 
-TEST_F(MainWindow, FailedSaveShowsTheErrorAndTheNextSaveStoresTheRecordOnce) {
+TEST_F(MainWindowTest, FailedSaveShowsTheErrorAndTheNextSaveStoresTheRecordOnce) {
     writeContractFile("A;;a@b.de\r\n");
     start();
     window().data().NewRecord = true;
@@ -182,7 +182,7 @@ struct KeyCase {
     bool modifies;
 };
 
-class EditingKeys : public MainWindow, public ::testing::WithParamInterface<KeyCase> {};
+class EditingKeys : public MainWindowTest, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(EditingKeys, OnlyKeysThatChangeTheTextSetModified) {
     writeContractFile("A;;a@b.de\r\n");
@@ -220,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 // Shift+End and Delete, then a move: the cleared field is not lost without a question.
-TEST_F(MainWindow, ClearingAFieldAndMovingOnAsksToSave) {
+TEST_F(MainWindowTest, ClearingAFieldAndMovingOnAsksToSave) {
     writeContractFile("A;Weg 1;a@b.de\r\nB;;b@x.de\r\n");
     start();
     QLineEdit* street = field(ContractField::Street);
@@ -234,7 +234,7 @@ TEST_F(MainWindow, ClearingAFieldAndMovingOnAsksToSave) {
     EXPECT_TRUE(contractBytes().startsWith("A;;a@b.de;"));
 }
 
-TEST_F(MainWindow, ProgramTextInFieldsIsNoEdit) {
+TEST_F(MainWindowTest, ProgramTextInFieldsIsNoEdit) {
     writeContractFile("A;;a@b.de\r\nB;;b@x.de\r\n");
     start();
     showRecord(1);
@@ -242,7 +242,7 @@ TEST_F(MainWindow, ProgramTextInFieldsIsNoEdit) {
     EXPECT_FALSE(window().data().Modified);
 }
 
-TEST_F(MainWindow, ClosingAChangedRecordAsksAndSavesOnYes) {
+TEST_F(MainWindowTest, ClosingAChangedRecordAsksAndSavesOnYes) {
     writeContractFile("A;;a@b.de\r\n");
     start();
     typeInto(ContractField::Street, u"Weg 1"_s);
@@ -254,7 +254,7 @@ TEST_F(MainWindow, ClosingAChangedRecordAsksAndSavesOnYes) {
     EXPECT_EQ(contractBytes(), QByteArray("A;Weg 1;a@b.de;;;;;;;;;;;;;;;Zusatzinfo\r\n"));
 }
 
-TEST_F(MainWindow, ClosingAnUnchangedRecordAsksNothing) {
+TEST_F(MainWindowTest, ClosingAnUnchangedRecordAsksNothing) {
     writeContractFile("A;;a@b.de\r\n");
     start();
     window().close();
@@ -262,7 +262,7 @@ TEST_F(MainWindow, ClosingAnUnchangedRecordAsksNothing) {
     EXPECT_FALSE(window().isVisible());
 }
 
-TEST_F(MainWindow, QuitFromTheMenuAsksOnceForANewRecordAndNoClosesWithoutSaving) {
+TEST_F(MainWindowTest, QuitFromTheMenuAsksOnceForANewRecordAndNoClosesWithoutSaving) {
     start();
     ASSERT_TRUE(window().data().NewRecord);
     dialogs.yesNoAnswers = {false};
@@ -272,7 +272,7 @@ TEST_F(MainWindow, QuitFromTheMenuAsksOnceForANewRecordAndNoClosesWithoutSaving)
     EXPECT_FALSE(QFile::exists(contractFile()));
 }
 
-TEST_F(MainWindow, HelpKeyAndMenuEntryAskForTopicZero) {
+TEST_F(MainWindowTest, HelpKeyAndMenuEntryAskForTopicZero) {
     start();
     QApplication::setActiveWindow(&window());
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
@@ -282,7 +282,7 @@ TEST_F(MainWindow, HelpKeyAndMenuEntryAskForTopicZero) {
     EXPECT_FALSE(window().data().Modified);
 }
 
-TEST_F(MainWindow, HasTheFixedGeometryAndTheToolBarOrder) {
+TEST_F(MainWindowTest, HasTheFixedGeometryAndTheToolBarOrder) {
     start();
     EXPECT_EQ(window().size(), QSize(480, 589));
     EXPECT_EQ(window().windowTitle(), u"Kalvenor"_s);
@@ -327,7 +327,7 @@ TEST_F(MainWindow, HasTheFixedGeometryAndTheToolBarOrder) {
     EXPECT_FALSE(window().controls().ButtonFrist->isVisible());
 }
 
-TEST_F(MainWindow, MenuHoldsTheEntriesInOrderWithTheirSeparators) {
+TEST_F(MainWindowTest, MenuHoldsTheEntriesInOrderWithTheirSeparators) {
     start();
     QStringList entries;
     for (QAction* action : window().controls().PopupMenu1->actions()) {
@@ -348,7 +348,7 @@ TEST_F(MainWindow, MenuHoldsTheEntriesInOrderWithTheirSeparators) {
 namespace {
 
 // A new record starts with the default caption of the extra field, not the previous record's.
-TEST_F(MainWindow, NewRecordStartsWithTheDefaultExtraCaption) {
+TEST_F(MainWindowTest, NewRecordStartsWithTheDefaultExtraCaption) {
     writeContractFile("A;;a@b.de;;;;;;;;;;;;;;;Zaehlerstand\r\n");
     start();
     EXPECT_EQ(window().controls().LabelZusatz->text(), u"Zaehlerstand"_s);
@@ -362,7 +362,7 @@ TEST_F(MainWindow, NewRecordStartsWithTheDefaultExtraCaption) {
 
 // A caption too long for its place is cut on the screen, shown whole in the tooltip and saved
 // whole.
-TEST_F(MainWindow, LongExtraCaptionIsCutOnScreenOnlyAndSavedWhole) {
+TEST_F(MainWindowTest, LongExtraCaptionIsCutOnScreenOnlyAndSavedWhole) {
     const QString caption = u"Zaehlerstand Strom bei Vertragsbeginn laut Rechnung"_s;
     writeContractFile((u"A;;a@b.de;;;;;;;;;;;;;;;"_s + caption + u"\r\n"_s).toUtf8());
     start();

@@ -1,4 +1,4 @@
-#include "app/TFormFrage.h"
+#include "widgets/SearchPrompt.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalAnswer.h"
 #include "support/Typing.h"
@@ -23,7 +23,7 @@ class Search : public MainWindowFixture {
     }
     // Ctrl+F, the term typed into the real prompt and confirmed with Enter.
     void searchFor(const QString& term) {
-        whenModalShown<TFormFrage>([term](TFormFrage* prompt) {
+        whenModalShown<SearchPrompt>([term](SearchPrompt* prompt) {
             EXPECT_EQ(prompt->EditInput->text(), QString());
             typeText(prompt->EditInput, term);
             QTest::keyClick(prompt->EditInput, Qt::Key_Return);
@@ -79,7 +79,7 @@ TEST_F(Search, CancelledPromptAndMissingSearchSayNothingOrTheNotice) {
     startWithFive();
     searchNext();
     EXPECT_EQ(dialogs.texts(), QStringList{u"Keine weiteren Einträge gefunden."_s});
-    whenModalShown<TFormFrage>([](TFormFrage* prompt) {
+    whenModalShown<SearchPrompt>([](SearchPrompt* prompt) {
         QTest::keyClicks(prompt->EditInput, u"strom"_s);
         QTest::mouseClick(prompt->ButtonCancel, Qt::LeftButton);
     });

@@ -31,7 +31,7 @@ class StartSequence : public MainWindowFixture {
 
 TEST_F(StartSequence, FirstStartCreatesThePrivateDataFolderAndShowsNewRecordDefaults) {
     start();
-    EXPECT_EQ(startResult, TFormLizenz::StartResult::Continue);
+    EXPECT_EQ(startResult, MainWindow::StartResult::Continue);
     EXPECT_TRUE(QFileInfo(dataDir()).isDir());
     EXPECT_EQ(fileMode(dataDir()), 0700);
     EXPECT_TRUE(QDir(dataDir()).entryList(QDir::Files).isEmpty());
@@ -137,7 +137,7 @@ TEST_F(StartSequence, UnreadableSettingsAreReportedAndEndTheStart) {
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown[0].icon, MessageIcon::Error);
     EXPECT_TRUE(dialogs.shown[0].text.contains(settingsFile()));
-    EXPECT_EQ(startResult, TFormLizenz::StartResult::Failed);
+    EXPECT_EQ(startResult, MainWindow::StartResult::Failed);
     EXPECT_EQ(fieldText(ContractField::Company), QString());
 }
 

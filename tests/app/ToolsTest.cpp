@@ -24,7 +24,7 @@ class Tools : public MainWindowFixture {
     QAction* preset(const char* name) const {
         return window().findChild<QAction*>(QString::fromLatin1(name));
     }
-    TFormLizenz& window() const { return const_cast<Tools*>(this)->MainWindowFixture::window(); }
+    MainWindow& window() const { return const_cast<Tools*>(this)->MainWindowFixture::window(); }
 };
 
 TEST_F(Tools, MailToTheShownProviderOpensAMailtoAddress) {

@@ -1,9 +1,9 @@
-#include "backup/TFormBackup.h"
-#include "backup/TFormHistory.h"
-#include "backup/TFormRestInf.h"
+#include "backup/BackupWindow.h"
+#include "backup/HistoryWindow.h"
+#include "backup/RestoreNotice.h"
 #include "common/ProgramConfig.h"
 #include "settings/SettingsFile.h"
-#include "settings/TFormIni.h"
+#include "settings/SettingsWindow.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalAnswer.h"
 #include "support/ZipFixtures.h"
@@ -28,7 +28,7 @@ namespace {
 
 // Acts once inside the next run of the backup window, which lets events through between files
 // (the run also lets them through once just before it starts).
-void duringTheRun(TFormBackup* backup, std::function<void()> act, int tries = 1000) {
+void duringTheRun(BackupWindow* backup, std::function<void()> act, int tries = 1000) {
     QMetaObject::invokeMethod(
         backup,
         [backup, act, tries] {
@@ -42,9 +42,9 @@ void duringTheRun(TFormBackup* backup, std::function<void()> act, int tries = 10
         Qt::QueuedConnection);
 }
 
-class BackupWindow : public MainWindowFixture {
+class BackupWindowTest : public MainWindowFixture {
   protected:
-    BackupWindow() {
+    BackupWindowTest() {
         clock.set(QDateTime(QDate(2024, 1, 31), QTime(14, 5, 9)));
         writeContractFile("Stadtwerke;;s@x.de\r\n");
         QDir().mkpath(dataDir() + u"belege/tief"_s);
@@ -54,12 +54,12 @@ class BackupWindow : public MainWindowFixture {
     }
     QString backupDir() const { return m_folder.path(u"sicherung/"_s); }
     QString archive() const { return backupDir() + u"lumbackup20240131.zip"_s; }
-    TFormBackup& backup() { return *windows().backup(); }
+    BackupWindow& backup() { return *windows().backup(); }
 
     // The backup window as the settings window opens it, with the backup folder typed in.
-    void withBackupWindow(std::function<void(TFormBackup*)> act) {
-        whenModalShown<TFormIni>([act, this](TFormIni* ini) {
-            whenModalShown<TFormBackup>([act, this](TFormBackup* b) {
+    void withBackupWindow(std::function<void(BackupWindow*)> act) {
+        whenModalShown<SettingsWindow>([act, this](SettingsWindow* ini) {
+            whenModalShown<BackupWindow>([act, this](BackupWindow* b) {
                 b->EditZielDir->setText(backupDir());
                 act(b);
                 if (b->isVisible())
@@ -72,10 +72,10 @@ class BackupWindow : public MainWindowFixture {
     }
 };
 
-TEST_F(BackupWindow, PackedBackupFromTheSettingsWindow) {
+TEST_F(BackupWindowTest, PackedBackupFromTheSettingsWindow) {
     start();
     dialogs.textAnswers = {u"lumbackup20240131.zip"_s};
-    withBackupWindow([this](TFormBackup* b) {
+    withBackupWindow([this](BackupWindow* b) {
         EXPECT_EQ(b->windowTitle(), u"Backup/Restore"_s);
         EXPECT_EQ(b->EditDir->text(), dataDir());
         EXPECT_EQ(b->LabelDatum->text(), u"31.01.2024"_s);
@@ -104,10 +104,10 @@ TEST_F(BackupWindow, PackedBackupFromTheSettingsWindow) {
     EXPECT_EQ(ReadSettings(settingsFile(), "kRamfolpesu").line(7), backupDir());
 }
 
-TEST_F(BackupWindow, PlainBackupAsksAndCopies) {
+TEST_F(BackupWindowTest, PlainBackupAsksAndCopies) {
     start();
     dialogs.yesNoAnswers = {true};
-    withBackupWindow([](TFormBackup* b) {
+    withBackupWindow([](BackupWindow* b) {
         b->CheckBox1->setChecked(false);
         QTest::mouseClick(b->ToolButton6, Qt::LeftButton);
     });
@@ -119,11 +119,11 @@ TEST_F(BackupWindow, PlainBackupAsksAndCopies) {
         ProgramConfig(paths.configFile).packFiles()); // kept for the next run of the program
 }
 
-TEST_F(BackupWindow, MissingFileQuestionAndRemovedEntries) {
+TEST_F(BackupWindowTest, MissingFileQuestionAndRemovedEntries) {
     start();
     dialogs.textAnswers = {u"a.zip"_s};
     dialogs.yesNoAnswers = {false, false};
-    withBackupWindow([this](TFormBackup* b) {
+    withBackupWindow([this](BackupWindow* b) {
         b->ListBox1->item(0)->setSelected(
             true); // kalvenor.csv leaves the list: not counted as failed
         QTest::mouseClick(b->SpeedButton3, Qt::LeftButton);
@@ -137,9 +137,9 @@ TEST_F(BackupWindow, MissingFileQuestionAndRemovedEntries) {
     EXPECT_EQ(dialogs.texts().last(), u"2 Sicherung abgebrochen oder Dateifehler!"_s);
 }
 
-TEST_F(BackupWindow, AbortNewAndEmptyTarget) {
+TEST_F(BackupWindowTest, AbortNewAndEmptyTarget) {
     start();
-    withBackupWindow([this](TFormBackup* b) {
+    withBackupWindow([this](BackupWindow* b) {
         b->CheckBox1->setChecked(false);
         dialogs.yesNoAnswers = {true};
         QTimer::singleShot(0, b, [b] { QTest::mouseClick(b->ToolButton11, Qt::LeftButton); });
@@ -162,7 +162,7 @@ TEST_F(BackupWindow, AbortNewAndEmptyTarget) {
 
 // Esc or the close box during a run: the user decides whether the run stops; the window never
 // vanishes while the run goes on. An aborted packed run writes no archive and says so.
-TEST_F(BackupWindow, ClosingDuringARunAsksAndAbortsOnYes) {
+TEST_F(BackupWindowTest, ClosingDuringARunAsksAndAbortsOnYes) {
     start();
     const QString noArchive =
         u"Die Sicherung wurde abgebrochen. Es wurde kein Archiv geschrieben: das Archiv entsteht "
@@ -172,14 +172,14 @@ TEST_F(BackupWindow, ClosingDuringARunAsksAndAbortsOnYes) {
     bool visibleAfterNo = false;
     bool visibleAfterYes = true;
     // click() runs the backup at once, so the timer fires inside the run.
-    withBackupWindow([&](TFormBackup* b) {
+    withBackupWindow([&](BackupWindow* b) {
         duringTheRun(b, [b] { QTest::keyClick(b, Qt::Key_Escape); });
         b->ToolButton6->click();
         visibleAfterNo = b->isVisible();
         EXPECT_TRUE(QFileInfo::exists(archive()));
         QFile::remove(archive());
     });
-    withBackupWindow([&](TFormBackup* b) {
+    withBackupWindow([&](BackupWindow* b) {
         duringTheRun(b, [b] { b->close(); });
         b->ToolButton6->click();
         visibleAfterYes = b->isVisible();
@@ -194,14 +194,14 @@ TEST_F(BackupWindow, ClosingDuringARunAsksAndAbortsOnYes) {
 }
 
 // Quitting the program during a run asks the same; Yes aborts, lets the run end and then quits.
-TEST_F(BackupWindow, QuittingDuringARunAbortsAndEndsTheProgramOnYes) {
+TEST_F(BackupWindowTest, QuittingDuringARunAbortsAndEndsTheProgramOnYes) {
     start();
     for (const bool abort : {false, true}) {
         SCOPED_TRACE(abort);
-        QSignalSpy closed(&window(), &TFormLizenz::closed);
+        QSignalSpy closed(&window(), &MainWindow::closed);
         dialogs.textAnswers = {u"lumbackup20240131.zip"_s};
         dialogs.yesNoAnswers = {abort};
-        withBackupWindow([this](TFormBackup* b) {
+        withBackupWindow([this](BackupWindow* b) {
             duringTheRun(b, [this] { window().close(); });
             b->ToolButton6->click();
         });
@@ -214,7 +214,7 @@ TEST_F(BackupWindow, QuittingDuringARunAbortsAndEndsTheProgramOnYes) {
     }
 }
 
-TEST_F(BackupWindow, RestoreUnpacksShowsTheNoticeAndRestartsAfterLettingGo) {
+TEST_F(BackupWindowTest, RestoreUnpacksShowsTheNoticeAndRestartsAfterLettingGo) {
     ZipFixtures::writeArchive(archive(),
                               {{"kalvenor.csv", "Neu;;n@x.de\r\n"}, {"belege/y.pdf", "%PDF-y"}});
     writeWholeFile(dataDir() + u"tmp.acc"_s, "alt");
@@ -223,8 +223,8 @@ TEST_F(BackupWindow, RestoreUnpacksShowsTheNoticeAndRestartsAfterLettingGo) {
     windows().restInf()->setBeforeRestart([&] { restartsWhenReleased = desktop.restarts; });
     dialogs.yesNoAnswers = {true};
     dialogs.fileAnswers = {{archive()}};
-    withBackupWindow([this](TFormBackup* b) {
-        whenModalShown<TFormRestInf>([](TFormRestInf* notice) {
+    withBackupWindow([this](BackupWindow* b) {
+        whenModalShown<RestoreNotice>([](RestoreNotice* notice) {
             EXPECT_EQ(notice->windowTitle(), u"Restore"_s);
             EXPECT_EQ(notice->Label1->text(), u"Daten wiederhergestellt."_s);
             EXPECT_EQ(notice->Label2->text(), u"Das Programm wird neu gestartet!"_s);
@@ -243,10 +243,10 @@ TEST_F(BackupWindow, RestoreUnpacksShowsTheNoticeAndRestartsAfterLettingGo) {
     EXPECT_EQ(endedWith, 0);
 }
 
-TEST_F(BackupWindow, RestoreAnsweredNoChangesNothing) {
+TEST_F(BackupWindowTest, RestoreAnsweredNoChangesNothing) {
     start();
     dialogs.yesNoAnswers = {false};
-    withBackupWindow([](TFormBackup* b) {
+    withBackupWindow([](BackupWindow* b) {
         QTest::mouseClick(b->ButtonRestore, Qt::LeftButton);
         EXPECT_EQ(b->ListBox1->count(), 0);
         EXPECT_EQ(b->LabelCount->text(), u"0 Elemente"_s);
@@ -255,16 +255,16 @@ TEST_F(BackupWindow, RestoreAnsweredNoChangesNothing) {
     EXPECT_EQ(readWholeFile(contractFile()), QByteArray("Stadtwerke;;s@x.de\r\n"));
 }
 
-TEST_F(BackupWindow, HistoryWindowFindsSavesAndEmpties) {
+TEST_F(BackupWindowTest, HistoryWindowFindsSavesAndEmpties) {
     start();
-    withBackupWindow([this](TFormBackup* b) {
+    withBackupWindow([this](BackupWindow* b) {
         b->MenuHistorie->trigger();
         EXPECT_EQ(dialogs.texts(), QStringList{u"Backup-Historie nicht gefunden"_s});
         writeWholeFile(
             dataDir() + u"backhist.dat"_s,
             "30.01.2024 10:00:00 | /s/Alt.zip\r\n31.01.2024 14:05:09 | /s/lumbackup.zip\r\n");
         dialogs.textAnswers = {u"ZIP"_s, u"fehlt"_s};
-        whenModalShown<TFormHistory>([this](TFormHistory* history) {
+        whenModalShown<HistoryWindow>([this](HistoryWindow* history) {
             EXPECT_EQ(history->windowTitle(), u"History"_s);
             EXPECT_EQ(history->StatusBar1->text(0), u"31.01.2024"_s);
             QTest::mouseClick(history->ButtonFind, Qt::LeftButton);
@@ -284,9 +284,9 @@ TEST_F(BackupWindow, HistoryWindowFindsSavesAndEmpties) {
     EXPECT_EQ(readWholeFile(dataDir() + u"backhist.dat"_s), QByteArray());
 }
 
-TEST_F(BackupWindow, HelpKeyAsksForTopicTwenty) {
+TEST_F(BackupWindowTest, HelpKeyAsksForTopicTwenty) {
     start();
-    withBackupWindow([this](TFormBackup* b) {
+    withBackupWindow([this](BackupWindow* b) {
         QApplication::setActiveWindow(b);
         QTest::keyClick(b->ListBox1, Qt::Key_F1);
         EXPECT_EQ(help.topics, QList<int>{20});

@@ -1,6 +1,6 @@
-#include "app/TFormFrage.h"
-#include "documents/TFormDocs.h"
-#include "documents/TFormFInfo.h"
+#include "widgets/SearchPrompt.h"
+#include "documents/DocumentsWindow.h"
+#include "documents/FileInfoWindow.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalAnswer.h"
 #include "support/Typing.h"
@@ -21,9 +21,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class DocumentsWindow : public MainWindowFixture {
+class DocumentsWindowTest : public MainWindowFixture {
   protected:
-    DocumentsWindow() { writeContractFile("Stadtwerke Nord;;s@x.de;;;;;;;;;;;;12 345\r\n"); }
+    DocumentsWindowTest() { writeContractFile("Stadtwerke Nord;;s@x.de;;;;;;;;;;;;12 345\r\n"); }
 
     QString indexFile() const { return dataDir() + u"stadtw12345.dat"_s; }
     QString document(const QString& name) const {
@@ -38,23 +38,23 @@ class DocumentsWindow : public MainWindowFixture {
         return QString::fromUtf8(readWholeFile(indexFile())).split(u"\r\n"_s, Qt::SkipEmptyParts);
     }
     // Opens the window from the menu and acts in it; the window stays open for `act`.
-    void withDocuments(std::function<void(TFormDocs*)> act) {
-        whenModalShown<TFormDocs>([act](TFormDocs* docs) {
+    void withDocuments(std::function<void(DocumentsWindow*)> act) {
+        whenModalShown<DocumentsWindow>([act](DocumentsWindow* docs) {
             act(docs);
             docs->accept();
         });
         window().controls().MenuDokumente->trigger();
     }
-    static QStringList column(TFormDocs* docs, int c) {
+    static QStringList column(DocumentsWindow* docs, int c) {
         QStringList values;
         for (const QStringList& row : docs->model().rows())
             values.append(row[c]);
         return values;
     }
-    static void selectRow(TFormDocs* docs, int row) {
+    static void selectRow(DocumentsWindow* docs, int row) {
         docs->ListDocs->setCurrentIndex(docs->model().index(row, 1));
     }
-    static void clickHeader(TFormDocs* docs, int section) {
+    static void clickHeader(DocumentsWindow* docs, int section) {
         QHeaderView* header = docs->ListDocs->header();
         QTest::mouseClick(
             header->viewport(), Qt::LeftButton, {},
@@ -62,12 +62,12 @@ class DocumentsWindow : public MainWindowFixture {
     }
 };
 
-TEST_F(DocumentsWindow, AddedDocumentsGoIntoTheContractsIndexFile) {
+TEST_F(DocumentsWindowTest, AddedDocumentsGoIntoTheContractsIndexFile) {
     start();
     const QString invoice = document(u"Rechnung 2026.pdf"_s);
     const QString umlaut = document(u"Vertrag Łódź.pdf"_s);
     dialogs.fileAnswers = {{invoice}, {umlaut}, {invoice}};
-    withDocuments([&](TFormDocs* docs) {
+    withDocuments([&](DocumentsWindow* docs) {
         EXPECT_EQ(docs->windowTitle(), u"Rechnungsdokumente"_s);
         EXPECT_EQ(docs->PanelText, u"stadtw12345.dat"_s);
         EXPECT_EQ(docs->model().rowCount(), 0);
@@ -82,13 +82,13 @@ TEST_F(DocumentsWindow, AddedDocumentsGoIntoTheContractsIndexFile) {
     EXPECT_EQ(dialogs.texts().count(u"Dokumentdaten gespeichert"_s), 0); // changes save silently
 }
 
-TEST_F(DocumentsWindow, SortingTwelveByNumberIsTextOrderThenRenumbered) {
+TEST_F(DocumentsWindowTest, SortingTwelveByNumberIsTextOrderThenRenumbered) {
     QStringList paths;
     for (int i = 1; i <= 12; ++i)
         paths.append(document(u"beleg%1.pdf"_s.arg(i, 2, 10, QLatin1Char('0'))));
     writeIndex(paths);
     start();
-    withDocuments([&](TFormDocs* docs) {
+    withDocuments([&](DocumentsWindow* docs) {
         clickHeader(docs, 1);
         EXPECT_EQ(column(docs, 2).mid(0, 4), QStringList({u"beleg01.pdf"_s, u"beleg10.pdf"_s,
                                                           u"beleg11.pdf"_s, u"beleg12.pdf"_s}));
@@ -101,11 +101,11 @@ TEST_F(DocumentsWindow, SortingTwelveByNumberIsTextOrderThenRenumbered) {
     EXPECT_EQ(indexLines(), paths); // exactly that path gone, the order as added
 }
 
-TEST_F(DocumentsWindow, SamePathTwiceAndDeletingOneKeepsTheOther) {
+TEST_F(DocumentsWindowTest, SamePathTwiceAndDeletingOneKeepsTheOther) {
     const QString invoice = document(u"rechnung.pdf"_s);
     writeIndex({invoice, invoice});
     start();
-    withDocuments([](TFormDocs* docs) {
+    withDocuments([](DocumentsWindow* docs) {
         EXPECT_EQ(docs->model().rowCount(), 2);
         selectRow(docs, 0);
         QTest::mouseClick(docs->ToolButtonDel, Qt::LeftButton);
@@ -116,10 +116,10 @@ TEST_F(DocumentsWindow, SamePathTwiceAndDeletingOneKeepsTheOther) {
     EXPECT_EQ(readWholeFile(indexFile()), QByteArray()); // the file stays, empty
 }
 
-TEST_F(DocumentsWindow, MissingFileIsMarkedWithOneWarningAndRefused) {
+TEST_F(DocumentsWindowTest, MissingFileIsMarkedWithOneWarningAndRefused) {
     writeIndex({u"/nirgends/vertrag.pdf"_s, u"/nirgends/anlage.pdf"_s});
     start();
-    withDocuments([this](TFormDocs* docs) {
+    withDocuments([this](DocumentsWindow* docs) {
         QCoreApplication::processEvents();
         EXPECT_EQ(column(docs, 2),
                   QStringList({u"[*** vertrag.pdf ***]"_s, u"[*** anlage.pdf ***]"_s}));
@@ -135,12 +135,12 @@ TEST_F(DocumentsWindow, MissingFileIsMarkedWithOneWarningAndRefused) {
     });
 }
 
-TEST_F(DocumentsWindow, SearchAndF3ContinueBelowAHitAndStartOverAfterAMiss) {
+TEST_F(DocumentsWindowTest, SearchAndF3ContinueBelowAHitAndStartOverAfterAMiss) {
     writeIndex(
         {document(u"strom-2024.pdf"_s), document(u"gas.pdf"_s), document(u"Strom-2025.pdf"_s)});
     start();
-    withDocuments([this](TFormDocs* docs) {
-        whenModalShown<TFormFrage>([](TFormFrage* prompt) {
+    withDocuments([this](DocumentsWindow* docs) {
+        whenModalShown<SearchPrompt>([](SearchPrompt* prompt) {
             typeText(prompt->EditInput, u"STROM"_s);
             QTest::mouseClick(prompt->ButtonSave, Qt::LeftButton);
         });
@@ -158,21 +158,21 @@ TEST_F(DocumentsWindow, SearchAndF3ContinueBelowAHitAndStartOverAfterAMiss) {
 }
 
 // Cancel in the search prompt is no search: nothing is reported.
-TEST_F(DocumentsWindow, CancelledSearchReportsNothing) {
+TEST_F(DocumentsWindowTest, CancelledSearchReportsNothing) {
     writeIndex({document(u"gas.pdf"_s)});
     start();
-    withDocuments([this](TFormDocs* docs) {
-        whenModalShown<TFormFrage>([](TFormFrage* prompt) { prompt->reject(); });
+    withDocuments([this](DocumentsWindow* docs) {
+        whenModalShown<SearchPrompt>([](SearchPrompt* prompt) { prompt->reject(); });
         QTest::mouseClick(docs->ButtonFind, Qt::LeftButton);
         EXPECT_TRUE(dialogs.shown.isEmpty());
     });
 }
 
 // Sorting shows its arrow in the clicked header.
-TEST_F(DocumentsWindow, ClickedHeaderShowsTheSortArrow) {
+TEST_F(DocumentsWindowTest, ClickedHeaderShowsTheSortArrow) {
     writeIndex({document(u"b.pdf"_s), document(u"a.pdf"_s)});
     start();
-    withDocuments([](TFormDocs* docs) {
+    withDocuments([](DocumentsWindow* docs) {
         EXPECT_EQ(docs->ListDocs->header()->sortIndicatorSection(), -1);
         clickHeader(docs, 2);
         EXPECT_TRUE(docs->ListDocs->header()->isSortIndicatorShown());
@@ -192,7 +192,7 @@ struct KeyMoveCase {
     int messages;
 };
 
-class DocumentKeyMove : public DocumentsWindow,
+class DocumentKeyMove : public DocumentsWindowTest,
                         public ::testing::WithParamInterface<KeyMoveCase> {};
 
 TEST_P(DocumentKeyMove, IndexFollowsTheChangedKey) {
@@ -226,16 +226,16 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyMoveCase{"BothExist", "", true, true, false, 1}),
     [](const ::testing::TestParamInfo<KeyMoveCase>& info) { return std::string(info.param.name); });
 
-TEST_F(DocumentsWindow, SaveButtonSaysSoAndShowOpensTheInformation) {
+TEST_F(DocumentsWindowTest, SaveButtonSaysSoAndShowOpensTheInformation) {
     const QString invoice = document(u"rechnung.pdf"_s);
     writeIndex({invoice});
     start();
-    withDocuments([this, invoice](TFormDocs* docs) {
+    withDocuments([this, invoice](DocumentsWindow* docs) {
         QTest::mouseClick(docs->ButtonSave, Qt::LeftButton);
         EXPECT_EQ(dialogs.texts(), QStringList{u"Dokumentdaten gespeichert"_s});
         EXPECT_EQ(dialogs.shown[0].caption, u"Kalvenor"_s);
 
-        whenModalShown<TFormFInfo>([this, invoice](TFormFInfo* info) {
+        whenModalShown<FileInfoWindow>([this, invoice](FileInfoWindow* info) {
             EXPECT_EQ(info->windowTitle(), u"Datei-Info"_s);
             EXPECT_EQ(info->LabelName->text(), u"rechnung.pdf"_s);
             EXPECT_EQ(info->LabelPfad->text(), m_folder.path(u"Belege/"_s));
@@ -255,11 +255,11 @@ TEST_F(DocumentsWindow, SaveButtonSaysSoAndShowOpensTheInformation) {
     EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(invoice)});
 }
 
-TEST_F(DocumentsWindow, LinkOfAFileThatWentAwayWarns) {
+TEST_F(DocumentsWindowTest, LinkOfAFileThatWentAwayWarns) {
     start();
-    TFormFInfo* info = windows().fInfo();
+    FileInfoWindow* info = windows().fInfo();
     const QString gone = document(u"weg.pdf"_s);
-    whenModalShown<TFormFInfo>([gone](TFormFInfo* shown) {
+    whenModalShown<FileInfoWindow>([gone](FileInfoWindow* shown) {
         QFile::remove(gone);
         QTest::mouseClick(shown->LabelLink, Qt::LeftButton);
     });
@@ -270,14 +270,14 @@ TEST_F(DocumentsWindow, LinkOfAFileThatWentAwayWarns) {
 
 // A long folder or link is cut in the middle on the screen and whole in the tooltip; the link
 // still opens the whole path.
-TEST_F(DocumentsWindow, LongFolderAndLinkAreCutInTheMiddleAndOpenWhole) {
+TEST_F(DocumentsWindowTest, LongFolderAndLinkAreCutInTheMiddleAndOpenWhole) {
     start();
     const QString deep = u"Belege/"_s + QString(12, u'x') + u"/Versicherungen und Verträge"_s +
                          u"/Haftpflicht seit Zweitausendzwanzig"_s;
     QDir().mkpath(m_folder.path(deep));
     const QString file = m_folder.writeFile(deep + u"/Police.pdf"_s, "%PDF");
-    TFormFInfo* info = windows().fInfo();
-    whenModalShown<TFormFInfo>([file](TFormFInfo* shown) {
+    FileInfoWindow* info = windows().fInfo();
+    whenModalShown<FileInfoWindow>([file](FileInfoWindow* shown) {
         for (QLabel* label : {shown->LabelPfad, static_cast<QLabel*>(shown->LabelLink)}) {
             const auto* eliding = static_cast<ElidingLabel*>(label);
             EXPECT_TRUE(eliding->isElided());
@@ -294,10 +294,10 @@ TEST_F(DocumentsWindow, LongFolderAndLinkAreCutInTheMiddleAndOpenWhole) {
 }
 
 // The file date column shows the time whole.
-TEST_F(DocumentsWindow, FileDateColumnShowsTheTimeWhole) {
+TEST_F(DocumentsWindowTest, FileDateColumnShowsTheTimeWhole) {
     writeIndex({document(u"rechnung.pdf"_s)});
     start();
-    withDocuments([](TFormDocs* docs) {
+    withDocuments([](DocumentsWindow* docs) {
         const QString date = docs->model().rows()[0][3];
         EXPECT_TRUE(date.contains(u':'));
         EXPECT_GE(docs->ListDocs->header()->sectionSize(3),
@@ -305,32 +305,32 @@ TEST_F(DocumentsWindow, FileDateColumnShowsTheTimeWhole) {
     });
 }
 
-TEST_F(DocumentsWindow, PrintsTheTableWithTitleIntoListedocsPdf) {
+TEST_F(DocumentsWindowTest, PrintsTheTableWithTitleIntoListedocsPdf) {
     writeIndex({document(u"rechnung.pdf"_s)});
     start();
     dialogs.yesNoAnswers = {true};
-    withDocuments([](TFormDocs* docs) { QTest::mouseClick(docs->ButtonPrint, Qt::LeftButton); });
+    withDocuments([](DocumentsWindow* docs) { QTest::mouseClick(docs->ButtonPrint, Qt::LeftButton); });
     EXPECT_TRUE(QFileInfo::exists(dataDir() + u"listedocs.pdf"_s));
     EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(dataDir() + u"listedocs.pdf"_s)});
 }
 
-TEST_F(DocumentsWindow, PathWithALineBreakIsRefused) {
+TEST_F(DocumentsWindowTest, PathWithALineBreakIsRefused) {
     const QString invoice = document(u"rechnung.pdf"_s);
     writeIndex({invoice});
     start();
     dialogs.fileAnswers = {{m_folder.path(u"Belege/zwei\nZeilen.pdf"_s)}};
-    withDocuments([](TFormDocs* docs) { QTest::mouseClick(docs->ButtonOpen, Qt::LeftButton); });
+    withDocuments([](DocumentsWindow* docs) { QTest::mouseClick(docs->ButtonOpen, Qt::LeftButton); });
     EXPECT_EQ(dialogs.texts().last(),
               u"Der Dateiname enthält einen Zeilenumbruch und kann nicht aufgenommen werden."_s);
     EXPECT_EQ(indexLines(), QStringList{invoice});
 }
 
-TEST_F(DocumentsWindow, ContractWithoutNameAndNumberUsesDotDat) {
+TEST_F(DocumentsWindowTest, ContractWithoutNameAndNumberUsesDotDat) {
     writeContractFile("");
     start();
     window().controls().edit(ContractField::Company)->clear();
     dialogs.fileAnswers = {{document(u"a.pdf"_s)}};
-    withDocuments([](TFormDocs* docs) {
+    withDocuments([](DocumentsWindow* docs) {
         EXPECT_EQ(docs->PanelText, u".dat"_s);
         QTest::mouseClick(docs->ButtonOpen, Qt::LeftButton);
     });

@@ -1,5 +1,5 @@
-#include "app/TFormFrage.h"
-#include "lists/TFormAppListe.h"
+#include "widgets/SearchPrompt.h"
+#include "lists/ContractListWindow.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalAnswer.h"
 #include "support/Typing.h"
@@ -22,7 +22,7 @@ class ContractList : public MainWindowFixture {
         writeContractFile(lines);
         start();
     }
-    TFormAppListe& list() { return *windows().appListe(); }
+    ContractListWindow& list() { return *windows().appListe(); }
     QStringList column(int c) {
         QStringList values;
         for (const QStringList& row : list().model().rows())
@@ -37,7 +37,7 @@ class ContractList : public MainWindowFixture {
     }
     void selectRow(int row) { list().MyList->setCurrentIndex(list().model().index(row, 1)); }
     void searchFor(const QString& term) {
-        whenModalShown<TFormFrage>([term](TFormFrage* prompt) {
+        whenModalShown<SearchPrompt>([term](SearchPrompt* prompt) {
             typeText(prompt->EditInput, term);
             QTest::mouseClick(prompt->ButtonSave, Qt::LeftButton);
         });

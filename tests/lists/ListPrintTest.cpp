@@ -1,5 +1,5 @@
 #include "lists/ListPrinter.h"
-#include "lists/TFormAppListe.h"
+#include "lists/ContractListWindow.h"
 #include "support/MainWindowFixture.h"
 #include "widgets/StatusPanels.h"
 
@@ -47,7 +47,7 @@ PrintableList contractColumns() {
 
 class ListPrint : public MainWindowFixture {
   protected:
-    TFormAppListe& openList(const QByteArray& lines) {
+    ContractListWindow& openList(const QByteArray& lines) {
         writeContractFile(lines);
         start();
         click("ToolButton2");
@@ -70,7 +70,7 @@ class ListPrint : public MainWindowFixture {
 };
 
 TEST_F(ListPrint, PdfHoldsHeaderHeadingsAndCellsAndIsOpened) {
-    TFormAppListe& list = openList("Stadtwerke Nord;;s@x.de;;24.11.2027;Strom\r\nGaswerk S\xFC"
+    ContractListWindow& list = openList("Stadtwerke Nord;;s@x.de;;24.11.2027;Strom\r\nGaswerk S\xFC"
                                    "d;;g@x.de;;;Gas\r\n");
     QTest::mouseClick(list.ButtonSave, Qt::LeftButton);
 
@@ -89,7 +89,7 @@ TEST_F(ListPrint, PdfHoldsHeaderHeadingsAndCellsAndIsOpened) {
 }
 
 TEST_F(ListPrint, AskingForPdfOnThePrintButton) {
-    TFormAppListe& list = openList("A;;a@x.de\r\n");
+    ContractListWindow& list = openList("A;;a@x.de\r\n");
     dialogs.yesNoAnswers = {true};
     QTest::mouseClick(list.ToolButton2, Qt::LeftButton);
     EXPECT_EQ(dialogs.texts(), QStringList{u"Als PDF speichern?"_s});
@@ -97,7 +97,7 @@ TEST_F(ListPrint, AskingForPdfOnThePrintButton) {
 }
 
 TEST_F(ListPrint, PaperGoesThroughThePrintDialogAndTheStatusReturns) {
-    TFormAppListe& list = openList("A;;a@x.de\r\nB;;b@x.de\r\n");
+    ContractListWindow& list = openList("A;;a@x.de\r\nB;;b@x.de\r\n");
     list.setPrintPause(0);
     const QString paper = m_folder.path(u"paper.pdf"_s);
     dialogs.yesNoAnswers = {false, false};

@@ -4,7 +4,7 @@
 #include "common/Clock.h"
 #include "platform/QtDesktop.h"
 #include "platform/SyntheticInput.h"
-#include "settings/TFormWebLog.h"
+#include "settings/WebLoginWindow.h"
 #include "support/RecordingHelp.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
@@ -39,7 +39,7 @@ TEST(X11Paste, NextLeftClickTypesTheCopiedValueIntoAnotherWindow) {
     FixedClock clock(QDate(2026, 12, 15));
     RecordingHelp help;
     TempFolder folder;
-    TFormWebLog web(Seams{dialogs, desktop, clock, help, *input}, "kRamfolpesu");
+    WebLoginWindow web(Seams{dialogs, desktop, clock, help, *input}, "kRamfolpesu");
     web.DatenDir = folder.path() + u'/';
     web.EditUrl->setText(u"www.stadtwerke.de"_s);
     web.move(50, 50);

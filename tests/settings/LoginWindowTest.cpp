@@ -1,5 +1,5 @@
 #include "settings/SettingsFile.h"
-#include "settings/TFormLogin.h"
+#include "settings/LoginWindow.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalAnswer.h"
 #include "support/Typing.h"
@@ -17,16 +17,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class LoginWindow : public MainWindowFixture {
+class LoginWindowTest : public MainWindowFixture {
   protected:
-    LoginWindow() {
+    LoginWindowTest() {
         QDir().mkpath(dataDir());
         WriteSettings(settingsFile(), {u""_s, u""_s, u""_s, u""_s, u" Geheim "_s}, "kRamfolpesu");
         writeContractFile("Stadtwerke;;s@x.de\r\n");
     }
     // Starts the program with the entries typed one after the other into the login window.
     void startEntering(QStringList entries) {
-        whenModalShown<TFormLogin>([entries](TFormLogin* login) {
+        whenModalShown<LoginWindow>([entries](LoginWindow* login) {
             EXPECT_EQ(login->windowTitle(), u"Login"_s);
             for (const QString& entry : entries) {
                 login->Edit1->clear();
@@ -42,48 +42,48 @@ class LoginWindow : public MainWindowFixture {
     }
 };
 
-TEST_F(LoginWindow, RightPasswordAfterThreeWrongOnesOpensTheProgram) {
+TEST_F(LoginWindowTest, RightPasswordAfterThreeWrongOnesOpensTheProgram) {
     startEntering({u"geheim"_s, u""_s, u"Geheimnis"_s, u"  Geheim  "_s});
     EXPECT_EQ(dialogs.texts(), QStringList({u"Falsches Passwort! Noch 3 Versuche"_s,
                                             u"Falsches Passwort! Noch 2 Versuche"_s,
                                             u"Falsches Passwort! Noch 1 Versuche"_s}));
     EXPECT_EQ(dialogs.shown[0].caption, u"Fehler"_s);
-    EXPECT_EQ(startResult, TFormLizenz::StartResult::Continue);
+    EXPECT_EQ(startResult, MainWindow::StartResult::Continue);
     EXPECT_EQ(endedWith, -1);
     EXPECT_EQ(fieldText(ContractField::Company), u"Stadtwerke"_s);
 }
 
-TEST_F(LoginWindow, FourthWrongEntryEndsTheProgram) {
+TEST_F(LoginWindowTest, FourthWrongEntryEndsTheProgram) {
     startEntering({u"1"_s, u"2"_s, u"3"_s, u"4"_s});
     EXPECT_EQ(dialogs.texts().last(),
               u"Drei Fehleingaben. Programm wird in zehn Sekunden beendet!"_s);
     EXPECT_EQ(dialogs.shown.last().caption, u"Informationen"_s);
     EXPECT_EQ(endedWith, 0);
-    EXPECT_EQ(startResult, TFormLizenz::StartResult::EndProgram);
+    EXPECT_EQ(startResult, MainWindow::StartResult::EndProgram);
     EXPECT_EQ(fieldText(ContractField::Company), QString()); // nothing was loaded
 }
 
-TEST_F(LoginWindow, CancelEscAndCloseBoxEndTheProgram) {
-    whenModalShown<TFormLogin>(
-        [](TFormLogin* login) { QTest::mouseClick(login->BitBtn2, Qt::LeftButton); });
+TEST_F(LoginWindowTest, CancelEscAndCloseBoxEndTheProgram) {
+    whenModalShown<LoginWindow>(
+        [](LoginWindow* login) { QTest::mouseClick(login->BitBtn2, Qt::LeftButton); });
     start();
     EXPECT_EQ(endedWith, 0);
-    EXPECT_EQ(startResult, TFormLizenz::StartResult::EndProgram);
+    EXPECT_EQ(startResult, MainWindow::StartResult::EndProgram);
 
     endedWith = -1;
-    whenModalShown<TFormLogin>(
-        [](TFormLogin* login) { QTest::keyClick(login->Edit1, Qt::Key_Escape); });
+    whenModalShown<LoginWindow>(
+        [](LoginWindow* login) { QTest::keyClick(login->Edit1, Qt::Key_Escape); });
     restart();
     EXPECT_EQ(endedWith, 0);
 
     endedWith = -1;
-    whenModalShown<TFormLogin>([](TFormLogin* login) { login->close(); });
+    whenModalShown<LoginWindow>([](LoginWindow* login) { login->close(); });
     restart();
-    EXPECT_EQ(startResult, TFormLizenz::StartResult::EndProgram);
+    EXPECT_EQ(startResult, MainWindow::StartResult::EndProgram);
 }
 
-TEST_F(LoginWindow, EntryCanBeShownAndHiddenAndF1AsksForTopicSix) {
-    whenModalShown<TFormLogin>([this](TFormLogin* login) {
+TEST_F(LoginWindowTest, EntryCanBeShownAndHiddenAndF1AsksForTopicSix) {
+    whenModalShown<LoginWindow>([this](LoginWindow* login) {
         EXPECT_EQ(login->Edit1->echoMode(), QLineEdit::Password);
         QTest::mouseClick(login->ButtonShow, Qt::LeftButton);
         EXPECT_EQ(login->Edit1->echoMode(), QLineEdit::Normal);
@@ -98,15 +98,15 @@ TEST_F(LoginWindow, EntryCanBeShownAndHiddenAndF1AsksForTopicSix) {
         QTest::mouseClick(login->BitBtn1, Qt::LeftButton);
     });
     start();
-    EXPECT_EQ(startResult, TFormLizenz::StartResult::Continue);
+    EXPECT_EQ(startResult, MainWindow::StartResult::Continue);
 }
 
 // The real way out: a child process whose login window is cancelled ends with exit code 0.
-TEST_F(LoginWindow, CancelEndsTheProcessWithCodeZero) {
+TEST_F(LoginWindowTest, CancelEndsTheProcessWithCodeZero) {
     fflush(nullptr);
     const pid_t child = fork();
     if (child == 0) {
-        TFormLogin login(Seams{dialogs, desktop, clock, help, input});
+        LoginWindow login(Seams{dialogs, desktop, clock, help, input});
         QTimer::singleShot(0, &login, [&login] { login.cancel(); });
         login.passGate(u"Geheim"_s);
         _exit(99); // not reached when the window ended the process

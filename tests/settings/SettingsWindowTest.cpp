@@ -1,5 +1,5 @@
 #include "settings/SettingsFile.h"
-#include "settings/TFormIni.h"
+#include "settings/SettingsWindow.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalAnswer.h"
 #include "widgets/PasswordEdit.h"
@@ -17,19 +17,19 @@ namespace {
 
 const QByteArray kKey("kRamfolpesu");
 
-class SettingsWindow : public MainWindowFixture {
+class SettingsWindowTest : public MainWindowFixture {
   protected:
     // Opens the window from the menu and acts in it.
-    void openSettings(std::function<void(TFormIni*)> act) {
-        whenModalShown<TFormIni>(std::move(act));
+    void openSettings(std::function<void(SettingsWindow*)> act) {
+        whenModalShown<SettingsWindow>(std::move(act));
         window().controls().MenuEinstellungen->trigger();
     }
     QStringList storedLines() const { return ReadSettings(settingsFile(), kKey).lines; }
 };
 
-TEST_F(SettingsWindow, FirstSaveWritesEightLines) {
+TEST_F(SettingsWindowTest, FirstSaveWritesEightLines) {
     start();
-    openSettings([this](TFormIni* ini) {
+    openSettings([this](SettingsWindow* ini) {
         EXPECT_EQ(ini->windowTitle(), u"Einstellungen"_s);
         EXPECT_EQ(ini->EditPass->text(), QString());
         EXPECT_FALSE(ini->CheckBox1->isChecked());
@@ -43,7 +43,7 @@ TEST_F(SettingsWindow, FirstSaveWritesEightLines) {
     EXPECT_EQ(fileMode(settingsFile()), 0600);
 }
 
-TEST_F(SettingsWindow, ReadsTheFileAndKeepsWhatItDoesNotShow) {
+TEST_F(SettingsWindowTest, ReadsTheFileAndKeepsWhatItDoesNotShow) {
     QDir().mkpath(dataDir());
     WriteSettings(settingsFile(),
                   {u"/usr/bin/thunderbird"_s, u"x"_s, u"y"_s, u" True "_s, u" 0 "_s, u" fünf "_s,
@@ -51,7 +51,7 @@ TEST_F(SettingsWindow, ReadsTheFileAndKeepsWhatItDoesNotShow) {
                   kKey);
     start();
     EXPECT_TRUE(dialogs.shown.isEmpty()); // "0" is no password for the start
-    openSettings([](TFormIni* ini) {
+    openSettings([](SettingsWindow* ini) {
         EXPECT_TRUE(ini->CheckBox1->isChecked());
         EXPECT_EQ(ini->EditPass->text(), u"0"_s);
         EXPECT_EQ(ini->EditPass->echoMode(), QLineEdit::Password);
@@ -65,9 +65,9 @@ TEST_F(SettingsWindow, ReadsTheFileAndKeepsWhatItDoesNotShow) {
                            u"fünf"_s, u"sechs"_s, u"/media/sicherung"_s}));
 }
 
-TEST_F(SettingsWindow, CloseWritesNothingAndShowToggleRevealsThePassword) {
+TEST_F(SettingsWindowTest, CloseWritesNothingAndShowToggleRevealsThePassword) {
     start();
-    openSettings([](TFormIni* ini) {
+    openSettings([](SettingsWindow* ini) {
         ini->EditPass->setText(u"geheim"_s);
         QTest::mouseClick(ini->EditPass->toggleButton(), Qt::LeftButton);
         EXPECT_EQ(ini->EditPass->echoMode(), QLineEdit::Normal);
@@ -76,11 +76,11 @@ TEST_F(SettingsWindow, CloseWritesNothingAndShowToggleRevealsThePassword) {
     EXPECT_FALSE(QFile::exists(settingsFile()));
 }
 
-TEST_F(SettingsWindow, FailedSaveKeepsTheWindowOpen) {
+TEST_F(SettingsWindowTest, FailedSaveKeepsTheWindowOpen) {
     start();
     QDir().mkpath(settingsFile());
     bool stillOpen = false;
-    openSettings([&](TFormIni* ini) {
+    openSettings([&](SettingsWindow* ini) {
         QTest::mouseClick(ini->ButtonSave, Qt::LeftButton);
         stillOpen = ini->isVisible();
         ini->reject();

@@ -1,5 +1,5 @@
 #include "settings/Cipher.h"
-#include "settings/TFormWebLog.h"
+#include "settings/WebLoginWindow.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalAnswer.h"
 #include "widgets/PasswordEdit.h"
@@ -22,24 +22,24 @@ namespace {
 
 const QByteArray kKey("kRamfolpesu");
 
-class WebLoginWindow : public MainWindowFixture {
+class WebLoginWindowTest : public MainWindowFixture {
   protected:
-    WebLoginWindow() {
+    WebLoginWindowTest() {
         writeContractFile("Stadtwerke;;s@x.de;;;;;www.stadtwerke.de\r\nOhne Web;;o@x.de\r\n");
         QDir().mkpath(dataDir());
         writeWholeFile(dataDir() + u"weblog.dat"_s,
                        EncodeString(kKey, "www.stadtwerke.de;kunde42;Pa ss\r\nbank.de;b;c"));
     }
-    void openWebLogin(std::function<void(TFormWebLog*)> act) {
-        whenModalShown<TFormWebLog>(std::move(act));
+    void openWebLogin(std::function<void(WebLoginWindow*)> act) {
+        whenModalShown<WebLoginWindow>(std::move(act));
         click("ButtonWeb");
     }
 };
 
-TEST_F(WebLoginWindow, ShowsTheEntryOfTheContractsSiteAndEmptiesTheClipboard) {
+TEST_F(WebLoginWindowTest, ShowsTheEntryOfTheContractsSiteAndEmptiesTheClipboard) {
     start();
     desktop.clipboard = u"alter Inhalt"_s;
-    openWebLogin([this](TFormWebLog* web) {
+    openWebLogin([this](WebLoginWindow* web) {
         EXPECT_EQ(web->windowTitle(), u"Logindaten"_s);
         EXPECT_EQ(web->EditUrl->text(), u"www.stadtwerke.de"_s);
         EXPECT_EQ(web->EditUser->text(), u"kunde42"_s);
@@ -56,7 +56,7 @@ TEST_F(WebLoginWindow, ShowsTheEntryOfTheContractsSiteAndEmptiesTheClipboard) {
               QByteArray("www.stadtwerke.de;kunde42;neu \r\nbank.de;b;c"));
 }
 
-TEST_F(WebLoginWindow, ContractWithoutSiteGetsAWarning) {
+TEST_F(WebLoginWindowTest, ContractWithoutSiteGetsAWarning) {
     start();
     click("ButtonNext");
     click("ButtonWeb");
@@ -65,9 +65,9 @@ TEST_F(WebLoginWindow, ContractWithoutSiteGetsAWarning) {
     EXPECT_EQ(dialogs.shown[0].icon, MessageIcon::Warning);
 }
 
-TEST_F(WebLoginWindow, CopyPastesAtTheNextLeftPressAndEmptiesTheClipboardAfterwards) {
+TEST_F(WebLoginWindowTest, CopyPastesAtTheNextLeftPressAndEmptiesTheClipboardAfterwards) {
     start();
-    openWebLogin([this](TFormWebLog* web) {
+    openWebLogin([this](WebLoginWindow* web) {
         web->setClipboardClearDelays(0, 0);
         QTest::mouseClick(web->Button2, Qt::LeftButton);
         EXPECT_EQ(desktop.clipboard, u"kunde42"_s);
@@ -85,10 +85,10 @@ TEST_F(WebLoginWindow, CopyPastesAtTheNextLeftPressAndEmptiesTheClipboardAfterwa
     });
 }
 
-TEST_F(WebLoginWindow, WithoutSyntheticInputTheValueWaitsInTheClipboard) {
+TEST_F(WebLoginWindowTest, WithoutSyntheticInputTheValueWaitsInTheClipboard) {
     input.isAvailable = false;
     start();
-    openWebLogin([this](TFormWebLog* web) {
+    openWebLogin([this](WebLoginWindow* web) {
         QTest::mouseClick(web->Button3, Qt::LeftButton);
         EXPECT_EQ(desktop.clipboard, u"Pa ss"_s);
         EXPECT_FALSE(web->Timer5->isActive());
@@ -98,10 +98,10 @@ TEST_F(WebLoginWindow, WithoutSyntheticInputTheValueWaitsInTheClipboard) {
     });
 }
 
-TEST_F(WebLoginWindow, NewSiteIsAppendedOnceAndFoundAgain) {
+TEST_F(WebLoginWindowTest, NewSiteIsAppendedOnceAndFoundAgain) {
     start();
     window().controls().edit(ContractField::Web)->setText(u"neu.de"_s);
-    openWebLogin([](TFormWebLog* web) {
+    openWebLogin([](WebLoginWindow* web) {
         EXPECT_EQ(web->EditUser->text(), QString());
         web->EditUser->setText(u"ich"_s);
         QTest::mouseClick(web->ButtonSave, Qt::LeftButton);
@@ -111,7 +111,7 @@ TEST_F(WebLoginWindow, NewSiteIsAppendedOnceAndFoundAgain) {
     });
     EXPECT_EQ(DecodeString(kKey, readWholeFile(dataDir() + u"weblog.dat"_s)),
               QByteArray("www.stadtwerke.de;kunde42;Pa ss\r\nbank.de;b;c\r\nneu.de;ich;pw"));
-    openWebLogin([](TFormWebLog* web) {
+    openWebLogin([](WebLoginWindow* web) {
         EXPECT_EQ(web->EditUser->text(), u"ich"_s);
         EXPECT_EQ(web->EditPass->text(), u"pw"_s);
         web->reject();
@@ -120,12 +120,12 @@ TEST_F(WebLoginWindow, NewSiteIsAppendedOnceAndFoundAgain) {
 
 // The real clipboard: a copied login carries the clipboard managers' secret mark and is gone
 // once the window is closed by Esc or the close box, and when the program quits.
-class RealClipboard : public WebLoginWindow, public ::testing::WithParamInterface<const char*> {};
+class RealClipboard : public WebLoginWindowTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(RealClipboard, CopiedSecretIsMarkedAndGoesWithTheWindow) {
     QtDesktop realDesktop;
     const Seams seams{dialogs, realDesktop, clock, help, input};
-    TFormWebLog web(seams, kKey);
+    WebLoginWindow web(seams, kKey);
     web.setClipboardClearDelays(600000, 600000); // only closing may empty it here
     QTimer::singleShot(0, &web, [&] {
         QTest::mouseClick(web.Button3, Qt::LeftButton);
@@ -151,9 +151,9 @@ TEST_P(RealClipboard, CopiedSecretIsMarkedAndGoesWithTheWindow) {
 INSTANTIATE_TEST_SUITE_P(Ways, RealClipboard, ::testing::Values("Esc", "CloseBox", "Quit"));
 
 // Something the user copied afterwards is left alone.
-TEST_F(WebLoginWindow, ClosingLeavesWhatTheUserCopiedLater) {
+TEST_F(WebLoginWindowTest, ClosingLeavesWhatTheUserCopiedLater) {
     start();
-    openWebLogin([this](TFormWebLog* web) {
+    openWebLogin([this](WebLoginWindow* web) {
         QTest::mouseClick(web->Button3, Qt::LeftButton);
         EXPECT_TRUE(desktop.clipboardSecret);
         desktop.clipboard = u"eigener Text"_s;
@@ -162,10 +162,10 @@ TEST_F(WebLoginWindow, ClosingLeavesWhatTheUserCopiedLater) {
     EXPECT_EQ(desktop.clipboard, u"eigener Text"_s);
 }
 
-TEST_F(WebLoginWindow, AddressThatIsNoWebSiteIsNotOpened) {
+TEST_F(WebLoginWindowTest, AddressThatIsNoWebSiteIsNotOpened) {
     start();
     window().controls().edit(ContractField::Web)->setText(u"file:///usr/bin/xterm"_s);
-    openWebLogin([](TFormWebLog* web) {
+    openWebLogin([](WebLoginWindow* web) {
         QTest::mouseClick(web->Button1, Qt::LeftButton);
         web->reject();
     });

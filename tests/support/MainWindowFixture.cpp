@@ -1,7 +1,7 @@
 #include "support/MainWindowFixture.h"
 
-#include "backup/TFormRestInf.h"
-#include "settings/TFormLogin.h"
+#include "backup/RestoreNotice.h"
+#include "settings/LoginWindow.h"
 #include "support/ModalAnswer.h"
 #include "support/Typing.h"
 #include "widgets/StatusPanels.h"
@@ -40,14 +40,14 @@ QByteArray MainWindowFixture::contractBytes() const {
     return readWholeFile(contractFile());
 }
 
-TFormLizenz& MainWindowFixture::start() {
+MainWindow& MainWindowFixture::start() {
     m_program = std::make_unique<Program>(paths, Seams{dialogs, desktop, clock, help, input});
     m_program->setEndProgram([this](int code) { endedWith = code; });
     startResult = m_program->start();
     return window();
 }
 
-TFormLizenz& MainWindowFixture::restart() {
+MainWindow& MainWindowFixture::restart() {
     m_program->mainWindow().close();
     m_program.reset();
     return start();

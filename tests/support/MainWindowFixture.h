@@ -32,10 +32,10 @@ class MainWindowFixture : public ::testing::Test {
     QByteArray contractBytes() const;
 
     // Builds the program as main() does, over the scripted seams, and runs its start.
-    TFormLizenz& start();
+    MainWindow& start();
     // Closes the window that runs and starts a new one over the same folder.
-    TFormLizenz& restart();
-    TFormLizenz& window() { return m_program->mainWindow(); }
+    MainWindow& restart();
+    MainWindow& window() { return m_program->mainWindow(); }
     WindowSet& windows() { return m_program->windows(); }
 
     QLineEdit* field(ContractField f) const;
@@ -51,7 +51,7 @@ class MainWindowFixture : public ::testing::Test {
     RecordingHelp help;
     ScriptedInput input;
     AppPaths paths;
-    TFormLizenz::StartResult startResult = TFormLizenz::StartResult::Continue;
+    MainWindow::StartResult startResult = MainWindow::StartResult::Continue;
     // The exit code the login window ended the program with; -1 while it runs.
     int endedWith = -1;
 

@@ -1,4 +1,4 @@
-#include "settings/TFormIni.h"
+#include "settings/SettingsWindow.h"
 #include "widgets/BarButton.h"
 
 #include "settings/AppSettings.h"
@@ -15,7 +15,7 @@
 
 using namespace Qt::StringLiterals;
 
-TFormIni::TFormIni(Seams seams, AppSettings& settings, QWidget* parent)
+SettingsWindow::SettingsWindow(Seams seams, AppSettings& settings, QWidget* parent)
     : GradientDialog(u"Einstellungen"_s, QSize(439, 160), parent), m_seams(seams),
       m_settings(settings) {
     setObjectName(u"TFormIni"_s);
@@ -67,14 +67,14 @@ TFormIni::TFormIni(Seams seams, AppSettings& settings, QWidget* parent)
             accept();
     });
     connect(ButtonClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TFormIni::backupRequested);
+    connect(SpeedButton1, &QToolButton::clicked, this, &SettingsWindow::backupRequested);
 }
 
-void TFormIni::open() {
+void SettingsWindow::open() {
     exec();
 }
 
-void TFormIni::showEvent(QShowEvent* event) {
+void SettingsWindow::showEvent(QShowEvent* event) {
     EditPass->clear();
     EditPass->setShown(false);
     readFile();
@@ -82,7 +82,7 @@ void TFormIni::showEvent(QShowEvent* event) {
     GradientDialog::showEvent(event);
 }
 
-void TFormIni::readFile() {
+void SettingsWindow::readFile() {
     const AppSettings::ReadResult read = m_settings.read();
     if (!read.result) {
         m_seams.dialogs.message(this, u"Fehler"_s, read.result.error, MessageIcon::Error);
@@ -97,7 +97,7 @@ void TFormIni::readFile() {
     LastRestore = m_settings.backupFolder();
 }
 
-bool TFormIni::save() {
+bool SettingsWindow::save() {
     const FileResult written =
         m_settings.saveFromSettingsWindow(CheckBox1->isChecked(), EditPass->text(), LastRestore);
     if (!written)

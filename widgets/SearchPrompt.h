@@ -6,10 +6,10 @@ class QLineEdit;
 class QPushButton;
 
 // The search prompt shared by the main window, the contract list and the documents window.
-class TFormFrage : public GradientDialog {
+class SearchPrompt : public GradientDialog {
     Q_OBJECT
   public:
-    explicit TFormFrage(QWidget* parent = nullptr);
+    explicit SearchPrompt(QWidget* parent = nullptr);
 
     // Shows the prompt modally; the trimmed term, empty when the user cancelled.
     QString ask();

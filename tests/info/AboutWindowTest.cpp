@@ -1,4 +1,4 @@
-#include "info/TAboutBox.h"
+#include "info/AboutWindow.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalAnswer.h"
 #include "widgets/ClickableLabel.h"
@@ -14,7 +14,7 @@ class AboutBox : public MainWindowFixture {};
 
 TEST_F(AboutBox, ShowsTheBuildVersionAndTheLinkOpensTheSite) {
     start();
-    whenModalShown<TAboutBox>([](TAboutBox* about) {
+    whenModalShown<AboutWindow>([](AboutWindow* about) {
         EXPECT_EQ(about->Label1->text(), u"Kalvenor SW"_s);
         EXPECT_EQ(about->LabelRelease->text(), u"Release"_s);
         EXPECT_EQ(about->LabelVersion->text(), QStringLiteral(KALVENOR_VERSION));
@@ -27,13 +27,13 @@ TEST_F(AboutBox, ShowsTheBuildVersionAndTheLinkOpensTheSite) {
         QTest::mouseRelease(about->Label5, Qt::LeftButton);
     });
     window().controls().MenuInfo->trigger();
-    EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl(TAboutBox::homepage())});
+    EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl(AboutWindow::homepage())});
     EXPECT_FALSE(windows().about()->isVisible());
 }
 
 TEST(AboutVersion, NoVersionCompiledInReadsNichtVerfuegbar) {
-    EXPECT_EQ(TAboutBox::versionText(QString()), u"Nicht verfügbar"_s);
-    EXPECT_EQ(TAboutBox::versionText(u"1.2.3.4"_s), u"1.2.3.4"_s);
+    EXPECT_EQ(AboutWindow::versionText(QString()), u"Nicht verfügbar"_s);
+    EXPECT_EQ(AboutWindow::versionText(u"1.2.3.4"_s), u"1.2.3.4"_s);
 }
 
 } // namespace

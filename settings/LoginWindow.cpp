@@ -1,4 +1,4 @@
-#include "settings/TFormLogin.h"
+#include "settings/LoginWindow.h"
 #include "widgets/BarButton.h"
 #include "widgets/WindowKey.h"
 
@@ -13,7 +13,7 @@
 
 using namespace Qt::StringLiterals;
 
-TFormLogin::TFormLogin(Seams seams, QWidget* parent)
+LoginWindow::LoginWindow(Seams seams, QWidget* parent)
     : GradientDialog(u"Login"_s, QSize(304, 115), parent), m_seams(seams),
       m_endProgram([](int code) { std::exit(code); }) {
     setObjectName(u"TFormLogin"_s);
@@ -45,28 +45,28 @@ TFormLogin::TFormLogin(Seams seams, QWidget* parent)
     BitBtn1->setDefault(true);
     BitBtn2 = pushButton(this, u"BitBtn2"_s, u"Abbrechen"_s, {168, 72, 120, 30});
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TFormLogin::ok);
-    connect(BitBtn2, &QPushButton::clicked, this, &TFormLogin::cancel);
+    connect(BitBtn1, &QPushButton::clicked, this, &LoginWindow::ok);
+    connect(BitBtn2, &QPushButton::clicked, this, &LoginWindow::cancel);
     connect(ButtonShow, &QToolButton::clicked, this, [this] { showEntry(true); });
     connect(ButtonMask, &QToolButton::clicked, this, [this] { showEntry(false); });
 
     addWindowKey(this, QKeySequence(Qt::Key_F1), [this] { m_seams.help.ShowHelpTopic(6, this); });
 }
 
-bool TFormLogin::passGate(const QString& password) {
+bool LoginWindow::passGate(const QString& password) {
     m_attempts.PassW = password;
     LoginOk = false;
     exec();
     return LoginOk;
 }
 
-void TFormLogin::showEvent(QShowEvent* event) {
+void LoginWindow::showEvent(QShowEvent* event) {
     m_attempts.reset();
     BitBtn1->setEnabled(true);
     GradientDialog::showEvent(event);
 }
 
-void TFormLogin::ok() {
+void LoginWindow::ok() {
     LoginOk = false;
     switch (m_attempts.check(Edit1->text())) {
     case LoginAttempts::Result::Accepted:
@@ -92,13 +92,13 @@ void TFormLogin::ok() {
     }
 }
 
-void TFormLogin::cancel() {
+void LoginWindow::cancel() {
     LoginOk = false;
     m_endProgram(0);
     reject();
 }
 
-void TFormLogin::keyPressEvent(QKeyEvent* event) {
+void LoginWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         cancel();
         return;
@@ -106,7 +106,7 @@ void TFormLogin::keyPressEvent(QKeyEvent* event) {
     GradientDialog::keyPressEvent(event);
 }
 
-void TFormLogin::showEntry(bool shown) {
+void LoginWindow::showEntry(bool shown) {
     Edit1->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
     ButtonShow->setVisible(!shown);
     ButtonMask->setVisible(shown);

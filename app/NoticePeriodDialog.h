@@ -7,10 +7,10 @@ class QLineEdit;
 class QPushButton;
 
 // The notice-period picker: common notice periods in days, a buffer included.
-class TFormTage : public GradientDialog {
+class NoticePeriodDialog : public GradientDialog {
     Q_OBJECT
   public:
-    explicit TFormTage(QWidget* parent = nullptr);
+    explicit NoticePeriodDialog(QWidget* parent = nullptr);
 
     enum Item { OneMonth, ThreeMonths, SixWeeks };
     static int daysOf(int item);

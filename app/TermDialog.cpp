@@ -1,4 +1,4 @@
-#include "app/TFormKosten.h"
+#include "app/TermDialog.h"
 #include "widgets/BarButton.h"
 
 #include "common/Clock.h"
@@ -31,7 +31,7 @@ QLineEdit* labelledEdit(QWidget* parent, const QString& name, const QString& lab
 
 } // namespace
 
-TFormKosten::TFormKosten(Dialogs& dialogs, const Clock& clock, QWidget* parent)
+TermDialog::TermDialog(Dialogs& dialogs, const Clock& clock, QWidget* parent)
     : GradientDialog(u"Datum"_s, QSize(308, 232), parent), m_dialogs(dialogs), m_clock(clock),
       m_term(new QButtonGroup(this)) {
     setObjectName(u"TFormKosten"_s);
@@ -81,21 +81,21 @@ TFormKosten::TFormKosten(Dialogs& dialogs, const Clock& clock, QWidget* parent)
     });
 }
 
-void TFormKosten::selectItem(Item item) {
+void TermDialog::selectItem(Item item) {
     m_term->button(item)->click();
 }
 
-int TFormKosten::selectedItem() const {
+int TermDialog::selectedItem() const {
     return m_term->checkedId();
 }
 
-void TFormKosten::showEvent(QShowEvent* event) {
+void TermDialog::showEvent(QShowEvent* event) {
     Neu = false;
     EditEnde->clear();
     GradientDialog::showEvent(event);
 }
 
-bool TFormKosten::calculateEnd() {
+bool TermDialog::calculateEnd() {
     DeadlineRules::Term term = DeadlineRules::Term::None;
     switch (selectedItem()) {
     case OneYear:

@@ -1,9 +1,9 @@
-#include "documents/TFormDocs.h"
+#include "documents/DocumentsWindow.h"
 #include "widgets/WindowKey.h"
 
-#include "app/TFormFrage.h"
+#include "widgets/SearchPrompt.h"
 #include "documents/DocumentIndex.h"
-#include "documents/TFormFInfo.h"
+#include "documents/FileInfoWindow.h"
 #include "settings/TextHelpers.h"
 #include "widgets/BarButton.h"
 #include "widgets/GradientBar.h"
@@ -56,7 +56,7 @@ class DocsStatusBar : public QWidget {
 
 } // namespace
 
-TFormDocs::TFormDocs(Seams seams, TFormFrage* searchPrompt, QWidget* parent)
+DocumentsWindow::DocumentsWindow(Seams seams, SearchPrompt* searchPrompt, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), m_seams(seams),
       m_searchPrompt(searchPrompt), m_model({{QString(), 10, Kind::Text},
                                              {u"Nr."_s, 50, Kind::Text},
@@ -122,27 +122,27 @@ TFormDocs::TFormDocs(Seams seams, TFormFrage* searchPrompt, QWidget* parent)
     layout->addWidget(ListDocs, 1);
     layout->addWidget(StatusBar1);
 
-    connect(ButtonOpen, &QToolButton::clicked, this, &TFormDocs::addDocument);
+    connect(ButtonOpen, &QToolButton::clicked, this, &DocumentsWindow::addDocument);
     connect(ButtonSave, &QToolButton::clicked, this, [this] { saveIndex(false); });
     connect(ButtonFind, &QToolButton::clicked, this, [this] { search(false); });
-    connect(ToolButtonShow, &QToolButton::clicked, this, &TFormDocs::showDocument);
-    connect(ListDocs, &QTreeView::doubleClicked, this, &TFormDocs::showDocument);
-    connect(ToolButtonDel, &QToolButton::clicked, this, &TFormDocs::deleteEntry);
-    connect(ButtonPrint, &QToolButton::clicked, this, &TFormDocs::printList);
+    connect(ToolButtonShow, &QToolButton::clicked, this, &DocumentsWindow::showDocument);
+    connect(ListDocs, &QTreeView::doubleClicked, this, &DocumentsWindow::showDocument);
+    connect(ToolButtonDel, &QToolButton::clicked, this, &DocumentsWindow::deleteEntry);
+    connect(ButtonPrint, &QToolButton::clicked, this, &DocumentsWindow::printList);
     connect(ButtonQuit, &QToolButton::clicked, this, &QDialog::accept);
-    connect(ListDocs->header(), &QHeaderView::sectionClicked, this, &TFormDocs::columnClicked);
+    connect(ListDocs->header(), &QHeaderView::sectionClicked, this, &DocumentsWindow::columnClicked);
 
     addWindowKey(this, QKeySequence(Qt::Key_F3), [this] { search(true); });
     addWindowKey(this, QKeySequence(Qt::Key_F1), [this] { m_seams.help.ShowHelpTopic(0, this); });
 }
 
-void TFormDocs::open(const QString& key, const QString& dataDir) {
+void DocumentsWindow::open(const QString& key, const QString& dataDir) {
     Unternehmen = key;
     DatenPfad = dataDir;
     exec();
 }
 
-void TFormDocs::showEvent(QShowEvent* event) {
+void DocumentsWindow::showEvent(QShowEvent* event) {
     m_findNext = false;
     m_searchText.clear();
     m_lastHit = -1;
@@ -158,7 +158,7 @@ void TFormDocs::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-void TFormDocs::buildTable() {
+void DocumentsWindow::buildTable() {
     m_model.setRows({});
     const TextFile::ReadResult read = TextFile::read(indexPath());
     if (!read.exists)
@@ -184,7 +184,7 @@ void TFormDocs::buildTable() {
     }
 }
 
-void TFormDocs::addDocument() {
+void DocumentsWindow::addDocument() {
     const QString path =
         m_seams.dialogs.openFileName(this, u"Dokument hinzufügen"_s, QString(), QString());
     if (path.isEmpty())
@@ -202,7 +202,7 @@ void TFormDocs::addDocument() {
     buildTable();
 }
 
-bool TFormDocs::saveIndex(bool silent) {
+bool DocumentsWindow::saveIndex(bool silent) {
     const FileResult written = TextFile::write(indexPath(), m_index);
     if (!written) {
         m_seams.dialogs.message(this, u"Fehler"_s, written.error, MessageIcon::Error);
@@ -214,7 +214,7 @@ bool TFormDocs::saveIndex(bool silent) {
     return true;
 }
 
-void TFormDocs::search(bool findNext) {
+void DocumentsWindow::search(bool findNext) {
     if (findNext)
         m_findNext = true;
     if (!m_findNext) {
@@ -243,14 +243,14 @@ void TFormDocs::search(bool findNext) {
                             MessageIcon::Information);
 }
 
-int TFormDocs::selectedLine() const {
+int DocumentsWindow::selectedLine() const {
     const QModelIndexList selected = ListDocs->selectionModel()->selectedRows();
     if (selected.isEmpty())
         return -1;
     return m_model.rows()[selected.first().row()].value(DocumentIndex::kLineCell).toInt();
 }
 
-void TFormDocs::showDocument() {
+void DocumentsWindow::showDocument() {
     const int line = selectedLine();
     if (line < 0 || line >= m_index.lines.size())
         return;
@@ -265,7 +265,7 @@ void TFormDocs::showDocument() {
         m_info->showFile(path);
 }
 
-void TFormDocs::deleteEntry() {
+void DocumentsWindow::deleteEntry() {
     const int line = selectedLine();
     if (line < 0 || line >= m_index.lines.size())
         return;
@@ -274,7 +274,7 @@ void TFormDocs::deleteEntry() {
     buildTable();
 }
 
-void TFormDocs::columnClicked(int column) {
+void DocumentsWindow::columnClicked(int column) {
     m_reverse = column == m_lastClickedColumn ? 1 - m_reverse : 0;
     m_lastClickedColumn = column;
     m_model.sortBy(column, m_reverse == 1, m_seams.clock.today());
@@ -283,7 +283,7 @@ void TFormDocs::columnClicked(int column) {
                                          m_reverse == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
-ListPrintSettings TFormDocs::printSettings() const {
+ListPrintSettings DocumentsWindow::printSettings() const {
     ListPrintSettings settings;
     settings.leftMargin = 0;
     settings.rightMargin = 0.1;
@@ -293,7 +293,7 @@ ListPrintSettings TFormDocs::printSettings() const {
     return settings;
 }
 
-void TFormDocs::printList() {
+void DocumentsWindow::printList() {
     const bool pdf = m_seams.dialogs.askYesNo(this, kCaption, u"Als PDF speichern?"_s);
     PrintableList list;
     for (int c = 0; c < m_model.columns().size(); ++c) {

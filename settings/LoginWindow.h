@@ -12,10 +12,10 @@ class QToolButton;
 
 // The password gate at program start. It ends the program itself after "Abbrechen" and after
 // the fourth wrong entry.
-class TFormLogin : public GradientDialog {
+class LoginWindow : public GradientDialog {
     Q_OBJECT
   public:
-    TFormLogin(Seams seams, QWidget* parent = nullptr);
+    LoginWindow(Seams seams, QWidget* parent = nullptr);
 
     // Ends the process with an exit code; tests watch it instead.
     void setEndProgram(std::function<void(int)> endProgram) {

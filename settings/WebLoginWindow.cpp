@@ -1,4 +1,4 @@
-#include "settings/TFormWebLog.h"
+#include "settings/WebLoginWindow.h"
 #include "widgets/BarButton.h"
 
 #include "common/WebAddress.h"
@@ -37,7 +37,7 @@ QToolButton* sideButton(QWidget* parent, const QString& name, const QIcon& icon,
 
 } // namespace
 
-TFormWebLog::TFormWebLog(Seams seams, QByteArray cipherKey, QWidget* parent)
+WebLoginWindow::WebLoginWindow(Seams seams, QByteArray cipherKey, QWidget* parent)
     : GradientDialog(u"Logindaten"_s, QSize(369, 204), parent), m_seams(seams),
       m_store(QString(), std::move(cipherKey)) {
     Timer5 = new QTimer(this);
@@ -77,23 +77,23 @@ TFormWebLog::TFormWebLog(Seams seams, QByteArray cipherKey, QWidget* parent)
     Button3->setToolTip(copyHint);
 
     Timer5->setInterval(kPastePollMs);
-    connect(Timer5, &QTimer::timeout, this, &TFormWebLog::pollPaste);
-    connect(Button1, &QToolButton::clicked, this, &TFormWebLog::openSite);
+    connect(Timer5, &QTimer::timeout, this, &WebLoginWindow::pollPaste);
+    connect(Button1, &QToolButton::clicked, this, &WebLoginWindow::openSite);
     connect(Button2, &QToolButton::clicked, this, [this] { copyForPaste(EditUser); });
     connect(Button3, &QToolButton::clicked, this, [this] { copyForPaste(EditPass); });
-    connect(ButtonSave, &QPushButton::clicked, this, &TFormWebLog::save);
+    connect(ButtonSave, &QPushButton::clicked, this, &WebLoginWindow::save);
     connect(ButtonClose, &QPushButton::clicked, this, &QDialog::reject);
     // Quitting empties it too, before Qt would hand the clipboard to a clipboard manager.
-    connect(qApp, &QCoreApplication::aboutToQuit, this, &TFormWebLog::clearOwnClipboard);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &WebLoginWindow::clearOwnClipboard);
 }
 
-void TFormWebLog::open(const QString& url, const QString& dataDir) {
+void WebLoginWindow::open(const QString& url, const QString& dataDir) {
     EditUrl->setText(url);
     DatenDir = dataDir;
     exec();
 }
 
-void TFormWebLog::showEvent(QShowEvent* event) {
+void WebLoginWindow::showEvent(QShowEvent* event) {
     EditUser->clear();
     EditPass->clear();
     EditPass->setShown(false);
@@ -113,25 +113,25 @@ void TFormWebLog::showEvent(QShowEvent* event) {
 
 // Esc, the close box and "Schliessen" all end here: a login copied for pasting must not stay in
 // the clipboard once the window is gone.
-void TFormWebLog::hideEvent(QHideEvent* event) {
+void WebLoginWindow::hideEvent(QHideEvent* event) {
     Timer5->stop();
     clearOwnClipboard();
     GradientDialog::hideEvent(event);
 }
 
-void TFormWebLog::clearOwnClipboard() {
+void WebLoginWindow::clearOwnClipboard() {
     if (!m_clipboardValue.isEmpty() && m_seams.desktop.clipboardText() == m_clipboardValue)
         m_seams.desktop.setClipboardText(QString());
     m_clipboardValue.clear();
 }
 
-void TFormWebLog::save() {
+void WebLoginWindow::save() {
     const FileResult saved = m_store.save(EditUrl->text(), EditUser->text(), EditPass->text());
     if (!saved)
         m_seams.dialogs.message(this, u"Fehler"_s, saved.error, MessageIcon::Error);
 }
 
-void TFormWebLog::openSite() {
+void WebLoginWindow::openSite() {
     const QString address = TrimText(EditUrl->text());
     if (address.isEmpty())
         return;
@@ -146,7 +146,7 @@ void TFormWebLog::openSite() {
         MessageIcon::Warning);
 }
 
-void TFormWebLog::copyForPaste(QLineEdit* source) {
+void WebLoginWindow::copyForPaste(QLineEdit* source) {
     source->selectAll();
     m_pasteValue = source->text();
     m_clipboardValue = m_pasteValue;
@@ -160,7 +160,7 @@ void TFormWebLog::copyForPaste(QLineEdit* source) {
     }
 }
 
-void TFormWebLog::pollPaste() {
+void WebLoginWindow::pollPaste() {
     if (!m_seams.input.leftButtonDown())
         return;
     Timer5->stop();
@@ -171,7 +171,7 @@ void TFormWebLog::pollPaste() {
 }
 
 // Empties the clipboard after a while, unless the user has copied something else meanwhile.
-void TFormWebLog::clearClipboardLater(const QString& value, int milliseconds) {
+void WebLoginWindow::clearClipboardLater(const QString& value, int milliseconds) {
     QTimer::singleShot(milliseconds, this, [this, value] {
         if (m_seams.desktop.clipboardText() == value)
             m_seams.desktop.setClipboardText(QString());

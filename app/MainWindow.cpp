@@ -1,19 +1,19 @@
-#include "app/TFormLizenz.h"
+#include "app/MainWindow.h"
 
 #include "app/PictureStrip.h"
 #include "app/ProgramData.h"
-#include "app/TFormKosten.h"
-#include "app/TFormTage.h"
+#include "app/TermDialog.h"
+#include "app/NoticePeriodDialog.h"
 #include "app/WindowSet.h"
-#include "backup/TFormBackup.h"
+#include "backup/BackupWindow.h"
 #include "common/DateText.h"
 #include "common/ProgramConfig.h"
 #include "common/SafeWrite.h"
 #include "documents/DocumentIndex.h"
 #include "lists/ContractRows.h"
-#include "lists/TFormAppListe.h"
+#include "lists/ContractListWindow.h"
 #include "settings/AppSettings.h"
-#include "settings/TFormLogin.h"
+#include "settings/LoginWindow.h"
 #include "settings/TextHelpers.h"
 #include "widgets/ClickableLabel.h"
 #include "widgets/Gradient.h"
@@ -43,7 +43,7 @@ constexpr qsizetype kLongFieldPreview = 1000;
 
 } // namespace
 
-TFormLizenz::TFormLizenz(ProgramData& data, Seams seams, QWidget* parent)
+MainWindow::MainWindow(ProgramData& data, Seams seams, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_paths(data.paths()), m_seams(seams), m_settings(data.settings()), m_ui(this),
@@ -66,19 +66,19 @@ TFormLizenz::TFormLizenz(ProgramData& data, Seams seams, QWidget* parent)
     connectActions();
 }
 
-TFormLizenz::~TFormLizenz() = default;
+MainWindow::~MainWindow() = default;
 
-void TFormLizenz::connectActions() {
-    connect(m_ui.ButtonFirst, &QToolButton::clicked, this, &TFormLizenz::firstRecord);
-    connect(m_ui.ButtonBack, &QToolButton::clicked, this, &TFormLizenz::previousRecord);
-    connect(m_ui.ButtonNext, &QToolButton::clicked, this, &TFormLizenz::nextRecord);
-    connect(m_ui.ButtonLast, &QToolButton::clicked, this, &TFormLizenz::lastRecord);
+void MainWindow::connectActions() {
+    connect(m_ui.ButtonFirst, &QToolButton::clicked, this, &MainWindow::firstRecord);
+    connect(m_ui.ButtonBack, &QToolButton::clicked, this, &MainWindow::previousRecord);
+    connect(m_ui.ButtonNext, &QToolButton::clicked, this, &MainWindow::nextRecord);
+    connect(m_ui.ButtonLast, &QToolButton::clicked, this, &MainWindow::lastRecord);
     connect(m_ui.ButtonSave, &QToolButton::clicked, this, [this] { SaveRecord(); });
-    connect(m_ui.ButtonClear, &QToolButton::clicked, this, &TFormLizenz::newRecord);
-    connect(m_ui.ToolButtonDel, &QToolButton::clicked, this, &TFormLizenz::deleteRecord);
+    connect(m_ui.ButtonClear, &QToolButton::clicked, this, &MainWindow::newRecord);
+    connect(m_ui.ToolButtonDel, &QToolButton::clicked, this, &MainWindow::deleteRecord);
     connect(m_ui.ToolButton1, &QToolButton::clicked, this,
             [this] { m_ui.PopupMenu1->popup(frameGeometry().topLeft() + QPoint(300, 55)); });
-    connect(m_ui.MenuBeenden, &QAction::triggered, this, &TFormLizenz::quit);
+    connect(m_ui.MenuBeenden, &QAction::triggered, this, &MainWindow::quit);
 
     connect(m_ui.ButtonFrist, &QToolButton::clicked, this,
             [this] { m_deadlines.RecalcCancelDate(); });
@@ -93,7 +93,7 @@ void TFormLizenz::connectActions() {
     connectTools();
 }
 
-TFormLizenz::StartResult TFormLizenz::runStartSequence() {
+MainWindow::StartResult MainWindow::runStartSequence() {
     m_password.clear();
     m_autoExtend = false;
     m_search.SearchPos = -1;
@@ -126,7 +126,7 @@ TFormLizenz::StartResult TFormLizenz::runStartSequence() {
     return StartResult::Continue;
 }
 
-bool TFormLizenz::readSettings() {
+bool MainWindow::readSettings() {
     if (const AppSettings::ReadResult read = m_settings.read(); !read.result) {
         showFileError(read.result);
         return false;
@@ -139,7 +139,7 @@ bool TFormLizenz::readSettings() {
 }
 
 // A Thunderbird installation becomes the mail program, and the settings file keeps its path.
-void TFormLizenz::takeThunderbird() {
+void MainWindow::takeThunderbird() {
     const QString thunderbird = locateThunderbird(m_paths.thunderbirdPlaces);
     if (thunderbird.isEmpty())
         return;
@@ -148,7 +148,7 @@ void TFormLizenz::takeThunderbird() {
         showFileError(written);
 }
 
-void TFormLizenz::LoadData() {
+void MainWindow::LoadData() {
     const ContractData::LoadResult loaded = m_data.load();
     if (!loaded.exists)
         return;
@@ -160,7 +160,7 @@ void TFormLizenz::LoadData() {
     showStatus();
 }
 
-void TFormLizenz::ShowLine(const QString& line) {
+void MainWindow::ShowLine(const QString& line) {
     m_ui.LabelZusatz->setText(kDefaultExtraLabel);
     const ContractRecord record = ContractRecord::fromLine(line);
     m_longFields.clear();
@@ -176,12 +176,12 @@ void TFormLizenz::ShowLine(const QString& line) {
     m_deadlines.rememberDeadlineBasis();
 }
 
-void TFormLizenz::GetRecord() {
+void MainWindow::GetRecord() {
     m_data.NewRecord = false;
     ShowLine(m_data.currentLine());
 }
 
-bool TFormLizenz::SaveRecord() {
+bool MainWindow::SaveRecord() {
     m_deadlines.recalcIfBasisChanged();
     if (TrimText(m_ui.edit(ContractField::Company)->text()).isEmpty() ||
         TrimText(m_ui.edit(ContractField::Email)->text()).isEmpty()) {
@@ -207,7 +207,7 @@ bool TFormLizenz::SaveRecord() {
 
 // A field of many megabytes would keep a line edit busy for seconds and take gigabytes to lay
 // out: it is shown shortened and read-only, and stored back unchanged.
-void TFormLizenz::showField(int index, const QString& text) {
+void MainWindow::showField(int index, const QString& text) {
     QLineEdit* edit = m_ui.edits[index];
     const bool tooLong = text.size() > kLongestEditableField;
     if (!tooLong && !m_readOnlyTips.contains(index)) {
@@ -229,7 +229,7 @@ void TFormLizenz::showField(int index, const QString& text) {
     edit->setText(text);
 }
 
-void TFormLizenz::ClearFields() {
+void MainWindow::ClearFields() {
     m_longFields.clear();
     for (int i = 0; i < ContractRecord::EditFieldCount; ++i)
         showField(i, QString());
@@ -244,14 +244,14 @@ void TFormLizenz::ClearFields() {
     m_deadlines.rememberDeadlineBasis();
 }
 
-void TFormLizenz::saveQuestion() {
+void MainWindow::saveQuestion() {
     m_deadlines.recalcIfBasisChanged();
     if (m_data.NewRecord || m_data.Modified)
         askToSaveChanges();
     m_data.Modified = false;
 }
 
-void TFormLizenz::firstRecord() {
+void MainWindow::firstRecord() {
     if (m_data.count() == 0)
         return;
     saveQuestion();
@@ -259,7 +259,7 @@ void TFormLizenz::firstRecord() {
     GetRecord();
 }
 
-void TFormLizenz::previousRecord() {
+void MainWindow::previousRecord() {
     if (m_data.count() == 0)
         return;
     saveQuestion();
@@ -271,7 +271,7 @@ void TFormLizenz::previousRecord() {
     GetRecord();
 }
 
-void TFormLizenz::nextRecord() {
+void MainWindow::nextRecord() {
     if (m_data.count() == 0)
         return;
     saveQuestion();
@@ -283,7 +283,7 @@ void TFormLizenz::nextRecord() {
     GetRecord();
 }
 
-void TFormLizenz::lastRecord() {
+void MainWindow::lastRecord() {
     if (m_data.count() == 0)
         return;
     saveQuestion();
@@ -292,13 +292,13 @@ void TFormLizenz::lastRecord() {
 }
 
 // Unsaved changes of the shown record are dropped without a question.
-void TFormLizenz::newRecord() {
+void MainWindow::newRecord() {
     m_data.NewRecord = true;
     m_data.CurIndex = m_data.count();
     ClearFields();
 }
 
-void TFormLizenz::deleteRecord() {
+void MainWindow::deleteRecord() {
     if (m_data.count() == 0 || m_data.CurIndex < 0)
         return;
     if (!m_seams.dialogs.askYesNo(this, kCaption, u"Datensatz löschen?"_s))
@@ -321,7 +321,7 @@ void TFormLizenz::deleteRecord() {
     m_data.Modified = false;
 }
 
-void TFormLizenz::quit() {
+void MainWindow::quit() {
     if (!mayQuitDuringBackup())
         return;
     m_deadlines.recalcIfBasisChanged();
@@ -331,7 +331,7 @@ void TFormLizenz::quit() {
     close();
 }
 
-void TFormLizenz::bringToFront() {
+void MainWindow::bringToFront() {
     if (isMinimized())
         showNormal();
     show();
@@ -339,15 +339,15 @@ void TFormLizenz::bringToFront() {
     activateWindow();
 }
 
-void TFormLizenz::askToSaveChanges() {
+void MainWindow::askToSaveChanges() {
     if (m_seams.dialogs.askYesNo(this, kCaption, u"Änderungen speichern?"_s))
         SaveRecord();
 }
 
 // A backup that runs when the program is to end: the user decides whether to abort it. The
 // program then ends once the run has finished.
-bool TFormLizenz::mayQuitDuringBackup() {
-    TFormBackup* backup = m_windows ? m_windows->backupIfBuilt() : nullptr;
+bool MainWindow::mayQuitDuringBackup() {
+    BackupWindow* backup = m_windows ? m_windows->backupIfBuilt() : nullptr;
     if (!backup || !backup->isRunning())
         return true;
     if (backup->askToAbortAndClose())
@@ -355,7 +355,7 @@ bool TFormLizenz::mayQuitDuringBackup() {
     return false;
 }
 
-void TFormLizenz::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     if (!mayQuitDuringBackup()) {
         event->ignore();
         return;
@@ -367,14 +367,14 @@ void TFormLizenz::closeEvent(QCloseEvent* event) {
     emit closed();
 }
 
-void TFormLizenz::paintEvent(QPaintEvent*) {
+void MainWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     Gradient::paintVertical(
         painter, QRect(MainWindowControls::kGradientLeft, MainWindowControls::kGradientTop,
                        MainWindowControls::kGradientWidth, MainWindowControls::kGradientHeight));
 }
 
-void TFormLizenz::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
     if (!m_centred && screen()) {
         m_centred = true;
         const QRect desktop = screen()->availableGeometry();
@@ -383,22 +383,22 @@ void TFormLizenz::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
 }
 
-void TFormLizenz::showStatus() {
+void MainWindow::showStatus() {
     // An empty list has no shown record: "0 von 0" rather than "1 von 0".
     const int position = m_data.count() == 0 ? 0 : m_data.CurIndex + 1;
     m_ui.StatusBar1->setText(MainStatus::Position, QString::number(position));
     m_ui.StatusBar1->setText(MainStatus::Count, QString::number(m_data.count()));
 }
 
-void TFormLizenz::showFileError(const FileResult& result) {
+void MainWindow::showFileError(const FileResult& result) {
     m_seams.dialogs.message(this, u"Fehler"_s, result.error, MessageIcon::Error);
 }
 
-void TFormLizenz::information(const QString& text) {
+void MainWindow::information(const QString& text) {
     m_seams.dialogs.message(this, kCaption, text, MessageIcon::Information);
 }
 
-ContractRecord TFormLizenz::shownRecord() const {
+ContractRecord MainWindow::shownRecord() const {
     ContractRecord record;
     for (int i = 0; i < ContractRecord::EditFieldCount; ++i)
         record.fields[i] = m_longFields.value(i, m_ui.edits[i]->text());

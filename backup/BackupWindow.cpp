@@ -1,10 +1,10 @@
-#include "backup/TFormBackup.h"
+#include "backup/BackupWindow.h"
 #include "widgets/BarButton.h"
 #include "widgets/WindowKey.h"
 
 #include "backup/BackupFileList.h"
 #include "backup/BackupHistory.h"
-#include "backup/TFormHistory.h"
+#include "backup/HistoryWindow.h"
 #include "common/DateText.h"
 #include "common/ProgramConfig.h"
 #include "settings/TextHelpers.h"
@@ -59,7 +59,7 @@ QString withSlash(const QString& path) {
 
 } // namespace
 
-TFormBackup::TFormBackup(Seams seams, QString configFile, QWidget* parent)
+BackupWindow::BackupWindow(Seams seams, QString configFile, QWidget* parent)
     : GradientDialog(u"Backup/Restore"_s, QSize(420, 470), parent), m_seams(seams),
       m_configFile(std::move(configFile)) {
     setObjectName(u"TFormBackup"_s);
@@ -71,12 +71,12 @@ TFormBackup::TFormBackup(Seams seams, QString configFile, QWidget* parent)
     CheckBox1->setChecked(ProgramConfig(m_configFile).packFiles());
 }
 
-void TFormBackup::setWindows(TFormHistory* history, TFormRestInf* notice) {
+void BackupWindow::setWindows(HistoryWindow* history, RestoreNotice* notice) {
     m_history = history;
     m_notice = notice;
 }
 
-void TFormBackup::buildLayout() {
+void BackupWindow::buildLayout() {
     const QStyle* s = style();
     ToolButton1 = button(this, u"ToolButton1"_s, u"Neu"_s, s->standardIcon(QStyle::SP_FileIcon),
                          {8, 2, 32, 30});
@@ -154,18 +154,18 @@ void TFormBackup::buildLayout() {
     MenuBeenden = Popup1->addAction(u"Beenden"_s);
 }
 
-void TFormBackup::connectControls() {
-    connect(ToolButton1, &QToolButton::clicked, this, &TFormBackup::clearWindow);
-    connect(ToolButton6, &QToolButton::clicked, this, &TFormBackup::runBackup);
-    connect(ButtonRestore, &QToolButton::clicked, this, &TFormBackup::runRestore);
-    connect(ToolButton11, &QToolButton::clicked, this, &TFormBackup::abort);
+void BackupWindow::connectControls() {
+    connect(ToolButton1, &QToolButton::clicked, this, &BackupWindow::clearWindow);
+    connect(ToolButton6, &QToolButton::clicked, this, &BackupWindow::runBackup);
+    connect(ButtonRestore, &QToolButton::clicked, this, &BackupWindow::runRestore);
+    connect(ToolButton11, &QToolButton::clicked, this, &BackupWindow::abort);
     connect(ButtonSettings, &QToolButton::clicked, this,
             [this] { Popup1->popup(frameGeometry().topLeft() + QPoint(250, 55)); });
-    connect(MenuHistorie, &QAction::triggered, this, &TFormBackup::openHistory);
+    connect(MenuHistorie, &QAction::triggered, this, &BackupWindow::openHistory);
     connect(MenuBeenden, &QAction::triggered, this, &QDialog::accept);
     connect(ButtonClose, &QPushButton::clicked, this, &QDialog::accept);
-    connect(ButtonZiel, &QToolButton::clicked, this, &TFormBackup::chooseBackupFolder);
-    connect(SpeedButton3, &QToolButton::clicked, this, &TFormBackup::removeSelected);
+    connect(ButtonZiel, &QToolButton::clicked, this, &BackupWindow::chooseBackupFolder);
+    connect(SpeedButton3, &QToolButton::clicked, this, &BackupWindow::removeSelected);
     connect(ButtonOpen2, &QToolButton::clicked, this,
             [this] { openInFileManager(TrimText(EditDir->text())); });
     connect(ButtonOpen3, &QToolButton::clicked, this,
@@ -176,14 +176,14 @@ void TFormBackup::connectControls() {
     addWindowKey(this, QKeySequence(Qt::Key_F1), [this] { m_seams.help.ShowHelpTopic(20, this); });
 }
 
-void TFormBackup::open(const QString& dataDir, const QString& backupDir) {
+void BackupWindow::open(const QString& dataDir, const QString& backupDir) {
     DataPfad = dataDir;
     IniPath = dataDir;
     BackupDir = backupDir;
     exec();
 }
 
-void TFormBackup::showEvent(QShowEvent* event) {
+void BackupWindow::showEvent(QShowEvent* event) {
     clearWindow();
     m_abort = false;
     LabelDatum->setText(DateText::format(m_seams.clock.today()));
@@ -194,12 +194,12 @@ void TFormBackup::showEvent(QShowEvent* event) {
     GradientDialog::showEvent(event);
 }
 
-void TFormBackup::hideEvent(QHideEvent* event) {
+void BackupWindow::hideEvent(QHideEvent* event) {
     BackupDir = TrimText(EditZielDir->text());
     GradientDialog::hideEvent(event);
 }
 
-void TFormBackup::clearWindow() {
+void BackupWindow::clearWindow() {
     ListBox1->clear();
     EditDir->clear();
     EditZielDir->clear();
@@ -208,25 +208,25 @@ void TFormBackup::clearWindow() {
     LabelCount->setText(u"0 Elemente"_s);
 }
 
-void TFormBackup::buildFileList(const QString& dataDir) {
+void BackupWindow::buildFileList(const QString& dataDir) {
     ListBox1->clear();
     if (QFileInfo(TrimText(dataDir)).isDir())
         ListBox1->addItems(backupFileList(TrimText(dataDir)));
     showCount();
 }
 
-QStringList TFormBackup::fileList() const {
+QStringList BackupWindow::fileList() const {
     QStringList entries;
     for (int i = 0; i < ListBox1->count(); ++i)
         entries.append(ListBox1->item(i)->text());
     return entries;
 }
 
-void TFormBackup::showCount() {
+void BackupWindow::showCount() {
     LabelCount->setText(u"%1 Elemente"_s.arg(ListBox1->count()));
 }
 
-bool TFormBackup::askToAbortAndClose() {
+bool BackupWindow::askToAbortAndClose() {
     if (!m_running)
         return true;
     if (!m_seams.dialogs.askYesNo(this, kCaption, u"Backup abbrechen?"_s))
@@ -236,7 +236,7 @@ bool TFormBackup::askToAbortAndClose() {
     return true;
 }
 
-void TFormBackup::done(int result) {
+void BackupWindow::done(int result) {
     if (m_running) {
         askToAbortAndClose(); // the window closes once the run has ended
         return;
@@ -244,18 +244,18 @@ void TFormBackup::done(int result) {
     GradientDialog::done(result);
 }
 
-void TFormBackup::removeSelected() {
+void BackupWindow::removeSelected() {
     qDeleteAll(ListBox1->selectedItems());
     showCount();
     Balken->setValue(0);
 }
 
-void TFormBackup::setProgress(int percent) {
+void BackupWindow::setProgress(int percent) {
     Balken->setValue(percent);
     QApplication::processEvents();
 }
 
-void TFormBackup::chooseBackupFolder() {
+void BackupWindow::chooseBackupFolder() {
     const QString current = TrimText(EditZielDir->text());
     Label4->clear();
     const QString chosen = m_seams.dialogs.existingFolder(
@@ -269,7 +269,7 @@ void TFormBackup::chooseBackupFolder() {
     BackupDir = TrimText(EditZielDir->text());
 }
 
-void TFormBackup::openInFileManager(const QString& path) {
+void BackupWindow::openInFileManager(const QString& path) {
     if (path.isEmpty())
         return;
     const QFileInfo info(path);
@@ -279,7 +279,7 @@ void TFormBackup::openInFileManager(const QString& path) {
                                 MessageIcon::Information);
 }
 
-void TFormBackup::openListEntry() {
+void BackupWindow::openListEntry() {
     if (ListBox1->count() == 0)
         return;
     QListWidgetItem* item = ListBox1->currentItem() ? ListBox1->currentItem() : ListBox1->item(0);
@@ -290,7 +290,7 @@ void TFormBackup::openListEntry() {
         m_seams.dialogs.message(this, kCaption, u"File not found"_s, MessageIcon::Information);
 }
 
-bool TFormBackup::eventFilter(QObject* watched, QEvent* event) {
+bool BackupWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonDblClick) {
         if (watched == ListBox1->viewport())
             openListEntry();
@@ -300,7 +300,7 @@ bool TFormBackup::eventFilter(QObject* watched, QEvent* event) {
     return GradientDialog::eventFilter(watched, event);
 }
 
-void TFormBackup::setRunning(bool running) {
+void BackupWindow::setRunning(bool running) {
     m_running = running;
     for (QToolButton* b : {ToolButton1, ToolButton6, ButtonRestore})
         b->setEnabled(!running);
@@ -312,14 +312,14 @@ void TFormBackup::setRunning(bool running) {
     emit runFinished();
 }
 
-void TFormBackup::closeIfAsked() {
+void BackupWindow::closeIfAsked() {
     if (!m_closeAfterRun)
         return;
     m_closeAfterRun = false;
     GradientDialog::done(QDialog::Rejected);
 }
 
-void TFormBackup::runBackup() {
+void BackupWindow::runBackup() {
     if (m_running)
         return;
     m_abort = false;
@@ -361,7 +361,7 @@ void TFormBackup::runBackup() {
     closeIfAsked();
 }
 
-void TFormBackup::finishBackup(const BackupOutcome& outcome) {
+void BackupWindow::finishBackup(const BackupOutcome& outcome) {
     if (outcome.target.isEmpty()) {
         // Nothing was written: entries read into an archive that never came are not saved.
         for (int i = 0; i < ListBox1->count() && i < m_runEntries.size(); ++i)
@@ -404,12 +404,12 @@ void TFormBackup::finishBackup(const BackupOutcome& outcome) {
     openInFileManager(outcome.target);
 }
 
-bool TFormBackup::endOnMissingFile(const QString& path) {
+bool BackupWindow::endOnMissingFile(const QString& path) {
     return m_seams.dialogs.askYesNo(this, u"Bestätigen"_s,
                                     path + u"  Sicherung abgebrochen oder Dateifehler!"_s);
 }
 
-bool TFormBackup::abortRequested() {
+bool BackupWindow::abortRequested() {
     QApplication::processEvents();
     if (!m_abort)
         return false;
@@ -417,11 +417,11 @@ bool TFormBackup::abortRequested() {
     return true;
 }
 
-void TFormBackup::progress(int percent) {
+void BackupWindow::progress(int percent) {
     setProgress(percent);
 }
 
-void TFormBackup::saved(int index) {
+void BackupWindow::saved(int index) {
     if (QListWidgetItem* item = ListBox1->item(index))
         item->setText(u"  "_s);
 }

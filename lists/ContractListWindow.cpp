@@ -1,7 +1,7 @@
-#include "lists/TFormAppListe.h"
+#include "lists/ContractListWindow.h"
 #include "widgets/WindowKey.h"
 
-#include "app/TFormFrage.h"
+#include "widgets/SearchPrompt.h"
 #include "lists/PrintLayout.h"
 #include "widgets/BarButton.h"
 #include "widgets/GradientBar.h"
@@ -26,7 +26,7 @@ const QString kRowsLabel = u"  Datensätze: "_s;
 
 } // namespace
 
-TFormAppListe::TFormAppListe(Seams seams, TFormFrage* searchPrompt, QWidget* parent)
+ContractListWindow::ContractListWindow(Seams seams, SearchPrompt* searchPrompt, QWidget* parent)
     : QWidget(parent, Qt::Window), m_seams(seams), m_searchPrompt(searchPrompt),
       m_model({{QString(), 5, ListTableModel::CompareKind::Text},
                {u"SatzNr"_s, 60, ListTableModel::CompareKind::Integer},
@@ -91,18 +91,18 @@ TFormAppListe::TFormAppListe(Seams seams, TFormFrage* searchPrompt, QWidget* par
     layout->addWidget(StatusBar1);
     resize(kWindowSize);
 
-    connect(ToolButton1, &QToolButton::clicked, this, &TFormAppListe::pick);
-    connect(MyList, &QTreeView::doubleClicked, this, &TFormAppListe::pick);
-    connect(ToolButton2, &QToolButton::clicked, this, &TFormAppListe::printList);
-    connect(ToolButton4, &QToolButton::clicked, this, &TFormAppListe::searchList);
-    connect(ButtonSave, &QToolButton::clicked, this, &TFormAppListe::savePdf);
+    connect(ToolButton1, &QToolButton::clicked, this, &ContractListWindow::pick);
+    connect(MyList, &QTreeView::doubleClicked, this, &ContractListWindow::pick);
+    connect(ToolButton2, &QToolButton::clicked, this, &ContractListWindow::printList);
+    connect(ToolButton4, &QToolButton::clicked, this, &ContractListWindow::searchList);
+    connect(ButtonSave, &QToolButton::clicked, this, &ContractListWindow::savePdf);
     connect(ButtonClose, &QToolButton::clicked, this, &QWidget::close);
-    connect(MyList->header(), &QHeaderView::sectionClicked, this, &TFormAppListe::columnClicked);
+    connect(MyList->header(), &QHeaderView::sectionClicked, this, &ContractListWindow::columnClicked);
 
     addWindowKey(this, QKeySequence(Qt::Key_F1), [this] { m_seams.help.ShowHelpTopic(60, this); });
 }
 
-void TFormAppListe::showRows(QVector<QStringList> rows, const QString& dataDir) {
+void ContractListWindow::showRows(QVector<QStringList> rows, const QString& dataDir) {
     m_model.setRows(std::move(rows));
     m_sorted = false;
     MyList->header()->setSortIndicator(-1, Qt::AscendingOrder);
@@ -114,12 +114,12 @@ void TFormAppListe::showRows(QVector<QStringList> rows, const QString& dataDir) 
     activateWindow();
 }
 
-void TFormAppListe::clearRows() {
+void ContractListWindow::clearRows() {
     m_model.setRows({});
     showRowCount();
 }
 
-void TFormAppListe::refillRows(QVector<QStringList> rows) {
+void ContractListWindow::refillRows(QVector<QStringList> rows) {
     m_model.setRows(std::move(rows));
     if (m_sorted)
         m_model.sortBy(m_sortColumn, m_reverse == 1, m_seams.clock.today());
@@ -127,7 +127,7 @@ void TFormAppListe::refillRows(QVector<QStringList> rows) {
     showRowCount();
 }
 
-void TFormAppListe::showEvent(QShowEvent* event) {
+void ContractListWindow::showEvent(QShowEvent* event) {
     SatzNr = -1;
     m_reverse = 1;
     resize(kWindowSize);
@@ -137,7 +137,7 @@ void TFormAppListe::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
 }
 
-void TFormAppListe::resizeEvent(QResizeEvent* event) {
+void ContractListWindow::resizeEvent(QResizeEvent* event) {
     const int indent = PrintLayout::round(width() / 2.0 - 70);
     int x = indent;
     for (QToolButton* button : {ToolButton1, ToolButton2, ToolButton4, ButtonSave, ButtonClose}) {
@@ -147,7 +147,7 @@ void TFormAppListe::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
 }
 
-void TFormAppListe::pick() {
+void ContractListWindow::pick() {
     const QModelIndexList selected = MyList->selectionModel()->selectedRows();
     if (!selected.isEmpty())
         SatzNr = m_model.rows()[selected.first().row()].value(1).toInt();
@@ -156,7 +156,7 @@ void TFormAppListe::pick() {
     close();
 }
 
-void TFormAppListe::columnClicked(int column) {
+void ContractListWindow::columnClicked(int column) {
     m_reverse = column == m_lastClickedColumn ? 1 - m_reverse : 0;
     m_lastClickedColumn = column;
     m_sortColumn = column;
@@ -166,7 +166,7 @@ void TFormAppListe::columnClicked(int column) {
                                        m_reverse == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
-void TFormAppListe::searchList() {
+void ContractListWindow::searchList() {
     SuchBegriff = m_searchPrompt ? m_searchPrompt->ask() : QString();
     if (SuchBegriff.isEmpty())
         return;
@@ -184,15 +184,15 @@ void TFormAppListe::searchList() {
     MyList->scrollTo(index);
 }
 
-void TFormAppListe::printList() {
+void ContractListWindow::printList() {
     print(m_seams.dialogs.askYesNo(this, u"Kalvenor"_s, u"Als PDF speichern?"_s));
 }
 
-void TFormAppListe::savePdf() {
+void ContractListWindow::savePdf() {
     print(true);
 }
 
-PrintableList TFormAppListe::printable() const {
+PrintableList ContractListWindow::printable() const {
     PrintableList list;
     for (int c = 0; c < m_model.columns().size(); ++c) {
         list.captions.append(m_model.columns()[c].caption);
@@ -202,14 +202,14 @@ PrintableList TFormAppListe::printable() const {
     return list;
 }
 
-ListPrintSettings TFormAppListe::printSettings() const {
+ListPrintSettings ContractListWindow::printSettings() const {
     ListPrintSettings settings;
     settings.jobName = u"Listview Print"_s;
     settings.pdfFile = DatenDir + u"listefaellige.pdf"_s;
     return settings;
 }
 
-void TFormAppListe::print(bool pdf) {
+void ContractListWindow::print(bool pdf) {
     QString printer;
     const PrintOutcome outcome =
         PrintListView(this, printable(), pdf, printSettings(), m_seams, &printer);
@@ -224,6 +224,6 @@ void TFormAppListe::print(bool pdf) {
     });
 }
 
-void TFormAppListe::showRowCount() {
+void ContractListWindow::showRowCount() {
     StatusBar1->setText(1, QString::number(m_model.rowCount()));
 }

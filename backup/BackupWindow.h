@@ -13,16 +13,16 @@ class QMenu;
 class QPushButton;
 class QToolButton;
 class StatusPanels;
-class TFormHistory;
-class TFormRestInf;
+class HistoryWindow;
+class RestoreNotice;
 
 // Backs the data folder up into a ZIP archive or as plain copies, restores a backup, and shows
 // the history of backup runs.
-class TFormBackup : public GradientDialog, private BackupObserver {
+class BackupWindow : public GradientDialog, private BackupObserver {
     Q_OBJECT
   public:
-    TFormBackup(Seams seams, QString configFile, QWidget* parent = nullptr);
-    void setWindows(TFormHistory* history, TFormRestInf* notice);
+    BackupWindow(Seams seams, QString configFile, QWidget* parent = nullptr);
+    void setWindows(HistoryWindow* history, RestoreNotice* notice);
 
     // Shows the window modally; afterwards `BackupDir` holds the backup folder.
     void open(const QString& dataDir, const QString& backupDir);
@@ -99,8 +99,8 @@ class TFormBackup : public GradientDialog, private BackupObserver {
 
     Seams m_seams;
     QString m_configFile;
-    TFormHistory* m_history = nullptr;
-    TFormRestInf* m_notice = nullptr;
+    HistoryWindow* m_history = nullptr;
+    RestoreNotice* m_notice = nullptr;
     bool m_abort = false;
     bool m_running = false;
     bool m_closeAfterRun = false;

@@ -1,4 +1,4 @@
-#include "backup/TFormHistory.h"
+#include "backup/HistoryWindow.h"
 #include "widgets/WindowKey.h"
 
 #include "settings/TextHelpers.h"
@@ -19,7 +19,7 @@ namespace {
 constexpr QSize kButton(32, 30);
 }
 
-TFormHistory::TFormHistory(Seams seams, QWidget* parent)
+HistoryWindow::HistoryWindow(Seams seams, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                           Qt::WindowCloseButtonHint),
       m_seams(seams) {
@@ -54,19 +54,19 @@ TFormHistory::TFormHistory(Seams seams, QWidget* parent)
     resize(634, 361);
 
     connect(ButtonClear, &QToolButton::clicked, Memo1, &QPlainTextEdit::clear);
-    connect(ButtonSave, &QToolButton::clicked, this, &TFormHistory::save);
-    connect(ButtonFind, &QToolButton::clicked, this, &TFormHistory::find);
+    connect(ButtonSave, &QToolButton::clicked, this, &HistoryWindow::save);
+    connect(ButtonFind, &QToolButton::clicked, this, &HistoryWindow::find);
     connect(ButtonQuit, &QToolButton::clicked, this, &QDialog::accept);
     addWindowKey(this, QKeySequence(Qt::Key_F3), [this] { findNext(); });
 }
 
-void TFormHistory::open(const QString& historyFile, const QString& day) {
+void HistoryWindow::open(const QString& historyFile, const QString& day) {
     HistDatei = historyFile;
     StatusBar1->setText(0, day);
     exec();
 }
 
-void TFormHistory::showEvent(QShowEvent* event) {
+void HistoryWindow::showEvent(QShowEvent* event) {
     m_position = 0;
     m_term.clear();
     const TextFile::ReadResult read = TextFile::read(HistDatei);
@@ -78,12 +78,12 @@ void TFormHistory::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-void TFormHistory::hideEvent(QHideEvent* event) {
+void HistoryWindow::hideEvent(QHideEvent* event) {
     Memo1->clear();
     QDialog::hideEvent(event);
 }
 
-void TFormHistory::resizeEvent(QResizeEvent* event) {
+void HistoryWindow::resizeEvent(QResizeEvent* event) {
     int x = width() / 2 - 80;
     for (QToolButton* button : {ButtonClear, ButtonSave, ButtonFind, ButtonQuit}) {
         button->move(x, 1);
@@ -92,7 +92,7 @@ void TFormHistory::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
 }
 
-bool TFormHistory::save() {
+bool HistoryWindow::save() {
     TextDocument document;
     document.encoding = m_encoding;
     const QString text = Memo1->toPlainText();
@@ -104,7 +104,7 @@ bool TFormHistory::save() {
     return written.ok;
 }
 
-void TFormHistory::find() {
+void HistoryWindow::find() {
     m_term = m_seams.dialogs.askText(this, u"Suchen"_s, u"Suchbegriff eingeben"_s, QString())
                  .value_or(QString());
     if (TrimText(m_term).isEmpty())
@@ -112,13 +112,13 @@ void TFormHistory::find() {
     searchFrom(1);
 }
 
-void TFormHistory::findNext() {
+void HistoryWindow::findNext() {
     if (TrimText(m_term).isEmpty())
         return;
     searchFrom(m_position);
 }
 
-void TFormHistory::searchFrom(int position) {
+void HistoryWindow::searchFrom(int position) {
     const QString term = LowerAZ(m_term);
     // The text as the file holds it: CR LF between lines, so positions count a break as two.
     const QString text = LowerAZ(Memo1->toPlainText().replace(u'\n', u"\r\n"_s));

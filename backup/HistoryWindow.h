@@ -10,10 +10,10 @@ class QToolButton;
 class StatusPanels;
 
 // The backup history as editable text: search, empty and save it back.
-class TFormHistory : public QDialog {
+class HistoryWindow : public QDialog {
     Q_OBJECT
   public:
-    TFormHistory(Seams seams, QWidget* parent = nullptr);
+    HistoryWindow(Seams seams, QWidget* parent = nullptr);
 
     // Shows the window modally for a history file and the day shown in the status bar.
     void open(const QString& historyFile, const QString& day);

@@ -8,10 +8,10 @@ class QLabel;
 class QPushButton;
 
 // The about window: logo, name, version, notice of rights and a link to the project's site.
-class TAboutBox : public GradientDialog {
+class AboutWindow : public GradientDialog {
     Q_OBJECT
   public:
-    TAboutBox(Seams seams, QWidget* parent = nullptr);
+    AboutWindow(Seams seams, QWidget* parent = nullptr);
 
     // The version compiled into the program, or "Nicht verfügbar" when there is none.
     static QString versionText(const QString& compiledVersion);

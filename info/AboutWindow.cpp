@@ -1,4 +1,4 @@
-#include "info/TAboutBox.h"
+#include "info/AboutWindow.h"
 #include "widgets/BarButton.h"
 
 #include "widgets/ClickableLabel.h"
@@ -30,7 +30,7 @@ QLabel* centred(QWidget* parent, const QString& name, const QString& text, int t
 
 } // namespace
 
-TAboutBox::TAboutBox(Seams seams, QWidget* parent)
+AboutWindow::AboutWindow(Seams seams, QWidget* parent)
     : GradientDialog(u"Info"_s, QSize(244, 266), parent), m_seams(seams) {
     loadLogo();
     setObjectName(u"TAboutBox"_s);
@@ -84,20 +84,20 @@ TAboutBox::TAboutBox(Seams seams, QWidget* parent)
     });
 }
 
-QString TAboutBox::versionText(const QString& compiledVersion) {
+QString AboutWindow::versionText(const QString& compiledVersion) {
     return compiledVersion.isEmpty() ? u"Nicht verfügbar"_s : compiledVersion;
 }
 
-QString TAboutBox::homepage() {
+QString AboutWindow::homepage() {
     return QStringLiteral(KALVENOR_HOMEPAGE);
 }
 
-void TAboutBox::open(const QString& version) {
+void AboutWindow::open(const QString& version) {
     LabelVersion->setText(version);
     exec();
 }
 
-void TAboutBox::mousePressEvent(QMouseEvent* event) {
+void AboutWindow::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
         accept();
     GradientDialog::mousePressEvent(event);

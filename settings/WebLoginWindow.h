@@ -13,12 +13,12 @@ class QToolButton;
 
 // The user name and password for a provider's web site: kept enciphered in `weblog.dat`, the site
 // opened in the browser, and each value typed into the site by the user's next click.
-class TFormWebLog : public GradientDialog {
+class WebLoginWindow : public GradientDialog {
     Q_OBJECT
   public:
     static constexpr int kPastePollMs = 10;
 
-    TFormWebLog(Seams seams, QByteArray cipherKey, QWidget* parent = nullptr);
+    WebLoginWindow(Seams seams, QByteArray cipherKey, QWidget* parent = nullptr);
 
     // Shows the window modally for a web address; `dataDir` ends with '/'.
     void open(const QString& url, const QString& dataDir);

@@ -9,14 +9,14 @@
 class QToolButton;
 class QTreeView;
 class StatusPanels;
-class TFormFrage;
+class SearchPrompt;
 
 // The list of all or of the due contracts: sortable, searchable, printable; a picked row is
 // shown in the main window. It stays open beside the main window.
-class TFormAppListe : public QWidget {
+class ContractListWindow : public QWidget {
     Q_OBJECT
   public:
-    TFormAppListe(Seams seams, TFormFrage* searchPrompt, QWidget* parent = nullptr);
+    ContractListWindow(Seams seams, SearchPrompt* searchPrompt, QWidget* parent = nullptr);
 
     // Fills the table and shows the window, or brings it to the front when it is open.
     void showRows(QVector<QStringList> rows, const QString& dataDir);
@@ -63,7 +63,7 @@ class TFormAppListe : public QWidget {
     ListPrintSettings printSettings() const;
 
     Seams m_seams;
-    TFormFrage* m_searchPrompt;
+    SearchPrompt* m_searchPrompt;
     ListTableModel m_model;
     int m_sortColumn = 0;
     int m_lastClickedColumn = 0;

@@ -13,10 +13,10 @@ class QToolButton;
 // The settings window: start-up password, automatic extension at the turn of the year, the data
 // folder and the way to the backup window. It reads the settings anew each time it is shown and
 // writes them on "Save".
-class TFormIni : public GradientDialog {
+class SettingsWindow : public GradientDialog {
     Q_OBJECT
   public:
-    TFormIni(Seams seams, AppSettings& settings, QWidget* parent = nullptr);
+    SettingsWindow(Seams seams, AppSettings& settings, QWidget* parent = nullptr);
 
     // Shows the window modally.
     void open();

@@ -1,4 +1,4 @@
-#include "app/TFormFrage.h"
+#include "widgets/SearchPrompt.h"
 
 #include "settings/TextHelpers.h"
 
@@ -8,7 +8,7 @@
 
 using namespace Qt::StringLiterals;
 
-TFormFrage::TFormFrage(QWidget* parent)
+SearchPrompt::SearchPrompt(QWidget* parent)
     : GradientDialog(u"Suchen"_s, QSize(358, 98), parent), EditInput(new QLineEdit(this)),
       ButtonSave(new QPushButton(u"OK"_s, this)),
       ButtonCancel(new QPushButton(u"Abbrechen"_s, this)) {
@@ -35,12 +35,12 @@ TFormFrage::TFormFrage(QWidget* parent)
     connect(this, &QDialog::rejected, this, [this] { SuchString.clear(); });
 }
 
-QString TFormFrage::ask() {
+QString SearchPrompt::ask() {
     exec();
     return SuchString;
 }
 
-void TFormFrage::showEvent(QShowEvent* event) {
+void SearchPrompt::showEvent(QShowEvent* event) {
     SuchString.clear();
     EditInput->clear();
     EditInput->setFocus();

@@ -8,10 +8,10 @@ class ClickableLabel;
 class QLabel;
 
 // Name, folder, size and path of one document file; the path opens the file.
-class TFormFInfo : public QDialog {
+class FileInfoWindow : public QDialog {
     Q_OBJECT
   public:
-    TFormFInfo(Seams seams, QWidget* parent = nullptr);
+    FileInfoWindow(Seams seams, QWidget* parent = nullptr);
 
     // Fills the labels from a path and shows the window modally.
     void showFile(const QString& path);

@@ -9,10 +9,10 @@ class QLabel;
 class QPushButton;
 
 // The notice after a restore; its only button starts the program anew and ends this process.
-class TFormRestInf : public GradientDialog {
+class RestoreNotice : public GradientDialog {
     Q_OBJECT
   public:
-    TFormRestInf(Seams seams, QWidget* parent = nullptr);
+    RestoreNotice(Seams seams, QWidget* parent = nullptr);
 
     // Runs before the new process starts: the running program gives up its single-instance guard.
     void setBeforeRestart(std::function<void()> beforeRestart) {

@@ -1,9 +1,9 @@
 // The backup window's restore and its way to the history.
 
 #include "backup/RestoreRun.h"
-#include "backup/TFormBackup.h"
-#include "backup/TFormHistory.h"
-#include "backup/TFormRestInf.h"
+#include "backup/BackupWindow.h"
+#include "backup/HistoryWindow.h"
+#include "backup/RestoreNotice.h"
 #include "common/DateText.h"
 #include "settings/TextHelpers.h"
 
@@ -15,7 +15,7 @@
 
 using namespace Qt::StringLiterals;
 
-void TFormBackup::runRestore() {
+void BackupWindow::runRestore() {
     if (m_running)
         return;
     QString dataDir = TrimText(EditDir->text());
@@ -56,7 +56,7 @@ void TFormBackup::runRestore() {
         m_notice->exec();
 }
 
-void TFormBackup::openHistory() {
+void BackupWindow::openHistory() {
     const QString file = IniPath + u"backhist.dat"_s;
     if (!QFileInfo::exists(file)) {
         m_seams.dialogs.message(this, u"Warnung"_s, u"Backup-Historie nicht gefunden"_s,

@@ -9,16 +9,16 @@
 
 class QToolButton;
 class QTreeView;
-class TFormFInfo;
-class TFormFrage;
+class FileInfoWindow;
+class SearchPrompt;
 
 // The documents linked to one contract: their index file, a sortable, searchable table of the
 // files, the information window for one of them, and printing.
-class TFormDocs : public QDialog {
+class DocumentsWindow : public QDialog {
     Q_OBJECT
   public:
-    TFormDocs(Seams seams, TFormFrage* searchPrompt, QWidget* parent = nullptr);
-    void setInfoWindow(TFormFInfo* info) { m_info = info; }
+    DocumentsWindow(Seams seams, SearchPrompt* searchPrompt, QWidget* parent = nullptr);
+    void setInfoWindow(FileInfoWindow* info) { m_info = info; }
 
     // Shows the window modally for a contract's document key (blanks still in it).
     void open(const QString& key, const QString& dataDir);
@@ -62,8 +62,8 @@ class TFormDocs : public QDialog {
     ListPrintSettings printSettings() const;
 
     Seams m_seams;
-    TFormFrage* m_searchPrompt;
-    TFormFInfo* m_info = nullptr;
+    SearchPrompt* m_searchPrompt;
+    FileInfoWindow* m_info = nullptr;
     ListTableModel m_model;
     TextDocument m_index;
     QString m_searchText;

@@ -1,4 +1,4 @@
-#include "app/TFormTage.h"
+#include "app/NoticePeriodDialog.h"
 #include "widgets/BarButton.h"
 
 #include <QButtonGroup>
@@ -11,7 +11,7 @@
 
 using namespace Qt::StringLiterals;
 
-TFormTage::TFormTage(QWidget* parent)
+NoticePeriodDialog::NoticePeriodDialog(QWidget* parent)
     : GradientDialog(u"FormTage"_s, QSize(204, 247), parent), m_period(new QButtonGroup(this)) {
     setObjectName(u"TFormTage"_s);
 
@@ -37,7 +37,7 @@ TFormTage::TFormTage(QWidget* parent)
     Button1 = pushButton(this, u"Button1"_s, u"Übernehmen"_s, {10, 172, 184, 28});
     Button2 = pushButton(this, u"Button2"_s, u"Schliessen"_s, {10, 208, 184, 28});
 
-    connect(m_period, &QButtonGroup::idClicked, this, &TFormTage::showDaysOfSelection);
+    connect(m_period, &QButtonGroup::idClicked, this, &NoticePeriodDialog::showDaysOfSelection);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button2, &QPushButton::clicked, this, [this] {
         EditDays->clear();
@@ -45,7 +45,7 @@ TFormTage::TFormTage(QWidget* parent)
     });
 }
 
-int TFormTage::daysOf(int item) {
+int NoticePeriodDialog::daysOf(int item) {
     switch (item) {
     case ThreeMonths:
         return 108;
@@ -56,15 +56,15 @@ int TFormTage::daysOf(int item) {
     }
 }
 
-void TFormTage::selectItem(Item item) {
+void NoticePeriodDialog::selectItem(Item item) {
     m_period->button(item)->click();
 }
 
-void TFormTage::showDaysOfSelection() {
+void NoticePeriodDialog::showDaysOfSelection() {
     EditDays->setText(QString::number(daysOf(m_period->checkedId())));
 }
 
-void TFormTage::showEvent(QShowEvent* event) {
+void NoticePeriodDialog::showEvent(QShowEvent* event) {
     showDaysOfSelection();
     GradientDialog::showEvent(event);
 }

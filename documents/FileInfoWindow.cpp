@@ -1,4 +1,4 @@
-#include "documents/TFormFInfo.h"
+#include "documents/FileInfoWindow.h"
 
 #include "documents/DocumentIndex.h"
 #include "widgets/ClickableLabel.h"
@@ -30,7 +30,7 @@ QLabel* label(QWidget* parent, const QString& name, const QString& text, int x, 
 
 } // namespace
 
-TFormFInfo::TFormFInfo(Seams seams, QWidget* parent)
+FileInfoWindow::FileInfoWindow(Seams seams, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       m_seams(seams) {
@@ -62,10 +62,10 @@ TFormFInfo::TFormFInfo(Seams seams, QWidget* parent)
     for (QLabel* value : {LabelName, LabelPfad, LabelSize, static_cast<QLabel*>(LabelLink)})
         value->setTextInteractionFlags(Qt::NoTextInteraction);
 
-    connect(LabelLink, &ClickableLabel::clicked, this, &TFormFInfo::openLink);
+    connect(LabelLink, &ClickableLabel::clicked, this, &FileInfoWindow::openLink);
 }
 
-void TFormFInfo::showFile(const QString& path) {
+void FileInfoWindow::showFile(const QString& path) {
     const QFileInfo file(path);
     LabelName->setText(DocumentIndex::fileNamePart(path));
     LabelPfad->setText(DocumentIndex::folderPart(path));
@@ -74,13 +74,13 @@ void TFormFInfo::showFile(const QString& path) {
     exec();
 }
 
-void TFormFInfo::showEvent(QShowEvent* event) {
+void FileInfoWindow::showEvent(QShowEvent* event) {
     if (QWidget* owner = parentWidget())
         move(owner->window()->geometry().center() - rect().center());
     QDialog::showEvent(event);
 }
 
-void TFormFInfo::openLink() {
+void FileInfoWindow::openLink() {
     const QString path = LabelLink->text();
     if (QFileInfo(path).isFile())
         m_seams.desktop.openUrl(QUrl::fromLocalFile(path));

@@ -10,10 +10,10 @@ class QPushButton;
 
 // The contract-term dialog of a contract extension: a term from a start date gives the new end.
 // It keeps its term and days between openings.
-class TFormKosten : public GradientDialog {
+class TermDialog : public GradientDialog {
     Q_OBJECT
   public:
-    TFormKosten(Dialogs& dialogs, const Clock& clock, QWidget* parent = nullptr);
+    TermDialog(Dialogs& dialogs, const Clock& clock, QWidget* parent = nullptr);
 
     // The radio items of "Laufzeit", in order.
     enum Item { OneYear, TwoYears, ThreeYears, Other };

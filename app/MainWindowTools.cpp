@@ -3,17 +3,17 @@
 
 #include "app/CompanionPrograms.h"
 #include "app/MailRequest.h"
-#include "app/TFormFrage.h"
-#include "app/TFormLizenz.h"
+#include "widgets/SearchPrompt.h"
+#include "app/MainWindow.h"
 #include "app/WindowSet.h"
-#include "backup/TFormBackup.h"
+#include "backup/BackupWindow.h"
 #include "documents/DocumentIndex.h"
-#include "documents/TFormDocs.h"
-#include "info/TAboutBox.h"
+#include "documents/DocumentsWindow.h"
+#include "info/AboutWindow.h"
 #include "lists/ContractRows.h"
-#include "lists/TFormAppListe.h"
-#include "settings/TFormIni.h"
-#include "settings/TFormWebLog.h"
+#include "lists/ContractListWindow.h"
+#include "settings/SettingsWindow.h"
+#include "settings/WebLoginWindow.h"
 #include "settings/TextHelpers.h"
 #include "widgets/ClickableLabel.h"
 
@@ -30,20 +30,20 @@ namespace {
 const QString kCaption = u"Kalvenor"_s;
 } // namespace
 
-void TFormLizenz::connectTools() {
+void MainWindow::connectTools() {
     connect(m_ui.KeySearch, &QAction::triggered, this, [this] {
         search();
         m_data.Modified = false;
     });
-    connect(m_ui.MenuSuchen, &QAction::triggered, this, &TFormLizenz::search);
-    connect(m_ui.KeySearchNext, &QAction::triggered, this, &TFormLizenz::searchNext);
-    connect(m_ui.MenuWeitersuchen, &QAction::triggered, this, &TFormLizenz::searchNext);
+    connect(m_ui.MenuSuchen, &QAction::triggered, this, &MainWindow::search);
+    connect(m_ui.KeySearchNext, &QAction::triggered, this, &MainWindow::searchNext);
+    connect(m_ui.MenuWeitersuchen, &QAction::triggered, this, &MainWindow::searchNext);
 
     connect(m_ui.MenuAlle, &QAction::triggered, this, [this] { FillContractList(false); });
     connect(m_ui.ToolButton2, &QToolButton::clicked, this, [this] { FillContractList(false); });
     connect(m_ui.MenuKuendigung, &QAction::triggered, this, [this] { FillContractList(true); });
 
-    connect(m_ui.ButtonMail, &QToolButton::clicked, this, &TFormLizenz::ComposeMail);
+    connect(m_ui.ButtonMail, &QToolButton::clicked, this, &MainWindow::ComposeMail);
     connect(m_ui.ButtonVertrag, &QToolButton::clicked, this,
             [this] { m_ui.PopupVertrag->popup(frameGeometry().topLeft() + QPoint(100, 100)); });
     for (QAction* preset : m_ui.presetItems) {
@@ -53,8 +53,8 @@ void TFormLizenz::connectTools() {
             m_ui.edit(ContractField::ContractType)->setText(text);
         });
     }
-    connect(m_ui.LabelZusatz, &ClickableLabel::clicked, this, &TFormLizenz::renameExtraCaption);
-    connect(m_ui.ButtonWeb, &QToolButton::clicked, this, &TFormLizenz::openWebLogin);
+    connect(m_ui.LabelZusatz, &ClickableLabel::clicked, this, &MainWindow::renameExtraCaption);
+    connect(m_ui.ButtonWeb, &QToolButton::clicked, this, &MainWindow::openWebLogin);
     connect(m_ui.MenuDokumente, &QAction::triggered, this, [this] {
         if (m_windows)
             m_windows->docs()->open(
@@ -68,17 +68,17 @@ void TFormLizenz::connectTools() {
     });
     connect(m_ui.MenuInfo, &QAction::triggered, this, [this] {
         if (m_windows)
-            m_windows->about()->open(TAboutBox::versionText(QStringLiteral(KALVENOR_VERSION)));
+            m_windows->about()->open(AboutWindow::versionText(QStringLiteral(KALVENOR_VERSION)));
     });
 
     const auto showHelp = [this] { m_seams.help.ShowHelpTopic(0, this); };
     connect(m_ui.MenuHilfe, &QAction::triggered, this, showHelp);
     connect(m_ui.KeyHelp, &QAction::triggered, this, showHelp);
-    connect(m_ui.KeyCalculator, &QAction::triggered, this, &TFormLizenz::startCalculator);
-    connect(m_ui.MenuEnergiekosten, &QAction::triggered, this, &TFormLizenz::startEnergyCosts);
+    connect(m_ui.KeyCalculator, &QAction::triggered, this, &MainWindow::startCalculator);
+    connect(m_ui.MenuEnergiekosten, &QAction::triggered, this, &MainWindow::startEnergyCosts);
 }
 
-void TFormLizenz::pickRecord(int satzNr) {
+void MainWindow::pickRecord(int satzNr) {
     if (satzNr < 1 || satzNr > m_data.count())
         return;
     m_deadlines.recalcIfBasisChanged();
@@ -86,20 +86,20 @@ void TFormLizenz::pickRecord(int satzNr) {
     GetRecord();
 }
 
-void TFormLizenz::backupRunFinished() {
+void MainWindow::backupRunFinished() {
     if (std::exchange(m_quitAfterBackup, false))
         close();
 }
 
-void TFormLizenz::refreshContractList() {
-    TFormAppListe* list = m_windows ? m_windows->appListeIfBuilt() : nullptr;
+void MainWindow::refreshContractList() {
+    ContractListWindow* list = m_windows ? m_windows->appListeIfBuilt() : nullptr;
     if (!list || !list->isVisible())
         return;
     list->refillRows(
         contractRows(m_data.MemoData(), m_listDueOnly, m_seams.clock.today()));
 }
 
-void TFormLizenz::carryDocumentIndex(const QString& oldKey, const QString& newKey) {
+void MainWindow::carryDocumentIndex(const QString& oldKey, const QString& newKey) {
     // Keys that differ only in blanks share one index file.
     const QString oldFile = DocumentIndex::indexFileName(oldKey);
     bool oldKeyStillUsed = false;
@@ -123,10 +123,10 @@ void TFormLizenz::carryDocumentIndex(const QString& oldKey, const QString& newKe
     }
 }
 
-void TFormLizenz::FillContractList(bool dueOnly) {
+void MainWindow::FillContractList(bool dueOnly) {
     m_listDueOnly = dueOnly;
     if (m_data.count() > 0 && m_windows) {
-        TFormAppListe& list = *m_windows->appListe();
+        ContractListWindow& list = *m_windows->appListe();
         QVector<QStringList> rows = contractRows(m_data.MemoData(), dueOnly, m_seams.clock.today());
         if (!rows.isEmpty()) {
             list.showRows(std::move(rows), m_paths.dataDir);
@@ -139,7 +139,7 @@ void TFormLizenz::FillContractList(bool dueOnly) {
     m_silentDueRequest = false;
 }
 
-void TFormLizenz::search() {
+void MainWindow::search() {
     m_search.SearchPos = -1;
     if (TrimText(m_data.MemoData().join(u"\r\n"_s)).isEmpty() || !m_windows)
         return;
@@ -155,7 +155,7 @@ void TFormLizenz::search() {
     GetRecord();
 }
 
-void TFormLizenz::searchNext() {
+void MainWindow::searchNext() {
     if (m_search.next(m_data.MemoData()) == RecordSearch::Next::NoMore) {
         information(u"Keine weiteren Einträge gefunden."_s);
         return;
@@ -164,7 +164,7 @@ void TFormLizenz::searchNext() {
     GetRecord();
 }
 
-void TFormLizenz::ComposeMail() {
+void MainWindow::ComposeMail() {
     const MailRequest request =
         MailRequest::compose(m_mailProgram, m_ui.edit(ContractField::Email)->text(),
                              m_ui.edit(ContractField::ContractType)->text());
@@ -175,7 +175,7 @@ void TFormLizenz::ComposeMail() {
         m_seams.dialogs.message(this, u"Fehler"_s, u"Errot open mail"_s, MessageIcon::Error);
 }
 
-void TFormLizenz::openWebLogin() {
+void MainWindow::openWebLogin() {
     const QString web = TrimText(m_ui.edit(ContractField::Web)->text());
     if (web.isEmpty()) {
         m_seams.dialogs.message(this, kCaption, u"Keine Webseite angegeben"_s,
@@ -186,7 +186,7 @@ void TFormLizenz::openWebLogin() {
         m_windows->webLog()->open(web, m_paths.dataDir);
 }
 
-void TFormLizenz::renameExtraCaption() {
+void MainWindow::renameExtraCaption() {
     const std::optional<QString> caption =
         m_seams.dialogs.askText(this, u"Neue Beschriftung eingeben"_s, u"Zusatzinfo"_s, QString());
     if (!caption || TrimText(*caption).isEmpty())
@@ -195,7 +195,7 @@ void TFormLizenz::renameExtraCaption() {
     m_data.Modified = true;
 }
 
-void TFormLizenz::startCalculator() {
+void MainWindow::startCalculator() {
     const QString calculator = CompanionPrograms::calculator(m_paths.programDir);
     if (calculator.isEmpty() || !m_seams.desktop.startProgram(calculator, {})) {
         m_seams.dialogs.message(this, kCaption,
@@ -204,7 +204,7 @@ void TFormLizenz::startCalculator() {
     }
 }
 
-void TFormLizenz::startEnergyCosts() {
+void MainWindow::startEnergyCosts() {
     const QString program = CompanionPrograms::energyCosts(m_paths.programDir);
     if (!program.isEmpty())
         m_seams.desktop.startProgram(program, {});

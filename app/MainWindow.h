@@ -16,11 +16,11 @@ class PictureStrip;
 class WindowSet;
 
 // The main window: the contract editor. It owns the contract lines and shows one contract.
-class TFormLizenz : public QWidget {
+class MainWindow : public QWidget {
     Q_OBJECT
   public:
-    TFormLizenz(ProgramData& data, Seams seams, QWidget* parent = nullptr);
-    ~TFormLizenz() override;
+    MainWindow(ProgramData& data, Seams seams, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // The other windows, built on first use.
     void setWindows(WindowSet* windows) { m_windows = windows; }

@@ -1,4 +1,4 @@
-#include "backup/TFormRestInf.h"
+#include "backup/RestoreNotice.h"
 #include "widgets/BarButton.h"
 
 #include <QCloseEvent>
@@ -28,7 +28,7 @@ QLabel* purpleLabel(QWidget* parent, const QString& name, int top) {
 
 } // namespace
 
-TFormRestInf::TFormRestInf(Seams seams, QWidget* parent)
+RestoreNotice::RestoreNotice(Seams seams, QWidget* parent)
     : GradientDialog(u"Restore"_s, QSize(300, 120), parent), m_seams(seams),
       m_endProgram([](int code) { std::exit(code); }) {
     setObjectName(u"TFormRestInf"_s);
@@ -36,16 +36,16 @@ TFormRestInf::TFormRestInf(Seams seams, QWidget* parent)
     Label1 = purpleLabel(this, u"Label1"_s, 14);
     Label2 = purpleLabel(this, u"Label2"_s, 40);
     SpeedButton1 = pushButton(this, u"SpeedButton1"_s, u"Ok"_s, {100, 78, 100, 30});
-    connect(SpeedButton1, &QPushButton::clicked, this, &TFormRestInf::restart);
+    connect(SpeedButton1, &QPushButton::clicked, this, &RestoreNotice::restart);
 }
 
-void TFormRestInf::showEvent(QShowEvent* event) {
+void RestoreNotice::showEvent(QShowEvent* event) {
     Label1->setText(u"Daten wiederhergestellt."_s);
     Label2->setText(u"Das Programm wird neu gestartet!"_s);
     GradientDialog::showEvent(event);
 }
 
-void TFormRestInf::restart() {
+void RestoreNotice::restart() {
     if (m_beforeRestart)
         m_beforeRestart();
     m_seams.desktop.restartProgram();
@@ -54,13 +54,13 @@ void TFormRestInf::restart() {
 }
 
 // The notice has no other way out than its button.
-void TFormRestInf::keyPressEvent(QKeyEvent* event) {
+void RestoreNotice::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape)
         return;
     GradientDialog::keyPressEvent(event);
 }
 
-void TFormRestInf::closeEvent(QCloseEvent* event) {
+void RestoreNotice::closeEvent(QCloseEvent* event) {
     if (result() != QDialog::Accepted)
         event->ignore();
 }
