@@ -6,7 +6,7 @@
 #include "common/DateText.h"
 #include "model/ContractData.h"
 #include "model/DeadlineRules.h"
-#include "settings/TextHelpers.h"
+#include "common/TextHelpers.h"
 
 #include <QLineEdit>
 

@@ -1,6 +1,6 @@
 #include "app/MailRequest.h"
 
-#include "settings/TextHelpers.h"
+#include "common/TextHelpers.h"
 
 #include <QFileInfo>
 

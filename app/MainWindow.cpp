@@ -14,7 +14,7 @@
 #include "lists/ContractListWindow.h"
 #include "settings/AppSettings.h"
 #include "settings/LoginWindow.h"
-#include "settings/TextHelpers.h"
+#include "common/TextHelpers.h"
 #include "widgets/ClickableLabel.h"
 #include "widgets/Gradient.h"
 #include "widgets/StatusPanels.h"

@@ -14,7 +14,7 @@
 #include "lists/ContractListWindow.h"
 #include "settings/SettingsWindow.h"
 #include "settings/WebLoginWindow.h"
-#include "settings/TextHelpers.h"
+#include "common/TextHelpers.h"
 #include "widgets/ClickableLabel.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "app/RecordSearch.h"
 
-#include "settings/TextHelpers.h"
+#include "common/TextHelpers.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "common/DateText.h"
 #include "model/DeadlineRules.h"
 #include "platform/Dialogs.h"
-#include "settings/TextHelpers.h"
+#include "common/TextHelpers.h"
 
 #include <QButtonGroup>
 #include <QDate>

@@ -15,7 +15,7 @@
 #include "settings/SettingsWindow.h"
 #include "settings/LoginWindow.h"
 #include "settings/WebLoginWindow.h"
-#include "settings/TextHelpers.h"
+#include "common/TextHelpers.h"
 
 #include <QLineEdit>
 

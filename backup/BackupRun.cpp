@@ -1,7 +1,7 @@
 #include "backup/BackupRun.h"
 
 #include "common/SafeWrite.h"
-#include "settings/TextHelpers.h"
+#include "common/TextHelpers.h"
 
 #include <QDate>
 #include <QDir>

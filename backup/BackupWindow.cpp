@@ -7,7 +7,7 @@
 #include "backup/HistoryWindow.h"
 #include "common/DateText.h"
 #include "common/ProgramConfig.h"
-#include "settings/TextHelpers.h"
+#include "common/TextHelpers.h"
 #include "widgets/GradientProgress.h"
 #include "widgets/StatusPanels.h"
 

@@ -5,7 +5,7 @@
 #include "backup/HistoryWindow.h"
 #include "backup/RestoreNotice.h"
 #include "common/DateText.h"
-#include "settings/TextHelpers.h"
+#include "common/TextHelpers.h"
 
 #include <QFile>
 #include <QFileInfo>

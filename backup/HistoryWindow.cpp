@@ -1,7 +1,7 @@
 #include "backup/HistoryWindow.h"
 #include "widgets/WindowKey.h"
 
-#include "settings/TextHelpers.h"
+#include "common/TextHelpers.h"
 #include "widgets/BarButton.h"
 #include "widgets/GradientBar.h"
 #include "widgets/StatusPanels.h"

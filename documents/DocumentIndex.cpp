@@ -1,7 +1,7 @@
 #include "documents/DocumentIndex.h"
 
 #include "common/DateText.h"
-#include "settings/TextHelpers.h"
+#include "common/TextHelpers.h"
 
 #include "common/SafeWrite.h"
 #include "model/ContractRecord.h"

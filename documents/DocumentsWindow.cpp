@@ -4,7 +4,7 @@
 #include "widgets/SearchPrompt.h"
 #include "documents/DocumentIndex.h"
 #include "documents/FileInfoWindow.h"
-#include "settings/TextHelpers.h"
+#include "common/TextHelpers.h"
 #include "widgets/BarButton.h"
 #include "widgets/GradientBar.h"
 

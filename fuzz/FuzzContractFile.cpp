@@ -2,7 +2,7 @@
 // back reads as the same lines, and every record read from a line survives being stored again.
 #include "common/TextFile.h"
 #include "model/ContractRecord.h"
-#include "settings/TextHelpers.h"
+#include "common/TextHelpers.h"
 
 #include <cstddef>
 #include <cstdint>

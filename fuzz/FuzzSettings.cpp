@@ -1,7 +1,7 @@
 // Any bytes as a settings file: the test for enciphered text and the reading never crash.
 #include "common/Windows1252.h"
 #include "settings/SettingsFile.h"
-#include "settings/TextHelpers.h"
+#include "common/TextHelpers.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // Any text cut into fields: no crash, and a field never holds the delimiter unless it was quoted.
-#include "settings/TextHelpers.h"
+#include "common/TextHelpers.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Any bytes as a web-login file: reading, searching and the stored text never crash, and the
 // stored text has no line break at either end.
-#include "settings/TextHelpers.h"
+#include "common/TextHelpers.h"
 #include "settings/WebLoginStore.h"
 
 #include <cstddef>

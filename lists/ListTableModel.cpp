@@ -1,7 +1,7 @@
 #include "lists/ListTableModel.h"
 
 #include "common/DateText.h"
-#include "settings/TextHelpers.h"
+#include "common/TextHelpers.h"
 
 #include <algorithm>
 #include <numeric>

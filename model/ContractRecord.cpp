@@ -1,6 +1,6 @@
 #include "model/ContractRecord.h"
 
-#include "settings/TextHelpers.h"
+#include "common/TextHelpers.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #include "model/DeadlineRules.h"
 
 #include "common/DateText.h"
-#include "settings/TextHelpers.h"
+#include "common/TextHelpers.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "settings/AppSettings.h"
 
 #include "settings/SettingsFile.h"
-#include "settings/TextHelpers.h"
+#include "common/TextHelpers.h"
 
 using namespace Qt::StringLiterals;
 

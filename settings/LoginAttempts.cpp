@@ -1,6 +1,6 @@
 #include "settings/LoginAttempts.h"
 
-#include "settings/TextHelpers.h"
+#include "common/TextHelpers.h"
 
 LoginAttempts::Result LoginAttempts::check(const QString& entry) {
     LoginOk = false;

@@ -2,7 +2,7 @@
 #include "widgets/BarButton.h"
 
 #include "settings/AppSettings.h"
-#include "settings/TextHelpers.h"
+#include "common/TextHelpers.h"
 #include "widgets/PasswordEdit.h"
 
 #include <QCheckBox>

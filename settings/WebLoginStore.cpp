@@ -4,7 +4,7 @@
 #include "common/TextFile.h"
 #include "common/Windows1252.h"
 #include "settings/Cipher.h"
-#include "settings/TextHelpers.h"
+#include "common/TextHelpers.h"
 
 using namespace Qt::StringLiterals;
 

@@ -2,7 +2,7 @@
 #include "widgets/BarButton.h"
 
 #include "common/WebAddress.h"
-#include "settings/TextHelpers.h"
+#include "common/TextHelpers.h"
 #include "widgets/PasswordEdit.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "widgets/SearchPrompt.h"
 
-#include "settings/TextHelpers.h"
+#include "common/TextHelpers.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "settings/TextHelpers.h"
+#include "common/TextHelpers.h"
 
 #include <cmath>
 
