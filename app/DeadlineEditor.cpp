@@ -29,7 +29,7 @@ void DeadlineEditor::RecalcCancelDate() {
         return;
     m_ui.edit(ContractField::CancelDate)->setText(DateText::format(*cancel));
     showCancelDateColour();
-    m_data.Modified = true;
+    m_data.setModified(true);
     rememberDeadlineBasis();
 }
 
@@ -75,22 +75,20 @@ void DeadlineEditor::extendContract(TermDialog& dialog) {
     QString start = m_ui.edit(ContractField::StartDate)->text();
     if (EndYearPassed())
         start = DeadlineRules::moveYear(start, m_endYear, m_currentYear);
-    dialog.EditStart->setText(start);
-    dialog.exec();
-    if (!dialog.Neu)
+    const std::optional<TermDialog::Term> term = dialog.ask(start);
+    if (!term)
         return;
-    m_ui.edit(ContractField::StartDate)->setText(dialog.EditStart->text());
-    m_ui.edit(ContractField::EndDate)->setText(dialog.EditEnde->text());
-    m_data.Modified = true;
+    m_ui.edit(ContractField::StartDate)->setText(term->start);
+    m_ui.edit(ContractField::EndDate)->setText(term->end);
+    m_data.setModified(true);
     RecalcCancelDate();
 }
 
 void DeadlineEditor::pickNoticePeriod(NoticePeriodDialog& picker) {
-    picker.exec();
-    const QString days = TrimText(picker.EditDays->text());
-    if (days.isEmpty())
+    const std::optional<QString> days = picker.ask();
+    if (!days)
         return;
-    m_ui.edit(ContractField::NoticeDays)->setText(days);
+    m_ui.edit(ContractField::NoticeDays)->setText(*days);
     RecalcCancelDate();
 }
 

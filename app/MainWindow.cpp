@@ -2,6 +2,7 @@
 
 #include "app/PictureStrip.h"
 #include "app/ProgramData.h"
+#include "app/StartSequence.h"
 #include "app/TermDialog.h"
 #include "app/NoticePeriodDialog.h"
 #include "app/WindowSet.h"
@@ -46,7 +47,7 @@ constexpr qsizetype kLongFieldPreview = 1000;
 MainWindow::MainWindow(ProgramData& data, Seams seams, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_paths(data.paths()), m_seams(seams), m_settings(data.settings()), m_ui(this),
+      m_programData(data), m_paths(data.paths()), m_seams(seams), m_settings(data.settings()), m_ui(this),
       m_data(data.contracts()),
       m_deadlines(m_ui, m_data, seams, this),
       m_pictures(new PictureStrip(seams.desktop, defaultPictureLinks(), this)) {
@@ -58,7 +59,7 @@ MainWindow::MainWindow(ProgramData& data, Seams seams, QWidget* parent)
     // A record counts as changed exactly when the user changed the text of a field: typing,
     // deleting, cutting, pasting, undo and redo; not selecting, copying or moving the cursor.
     for (QLineEdit* edit : m_ui.edits)
-        connect(edit, &QLineEdit::textEdited, this, [this] { m_data.Modified = true; });
+        connect(edit, &QLineEdit::textEdited, this, [this] { m_data.setModified(true); });
     for (ContractField field : {ContractField::EndDate, ContractField::NoticeDays}) {
         connect(m_ui.edit(field), &QLineEdit::editingFinished, this,
                 [this] { m_deadlines.recalcIfBasisChanged(); });
@@ -94,58 +95,24 @@ void MainWindow::connectActions() {
 }
 
 MainWindow::StartResult MainWindow::runStartSequence() {
-    m_password.clear();
-    m_autoExtend = false;
     m_search.SearchPos = -1;
-    m_data.NewRecord = false;
-    m_data.CurIndex = 0;
-
     m_ui.Button1->setFocus();
     ClearFields();
 
-    if (const FileResult folder = ensureDataFolder(m_paths.dataDir); !folder) {
-        showFileError(folder);
-        return StartResult::Continue;
-    }
-    removeSaveLeftovers(m_paths.dataDir);
-
-    // A settings file that is there but cannot be read may hold a password: never go on then.
-    if (!readSettings())
-        return StartResult::Failed;
-
     // Without its login window a password-guarded start does not go on.
-    if (!m_password.isEmpty() && (!m_windows || !m_windows->login()->passGate(m_password)))
-        return StartResult::EndProgram;
-
-    if (QFileInfo::exists(m_data.filePath()))
-        LoadData();
-    else
-        m_data.NewRecord = true;
-
-    m_silentDueRequest = true;
-    return StartResult::Continue;
-}
-
-bool MainWindow::readSettings() {
-    if (const AppSettings::ReadResult read = m_settings.read(); !read.result) {
-        showFileError(read.result);
-        return false;
-    }
-    m_mailProgram = m_settings.mailProgram();
-    m_autoExtend = m_settings.autoExtend();
-    m_password = m_settings.loginPassword();
-    takeThunderbird();
-    return true;
-}
-
-// A Thunderbird installation becomes the mail program, and the settings file keeps its path.
-void MainWindow::takeThunderbird() {
-    const QString thunderbird = locateThunderbird(m_paths.thunderbirdPlaces);
-    if (thunderbird.isEmpty())
-        return;
-    m_mailProgram = thunderbird;
-    if (const FileResult written = m_settings.saveMailProgram(thunderbird); !written)
-        showFileError(written);
+    StartSequence sequence(
+        m_programData,
+        [this](const QString& password) {
+            return m_windows && m_windows->login()->passGate(password);
+        },
+        [this](const FileResult& error) { showFileError(error); });
+    const StartSequence::Outcome outcome = sequence.run();
+    m_mailProgram = outcome.mailProgram;
+    m_autoExtend = outcome.autoExtend;
+    if (outcome.contractsRead)
+        showLoadedData();
+    m_silentDueRequest = outcome.result == StartResult::Continue;
+    return outcome.result;
 }
 
 void MainWindow::LoadData() {
@@ -156,6 +123,10 @@ void MainWindow::LoadData() {
         showFileError(loaded.result);
         return;
     }
+    showLoadedData();
+}
+
+void MainWindow::showLoadedData() {
     ShowLine(m_data.currentLine());
     showStatus();
 }
@@ -177,7 +148,7 @@ void MainWindow::ShowLine(const QString& line) {
 }
 
 void MainWindow::GetRecord() {
-    m_data.NewRecord = false;
+    m_data.setNewRecord(false);
     ShowLine(m_data.currentLine());
 }
 
@@ -191,7 +162,7 @@ bool MainWindow::SaveRecord() {
     }
     // The document key of the record as stored before this save, to carry its documents along.
     const bool replacing =
-        !m_data.NewRecord && m_data.CurIndex >= 0 && m_data.CurIndex < m_data.count();
+        !m_data.isNewRecord() && m_data.currentIndex() >= 0 && m_data.currentIndex() < m_data.count();
     const QString oldKey = replacing ? DocumentIndex::contractKey(m_data.currentLine()) : QString();
     const FileResult stored = m_data.store(shownRecord().toLine());
     if (!stored) {
@@ -234,7 +205,7 @@ void MainWindow::ClearFields() {
     for (int i = 0; i < ContractRecord::EditFieldCount; ++i)
         showField(i, QString());
     m_ui.LabelZusatz->setText(kDefaultExtraLabel);
-    m_data.Modified = false;
+    m_data.setModified(false);
     const QDate today = m_seams.clock.today();
     m_ui.edit(ContractField::NoticeDays)->setText(QString::number(kDefaultNoticeDays));
     m_ui.edit(ContractField::StartDate)->setText(DateText::format(today));
@@ -246,16 +217,16 @@ void MainWindow::ClearFields() {
 
 void MainWindow::saveQuestion() {
     m_deadlines.recalcIfBasisChanged();
-    if (m_data.NewRecord || m_data.Modified)
+    if (m_data.isNewRecord() || m_data.isModified())
         askToSaveChanges();
-    m_data.Modified = false;
+    m_data.setModified(false);
 }
 
 void MainWindow::firstRecord() {
     if (m_data.count() == 0)
         return;
     saveQuestion();
-    m_data.CurIndex = 0;
+    m_data.setCurrentIndex(0);
     GetRecord();
 }
 
@@ -263,11 +234,11 @@ void MainWindow::previousRecord() {
     if (m_data.count() == 0)
         return;
     saveQuestion();
-    if (m_data.CurIndex < 1) {
+    if (m_data.currentIndex() < 1) {
         information(u"Erster Datensatz"_s);
         return;
     }
-    --m_data.CurIndex;
+    m_data.setCurrentIndex(m_data.currentIndex() - 1);
     GetRecord();
 }
 
@@ -275,11 +246,11 @@ void MainWindow::nextRecord() {
     if (m_data.count() == 0)
         return;
     saveQuestion();
-    if (m_data.CurIndex >= m_data.count() - 1) {
+    if (m_data.currentIndex() >= m_data.count() - 1) {
         information(u"Letzter Datensatz"_s);
         return;
     }
-    ++m_data.CurIndex;
+    m_data.setCurrentIndex(m_data.currentIndex() + 1);
     GetRecord();
 }
 
@@ -287,47 +258,47 @@ void MainWindow::lastRecord() {
     if (m_data.count() == 0)
         return;
     saveQuestion();
-    m_data.CurIndex = m_data.count() - 1;
+    m_data.setCurrentIndex(m_data.count() - 1);
     GetRecord();
 }
 
 // Unsaved changes of the shown record are dropped without a question.
 void MainWindow::newRecord() {
-    m_data.NewRecord = true;
-    m_data.CurIndex = m_data.count();
+    m_data.setNewRecord(true);
+    m_data.setCurrentIndex(m_data.count());
     ClearFields();
 }
 
 void MainWindow::deleteRecord() {
-    if (m_data.count() == 0 || m_data.CurIndex < 0)
+    if (m_data.count() == 0 || m_data.currentIndex() < 0)
         return;
     if (!m_seams.dialogs.askYesNo(this, kCaption, u"Datensatz löschen?"_s))
         return;
     // An unsaved new record stands behind the last line: then nothing is removed, but the file is
     // still written and the first record shown.
-    if (const FileResult removed = m_data.remove(m_data.CurIndex); !removed) {
+    if (const FileResult removed = m_data.remove(m_data.currentIndex()); !removed) {
         showFileError(removed);
         return;
     }
-    m_data.NewRecord = false;
+    m_data.setNewRecord(false);
     refreshContractList();
     if (m_data.count() == 0) {
         ClearFields();
         showStatus();
         return;
     }
-    m_data.CurIndex = 0;
+    m_data.setCurrentIndex(0);
     LoadData();
-    m_data.Modified = false;
+    m_data.setModified(false);
 }
 
 void MainWindow::quit() {
     if (!mayQuitDuringBackup())
         return;
     m_deadlines.recalcIfBasisChanged();
-    if (m_data.NewRecord || m_data.Modified)
+    if (m_data.isNewRecord() || m_data.isModified())
         askToSaveChanges();
-    m_data.Modified = false;
+    m_data.setModified(false);
     close();
 }
 
@@ -361,7 +332,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     m_deadlines.recalcIfBasisChanged();
-    if (m_data.Modified)
+    if (m_data.isModified())
         askToSaveChanges();
     event->accept();
     emit closed();
@@ -385,7 +356,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 
 void MainWindow::showStatus() {
     // An empty list has no shown record: "0 von 0" rather than "1 von 0".
-    const int position = m_data.count() == 0 ? 0 : m_data.CurIndex + 1;
+    const int position = m_data.count() == 0 ? 0 : m_data.currentIndex() + 1;
     m_ui.StatusBar1->setText(MainStatus::Position, QString::number(position));
     m_ui.StatusBar1->setText(MainStatus::Count, QString::number(m_data.count()));
 }

@@ -4,6 +4,7 @@
 #include "app/DeadlineEditor.h"
 #include "app/MainWindowControls.h"
 #include "app/RecordSearch.h"
+#include "app/StartSequence.h"
 #include "model/ContractData.h"
 #include "platform/Seams.h"
 
@@ -31,7 +32,7 @@ class MainWindow : public QWidget {
     void backupRunFinished();
 
     // EndProgram: a cancelled login; Failed: the start cannot go on safely (exit code 1).
-    enum class StartResult { Continue, EndProgram, Failed };
+    using StartResult = StartSequence::Result;
     // Runs once, just before the window is first shown.
     StartResult runStartSequence();
 
@@ -85,9 +86,7 @@ class MainWindow : public QWidget {
   private:
     void connectActions();
     void connectTools();
-    // False when the settings file is there but cannot be read (the error was shown).
-    bool readSettings();
-    void takeThunderbird();
+    void showLoadedData();
     void askToSaveChanges();
     // Before leaving a record: the save question when something is new or changed.
     void saveQuestion();
@@ -102,6 +101,7 @@ class MainWindow : public QWidget {
     ContractRecord shownRecord() const;
     void showField(int index, const QString& text);
 
+    ProgramData& m_programData;
     AppPaths m_paths;
     Seams m_seams;
     AppSettings& m_settings;
@@ -113,7 +113,6 @@ class MainWindow : public QWidget {
     WindowSet* m_windows = nullptr;
 
     QString m_mailProgram;
-    QString m_password;
     bool m_autoExtend = false;
     // The first request for the due contracts after start stays silent when none is due.
     bool m_silentDueRequest = false;

@@ -33,7 +33,7 @@ const QString kCaption = u"Kalvenor"_s;
 void MainWindow::connectTools() {
     connect(m_ui.KeySearch, &QAction::triggered, this, [this] {
         search();
-        m_data.Modified = false;
+        m_data.setModified(false);
     });
     connect(m_ui.MenuSuchen, &QAction::triggered, this, &MainWindow::search);
     connect(m_ui.KeySearchNext, &QAction::triggered, this, &MainWindow::searchNext);
@@ -82,7 +82,7 @@ void MainWindow::pickRecord(int satzNr) {
     if (satzNr < 1 || satzNr > m_data.count())
         return;
     m_deadlines.recalcIfBasisChanged();
-    m_data.CurIndex = satzNr - 1;
+    m_data.setCurrentIndex(satzNr - 1);
     GetRecord();
 }
 
@@ -151,7 +151,7 @@ void MainWindow::search() {
         information(u"Suchbegriff nicht gefunden."_s);
         return;
     }
-    m_data.CurIndex = found;
+    m_data.setCurrentIndex(found);
     GetRecord();
 }
 
@@ -160,7 +160,7 @@ void MainWindow::searchNext() {
         information(u"Keine weiteren Einträge gefunden."_s);
         return;
     }
-    m_data.CurIndex = m_search.SearchPos;
+    m_data.setCurrentIndex(m_search.SearchPos);
     GetRecord();
 }
 
@@ -192,7 +192,7 @@ void MainWindow::renameExtraCaption() {
     if (!caption || TrimText(*caption).isEmpty())
         return;
     m_ui.LabelZusatz->setText(*caption);
-    m_data.Modified = true;
+    m_data.setModified(true);
 }
 
 void MainWindow::startCalculator() {

@@ -1,4 +1,6 @@
 #include "app/NoticePeriodDialog.h"
+
+#include "common/TextHelpers.h"
 #include "widgets/BarButton.h"
 
 #include <QButtonGroup>
@@ -67,4 +69,12 @@ void NoticePeriodDialog::showDaysOfSelection() {
 void NoticePeriodDialog::showEvent(QShowEvent* event) {
     showDaysOfSelection();
     GradientDialog::showEvent(event);
+}
+
+std::optional<QString> NoticePeriodDialog::ask() {
+    exec();
+    const QString days = TrimText(EditDays->text());
+    if (days.isEmpty())
+        return std::nullopt;
+    return days;
 }

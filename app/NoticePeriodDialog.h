@@ -2,6 +2,8 @@
 
 #include "widgets/GradientDialog.h"
 
+#include <optional>
+
 class QButtonGroup;
 class QLineEdit;
 class QPushButton;
@@ -15,6 +17,9 @@ class NoticePeriodDialog : public GradientDialog {
     enum Item { OneMonth, ThreeMonths, SixWeeks };
     static int daysOf(int item);
     void selectItem(Item item);
+
+    // Shows the picker modally; the days taken over, trimmed, or no value when none were.
+    std::optional<QString> ask();
 
     QLineEdit* EditDays;
     QPushButton* Button1; // "Übernehmen"

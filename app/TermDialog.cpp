@@ -81,6 +81,14 @@ TermDialog::TermDialog(Dialogs& dialogs, const Clock& clock, QWidget* parent)
     });
 }
 
+std::optional<TermDialog::Term> TermDialog::ask(const QString& start) {
+    EditStart->setText(start);
+    exec();
+    if (!Neu)
+        return std::nullopt;
+    return Term{EditStart->text(), EditEnde->text()};
+}
+
 void TermDialog::selectItem(Item item) {
     m_term->button(item)->click();
 }

@@ -2,6 +2,8 @@
 
 #include "widgets/GradientDialog.h"
 
+#include <optional>
+
 class Clock;
 class Dialogs;
 class QButtonGroup;
@@ -14,6 +16,14 @@ class TermDialog : public GradientDialog {
     Q_OBJECT
   public:
     TermDialog(Dialogs& dialogs, const Clock& clock, QWidget* parent = nullptr);
+
+    // The term the user took over.
+    struct Term {
+        QString start;
+        QString end;
+    };
+    // Shows the dialog modally for a term that starts at `start`; no value for "Abbrechen".
+    std::optional<Term> ask(const QString& start);
 
     // The radio items of "Laufzeit", in order.
     enum Item { OneYear, TwoYears, ThreeYears, Other };

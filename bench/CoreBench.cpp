@@ -75,7 +75,7 @@ void BM_SaveRecord(benchmark::State& state) {
     QFile::copy(contractFile(), copy);
     ContractData data(copy);
     data.load();
-    data.CurIndex = 500;
+    data.setCurrentIndex(500);
     for (auto _ : state)
         data.store(u"Geändert;;x@y.de"_s);
 }

@@ -3,9 +3,9 @@
 ContractData::ContractData(QString filePath) : m_filePath(std::move(filePath)) {}
 
 QString ContractData::currentLine() const {
-    if (CurIndex < 0 || CurIndex >= count())
+    if (m_currentIndex < 0 || m_currentIndex >= count())
         return {};
-    return m_document.lines[CurIndex];
+    return m_document.lines[m_currentIndex];
 }
 
 ContractData::LoadResult ContractData::load() {
@@ -18,11 +18,11 @@ ContractData::LoadResult ContractData::load() {
 
 FileResult ContractData::store(const QString& line) {
     const TextDocument before = m_document;
-    int index = CurIndex;
+    int index = m_currentIndex;
     if (m_document.lines.isEmpty()) {
         m_document.lines.append(line);
         index = 0;
-    } else if (NewRecord || index < 0 || index >= count()) {
+    } else if (m_newRecord || index < 0 || index >= count()) {
         m_document.lines.append(line);
         index = count() - 1;
     } else {
@@ -30,9 +30,9 @@ FileResult ContractData::store(const QString& line) {
     }
     FileResult result = writeOrRollBack(before);
     if (result) {
-        CurIndex = index;
-        NewRecord = false;
-        Modified = false;
+        m_currentIndex = index;
+        m_newRecord = false;
+        m_modified = false;
     }
     return result;
 }

@@ -16,12 +16,17 @@ class ContractData {
     const QString& filePath() const { return m_filePath; }
     const QStringList& MemoData() const { return m_document.lines; }
     int count() const { return int(m_document.lines.size()); }
-    // The line at `CurIndex`, or an empty text when there is none.
+    // The line at the current index, or an empty text when there is none.
     QString currentLine() const;
 
-    int CurIndex = 0;
-    bool NewRecord = false;
-    bool Modified = false;
+    // The shown contract, whether it is a new one not yet stored, and whether the user changed
+    // it since it was shown or stored.
+    int currentIndex() const { return m_currentIndex; }
+    void setCurrentIndex(int index) { m_currentIndex = index; }
+    bool isNewRecord() const { return m_newRecord; }
+    void setNewRecord(bool isNew) { m_newRecord = isNew; }
+    bool isModified() const { return m_modified; }
+    void setModified(bool modified) { m_modified = modified; }
 
     // Empties the list and reads the file into it. `exists` is false when there is no file.
     struct LoadResult {
@@ -30,8 +35,8 @@ class ContractData {
     };
     LoadResult load();
 
-    // Appends the line (new record or empty list) or replaces line `CurIndex`, then writes the
-    // file. On success `CurIndex` points at the stored line and both flags are false.
+    // Appends the line (new record or empty list) or replaces the current line, then writes the
+    // file. On success the current index points at the stored line and both flags are false.
     FileResult store(const QString& line);
     // Removes line `index` when it exists and writes the file, also when nothing was removed.
     FileResult remove(int index);
@@ -41,4 +46,7 @@ class ContractData {
 
     QString m_filePath;
     TextDocument m_document;
+    int m_currentIndex = 0;
+    bool m_newRecord = false;
+    bool m_modified = false;
 };

@@ -47,7 +47,7 @@ TEST_F(Deadlines, NoticePickerFillsTheNoticePeriodAndRecomputes) {
     EXPECT_EQ(fieldText(ContractField::NoticeDays), u"108"_s);
     EXPECT_EQ(fieldText(ContractField::CancelDate), u"06.12.2024"_s);
     EXPECT_EQ(cancelDateColour(), QColor(128, 0, 0));
-    EXPECT_TRUE(window().data().Modified);
+    EXPECT_TRUE(window().data().isModified());
 
     // The choice is kept; "Schliessen" empties the days and changes nothing.
     pickNotice([](NoticePeriodDialog* picker) {
@@ -82,7 +82,7 @@ TEST_F(Deadlines, AcceptedTermSetsStartEndAndCancellationDate) {
     EXPECT_EQ(fieldText(ContractField::StartDate), u"01.01.2025"_s);
     EXPECT_EQ(fieldText(ContractField::EndDate), u"01.01.2027"_s);
     EXPECT_EQ(fieldText(ContractField::CancelDate), u"25.11.2026"_s);
-    EXPECT_TRUE(window().data().Modified);
+    EXPECT_TRUE(window().data().isModified());
 
     // The term is kept for the next opening; cancelling changes nothing.
     extendWith([](TermDialog* dialog) {
@@ -105,7 +105,7 @@ TEST_F(Deadlines, ExtensionOfAPassedYearStartsInThisYear) {
         dialog->reject();
     });
     EXPECT_EQ(fieldText(ContractField::StartDate), u"01.01.2023"_s);
-    EXPECT_FALSE(window().data().Modified);
+    EXPECT_FALSE(window().data().isModified());
 }
 
 TEST_F(Deadlines, TermDialogReportsDatesItCannotRead) {
@@ -122,7 +122,7 @@ TEST_F(Deadlines, TermDialogReportsDatesItCannotRead) {
     EXPECT_EQ(dialogs.texts(),
               QStringList({u"Konvertierungsfehler!"_s, u"Konvertierungsfehler!"_s}));
     EXPECT_EQ(fieldText(ContractField::EndDate), QString());
-    EXPECT_FALSE(window().data().Modified);
+    EXPECT_FALSE(window().data().isModified());
 }
 
 // "Übernehmen" without "Aktualisieren" calculates the end; an end the user typed is kept.
@@ -204,7 +204,7 @@ TEST_F(Deadlines, AutomaticExtensionMovesAPassedEndIntoThisYear) {
     EXPECT_EQ(fieldText(ContractField::StartDate), u"01.03.2022"_s);
     EXPECT_EQ(fieldText(ContractField::EndDate), u"28.02.2026"_s);
     EXPECT_EQ(fieldText(ContractField::CancelDate), u"22.01.2026"_s);
-    EXPECT_TRUE(window().data().Modified);
+    EXPECT_TRUE(window().data().isModified());
     EXPECT_EQ(contractBytes(),
               QByteArray("A;;a@b.de;01.03.2022;01.01.2023;;;;;;;;30;;;28.02.2023\r\n"));
 }
@@ -215,10 +215,10 @@ TEST_F(Deadlines, AutomaticExtensionLeavesRecordsWithoutAPassedEndAlone) {
         "A;;a@b.de;01.03.2022;01.01.2023;;;;;;;;30\r\nB;;b@x.de;;;;;;;;;;30;;;31.12.2027\r\n");
     start();
     EXPECT_EQ(fieldText(ContractField::CancelDate), u"01.01.2023"_s);
-    EXPECT_FALSE(window().data().Modified);
+    EXPECT_FALSE(window().data().isModified());
     click("ButtonNext");
     EXPECT_EQ(fieldText(ContractField::CancelDate), QString());
-    EXPECT_FALSE(window().data().Modified);
+    EXPECT_FALSE(window().data().isModified());
 }
 
 } // namespace

@@ -24,7 +24,7 @@ class MainWindowTest : public MainWindowFixture {
         return field(ContractField::CancelDate)->palette().color(QPalette::Text);
     }
     void showRecord(int index) {
-        window().data().CurIndex = index;
+        window().data().setCurrentIndex(index);
         window().GetRecord();
     }
 };
@@ -37,7 +37,7 @@ TEST_F(MainWindowTest, TypedContractIsSavedAsOneLineInFieldOrderAndShownAfterRes
     typeInto(ContractField::Company, u" Stadtwerke Nord "_s);
     typeInto(ContractField::Email, u"kontakt@sw-nord.de"_s);
     typeInto(ContractField::City, u"Kiel"_s);
-    EXPECT_TRUE(window().data().Modified);
+    EXPECT_TRUE(window().data().isModified());
     click("ButtonSave");
 
     EXPECT_TRUE(dialogs.shown.isEmpty());
@@ -47,8 +47,8 @@ TEST_F(MainWindowTest, TypedContractIsSavedAsOneLineInFieldOrderAndShownAfterRes
                    "365;;12 345;31.12.2027;;Zusatzinfo\r\n"));
     EXPECT_EQ(status(1), u"1"_s);
     EXPECT_EQ(status(3), u"1"_s);
-    EXPECT_FALSE(window().data().NewRecord);
-    EXPECT_FALSE(window().data().Modified);
+    EXPECT_FALSE(window().data().isNewRecord());
+    EXPECT_FALSE(window().data().isModified());
 
     restart();
     EXPECT_EQ(fieldText(ContractField::Company), u"Stadtwerke Nord"_s);
@@ -68,7 +68,7 @@ TEST_F(MainWindowTest, SavingWithoutCompanyOrEmailChangesNothing) {
     EXPECT_EQ(dialogs.shown[0].caption, u"Kalvenor"_s);
     EXPECT_EQ(dialogs.shown[0].icon, MessageIcon::Warning);
     EXPECT_EQ(contractBytes(), QByteArray("A;;a@b.de\r\n"));
-    EXPECT_TRUE(window().data().Modified);
+    EXPECT_TRUE(window().data().isModified());
 }
 
 TEST_F(MainWindowTest, ShowsTheFieldsALineHas) {
@@ -148,8 +148,8 @@ TEST_F(MainWindowTest, SemicolonsAndQuotesTypedIntoFieldsSurviveSaveAndLoad) {
 TEST_F(MainWindowTest, FailedSaveShowsTheErrorAndTheNextSaveStoresTheRecordOnce) {
     writeContractFile("A;;a@b.de\r\n");
     start();
-    window().data().NewRecord = true;
-    window().data().CurIndex = 1;
+    window().data().setNewRecord(true);
+    window().data().setCurrentIndex(1);
     window().ClearFields();
     typeInto(ContractField::Company, u"B"_s);
     typeInto(ContractField::Email, u"b@x.de"_s);
@@ -159,8 +159,8 @@ TEST_F(MainWindowTest, FailedSaveShowsTheErrorAndTheNextSaveStoresTheRecordOnce)
     click("ButtonSave");
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown[0].icon, MessageIcon::Error);
-    EXPECT_TRUE(window().data().NewRecord);
-    EXPECT_TRUE(window().data().Modified);
+    EXPECT_TRUE(window().data().isNewRecord());
+    EXPECT_TRUE(window().data().isModified());
     EXPECT_EQ(window().data().count(), 1);
     EXPECT_EQ(status(3), u"1"_s);
 
@@ -193,7 +193,7 @@ TEST_P(EditingKeys, OnlyKeysThatChangeTheTextSetModified) {
     if (GetParam().selectAllFirst)
         edit->selectAll();
     QTest::keyClick(edit, GetParam().key, GetParam().modifiers);
-    EXPECT_EQ(window().data().Modified, GetParam().modifies);
+    EXPECT_EQ(window().data().isModified(), GetParam().modifies);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -239,7 +239,7 @@ TEST_F(MainWindowTest, ProgramTextInFieldsIsNoEdit) {
     start();
     showRecord(1);
     window().ClearFields();
-    EXPECT_FALSE(window().data().Modified);
+    EXPECT_FALSE(window().data().isModified());
 }
 
 TEST_F(MainWindowTest, ClosingAChangedRecordAsksAndSavesOnYes) {
@@ -264,7 +264,7 @@ TEST_F(MainWindowTest, ClosingAnUnchangedRecordAsksNothing) {
 
 TEST_F(MainWindowTest, QuitFromTheMenuAsksOnceForANewRecordAndNoClosesWithoutSaving) {
     start();
-    ASSERT_TRUE(window().data().NewRecord);
+    ASSERT_TRUE(window().data().isNewRecord());
     dialogs.yesNoAnswers = {false};
     window().controls().MenuBeenden->trigger();
     EXPECT_EQ(dialogs.texts(), QStringList{u"Änderungen speichern?"_s});
@@ -279,7 +279,7 @@ TEST_F(MainWindowTest, HelpKeyAndMenuEntryAskForTopicZero) {
     QTest::keyClick(field(ContractField::Company), Qt::Key_F1);
     window().controls().MenuHilfe->trigger();
     EXPECT_EQ(help.topics, QList<int>({0, 0}));
-    EXPECT_FALSE(window().data().Modified);
+    EXPECT_FALSE(window().data().isModified());
 }
 
 TEST_F(MainWindowTest, HasTheFixedGeometryAndTheToolBarOrder) {

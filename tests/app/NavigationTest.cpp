@@ -57,7 +57,7 @@ TEST_F(Navigation, LeavingAnUntouchedNewRecordAsksAndAnIncompleteSaveStoresNothi
     EXPECT_EQ(dialogs.texts(),
               QStringList({u"Änderungen speichern?"_s, u"Datensatz unvollständig!"_s}));
     EXPECT_EQ(shownCompany(), u"R2"_s);
-    EXPECT_FALSE(window().data().NewRecord);
+    EXPECT_FALSE(window().data().isNewRecord());
     EXPECT_EQ(contractBytes(), QByteArray("R1;;r1@x.de\r\nR2;;r2@x.de\r\n"));
 }
 
@@ -83,7 +83,7 @@ TEST_F(Navigation, TypingIntoTheExtraFieldBringsTheQuestionAndNoKeepsTheFile) {
     click("ButtonNext");
     EXPECT_EQ(dialogs.texts(), QStringList{u"Änderungen speichern?"_s});
     EXPECT_EQ(shownCompany(), u"R2"_s);
-    EXPECT_FALSE(window().data().Modified);
+    EXPECT_FALSE(window().data().isModified());
     EXPECT_EQ(contractBytes(), QByteArray("R1;;r1@x.de\r\nR2;;r2@x.de\r\n"));
 }
 
@@ -113,7 +113,7 @@ TEST_F(Navigation, DeletingTheOnlyRecordLeavesAnEmptyFileAndTheDefaults) {
     EXPECT_EQ(shownCompany(), QString());
     EXPECT_EQ(fieldText(ContractField::NoticeDays), u"365"_s);
     EXPECT_EQ(status(3), u"0"_s);
-    EXPECT_FALSE(window().data().NewRecord);
+    EXPECT_FALSE(window().data().isNewRecord());
 }
 
 TEST_F(Navigation, DeletingAnUnsavedNewRecordRemovesNoLine) {
@@ -124,8 +124,8 @@ TEST_F(Navigation, DeletingAnUnsavedNewRecordRemovesNoLine) {
     click("ToolButtonDel");
     EXPECT_EQ(contractBytes(), QByteArray("R1;;r1@x.de\r\nR2;;r2@x.de\r\n"));
     EXPECT_EQ(shownCompany(), u"R1"_s);
-    EXPECT_FALSE(window().data().NewRecord);
-    EXPECT_FALSE(window().data().Modified);
+    EXPECT_FALSE(window().data().isNewRecord());
+    EXPECT_FALSE(window().data().isModified());
 }
 
 TEST_F(Navigation, DeleteAnsweredNoOrFailingKeepsEverything) {

@@ -43,7 +43,7 @@ TEST_F(Search, FindsTheFirstMatchAndContinuesWithF3) {
     searchFor(u" strom "_s);
     EXPECT_EQ(fieldText(ContractField::Company), u"MÜLLER Strom"_s);
     EXPECT_EQ(status(1), u"2"_s);
-    EXPECT_FALSE(window().data().Modified); // Ctrl+F counts the record as unchanged
+    EXPECT_FALSE(window().data().isModified()); // Ctrl+F counts the record as unchanged
     EXPECT_TRUE(dialogs.shown.isEmpty());
 
     searchNext();

@@ -16,7 +16,7 @@ namespace {
 
 const QByteArray kKey("kRamfolpesu");
 
-class StartSequence : public MainWindowFixture {
+class StartSequenceTest : public MainWindowFixture {
   protected:
     void putThunderbirdOnPath() const {
         const QString program = binFolder() + u"/thunderbird"_s;
@@ -29,7 +29,7 @@ class StartSequence : public MainWindowFixture {
     }
 };
 
-TEST_F(StartSequence, FirstStartCreatesThePrivateDataFolderAndShowsNewRecordDefaults) {
+TEST_F(StartSequenceTest, FirstStartCreatesThePrivateDataFolderAndShowsNewRecordDefaults) {
     start();
     EXPECT_EQ(startResult, MainWindow::StartResult::Continue);
     EXPECT_TRUE(QFileInfo(dataDir()).isDir());
@@ -44,12 +44,12 @@ TEST_F(StartSequence, FirstStartCreatesThePrivateDataFolderAndShowsNewRecordDefa
     EXPECT_EQ(fieldText(ContractField::ExtraInfo), QString());
     EXPECT_EQ(QStringList({status(0), status(1), status(2), status(3), status(4)}),
               QStringList({u"Datensatz:"_s, u"0"_s, u"von"_s, u"0"_s, u"F2 = Rechner"_s}));
-    EXPECT_TRUE(window().data().NewRecord);
-    EXPECT_FALSE(window().data().Modified);
+    EXPECT_TRUE(window().data().isNewRecord());
+    EXPECT_FALSE(window().data().isModified());
     EXPECT_EQ(window().focusWidget(), window().controls().Button1); // no field has the focus
 }
 
-TEST_F(StartSequence, DataFolderThatCannotBeCreatedIsReportedAndNothingIsWritten) {
+TEST_F(StartSequenceTest, DataFolderThatCannotBeCreatedIsReportedAndNothingIsWritten) {
     m_folder.writeFile(u"kalvenordata"_s, "a file, not a folder");
     start();
     ASSERT_EQ(dialogs.shown.size(), 1);
@@ -60,7 +60,7 @@ TEST_F(StartSequence, DataFolderThatCannotBeCreatedIsReportedAndNothingIsWritten
     EXPECT_EQ(fieldText(ContractField::NoticeDays), u"365"_s);
 }
 
-TEST_F(StartSequence, LoadsTheContractFileAndShowsTheFirstRecord) {
+TEST_F(StartSequenceTest, LoadsTheContractFileAndShowsTheFirstRecord) {
     writeContractFile(
         "Stadtwerke Nord;Hafenweg 2;kontakt@sw-nord.de\r\nB;;b@x.de\r\nC;;c@x.de\r\n");
     start();
@@ -69,16 +69,16 @@ TEST_F(StartSequence, LoadsTheContractFileAndShowsTheFirstRecord) {
     EXPECT_EQ(fieldText(ContractField::NoticeDays), QString());
     EXPECT_EQ(status(1), u"1"_s);
     EXPECT_EQ(status(3), u"3"_s);
-    EXPECT_FALSE(window().data().NewRecord);
+    EXPECT_FALSE(window().data().isNewRecord());
 }
 
-TEST_F(StartSequence, EmptyContractFileMeansNoRecordsButNoNewRecordMode) {
+TEST_F(StartSequenceTest, EmptyContractFileMeansNoRecordsButNoNewRecordMode) {
     writeContractFile("");
     start();
     EXPECT_EQ(fieldText(ContractField::NoticeDays), QString());
     EXPECT_EQ(status(1), u"0"_s);
     EXPECT_EQ(status(3), u"0"_s);
-    EXPECT_FALSE(window().data().NewRecord);
+    EXPECT_FALSE(window().data().isNewRecord());
 }
 
 struct AutoExtendCase {
@@ -86,7 +86,7 @@ struct AutoExtendCase {
     bool on;
 };
 
-class AutoExtendSetting : public StartSequence,
+class AutoExtendSetting : public StartSequenceTest,
                           public ::testing::WithParamInterface<AutoExtendCase> {};
 
 TEST_P(AutoExtendSetting, IsOnOnlyForTrimmedTrue) {
@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AutoExtendCase{" True\t", true}, AutoExtendCase{"true", false},
                       AutoExtendCase{"False", false}, AutoExtendCase{"", false}));
 
-TEST_F(StartSequence, ThunderbirdOnThePathBecomesTheMailProgramInTheEncipheredSettings) {
+TEST_F(StartSequenceTest, ThunderbirdOnThePathBecomesTheMailProgramInTheEncipheredSettings) {
     putThunderbirdOnPath();
     writeSettings("alt\r\n Pass \r\nUser\r\nTrue \r\n  none \r\n");
     start();
@@ -118,7 +118,7 @@ TEST_F(StartSequence, ThunderbirdOnThePathBecomesTheMailProgramInTheEncipheredSe
     EXPECT_TRUE(window().autoExtend());
 }
 
-TEST_F(StartSequence, WithoutThunderbirdTheSettingsFileIsNeitherCreatedNorChanged) {
+TEST_F(StartSequenceTest, WithoutThunderbirdTheSettingsFileIsNeitherCreatedNorChanged) {
     start();
     EXPECT_FALSE(QFileInfo::exists(settingsFile()));
 
@@ -130,7 +130,7 @@ TEST_F(StartSequence, WithoutThunderbirdTheSettingsFileIsNeitherCreatedNorChange
 }
 
 // A settings file that cannot be read may hold the start password: the start never goes on.
-TEST_F(StartSequence, UnreadableSettingsAreReportedAndEndTheStart) {
+TEST_F(StartSequenceTest, UnreadableSettingsAreReportedAndEndTheStart) {
     QDir().mkpath(settingsFile());
     writeContractFile("A;;a@b.de\r\n");
     start();
@@ -142,7 +142,7 @@ TEST_F(StartSequence, UnreadableSettingsAreReportedAndEndTheStart) {
 }
 
 // Whole temporary copies of killed saves are gone after the next start.
-TEST_F(StartSequence, LeftoversOfInterruptedSavesAreRemoved) {
+TEST_F(StartSequenceTest, LeftoversOfInterruptedSavesAreRemoved) {
     writeContractFile("A;;a@b.de\r\n");
     writeWholeFile(contractFile() + u".Ab3xY9"_s, "B;;b@x.de\r\n");
     writeWholeFile(dataDir() + u".kalvenor-lumbackup20261215.zip"_s, "PK");

@@ -77,7 +77,7 @@ TEST_F(Tools, PresetFillsTheContractTypeWithoutMarkingTheRecordChanged) {
 
     preset("MenuItemKfz")->trigger();
     EXPECT_EQ(fieldText(ContractField::ContractType), u"Kfzversicherung"_s);
-    EXPECT_FALSE(window().data().Modified);
+    EXPECT_FALSE(window().data().isModified());
     click("ButtonNext");
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
@@ -91,7 +91,7 @@ TEST_F(Tools, RenamedCaptionIsStoredWithTheRecord) {
     EXPECT_EQ(dialogs.shown[0].caption, u"Neue Beschriftung eingeben"_s);
     EXPECT_EQ(dialogs.shown[0].text, u"Zusatzinfo"_s);
     EXPECT_EQ(window().controls().LabelZusatz->text(), u" Tarif"_s);
-    EXPECT_TRUE(window().data().Modified);
+    EXPECT_TRUE(window().data().isModified());
 
     click("ButtonSave");
     EXPECT_TRUE(contractBytes().startsWith("A;;a@b.de;;;;;;;;;;;;;;; Tarif\r\n"));
@@ -108,7 +108,7 @@ TEST_F(Tools, CancelledOrBlankRenameChangesNothing) {
     QTest::mouseClick(window().controls().LabelZusatz, Qt::LeftButton);
     QTest::mouseClick(window().controls().LabelZusatz, Qt::LeftButton);
     EXPECT_EQ(window().controls().LabelZusatz->text(), u"Zusatzinfo"_s);
-    EXPECT_FALSE(window().data().Modified);
+    EXPECT_FALSE(window().data().isModified());
 }
 
 TEST_F(Tools, CalculatorAndEnergyCostProgramStartFromTheProgramFolder) {

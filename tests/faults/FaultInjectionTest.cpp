@@ -55,11 +55,11 @@ std::vector<Store> stores() {
              ContractData data(folder + u"kalvenor.csv"_s);
              data.load();
              const int before = data.count();
-             data.NewRecord = true;
-             data.Modified = true;
+             data.setNewRecord(true);
+             data.setModified(true);
              const FileResult result = data.store(u"B;"_s + kBigValue);
              // The list and the flags stay as they were, so a later save stores the record once.
-             if (!result && (data.count() != before || !data.NewRecord || !data.Modified))
+             if (!result && (data.count() != before || !data.isNewRecord() || !data.isModified()))
                  return FileResult::failure(u"memory changed"_s);
              return result;
          }},

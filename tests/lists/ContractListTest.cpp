@@ -122,7 +122,7 @@ TEST_F(ContractList, PickingARowShowsItsContractAndClosesTheList) {
     selectRow(0);
     QTest::mouseClick(list().ToolButton1, Qt::LeftButton);
     EXPECT_FALSE(list().isVisible());
-    EXPECT_EQ(window().data().CurIndex, 0);
+    EXPECT_EQ(window().data().currentIndex(), 0);
     EXPECT_EQ(fieldText(ContractField::Company), u"Stadtwerke"_s);
 
     click("ToolButton2");
@@ -195,7 +195,7 @@ TEST_F(ContractList, OpenListIsRefilledAfterDeleteAndSaveAndKeepsItsSort) {
     EXPECT_EQ(column(1), QStringList({u"3"_s, u"1"_s, u"2"_s}));
     EXPECT_EQ(list().MyList->header()->sortIndicatorSection(), 4);
 
-    window().data().CurIndex = 1; // Versicherung AG
+    window().data().setCurrentIndex(1); // Versicherung AG
     window().GetRecord();
     dialogs.yesNoAnswers = {true};
     click("ToolButtonDel");

@@ -28,27 +28,27 @@ TEST_F(ContractDataTest, MissingFileLoadsNothingAndFirstSaveCreatesIt) {
     ContractData data(path());
     EXPECT_FALSE(data.load().exists);
     EXPECT_EQ(data.count(), 0);
-    data.NewRecord = true;
+    data.setNewRecord(true);
     ASSERT_TRUE(data.store(u"A;;a@b.de"_s).ok);
     EXPECT_EQ(bytes(), QByteArray("A;;a@b.de\r\n"));
-    EXPECT_EQ(data.CurIndex, 0);
-    EXPECT_FALSE(data.NewRecord);
+    EXPECT_EQ(data.currentIndex(), 0);
+    EXPECT_FALSE(data.isNewRecord());
 }
 
 TEST_F(ContractDataTest, ReplacesTheCurrentLineOrAppendsANewOne) {
     ContractData data = loaded("a\nb\nc\n");
-    data.CurIndex = 1;
-    data.Modified = true;
+    data.setCurrentIndex(1);
+    data.setModified(true);
     ASSERT_TRUE(data.store(u"B"_s).ok);
     EXPECT_EQ(bytes(), QByteArray("a\r\nB\r\nc\r\n"));
-    EXPECT_FALSE(data.Modified);
+    EXPECT_FALSE(data.isModified());
 
-    data.NewRecord = true;
-    data.CurIndex = data.count();
+    data.setNewRecord(true);
+    data.setCurrentIndex(data.count());
     ASSERT_TRUE(data.store(u"d"_s).ok);
     EXPECT_EQ(bytes(), QByteArray("a\r\nB\r\nc\r\nd\r\n"));
-    EXPECT_EQ(data.CurIndex, 3);
-    EXPECT_FALSE(data.NewRecord);
+    EXPECT_EQ(data.currentIndex(), 3);
+    EXPECT_FALSE(data.isNewRecord());
 }
 
 TEST_F(ContractDataTest, EmptyFileTakesTheLineAsItsOnlyOne) {
@@ -59,7 +59,7 @@ TEST_F(ContractDataTest, EmptyFileTakesTheLineAsItsOnlyOne) {
 
 TEST_F(ContractDataTest, AppendingToAFileWithoutFinalBreakKeepsThatForm) {
     ContractData data = loaded("a\r\nb");
-    data.NewRecord = true;
+    data.setNewRecord(true);
     ASSERT_TRUE(data.store(u"c"_s).ok);
     EXPECT_EQ(bytes(), QByteArray("a\r\nb\r\nc"));
 }
@@ -94,14 +94,14 @@ TEST_F(ContractDataTest, FailedWriteKeepsLinesAndFlagsSoTheNextSaveStoresOnce) {
     QFile::remove(path());
     QDir().mkpath(path()); // the write will fail
 
-    data.NewRecord = true;
-    data.Modified = true;
-    data.CurIndex = 2;
+    data.setNewRecord(true);
+    data.setModified(true);
+    data.setCurrentIndex(2);
     EXPECT_FALSE(data.store(u"c"_s).ok);
     EXPECT_EQ(data.MemoData(), QStringList({u"a"_s, u"b"_s}));
-    EXPECT_TRUE(data.NewRecord);
-    EXPECT_TRUE(data.Modified);
-    EXPECT_EQ(data.CurIndex, 2);
+    EXPECT_TRUE(data.isNewRecord());
+    EXPECT_TRUE(data.isModified());
+    EXPECT_EQ(data.currentIndex(), 2);
 
     EXPECT_FALSE(data.remove(0).ok);
     EXPECT_EQ(data.count(), 2);
