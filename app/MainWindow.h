@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppPaths.h"
+#include "common/AppPaths.h"
 #include "app/DeadlineEditor.h"
 #include "app/MainWindowControls.h"
 #include "app/RecordSearch.h"

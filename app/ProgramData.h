@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppPaths.h"
+#include "common/AppPaths.h"
 #include "model/ContractData.h"
 #include "settings/AppSettings.h"
 #include "settings/ExtrasSettings.h"

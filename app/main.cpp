@@ -1,4 +1,4 @@
-#include "app/AppPaths.h"
+#include "common/AppPaths.h"
 #include "app/Program.h"
 #include "common/Clock.h"
 #include "common/CoreDumps.h"

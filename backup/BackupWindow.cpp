@@ -1,4 +1,5 @@
 #include "backup/BackupWindow.h"
+#include "common/AppPaths.h"
 #include "widgets/BarButton.h"
 #include "widgets/WindowKey.h"
 
@@ -398,7 +399,7 @@ void BackupWindow::finishBackup(const BackupOutcome& outcome) {
         return; // nothing was written: no target to name or record
     StatusBar1->setText(1, outcome.target);
     const FileResult logged =
-        BackupHistory::append(IniPath + u"backhist.dat"_s, m_seams.clock.now(), outcome.target);
+        BackupHistory::append(AppPaths::inDataDir(IniPath).historyFile(), m_seams.clock.now(), outcome.target);
     if (!logged)
         m_seams.dialogs.message(this, u"Fehler"_s, logged.error, MessageIcon::Error);
     openInFileManager(outcome.target);

@@ -1,6 +1,7 @@
 // The backup window's restore and its way to the history.
 
 #include "backup/RestoreRun.h"
+#include "common/AppPaths.h"
 #include "backup/BackupWindow.h"
 #include "backup/HistoryWindow.h"
 #include "backup/RestoreNotice.h"
@@ -57,7 +58,7 @@ void BackupWindow::runRestore() {
 }
 
 void BackupWindow::openHistory() {
-    const QString file = IniPath + u"backhist.dat"_s;
+    const QString file = AppPaths::inDataDir(IniPath).historyFile();
     if (!QFileInfo::exists(file)) {
         m_seams.dialogs.message(this, u"Warnung"_s, u"Backup-Historie nicht gefunden"_s,
                                 MessageIcon::Warning);

@@ -6,7 +6,7 @@
 //   bench_startup minimal    (child) shows one empty window and ends
 //   bench_startup kalvenor N (child) starts Kalvenor over N contracts, shows record 1, ends
 
-#include "app/AppPaths.h"
+#include "common/AppPaths.h"
 #include "app/Program.h"
 #include "common/Clock.h"
 #include "info/HelpWindow.h"

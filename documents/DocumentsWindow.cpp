@@ -1,4 +1,5 @@
 #include "documents/DocumentsWindow.h"
+#include "common/AppPaths.h"
 #include "widgets/WindowKey.h"
 
 #include "widgets/SearchPrompt.h"
@@ -289,7 +290,7 @@ ListPrintSettings DocumentsWindow::printSettings() const {
     settings.rightMargin = 0.1;
     settings.header = ListPrintSettings::Header::TitleSeite;
     settings.title = u"Vertragsliste"_s;
-    settings.pdfFile = DatenPfad + u"listedocs.pdf"_s;
+    settings.pdfFile = AppPaths::inDataDir(DatenPfad).documentListPdf();
     return settings;
 }
 

@@ -1,4 +1,5 @@
 #include "lists/ContractListWindow.h"
+#include "common/AppPaths.h"
 #include "widgets/WindowKey.h"
 
 #include "widgets/SearchPrompt.h"
@@ -205,7 +206,7 @@ PrintableList ContractListWindow::printable() const {
 ListPrintSettings ContractListWindow::printSettings() const {
     ListPrintSettings settings;
     settings.jobName = u"Listview Print"_s;
-    settings.pdfFile = DatenDir + u"listefaellige.pdf"_s;
+    settings.pdfFile = AppPaths::inDataDir(DatenDir).dueListPdf();
     return settings;
 }
 

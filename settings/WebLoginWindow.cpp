@@ -1,4 +1,5 @@
 #include "settings/WebLoginWindow.h"
+#include "common/AppPaths.h"
 #include "widgets/BarButton.h"
 
 #include "common/WebAddress.h"
@@ -101,7 +102,7 @@ void WebLoginWindow::showEvent(QShowEvent* event) {
     m_seams.desktop.setClipboardText(QString());
     m_clipboardValue.clear();
 
-    m_store.setFilePath(DatenDir + u"weblog.dat"_s);
+    m_store.setFilePath(AppPaths::inDataDir(DatenDir).webLoginFile());
     if (const FileResult loaded = m_store.load(); !loaded)
         m_seams.dialogs.message(this, u"Fehler"_s, loaded.error, MessageIcon::Error);
     if (m_store.search(EditUrl->text()) >= 0) {

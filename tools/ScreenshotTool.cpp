@@ -3,7 +3,7 @@
 //
 //   kalvenor_screenshots <folder>     (run under X, e.g. xvfb-run; QT_SCALE_FACTOR scales)
 
-#include "app/AppPaths.h"
+#include "common/AppPaths.h"
 #include "widgets/SearchPrompt.h"
 #include "app/TermDialog.h"
 #include "app/Program.h"

@@ -13,11 +13,21 @@ struct AppPaths {
     // Fixed places of a Thunderbird installation, looked at after the search path.
     QStringList thunderbirdPlaces;
 
+    // Every file the program keeps in the data folder.
     QString contractFile() const { return dataDir + QStringLiteral("kalvenor.csv"); }
     QString settingsFile() const { return dataDir + QStringLiteral("ini.dat"); }
     QString webLoginFile() const { return dataDir + QStringLiteral("weblog.dat"); }
     QString historyFile() const { return dataDir + QStringLiteral("backhist.dat"); }
     QString extrasFile() const { return dataDir + QStringLiteral("extras.ini"); }
+    QString dueListPdf() const { return dataDir + QStringLiteral("listefaellige.pdf"); }
+    QString documentListPdf() const { return dataDir + QStringLiteral("listedocs.pdf"); }
+
+    // The names of the files in a data folder a window was given (ending with '/').
+    static AppPaths inDataDir(const QString& dataDir) {
+        AppPaths paths;
+        paths.dataDir = dataDir;
+        return paths;
+    }
     QString calculator() const { return programDir + QStringLiteral("zimrex"); }
 
     // ~/.local/share/kalvenordata/ beside the user's other program data.
