@@ -5,6 +5,7 @@
 #include "widgets/SearchPrompt.h"
 #include "documents/DocumentIndex.h"
 #include "documents/FileInfoWindow.h"
+#include "lists/ListView.h"
 #include "common/TextHelpers.h"
 #include "widgets/BarButton.h"
 #include "widgets/GradientBar.h"
@@ -97,21 +98,7 @@ DocumentsWindow::DocumentsWindow(Seams seams, SearchPrompt* searchPrompt, QWidge
 
     ListDocs = new QTreeView(this);
     ListDocs->setObjectName(u"ListDocs"_s);
-    ListDocs->setModel(&m_model);
-    ListDocs->setRootIsDecorated(false);
-    ListDocs->setUniformRowHeights(true);
-    ListDocs->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListDocs->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListDocs->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListDocs->setFont(QFont(u"Arial"_s, 10));
-    ListDocs->header()->setSectionsClickable(true);
-    ListDocs->header()->setSortIndicatorShown(true);
-    ListDocs->header()->setSortIndicator(-1, Qt::AscendingOrder);
-    ListDocs->header()->setMinimumSectionSize(5);
-    ListDocs->header()->setStretchLastSection(false);
-    ListDocs->header()->setSectionsMovable(false);
-    for (int c = 0; c < m_model.columns().size(); ++c)
-        ListDocs->header()->resizeSection(c, m_model.columns()[c].width);
+    ListView::setUp(ListDocs, &m_model);
 
     StatusBar1 = new DocsStatusBar(QString(), this);
     StatusBar1->setObjectName(u"StatusBar1"_s);
@@ -276,12 +263,8 @@ void DocumentsWindow::deleteEntry() {
 }
 
 void DocumentsWindow::columnClicked(int column) {
-    m_reverse = column == m_lastClickedColumn ? 1 - m_reverse : 0;
-    m_lastClickedColumn = column;
-    m_model.sortBy(column, m_reverse == 1, m_seams.clock.today());
+    ListView::sortBy(ListDocs, &m_model, column, m_sort.click(column), m_seams.clock.today());
     m_model.renumber(1);
-    ListDocs->header()->setSortIndicator(column,
-                                         m_reverse == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 ListPrintSettings DocumentsWindow::printSettings() const {
@@ -296,11 +279,5 @@ ListPrintSettings DocumentsWindow::printSettings() const {
 
 void DocumentsWindow::printList() {
     const bool pdf = m_seams.dialogs.askYesNo(this, kCaption, u"Als PDF speichern?"_s);
-    PrintableList list;
-    for (int c = 0; c < m_model.columns().size(); ++c) {
-        list.captions.append(m_model.columns()[c].caption);
-        list.widths.append(ListDocs->header()->sectionSize(c));
-    }
-    list.rows = m_model.rows();
-    PrintListView(this, list, pdf, printSettings(), m_seams);
+    PrintListView(this, ListView::printable(ListDocs, m_model), pdf, printSettings(), m_seams);
 }

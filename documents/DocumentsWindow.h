@@ -2,6 +2,7 @@
 
 #include "common/TextFile.h"
 #include "lists/ListPrinter.h"
+#include "lists/ListView.h"
 #include "lists/ListTableModel.h"
 #include "platform/Seams.h"
 
@@ -69,6 +70,5 @@ class DocumentsWindow : public QDialog {
     QString m_searchText;
     int m_lastHit = -1;
     bool m_findNext = false;
-    int m_lastClickedColumn = 0;
-    int m_reverse = 1;
+    ListView::SortToggle m_sort;
 };

@@ -3,6 +3,7 @@
 #include "widgets/WindowKey.h"
 
 #include "widgets/SearchPrompt.h"
+#include "lists/ListView.h"
 #include "lists/PrintLayout.h"
 #include "widgets/BarButton.h"
 #include "widgets/GradientBar.h"
@@ -63,22 +64,7 @@ ContractListWindow::ContractListWindow(Seams seams, SearchPrompt* searchPrompt, 
 
     MyList = new QTreeView(this);
     MyList->setObjectName(u"MyList"_s);
-    MyList->setModel(&m_model);
-    MyList->setRootIsDecorated(false);
-    MyList->setUniformRowHeights(true);
-    MyList->setItemsExpandable(false);
-    MyList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    MyList->setSelectionMode(QAbstractItemView::SingleSelection);
-    MyList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    MyList->setFont(QFont(u"Arial"_s, 10));
-    MyList->header()->setSectionsClickable(true);
-    MyList->header()->setSortIndicatorShown(true);
-    MyList->header()->setSortIndicator(-1, Qt::AscendingOrder);
-    MyList->header()->setSectionsMovable(false);
-    MyList->header()->setStretchLastSection(false);
-    MyList->header()->setMinimumSectionSize(5);
-    for (int c = 0; c < m_model.columns().size(); ++c)
-        MyList->header()->resizeSection(c, m_model.columns()[c].width);
+    ListView::setUp(MyList, &m_model);
 
     StatusBar1 =
         new StatusPanels({{100, Qt::AlignLeft, kRowsLabel}, {400, Qt::AlignLeft, u"0"_s}}, this);
@@ -106,7 +92,7 @@ ContractListWindow::ContractListWindow(Seams seams, SearchPrompt* searchPrompt, 
 void ContractListWindow::showRows(QVector<QStringList> rows, const QString& dataDir) {
     m_model.setRows(std::move(rows));
     m_sorted = false;
-    MyList->header()->setSortIndicator(-1, Qt::AscendingOrder);
+    ListView::clearSortArrow(MyList);
     DatenDir = dataDir;
     showRowCount();
     if (!isVisible())
@@ -123,14 +109,14 @@ void ContractListWindow::clearRows() {
 void ContractListWindow::refillRows(QVector<QStringList> rows) {
     m_model.setRows(std::move(rows));
     if (m_sorted)
-        m_model.sortBy(m_sortColumn, m_reverse == 1, m_seams.clock.today());
+        ListView::sortBy(MyList, &m_model, m_sortColumn, m_sort.reverse(), m_seams.clock.today());
     SatzNr = -1;
     showRowCount();
 }
 
 void ContractListWindow::showEvent(QShowEvent* event) {
     SatzNr = -1;
-    m_reverse = 1;
+    m_sort.reset();
     resize(kWindowSize);
     showRowCount();
     if (parentWidget())
@@ -158,13 +144,10 @@ void ContractListWindow::pick() {
 }
 
 void ContractListWindow::columnClicked(int column) {
-    m_reverse = column == m_lastClickedColumn ? 1 - m_reverse : 0;
-    m_lastClickedColumn = column;
+    const bool reverse = m_sort.click(column);
     m_sortColumn = column;
     m_sorted = true;
-    m_model.sortBy(m_sortColumn, m_reverse == 1, m_seams.clock.today());
-    MyList->header()->setSortIndicator(column,
-                                       m_reverse == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
+    ListView::sortBy(MyList, &m_model, column, reverse, m_seams.clock.today());
 }
 
 void ContractListWindow::searchList() {
@@ -194,13 +177,7 @@ void ContractListWindow::savePdf() {
 }
 
 PrintableList ContractListWindow::printable() const {
-    PrintableList list;
-    for (int c = 0; c < m_model.columns().size(); ++c) {
-        list.captions.append(m_model.columns()[c].caption);
-        list.widths.append(MyList->header()->sectionSize(c));
-    }
-    list.rows = m_model.rows();
-    return list;
+    return ListView::printable(MyList, m_model);
 }
 
 ListPrintSettings ContractListWindow::printSettings() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lists/ListPrinter.h"
+#include "lists/ListView.h"
 #include "lists/ListTableModel.h"
 #include "platform/Seams.h"
 
@@ -66,8 +67,7 @@ class ContractListWindow : public QWidget {
     SearchPrompt* m_searchPrompt;
     ListTableModel m_model;
     int m_sortColumn = 0;
-    int m_lastClickedColumn = 0;
-    int m_reverse = 1;
+    ListView::SortToggle m_sort;
     bool m_sorted = false;
     int m_printPauseMs = 4000;
 };

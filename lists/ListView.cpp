@@ -1,0 +1,57 @@
+#include "lists/ListView.h"
+
+#include "lists/ListTableModel.h"
+
+#include <QHeaderView>
+#include <QTreeView>
+
+using namespace Qt::StringLiterals;
+
+namespace ListView {
+
+void setUp(QTreeView* view, ListTableModel* model) {
+    view->setModel(model);
+    view->setRootIsDecorated(false);
+    view->setUniformRowHeights(true);
+    view->setItemsExpandable(false);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setFont(QFont(u"Arial"_s, 10));
+    QHeaderView* header = view->header();
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    header->setSectionsMovable(false);
+    header->setStretchLastSection(false);
+    header->setMinimumSectionSize(5);
+    for (int c = 0; c < model->columns().size(); ++c)
+        header->resizeSection(c, model->columns()[c].width);
+}
+
+bool SortToggle::click(int column) {
+    m_reverse = column == m_lastColumn ? !m_reverse : false;
+    m_lastColumn = column;
+    return m_reverse;
+}
+
+void sortBy(QTreeView* view, ListTableModel* model, int column, bool reverse, QDate today) {
+    model->sortBy(column, reverse, today);
+    view->header()->setSortIndicator(column, reverse ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void clearSortArrow(QTreeView* view) {
+    view->header()->setSortIndicator(-1, Qt::AscendingOrder);
+}
+
+PrintableList printable(const QTreeView* view, const ListTableModel& model) {
+    PrintableList list;
+    for (int c = 0; c < model.columns().size(); ++c) {
+        list.captions.append(model.columns()[c].caption);
+        list.widths.append(view->header()->sectionSize(c));
+    }
+    list.rows = model.rows();
+    return list;
+}
+
+} // namespace ListView
