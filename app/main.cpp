@@ -11,9 +11,45 @@
 #include <QApplication>
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QFile>
+#include <QTimer>
+
+#include <cstdio>
 #include <QTranslator>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The process's peak resident memory (VmHWM, kept per process image, unlike the rusage of a
+// child), for the benchmark that reads it.
+void printPeakMemory() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            std::printf("peak-kB %s\n", line.mid(6).trimmed().split(' ').first().constData());
+    }
+    std::fflush(stdout);
+}
+
+// The start-up benchmark times the program from its spawn to the first frame that shows the
+// first record: with KALVENOR_QUIT_AFTER_FIRST_FRAME set, the program ends right after it.
+class QuitAfterFirstFrame : public QObject {
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            QTimer::singleShot(0, qApp, [] { // after the flush
+                printPeakMemory();
+                QCoreApplication::quit();
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     // Before any secret is read: a crash must not write the passwords into a core file.
@@ -52,6 +88,10 @@ int main(int argc, char* argv[]) {
                      &MainWindow::bringToFront);
     QObject::connect(&program.mainWindow(), &MainWindow::closed, &app, &QApplication::quit,
                      Qt::QueuedConnection);
+
+    QuitAfterFirstFrame quitAfterFirstFrame;
+    if (qEnvironmentVariableIsSet("KALVENOR_QUIT_AFTER_FIRST_FRAME"))
+        program.mainWindow().installEventFilter(&quitAfterFirstFrame);
 
     switch (program.start()) {
     case MainWindow::StartResult::EndProgram:

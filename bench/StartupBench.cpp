@@ -1,10 +1,12 @@
-// Start to first record shown, beside a minimal Qt Widgets program that shows one window, each
-// timed as a whole process (offscreen); and the resident memory with all contracts loaded and
-// listed, beside the contract file's size.
+// Start to the first frame of the first record, beside a minimal Qt Widgets program that shows
+// one window, each timed as a whole process (offscreen) with its peak memory; and the resident
+// memory with all contracts loaded and listed, beside the contract file's size.
 //
-//   bench_startup            runs everything and prints the table
-//   bench_startup minimal    (child) shows one empty window and ends
-//   bench_startup kalvenor N (child) starts Kalvenor over N contracts, shows record 1, ends
+//   bench_startup               runs everything and prints the table
+//   bench_startup listed DIR    (child) starts Kalvenor over DIR, lists every contract, prints
+//                               its resident memory
+// The start-up is timed on the real `kalvenor` against `bench_minimal_window`, in interleaved
+// pairs; both end right after their first frame.
 
 #include "common/AppPaths.h"
 #include "app/Program.h"
@@ -24,7 +26,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -40,16 +44,7 @@ long residentKilobytes() {
     return 0;
 }
 
-int minimalWindow(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QWidget window;
-    window.resize(480, 589);
-    window.show();
-    QTest::qWaitForWindowExposed(&window);
-    return 0;
-}
-
-int kalvenorWindow(int argc, char** argv, const QString& dataDir) {
+int listedMemory(int argc, char** argv, const QString& dataDir) {
     QApplication app(argc, argv);
     AppPaths paths;
     paths.dataDir = dataDir;
@@ -60,16 +55,14 @@ int kalvenorWindow(int argc, char** argv, const QString& dataDir) {
     SystemClock clock;
     HelpWindow help;
     const std::unique_ptr<SyntheticInput> input = createSyntheticInput();
-    Program program(paths, {dialogs, desktop, clock, help, *input});
-    program.start();
-    MainWindow& window = program.mainWindow();
-    QTest::qWaitForWindowExposed(&window);
-    if (qEnvironmentVariableIsSet("KALVENOR_BENCH_MEMORY")) {
-        window.FillContractList(false);
+    {
+        Program program(paths, {dialogs, desktop, clock, help, *input});
+        program.start();
+        QTest::qWaitForWindowExposed(&program.mainWindow());
+        program.mainWindow().FillContractList(false);
         QApplication::processEvents();
         std::printf("%ld\n", residentKilobytes());
     }
-    help.setParent(nullptr);
     return 0;
 }
 
@@ -86,59 +79,101 @@ void writeContracts(const QString& dataDir, int count) {
     file.write(bytes);
 }
 
-double fastestRun(const QStringList& arguments, QByteArray* output = nullptr, bool memory = false) {
-    double best = 1e9;
-    for (int i = 0; i < 5; ++i) {
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-        if (memory)
-            env.insert(u"KALVENOR_BENCH_MEMORY"_s, u"1"_s);
-        child.setProcessEnvironment(env);
-        QElapsedTimer timer;
-        timer.start();
-        child.start(QCoreApplication::applicationFilePath(), arguments);
-        child.waitForFinished(-1);
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
-        if (output)
-            *output = child.readAllStandardOutput();
-        if (memory)
-            break;
+struct Run {
+    double ms;
+    long peakKb;
+};
+
+// Starts a program offscreen over `home` and waits for its end: the time from just before the
+// start, and the peak resident memory the program reports of itself.
+Run timedRun(const QString& program, const QString& home) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    env.insert(u"HOME"_s, home);
+    env.insert(u"XDG_DATA_HOME"_s, home + u"/share"_s);
+    env.insert(u"XDG_CONFIG_HOME"_s, home + u"/config"_s);
+    env.insert(u"XDG_RUNTIME_DIR"_s, home);
+    env.insert(u"KALVENOR_QUIT_AFTER_FIRST_FRAME"_s, u"1"_s);
+    QProcess child;
+    child.setProcessEnvironment(env);
+    QElapsedTimer timer;
+    timer.start();
+    child.start(program, {});
+    child.waitForFinished(-1);
+    const double ms = timer.nsecsElapsed() / 1e6;
+    long peak = -1;
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("peak-kB "))
+            peak = line.mid(8).toLong();
     }
-    return best;
+    return {ms, peak};
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && qstrcmp(argv[1], "minimal") == 0)
-        return minimalWindow(argc, argv);
-    if (argc > 2 && qstrcmp(argv[1], "kalvenor") == 0)
-        return kalvenorWindow(argc, argv, QString::fromLocal8Bit(argv[2]));
+    if (argc > 2 && qstrcmp(argv[1], "listed") == 0)
+        return listedMemory(argc, argv, QString::fromLocal8Bit(argv[2]));
 
     QCoreApplication app(argc, argv);
+    const QString binDir = QCoreApplication::applicationDirPath();
+    const QString minimal = binDir + u"/bench_minimal_window"_s;
+    const QString kalvenor = binDir + u"/../app/kalvenor"_s;
+    constexpr int kPairs = 11;
+    std::printf("start to the first frame of the first record, offscreen; %d interleaved pairs "
+                "with a minimal Qt Widgets window\n",
+                kPairs);
+    std::printf("%9s %12s %12s %14s %14s %12s %14s\n", "contracts", "minimal ms", "kalvenor ms",
+                "median ratio", "min ratio", "minimal kB", "kalvenor kB");
     QTemporaryDir folder;
-    const double minimal = fastestRun({u"minimal"_s});
-    std::printf("minimal Qt window: %.0f ms\n", minimal);
-    for (int count : {1000, 100000}) {
-        const QString dataDir = folder.filePath(u"daten%1/"_s.arg(count));
-        writeContracts(dataDir, count);
-        const double ours = fastestRun({u"kalvenor"_s, dataDir});
-        std::printf("start to first record, %d contracts: %.0f ms, ratio %.2f\n", count, ours,
-                    ours / minimal);
+    for (int count : {10, 1000, 100000}) {
+        const QString home = folder.filePath(u"home%1"_s.arg(count));
+        writeContracts(home + u"/share/kalvenordata/"_s, count);
+        std::vector<double> ours, theirs, ratios, ourMemory, theirMemory;
+        for (int pair = 0; pair < kPairs; ++pair) {
+            // Alternate who goes first, so that neither always finds the caches warm.
+            Run a, b;
+            if (pair % 2) {
+                a = timedRun(minimal, home);
+                b = timedRun(kalvenor, home);
+            } else {
+                b = timedRun(kalvenor, home);
+                a = timedRun(minimal, home);
+            }
+            theirs.push_back(a.ms);
+            ours.push_back(b.ms);
+            ratios.push_back(b.ms / a.ms);
+            theirMemory.push_back(double(a.peakKb));
+            ourMemory.push_back(double(b.peakKb));
+        }
+        std::printf("%9d %12.0f %12.0f %14.2f %14.2f %12.0f %14.0f\n", count, median(theirs),
+                    median(ours), median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+                    median(theirMemory), median(ourMemory));
     }
-    QByteArray output;
-    fastestRun({u"kalvenor"_s, folder.filePath(u"daten100000/"_s)}, &output, true);
-    QByteArray emptyOutput;
+
+    const auto listed = [&](const QString& dataDir) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {u"listed"_s, dataDir});
+        child.waitForFinished(-1);
+        return child.readAllStandardOutput().trimmed().toLong();
+    };
+    const QString full = folder.filePath(u"home100000/share/kalvenordata/"_s);
     const QString empty = folder.filePath(u"leer/"_s);
     writeContracts(empty, 0);
-    fastestRun({u"kalvenor"_s, empty}, &emptyOutput, true);
-    const long loaded = output.trimmed().toLong();
-    const long base = emptyOutput.trimmed().toLong();
-    const double fileKb = QFileInfo(folder.filePath(u"daten100000/kalvenor.csv"_s)).size() / 1024.0;
+    const long loaded = listed(full);
+    const long base = listed(empty);
+    const double fileKb = QFileInfo(full + u"kalvenor.csv"_s).size() / 1024.0;
     std::printf("resident memory with 100000 contracts loaded and listed: %ld kB (%ld kB more than "
-                "with none;"
-                " file %.0f kB, %.1f x the file)\n",
+                "with none; file %.0f kB, %.1f x the file)\n",
                 loaded, loaded - base, fileKb, (loaded - base) / fileKb);
     return 0;
 }

@@ -1,0 +1,50 @@
+// The reference of the start-up benchmark: a Qt Widgets program with one window and one label,
+// linked to Qt Widgets alone, that ends once its first frame is painted.
+
+#include <QApplication>
+#include <QLabel>
+#include <QFile>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+// The process's peak resident memory (VmHWM, kept per process image, unlike the rusage of a
+// child), for the benchmark that reads it.
+void printPeakMemory() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            std::printf("peak-kB %s\n", line.mid(6).trimmed().split(' ').first().constData());
+    }
+    std::fflush(stdout);
+}
+
+class QuitAfterFirstPaint : public QObject {
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            QTimer::singleShot(0, qApp, [] { // after the flush
+                printPeakMemory();
+                QCoreApplication::quit();
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QWidget window;
+    window.resize(480, 589);
+    QLabel label(QStringLiteral("Kalvenor"), &window);
+    QuitAfterFirstPaint quit;
+    window.installEventFilter(&quit);
+    window.show();
+    return QApplication::exec();
+}
