@@ -1,12 +1,12 @@
 #include "app/DeadlineEditor.h"
 
 #include "app/MainWindowControls.h"
-#include "app/TermDialog.h"
 #include "app/NoticePeriodDialog.h"
+#include "app/TermDialog.h"
 #include "common/DateText.h"
+#include "common/TextHelpers.h"
 #include "model/ContractData.h"
 #include "model/DeadlineRules.h"
-#include "common/TextHelpers.h"
 
 #include <QLineEdit>
 

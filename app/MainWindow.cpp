@@ -1,21 +1,21 @@
 #include "app/MainWindow.h"
 
+#include "app/NoticePeriodDialog.h"
 #include "app/PictureStrip.h"
 #include "app/ProgramData.h"
 #include "app/StartSequence.h"
 #include "app/TermDialog.h"
-#include "app/NoticePeriodDialog.h"
 #include "app/WindowSet.h"
 #include "backup/BackupWindow.h"
 #include "common/DateText.h"
 #include "common/ProgramConfig.h"
 #include "common/SafeWrite.h"
+#include "common/TextHelpers.h"
 #include "documents/DocumentIndex.h"
-#include "lists/ContractRows.h"
 #include "lists/ContractListWindow.h"
+#include "lists/ContractRows.h"
 #include "settings/AppSettings.h"
 #include "settings/LoginWindow.h"
-#include "common/TextHelpers.h"
 #include "widgets/ClickableLabel.h"
 #include "widgets/Gradient.h"
 #include "widgets/StatusPanels.h"
@@ -47,9 +47,8 @@ constexpr qsizetype kLongFieldPreview = 1000;
 MainWindow::MainWindow(ProgramData& data, Seams seams, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_programData(data), m_paths(data.paths()), m_seams(seams), m_settings(data.settings()), m_ui(this),
-      m_data(data.contracts()),
-      m_deadlines(m_ui, m_data, seams, this),
+      m_programData(data), m_paths(data.paths()), m_seams(seams), m_settings(data.settings()),
+      m_ui(this), m_data(data.contracts()), m_deadlines(m_ui, m_data, seams, this),
       m_pictures(new PictureStrip(seams.desktop, defaultPictureLinks(), this)) {
     m_pictures->setGeometry(0, MainWindowControls::kGradientTop, MainWindowControls::kGradientLeft,
                             MainWindowControls::kGradientHeight);
@@ -161,8 +160,8 @@ bool MainWindow::SaveRecord() {
         return false;
     }
     // The document key of the record as stored before this save, to carry its documents along.
-    const bool replacing =
-        !m_data.isNewRecord() && m_data.currentIndex() >= 0 && m_data.currentIndex() < m_data.count();
+    const bool replacing = !m_data.isNewRecord() && m_data.currentIndex() >= 0 &&
+                           m_data.currentIndex() < m_data.count();
     const QString oldKey = replacing ? DocumentIndex::contractKey(m_data.currentLine()) : QString();
     const FileResult stored = m_data.store(shownRecord().toLine());
     if (!stored) {

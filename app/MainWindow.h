@@ -1,10 +1,10 @@
 #pragma once
 
-#include "common/AppPaths.h"
 #include "app/DeadlineEditor.h"
 #include "app/MainWindowControls.h"
 #include "app/RecordSearch.h"
 #include "app/StartSequence.h"
+#include "common/AppPaths.h"
 #include "model/ContractData.h"
 #include "platform/Seams.h"
 

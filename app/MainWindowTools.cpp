@@ -3,19 +3,19 @@
 
 #include "app/CompanionPrograms.h"
 #include "app/MailRequest.h"
-#include "widgets/SearchPrompt.h"
 #include "app/MainWindow.h"
 #include "app/WindowSet.h"
 #include "backup/BackupWindow.h"
+#include "common/TextHelpers.h"
 #include "documents/DocumentIndex.h"
 #include "documents/DocumentsWindow.h"
 #include "info/AboutWindow.h"
-#include "lists/ContractRows.h"
 #include "lists/ContractListWindow.h"
+#include "lists/ContractRows.h"
 #include "settings/SettingsWindow.h"
 #include "settings/WebLoginWindow.h"
-#include "common/TextHelpers.h"
 #include "widgets/ClickableLabel.h"
+#include "widgets/SearchPrompt.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -95,8 +95,7 @@ void MainWindow::refreshContractList() {
     ContractListWindow* list = m_windows ? m_windows->appListeIfBuilt() : nullptr;
     if (!list || !list->isVisible())
         return;
-    list->refillRows(
-        contractRows(m_data.MemoData(), m_listDueOnly, m_seams.clock.today()));
+    list->refillRows(contractRows(m_data.MemoData(), m_listDueOnly, m_seams.clock.today()));
 }
 
 void MainWindow::carryDocumentIndex(const QString& oldKey, const QString& newKey) {

@@ -1,7 +1,5 @@
 #include "app/Program.h"
 
-
-
 Program::Program(AppPaths paths, Seams seams)
     : m_data(std::move(paths)), m_mainWindow(std::make_unique<MainWindow>(m_data, seams)),
       m_windows(m_mainWindow.get(), seams, m_data) {

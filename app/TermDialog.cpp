@@ -3,9 +3,9 @@
 
 #include "common/Clock.h"
 #include "common/DateText.h"
+#include "common/TextHelpers.h"
 #include "model/DeadlineRules.h"
 #include "platform/Dialogs.h"
-#include "common/TextHelpers.h"
 
 #include <QButtonGroup>
 #include <QDate>

@@ -1,21 +1,21 @@
 #include "app/WindowSet.h"
 
-#include "widgets/SearchPrompt.h"
-#include "app/TermDialog.h"
 #include "app/MainWindow.h"
-#include "app/ProgramData.h"
 #include "app/NoticePeriodDialog.h"
+#include "app/ProgramData.h"
+#include "app/TermDialog.h"
 #include "backup/BackupWindow.h"
 #include "backup/HistoryWindow.h"
 #include "backup/RestoreNotice.h"
+#include "common/TextHelpers.h"
 #include "documents/DocumentsWindow.h"
 #include "documents/FileInfoWindow.h"
 #include "info/AboutWindow.h"
 #include "lists/ContractListWindow.h"
-#include "settings/SettingsWindow.h"
 #include "settings/LoginWindow.h"
+#include "settings/SettingsWindow.h"
 #include "settings/WebLoginWindow.h"
-#include "common/TextHelpers.h"
+#include "widgets/SearchPrompt.h"
 
 #include <QLineEdit>
 
@@ -69,7 +69,8 @@ ContractListWindow* WindowSet::appListe() {
     if (m_appListe)
         return m_appListe;
     m_appListe = new ContractListWindow(m_seams, frage(), m_main);
-    QObject::connect(m_appListe, &ContractListWindow::recordPicked, m_main, &MainWindow::pickRecord);
+    QObject::connect(m_appListe, &ContractListWindow::recordPicked, m_main,
+                     &MainWindow::pickRecord);
     return m_appListe;
 }
 

@@ -1,21 +1,22 @@
-#include "common/AppPaths.h"
 #include "app/Program.h"
+#include "common/AppPaths.h"
 #include "common/Clock.h"
 #include "common/CoreDumps.h"
-#include "info/HelpWindow.h"
+#include "info/HelpOnDemand.h"
 #include "platform/QtDesktop.h"
 #include "platform/QtDialogs.h"
 #include "platform/SingleInstance.h"
 #include "platform/SyntheticInput.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QIcon>
 #include <QLibraryInfo>
-#include <QFile>
 #include <QTimer>
+#include <functional>
 
-#include <cstdio>
 #include <QTranslator>
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -34,19 +35,26 @@ void printPeakMemory() {
     std::fflush(stdout);
 }
 
-// The start-up benchmark times the program from its spawn to the first frame that shows the
-// first record: with KALVENOR_QUIT_AFTER_FIRST_FRAME set, the program ends right after it.
-class QuitAfterFirstFrame : public QObject {
+// Work that nothing in the first frame needs runs once that frame is on the screen.
+class AfterFirstFrame : public QObject {
+  public:
+    AfterFirstFrame(QWidget* window, std::function<void()> work)
+        : m_window(window), m_work(std::move(work)) {
+        window->installEventFilter(this);
+    }
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            QTimer::singleShot(0, qApp, [] { // after the flush
-                printPeakMemory();
-                QCoreApplication::quit();
-            });
+        if (watched == m_window && event->type() == QEvent::Paint) {
+            m_window->removeEventFilter(this);
+            QTimer::singleShot(0, qApp, m_work); // after the paint has been flushed
         }
         return QObject::eventFilter(watched, event);
     }
+
+  private:
+    QWidget* m_window;
+    std::function<void()> m_work;
 };
 
 } // namespace
@@ -78,10 +86,9 @@ int main(int argc, char* argv[]) {
     QtDialogs dialogs;
     QtDesktop desktop;
     SystemClock clock;
-    HelpWindow help;
+    HelpOnDemand help;
     const std::unique_ptr<SyntheticInput> input = createSyntheticInput();
     Program program(paths, {dialogs, desktop, clock, help, *input});
-    QApplication::setWindowIcon(QIcon(u":/pictures/icon.png"_s));
     // A restore starts the program anew: this process lets go of the guard first.
     program.setBeforeRestart([&guard] { guard.release(); });
     QObject::connect(&guard, &SingleInstance::activationRequested, &program.mainWindow(),
@@ -89,9 +96,17 @@ int main(int argc, char* argv[]) {
     QObject::connect(&program.mainWindow(), &MainWindow::closed, &app, &QApplication::quit,
                      Qt::QueuedConnection);
 
-    QuitAfterFirstFrame quitAfterFirstFrame;
-    if (qEnvironmentVariableIsSet("KALVENOR_QUIT_AFTER_FIRST_FRAME"))
-        program.mainWindow().installEventFilter(&quitAfterFirstFrame);
+    // The start-up benchmark times the program from its spawn to the first frame that shows
+    // the first record: with KALVENOR_QUIT_AFTER_FIRST_FRAME set, the program ends right after.
+    const bool benchmark = qEnvironmentVariableIsSet("KALVENOR_QUIT_AFTER_FIRST_FRAME");
+    const AfterFirstFrame afterFirstFrame(&program.mainWindow(), [benchmark] {
+        if (benchmark) {
+            printPeakMemory();
+            QCoreApplication::quit();
+            return;
+        }
+        QApplication::setWindowIcon(QIcon(u":/pictures/icon.png"_s));
+    });
 
     switch (program.start()) {
     case MainWindow::StartResult::EndProgram:
@@ -102,6 +117,5 @@ int main(int argc, char* argv[]) {
         break;
     }
     const int exitCode = QApplication::exec();
-    help.setParent(nullptr); // it may have been lent to a dialog that goes with the main window
     return exitCode;
 }

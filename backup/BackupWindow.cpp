@@ -398,8 +398,8 @@ void BackupWindow::finishBackup(const BackupOutcome& outcome) {
     if (outcome.target.isEmpty())
         return; // nothing was written: no target to name or record
     StatusBar1->setText(1, outcome.target);
-    const FileResult logged =
-        BackupHistory::append(AppPaths::inDataDir(IniPath).historyFile(), m_seams.clock.now(), outcome.target);
+    const FileResult logged = BackupHistory::append(AppPaths::inDataDir(IniPath).historyFile(),
+                                                    m_seams.clock.now(), outcome.target);
     if (!logged)
         m_seams.dialogs.message(this, u"Fehler"_s, logged.error, MessageIcon::Error);
     openInFileManager(outcome.target);

@@ -1,10 +1,10 @@
 // The backup window's restore and its way to the history.
 
-#include "backup/RestoreRun.h"
-#include "common/AppPaths.h"
 #include "backup/BackupWindow.h"
 #include "backup/HistoryWindow.h"
 #include "backup/RestoreNotice.h"
+#include "backup/RestoreRun.h"
+#include "common/AppPaths.h"
 #include "common/DateText.h"
 #include "common/TextHelpers.h"
 

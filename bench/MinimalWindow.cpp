@@ -2,8 +2,8 @@
 // linked to Qt Widgets alone, that ends once its first frame is painted.
 
 #include <QApplication>
-#include <QLabel>
 #include <QFile>
+#include <QLabel>
 #include <QTimer>
 
 #include <cstdio>

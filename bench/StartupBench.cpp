@@ -8,10 +8,10 @@
 // The start-up is timed on the real `kalvenor` against `bench_minimal_window`, in interleaved
 // pairs; both end right after their first frame.
 
-#include "common/AppPaths.h"
 #include "app/Program.h"
+#include "common/AppPaths.h"
 #include "common/Clock.h"
-#include "info/HelpWindow.h"
+#include "info/HelpOnDemand.h"
 #include "lists/ContractListWindow.h"
 #include "platform/QtDesktop.h"
 #include "platform/QtDialogs.h"
@@ -53,7 +53,7 @@ int listedMemory(int argc, char** argv, const QString& dataDir) {
     QtDialogs dialogs;
     QtDesktop desktop;
     SystemClock clock;
-    HelpWindow help;
+    HelpOnDemand help;
     const std::unique_ptr<SyntheticInput> input = createSyntheticInput();
     {
         Program program(paths, {dialogs, desktop, clock, help, *input});

@@ -2,13 +2,13 @@
 #include "common/AppPaths.h"
 #include "widgets/WindowKey.h"
 
-#include "widgets/SearchPrompt.h"
+#include "common/TextHelpers.h"
 #include "documents/DocumentIndex.h"
 #include "documents/FileInfoWindow.h"
 #include "lists/ListView.h"
-#include "common/TextHelpers.h"
 #include "widgets/BarButton.h"
 #include "widgets/GradientBar.h"
+#include "widgets/SearchPrompt.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -118,7 +118,8 @@ DocumentsWindow::DocumentsWindow(Seams seams, SearchPrompt* searchPrompt, QWidge
     connect(ToolButtonDel, &QToolButton::clicked, this, &DocumentsWindow::deleteEntry);
     connect(ButtonPrint, &QToolButton::clicked, this, &DocumentsWindow::printList);
     connect(ButtonQuit, &QToolButton::clicked, this, &QDialog::accept);
-    connect(ListDocs->header(), &QHeaderView::sectionClicked, this, &DocumentsWindow::columnClicked);
+    connect(ListDocs->header(), &QHeaderView::sectionClicked, this,
+            &DocumentsWindow::columnClicked);
 
     addWindowKey(this, QKeySequence(Qt::Key_F3), [this] { search(true); });
     addWindowKey(this, QKeySequence(Qt::Key_F1), [this] { m_seams.help.ShowHelpTopic(0, this); });

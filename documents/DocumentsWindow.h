@@ -2,8 +2,8 @@
 
 #include "common/TextFile.h"
 #include "lists/ListPrinter.h"
-#include "lists/ListView.h"
 #include "lists/ListTableModel.h"
+#include "lists/ListView.h"
 #include "platform/Seams.h"
 
 #include <QDialog>

@@ -1,8 +1,8 @@
 // Any bytes as a contract file, in every encoding: reading never crashes, an 8-bit file written
 // back reads as the same lines, and every record read from a line survives being stored again.
 #include "common/TextFile.h"
-#include "model/ContractRecord.h"
 #include "common/TextHelpers.h"
+#include "model/ContractRecord.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Any bytes as a settings file: the test for enciphered text and the reading never crash.
+#include "common/TextHelpers.h"
 #include "common/Windows1252.h"
 #include "settings/SettingsFile.h"
-#include "common/TextHelpers.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,11 +2,11 @@
 #include "common/AppPaths.h"
 #include "widgets/WindowKey.h"
 
-#include "widgets/SearchPrompt.h"
 #include "lists/ListView.h"
 #include "lists/PrintLayout.h"
 #include "widgets/BarButton.h"
 #include "widgets/GradientBar.h"
+#include "widgets/SearchPrompt.h"
 #include "widgets/StatusPanels.h"
 
 #include <QAction>
@@ -84,7 +84,8 @@ ContractListWindow::ContractListWindow(Seams seams, SearchPrompt* searchPrompt, 
     connect(ToolButton4, &QToolButton::clicked, this, &ContractListWindow::searchList);
     connect(ButtonSave, &QToolButton::clicked, this, &ContractListWindow::savePdf);
     connect(ButtonClose, &QToolButton::clicked, this, &QWidget::close);
-    connect(MyList->header(), &QHeaderView::sectionClicked, this, &ContractListWindow::columnClicked);
+    connect(MyList->header(), &QHeaderView::sectionClicked, this,
+            &ContractListWindow::columnClicked);
 
     addWindowKey(this, QKeySequence(Qt::Key_F1), [this] { m_seams.help.ShowHelpTopic(60, this); });
 }

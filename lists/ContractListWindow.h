@@ -1,8 +1,8 @@
 #pragma once
 
 #include "lists/ListPrinter.h"
-#include "lists/ListView.h"
 #include "lists/ListTableModel.h"
+#include "lists/ListView.h"
 #include "platform/Seams.h"
 
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "settings/AppSettings.h"
 
-#include "settings/SettingsFile.h"
 #include "common/TextHelpers.h"
+#include "settings/SettingsFile.h"
 
 using namespace Qt::StringLiterals;
 

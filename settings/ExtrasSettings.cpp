@@ -109,8 +109,7 @@ ExtrasSettings::Values ExtrasSettings::parse(const QByteArray& bytes) {
         const qsizetype equals = line.indexOf(u'=');
         if (equals <= 0)
             continue;
-        values[group][line.first(equals).trimmed().toString()] =
-            unescaped(line.sliced(equals + 1));
+        values[group][line.first(equals).trimmed().toString()] = unescaped(line.sliced(equals + 1));
     }
     return values;
 }

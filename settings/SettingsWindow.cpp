@@ -1,8 +1,8 @@
 #include "settings/SettingsWindow.h"
 #include "widgets/BarButton.h"
 
-#include "settings/AppSettings.h"
 #include "common/TextHelpers.h"
+#include "settings/AppSettings.h"
 #include "widgets/PasswordEdit.h"
 
 #include <QCheckBox>

@@ -2,9 +2,9 @@
 
 #include "common/SafeWrite.h"
 #include "common/TextFile.h"
+#include "common/TextHelpers.h"
 #include "common/Windows1252.h"
 #include "settings/Cipher.h"
-#include "common/TextHelpers.h"
 
 using namespace Qt::StringLiterals;
 

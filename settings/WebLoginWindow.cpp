@@ -2,8 +2,8 @@
 #include "common/AppPaths.h"
 #include "widgets/BarButton.h"
 
-#include "common/WebAddress.h"
 #include "common/TextHelpers.h"
+#include "common/WebAddress.h"
 #include "widgets/PasswordEdit.h"
 
 #include <QApplication>

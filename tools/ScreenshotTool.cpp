@@ -3,23 +3,23 @@
 //
 //   kalvenor_screenshots <folder>     (run under X, e.g. xvfb-run; QT_SCALE_FACTOR scales)
 
-#include "common/AppPaths.h"
-#include "widgets/SearchPrompt.h"
-#include "app/TermDialog.h"
-#include "app/Program.h"
 #include "app/NoticePeriodDialog.h"
+#include "app/Program.h"
+#include "app/TermDialog.h"
 #include "backup/BackupWindow.h"
 #include "backup/RestoreNotice.h"
+#include "common/AppPaths.h"
 #include "common/Clock.h"
-#include "info/HelpWindow.h"
 #include "info/AboutWindow.h"
+#include "info/HelpOnDemand.h"
 #include "lists/ContractListWindow.h"
 #include "platform/QtDesktop.h"
 #include "platform/QtDialogs.h"
 #include "platform/SyntheticInput.h"
-#include "settings/SettingsWindow.h"
 #include "settings/LoginWindow.h"
+#include "settings/SettingsWindow.h"
 #include "settings/WebLoginWindow.h"
+#include "widgets/SearchPrompt.h"
 
 #include <QApplication>
 #include <QDir>
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     QtDialogs dialogs;
     QtDesktop desktop;
     FixedClock clock(QDateTime(QDate(2026, 12, 15), QTime(9, 30)));
-    HelpWindow help;
+    HelpOnDemand help;
     const std::unique_ptr<SyntheticInput> input = createSyntheticInput();
     Program program(paths, {dialogs, desktop, clock, help, *input});
     program.start();
@@ -119,6 +119,5 @@ int main(int argc, char** argv) {
     dialog(windows.login(), u"anmeldung"_s);
     dialog(windows.frage(), u"suchen"_s);
     dialog(windows.restInf(), u"wiederhergestellt"_s);
-    help.setParent(nullptr);
     return 0;
 }

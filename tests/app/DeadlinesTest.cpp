@@ -1,5 +1,5 @@
-#include "app/TermDialog.h"
 #include "app/NoticePeriodDialog.h"
+#include "app/TermDialog.h"
 #include "settings/Cipher.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalAnswer.h"

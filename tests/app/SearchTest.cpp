@@ -1,7 +1,7 @@
-#include "widgets/SearchPrompt.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalAnswer.h"
 #include "support/Typing.h"
+#include "widgets/SearchPrompt.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -16,7 +16,7 @@ namespace {
 
 struct RunCase {
     const char* name;
-    const char* settings; // plain lines of ini.dat; nullptr: none; "DIR": a folder in its place
+    const char* settings;  // plain lines of ini.dat; nullptr: none; "DIR": a folder in its place
     const char* contracts; // nullptr: no contract file
     bool gateAnswer;
     StartSequence::Result result;
@@ -65,16 +65,15 @@ TEST_P(StartSequenceRun, EndsWhereItMust) {
 using R = StartSequence::Result;
 INSTANTIATE_TEST_SUITE_P(
     Cases, StartSequenceRun,
-    ::testing::Values(
-        RunCase{"NothingYet", nullptr, nullptr, true, R::Continue, 0, 0, false, true},
-        RunCase{"ContractsRead", "\r\n\r\n\r\nTrue\r\nnone\r\n", "A;;a@b.de\r\n", true,
-                R::Continue, 0, 0, true, false},
-        RunCase{"RightPassword", "\r\n\r\n\r\n\r\nGeheim\r\n", "A;;a@b.de\r\n", true,
-                R::Continue, 1, 0, true, false},
-        RunCase{"LoginCancelled", "\r\n\r\n\r\n\r\nGeheim\r\n", "A;;a@b.de\r\n", false,
-                R::EndProgram, 1, 0, false, false},
-        RunCase{"UnreadableSettings", "DIR", "A;;a@b.de\r\n", true, R::Failed, 0, 1, false,
-                false}),
+    ::testing::Values(RunCase{"NothingYet", nullptr, nullptr, true, R::Continue, 0, 0, false, true},
+                      RunCase{"ContractsRead", "\r\n\r\n\r\nTrue\r\nnone\r\n", "A;;a@b.de\r\n",
+                              true, R::Continue, 0, 0, true, false},
+                      RunCase{"RightPassword", "\r\n\r\n\r\n\r\nGeheim\r\n", "A;;a@b.de\r\n", true,
+                              R::Continue, 1, 0, true, false},
+                      RunCase{"LoginCancelled", "\r\n\r\n\r\n\r\nGeheim\r\n", "A;;a@b.de\r\n",
+                              false, R::EndProgram, 1, 0, false, false},
+                      RunCase{"UnreadableSettings", "DIR", "A;;a@b.de\r\n", true, R::Failed, 0, 1,
+                              false, false}),
     [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
 
 } // namespace

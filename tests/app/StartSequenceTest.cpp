@@ -1,7 +1,7 @@
+#include "common/TextHelpers.h"
 #include "common/Windows1252.h"
 #include "settings/Cipher.h"
 #include "settings/SettingsFile.h"
-#include "common/TextHelpers.h"
 #include "support/MainWindowFixture.h"
 
 #include <QDir>

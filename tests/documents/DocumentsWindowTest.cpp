@@ -1,4 +1,3 @@
-#include "widgets/SearchPrompt.h"
 #include "documents/DocumentsWindow.h"
 #include "documents/FileInfoWindow.h"
 #include "support/MainWindowFixture.h"
@@ -6,6 +5,7 @@
 #include "support/Typing.h"
 #include "widgets/ClickableLabel.h"
 #include "widgets/ElidingLabel.h"
+#include "widgets/SearchPrompt.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -309,7 +309,8 @@ TEST_F(DocumentsWindowTest, PrintsTheTableWithTitleIntoListedocsPdf) {
     writeIndex({document(u"rechnung.pdf"_s)});
     start();
     dialogs.yesNoAnswers = {true};
-    withDocuments([](DocumentsWindow* docs) { QTest::mouseClick(docs->ButtonPrint, Qt::LeftButton); });
+    withDocuments(
+        [](DocumentsWindow* docs) { QTest::mouseClick(docs->ButtonPrint, Qt::LeftButton); });
     EXPECT_TRUE(QFileInfo::exists(dataDir() + u"listedocs.pdf"_s));
     EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(dataDir() + u"listedocs.pdf"_s)});
 }
@@ -319,7 +320,8 @@ TEST_F(DocumentsWindowTest, PathWithALineBreakIsRefused) {
     writeIndex({invoice});
     start();
     dialogs.fileAnswers = {{m_folder.path(u"Belege/zwei\nZeilen.pdf"_s)}};
-    withDocuments([](DocumentsWindow* docs) { QTest::mouseClick(docs->ButtonOpen, Qt::LeftButton); });
+    withDocuments(
+        [](DocumentsWindow* docs) { QTest::mouseClick(docs->ButtonOpen, Qt::LeftButton); });
     EXPECT_EQ(dialogs.texts().last(),
               u"Der Dateiname enthält einen Zeilenumbruch und kann nicht aufgenommen werden."_s);
     EXPECT_EQ(indexLines(), QStringList{invoice});

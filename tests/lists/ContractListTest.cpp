@@ -1,8 +1,8 @@
-#include "widgets/SearchPrompt.h"
 #include "lists/ContractListWindow.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalAnswer.h"
 #include "support/Typing.h"
+#include "widgets/SearchPrompt.h"
 #include "widgets/StatusPanels.h"
 
 #include <QHeaderView>

@@ -1,5 +1,5 @@
-#include "lists/ListPrinter.h"
 #include "lists/ContractListWindow.h"
+#include "lists/ListPrinter.h"
 #include "support/MainWindowFixture.h"
 #include "widgets/StatusPanels.h"
 
@@ -71,7 +71,7 @@ class ListPrint : public MainWindowFixture {
 
 TEST_F(ListPrint, PdfHoldsHeaderHeadingsAndCellsAndIsOpened) {
     ContractListWindow& list = openList("Stadtwerke Nord;;s@x.de;;24.11.2027;Strom\r\nGaswerk S\xFC"
-                                   "d;;g@x.de;;;Gas\r\n");
+                                        "d;;g@x.de;;;Gas\r\n");
     QTest::mouseClick(list.ButtonSave, Qt::LeftButton);
 
     ASSERT_TRUE(QFileInfo::exists(pdfFile()));

@@ -1,4 +1,5 @@
 #include "info/HelpWindow.h"
+#include "info/HelpOnDemand.h"
 
 #include <QDialog>
 #include <QFile>
@@ -81,6 +82,25 @@ TEST(HelpWindow, LinksBetweenPagesResolve) {
             }
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// The help window is built when help is first asked for; a modal window that took it over and
+// went takes it along, and the next request builds it anew.
+TEST(HelpOnDemand, BuildsTheWindowOnFirstUseAndAgainAfterItWent) {
+    HelpOnDemand help;
+    EXPECT_EQ(help.window(), nullptr);
+    help.ShowHelpTopic(20, nullptr);
+    ASSERT_NE(help.window(), nullptr);
+    EXPECT_TRUE(help.window()->isVisible());
+    EXPECT_EQ(help.window()->currentPage(), HelpWindow::pageOfTopic(20));
+    delete help.window();
+    EXPECT_EQ(help.window(), nullptr);
+    help.ShowHelpTopic(0, nullptr);
+    EXPECT_NE(help.window(), nullptr);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-#include "settings/SettingsFile.h"
 #include "settings/LoginWindow.h"
+#include "settings/SettingsFile.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalAnswer.h"
 #include "support/Typing.h"

@@ -1,5 +1,5 @@
-#include "settings/SettingsFile.h"
 #include "settings/SettingsWindow.h"
+#include "settings/SettingsFile.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalAnswer.h"
 #include "widgets/PasswordEdit.h"

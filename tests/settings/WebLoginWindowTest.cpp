@@ -1,5 +1,5 @@
-#include "settings/Cipher.h"
 #include "settings/WebLoginWindow.h"
+#include "settings/Cipher.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalAnswer.h"
 #include "widgets/PasswordEdit.h"
@@ -120,7 +120,8 @@ TEST_F(WebLoginWindowTest, NewSiteIsAppendedOnceAndFoundAgain) {
 
 // The real clipboard: a copied login carries the clipboard managers' secret mark and is gone
 // once the window is closed by Esc or the close box, and when the program quits.
-class RealClipboard : public WebLoginWindowTest, public ::testing::WithParamInterface<const char*> {};
+class RealClipboard : public WebLoginWindowTest,
+                      public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(RealClipboard, CopiedSecretIsMarkedAndGoesWithTheWindow) {
     QtDesktop realDesktop;

@@ -88,5 +88,6 @@ void ScriptedDialogs::expectAllAnswersUsed() const {
     EXPECT_TRUE(yesNoAnswers.empty()) << yesNoAnswers.size() << " Yes/No answer(s) left unused";
     EXPECT_TRUE(textAnswers.empty()) << textAnswers.size() << " input-box answer(s) left unused";
     EXPECT_TRUE(fileAnswers.empty()) << fileAnswers.size() << " file answer(s) left unused";
-    EXPECT_TRUE(printerAnswers.empty()) << printerAnswers.size() << " printer answer(s) left unused";
+    EXPECT_TRUE(printerAnswers.empty())
+        << printerAnswers.size() << " printer answer(s) left unused";
 }
