@@ -361,7 +361,7 @@ void MainWindow::showStatus() {
 }
 
 void MainWindow::showFileError(const FileResult& result) {
-    m_seams.dialogs.message(this, u"Fehler"_s, result.error, MessageIcon::Error);
+    showError(m_seams.dialogs, this, result);
 }
 
 void MainWindow::information(const QString& text) {

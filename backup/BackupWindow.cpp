@@ -370,7 +370,7 @@ void BackupWindow::finishBackup(const BackupOutcome& outcome) {
         Balken->setValue(0);
     }
     if (!outcome.error) {
-        m_seams.dialogs.message(this, u"Fehler"_s, outcome.error.error, MessageIcon::Error);
+        showError(m_seams.dialogs, this, outcome.error);
         return;
     }
     if (outcome.aborted && m_runPacked) {
@@ -401,7 +401,7 @@ void BackupWindow::finishBackup(const BackupOutcome& outcome) {
     const FileResult logged = BackupHistory::append(AppPaths::inDataDir(IniPath).historyFile(),
                                                     m_seams.clock.now(), outcome.target);
     if (!logged)
-        m_seams.dialogs.message(this, u"Fehler"_s, logged.error, MessageIcon::Error);
+        showError(m_seams.dialogs, this, logged);
     openInFileManager(outcome.target);
 }
 

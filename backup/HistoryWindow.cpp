@@ -100,7 +100,7 @@ bool HistoryWindow::save() {
         document.lines = text.split(u'\n');
     const FileResult written = TextFile::write(HistDatei, document);
     if (!written)
-        m_seams.dialogs.message(this, u"Fehler"_s, written.error, MessageIcon::Error);
+        showError(m_seams.dialogs, this, written);
     return written.ok;
 }
 

@@ -153,7 +153,7 @@ void DocumentsWindow::buildTable() {
     if (!read.exists)
         return;
     if (!read.result) {
-        m_seams.dialogs.message(this, u"Fehler"_s, read.result.error, MessageIcon::Error);
+        showError(m_seams.dialogs, this, read.result);
         return;
     }
     m_index = read.document;
@@ -194,7 +194,7 @@ void DocumentsWindow::addDocument() {
 bool DocumentsWindow::saveIndex(bool silent) {
     const FileResult written = TextFile::write(indexPath(), m_index);
     if (!written) {
-        m_seams.dialogs.message(this, u"Fehler"_s, written.error, MessageIcon::Error);
+        showError(m_seams.dialogs, this, written);
         return false;
     }
     if (!silent)

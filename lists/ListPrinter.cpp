@@ -218,7 +218,7 @@ PrintOutcome PrintListView(QWidget* window, const PrintableList& list, bool pdf,
     if (pdf) {
         // The list's PDF lies in the data folder: the owner's only, as everything there.
         if (const FileResult prepared = prepareOwnerFile(settings.pdfFile); !prepared) {
-            seams.dialogs.message(window, u"Fehler"_s, prepared.error, MessageIcon::Error);
+            showError(seams.dialogs, window, prepared);
             return PrintOutcome::Failed;
         }
         printer.setOutputFormat(QPrinter::PdfFormat);

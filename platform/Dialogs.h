@@ -7,6 +7,7 @@
 
 class QPrinter;
 class QWidget;
+struct FileResult;
 
 enum class MessageIcon { Information, Warning, Error, Question };
 
@@ -34,3 +35,7 @@ class Dialogs {
     // The print dialog: sets up `printer`; false when cancelled.
     virtual bool choosePrinter(QWidget* parent, QPrinter& printer) = 0;
 };
+
+// A file that could not be read or written: its German message in an error box "Fehler".
+void showError(Dialogs& dialogs, QWidget* parent, const FileResult& result);
+

@@ -85,7 +85,7 @@ void SettingsWindow::showEvent(QShowEvent* event) {
 void SettingsWindow::readFile() {
     const AppSettings::ReadResult read = m_settings.read();
     if (!read.result) {
-        m_seams.dialogs.message(this, u"Fehler"_s, read.result.error, MessageIcon::Error);
+        showError(m_seams.dialogs, this, read.result);
         return;
     }
     if (!read.exists)
@@ -101,6 +101,6 @@ bool SettingsWindow::save() {
     const FileResult written =
         m_settings.saveFromSettingsWindow(CheckBox1->isChecked(), EditPass->text(), LastRestore);
     if (!written)
-        m_seams.dialogs.message(this, u"Fehler"_s, written.error, MessageIcon::Error);
+        showError(m_seams.dialogs, this, written);
     return written.ok;
 }

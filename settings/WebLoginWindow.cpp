@@ -104,7 +104,7 @@ void WebLoginWindow::showEvent(QShowEvent* event) {
 
     m_store.setFilePath(AppPaths::inDataDir(DatenDir).webLoginFile());
     if (const FileResult loaded = m_store.load(); !loaded)
-        m_seams.dialogs.message(this, u"Fehler"_s, loaded.error, MessageIcon::Error);
+        showError(m_seams.dialogs, this, loaded);
     if (m_store.search(EditUrl->text()) >= 0) {
         EditUser->setText(m_store.user());
         EditPass->setText(m_store.password());
@@ -129,7 +129,7 @@ void WebLoginWindow::clearOwnClipboard() {
 void WebLoginWindow::save() {
     const FileResult saved = m_store.save(EditUrl->text(), EditUser->text(), EditPass->text());
     if (!saved)
-        m_seams.dialogs.message(this, u"Fehler"_s, saved.error, MessageIcon::Error);
+        showError(m_seams.dialogs, this, saved);
 }
 
 void WebLoginWindow::openSite() {
