@@ -1,5 +1,6 @@
 #include "app/MainWindowControls.h"
 
+#include "widgets/BarButton.h"
 #include "widgets/ClickableLabel.h"
 #include "widgets/StatusPanels.h"
 #include "widgets/WindowKey.h"
@@ -62,15 +63,10 @@ QString str(const char16_t* text) {
 
 QToolButton* toolButton(QWidget* window, int index, const QString& name, const QString& hint,
                         QStyle::StandardPixmap icon) {
-    auto* button = new QToolButton(window);
-    button->setObjectName(name);
-    button->setToolTip(hint);
-    button->setIcon(window->style()->standardIcon(icon));
-    button->setIconSize(QSize(22, 22));
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setGeometry(kFirstToolLeft + index * kToolWidth, kToolTop, kToolWidth, kToolHeight);
-    return button;
+    return ::toolButton(
+        window, name, hint, window->style()->standardIcon(icon),
+        QRect(kFirstToolLeft + index * kToolWidth, kToolTop, kToolWidth, kToolHeight), 22,
+        ButtonFocus::None);
 }
 
 QToolButton* smallButton(QWidget* window, const QString& name, const QString& hint,

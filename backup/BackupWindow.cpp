@@ -36,18 +36,6 @@ const QString kNoArchiveAfterAbort =
     "das Archiv entsteht erst am Ende der Sicherung als Ganzes, "
     "ein Abbruch verwirft es vollständig."_s;
 
-QToolButton* button(QWidget* parent, const QString& name, const QString& hint, const QIcon& icon,
-                    QRect where) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setToolTip(hint);
-    b->setIcon(icon);
-    b->setIconSize(QSize(22, 22));
-    b->setAutoRaise(true);
-    b->setGeometry(where);
-    return b;
-}
-
 QLabel* label(QWidget* parent, const QString& text, QRect where) {
     auto* l = new QLabel(text, parent);
     l->setGeometry(where);
@@ -79,16 +67,16 @@ void BackupWindow::setWindows(HistoryWindow* history, RestoreNotice* notice) {
 
 void BackupWindow::buildLayout() {
     const QStyle* s = style();
-    ToolButton1 = button(this, u"ToolButton1"_s, u"Neu"_s, s->standardIcon(QStyle::SP_FileIcon),
-                         {8, 2, 32, 30});
-    ToolButton6 = button(this, u"ToolButton6"_s, u"Dateien sichern"_s,
-                         s->standardIcon(QStyle::SP_DialogSaveButton), {40, 2, 32, 30});
-    ButtonRestore = button(this, u"ButtonRestore"_s, u"Daten aus Backup wiederherstellen"_s,
-                           s->standardIcon(QStyle::SP_BrowserReload), {72, 2, 32, 30});
-    ToolButton11 = button(this, u"ToolButton11"_s, u"Backup abbrechen"_s,
-                          s->standardIcon(QStyle::SP_BrowserStop), {104, 2, 32, 30});
-    ButtonSettings = button(this, u"ButtonSettings"_s, u"Menü"_s,
-                            s->standardIcon(QStyle::SP_FileDialogListView), {136, 2, 32, 30});
+    ToolButton1 = toolButton(this, u"ToolButton1"_s, u"Neu"_s, s->standardIcon(QStyle::SP_FileIcon),
+                             {8, 2, 32, 30});
+    ToolButton6 = toolButton(this, u"ToolButton6"_s, u"Dateien sichern"_s,
+                             s->standardIcon(QStyle::SP_DialogSaveButton), {40, 2, 32, 30});
+    ButtonRestore = toolButton(this, u"ButtonRestore"_s, u"Daten aus Backup wiederherstellen"_s,
+                               s->standardIcon(QStyle::SP_BrowserReload), {72, 2, 32, 30});
+    ToolButton11 = toolButton(this, u"ToolButton11"_s, u"Backup abbrechen"_s,
+                              s->standardIcon(QStyle::SP_BrowserStop), {104, 2, 32, 30});
+    ButtonSettings = toolButton(this, u"ButtonSettings"_s, u"Menü"_s,
+                                s->standardIcon(QStyle::SP_FileDialogListView), {136, 2, 32, 30});
 
     label(this, u"Datenverzeichnis"_s, {10, 40, 200, 18});
     LabelDatum = label(this, QString(), {300, 40, 110, 18});
@@ -98,8 +86,8 @@ void BackupWindow::buildLayout() {
     EditDir->setObjectName(u"EditDir"_s);
     EditDir->setReadOnly(true);
     EditDir->setGeometry(10, 60, 340, 24);
-    ButtonOpen2 = button(this, u"ButtonOpen2"_s, u"Verzeichnis öffnen"_s,
-                         s->standardIcon(QStyle::SP_DirOpenIcon), {384, 58, 28, 28});
+    ButtonOpen2 = toolButton(this, u"ButtonOpen2"_s, u"Verzeichnis öffnen"_s,
+                             s->standardIcon(QStyle::SP_DirOpenIcon), {384, 58, 28, 28});
 
     label(this, u"Backupverzeichnis"_s, {10, 92, 200, 18});
     CheckBox1 = new QCheckBox(u"Dateien packen"_s, this);
@@ -108,10 +96,10 @@ void BackupWindow::buildLayout() {
     EditZielDir = new QLineEdit(this);
     EditZielDir->setObjectName(u"EditZielDir"_s);
     EditZielDir->setGeometry(10, 112, 340, 24);
-    ButtonZiel = button(this, u"ButtonZiel"_s, u"Backupverzeichnis auswählen"_s,
-                        s->standardIcon(QStyle::SP_DirIcon), {354, 110, 28, 28});
-    ButtonOpen3 = button(this, u"ButtonOpen3"_s, u"Verzeichnis öffnen"_s,
-                         s->standardIcon(QStyle::SP_DirOpenIcon), {384, 110, 28, 28});
+    ButtonZiel = toolButton(this, u"ButtonZiel"_s, u"Backupverzeichnis auswählen"_s,
+                            s->standardIcon(QStyle::SP_DirIcon), {354, 110, 28, 28});
+    ButtonOpen3 = toolButton(this, u"ButtonOpen3"_s, u"Verzeichnis öffnen"_s,
+                             s->standardIcon(QStyle::SP_DirOpenIcon), {384, 110, 28, 28});
 
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName(u"ListBox1"_s);
@@ -119,8 +107,8 @@ void BackupWindow::buildLayout() {
     ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     ListBox1->setGeometry(10, 146, 372, 196);
     ListBox1->viewport()->installEventFilter(this);
-    SpeedButton3 = button(this, u"SpeedButton3"_s, u"Datei aus der Liste entfernen"_s,
-                          s->standardIcon(QStyle::SP_TrashIcon), {384, 146, 28, 28});
+    SpeedButton3 = toolButton(this, u"SpeedButton3"_s, u"Datei aus der Liste entfernen"_s,
+                              s->standardIcon(QStyle::SP_TrashIcon), {384, 146, 28, 28});
 
     auto* panel = new QFrame(this);
     panel->setObjectName(u"Panel1"_s);

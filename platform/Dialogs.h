@@ -38,4 +38,3 @@ class Dialogs {
 
 // A file that could not be read or written: its German message in an error box "Fehler".
 void showError(Dialogs& dialogs, QWidget* parent, const FileResult& result);
-

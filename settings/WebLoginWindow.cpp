@@ -27,13 +27,8 @@ QLineEdit* labelledEdit(QWidget* parent, QLineEdit* edit, const QString& name, c
 }
 
 QToolButton* sideButton(QWidget* parent, const QString& name, const QIcon& icon, int top) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setIcon(icon);
-    button->setAutoRaise(true);
-    button->setGeometry(322, top - 3, 30, 30);
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
+    return toolButton(parent, name, QString(), icon, QRect(322, top - 3, 30, 30), 16,
+                      ButtonFocus::None);
 }
 
 } // namespace

@@ -3,16 +3,23 @@
 #include <QPushButton>
 #include <QToolButton>
 
-QToolButton* barButton(QWidget* bar, const QString& name, const QString& hint, const QIcon& icon,
-                       QSize size) {
-    auto* button = new QToolButton(bar);
+QToolButton* toolButton(QWidget* parent, const QString& name, const QString& hint,
+                        const QIcon& icon, const QRect& where, int iconSize, ButtonFocus focus) {
+    auto* button = new QToolButton(parent);
     button->setObjectName(name);
     button->setToolTip(hint);
     button->setIcon(icon);
-    button->setIconSize(QSize(24, 24));
+    button->setIconSize(QSize(iconSize, iconSize));
     button->setAutoRaise(true);
-    button->resize(size);
+    if (focus == ButtonFocus::None)
+        button->setFocusPolicy(Qt::NoFocus);
+    button->setGeometry(where);
     return button;
+}
+
+QToolButton* barButton(QWidget* bar, const QString& name, const QString& hint, const QIcon& icon,
+                       QSize size) {
+    return toolButton(bar, name, hint, icon, QRect(QPoint(0, 0), size), 24);
 }
 
 QIcon themedIcon(const char* name, QStyle::StandardPixmap fallback, const QStyle* style) {

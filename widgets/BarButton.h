@@ -9,7 +9,14 @@ class QRect;
 class QToolButton;
 class QWidget;
 
-// A flat tool-bar button with a picture and a hint.
+// The program's one kind of tool button: flat, with a picture and a hint, at a fixed place of
+// its window. Buttons that must leave the focus in the field being edited take none.
+enum class ButtonFocus { Takes, None };
+QToolButton* toolButton(QWidget* parent, const QString& name, const QString& hint,
+                        const QIcon& icon, const QRect& where, int iconSize = 22,
+                        ButtonFocus focus = ButtonFocus::Takes);
+
+// A flat tool-bar button with a picture and a hint; the bar places it.
 QToolButton* barButton(QWidget* bar, const QString& name, const QString& hint, const QIcon& icon,
                        QSize size);
 
