@@ -73,6 +73,14 @@ struct LineCutter {
     int width = 1;
     bool bigEndian = false;
 
+    static LineCutter of(TextEncoding encoding) {
+        if (encoding == TextEncoding::Utf16LeBom)
+            return {2, false};
+        if (encoding == TextEncoding::Utf16BeBom)
+            return {2, true};
+        return {};
+    }
+
     char16_t unitAt(const char* data, qsizetype at) const {
         if (width == 1)
             return char16_t(uchar(data[at]));
@@ -81,9 +89,8 @@ struct LineCutter {
         return bigEndian ? char16_t(first << 8 | second) : char16_t(second << 8 | first);
     }
 
-    template <typename Decode>
-    QStringList cut(QByteArrayView bytes, Decode decode, bool* finalLineBreak) const {
-        QStringList lines;
+    // Calls `line(start, length)` for each line of `bytes`; true when they end with a break.
+    template <typename Line> bool cut(QByteArrayView bytes, Line line) const {
         const char* data = bytes.data();
         const qsizetype size = bytes.size();
         const qsizetype whole = size - size % width; // an odd last byte of UTF-16 is text
@@ -92,48 +99,94 @@ struct LineCutter {
             const char16_t c = unitAt(data, i);
             if (c != u'\r' && c != u'\n')
                 continue;
-            lines.append(decode(bytes.sliced(start, i - start)));
+            line(start, i - start);
             if (c == u'\r' && i + width < whole && unitAt(data, i + width) == u'\n')
                 i += width;
             start = i + width;
         }
         if (start < size)
-            lines.append(decode(bytes.sliced(start)));
-        if (finalLineBreak)
-            *finalLineBreak = start >= size;
-        return lines;
+            line(start, size - start);
+        return start >= size;
     }
 };
 
-QStringList decodeLines(QByteArrayView bytes, TextEncoding encoding, bool* finalLineBreak) {
-    if (encoding == TextEncoding::Windows1252) {
-        return LineCutter{}.cut(
-            bytes, [](QByteArrayView line) { return Windows1252::toUnicode(line); },
-            finalLineBreak);
+qsizetype markSize(TextEncoding encoding) {
+    switch (encoding) {
+    case TextEncoding::Utf8Bom:
+        return kUtf8Mark.size();
+    case TextEncoding::Utf16LeBom:
+    case TextEncoding::Utf16BeBom:
+        return 2;
+    case TextEncoding::Windows1252:
+        break;
     }
+    return 0;
+}
+
+TextEncoding detect(const QByteArray& bytes) {
+    return detectEncoding(bytes);
+}
+
+bool cutLines(QByteArrayView body, TextEncoding encoding,
+              const std::function<void(qsizetype, qsizetype)>& line) {
+    return LineCutter::of(encoding).cut(body, line);
+}
+
+QString decodeLine(QByteArrayView bytes, TextEncoding encoding) {
     QStringConverter::Encoding unicode = QStringConverter::Utf8;
-    qsizetype mark = kUtf8Mark.size();
-    LineCutter cutter;
-    if (encoding == TextEncoding::Utf16LeBom || encoding == TextEncoding::Utf16BeBom) {
-        unicode = encoding == TextEncoding::Utf16LeBom ? QStringConverter::Utf16LE
-                                                       : QStringConverter::Utf16BE;
-        mark = 2;
-        cutter = {2, encoding == TextEncoding::Utf16BeBom};
+    switch (encoding) {
+    case TextEncoding::Windows1252:
+        return Windows1252::toUnicode(bytes);
+    case TextEncoding::Utf8Bom:
+        break;
+    case TextEncoding::Utf16LeBom:
+        unicode = QStringConverter::Utf16LE;
+        break;
+    case TextEncoding::Utf16BeBom:
+        unicode = QStringConverter::Utf16BE;
+        break;
     }
-    // The file's own mark is cut off here; a U+FEFF right after it is text and must stay, so the
-    // decoder is told not to swallow it as another mark. Stateless: a broken sequence at the end
-    // of a line stays in that line.
+    // A U+FEFF that begins a line is text and must stay, so the decoder is told not to swallow
+    // it as a mark. Stateless: a broken sequence at the end of a line stays in that line.
     QStringDecoder decoder(unicode, QStringConverter::Flag::ConvertInitialBom |
                                         QStringConverter::Flag::Stateless);
-    return cutter.cut(
-        bytes.sliced(mark), [&](QByteArrayView line) { return QString(decoder(line)); },
-        finalLineBreak);
+    return decoder(bytes);
+}
+
+QByteArray encodeUnicodeText(const QString& text, TextEncoding encoding) {
+    switch (encoding) {
+    case TextEncoding::Utf16LeBom:
+        return QStringEncoder(QStringConverter::Utf16LE)(text);
+    case TextEncoding::Utf16BeBom:
+        return QStringEncoder(QStringConverter::Utf16BE)(text);
+    case TextEncoding::Utf8Bom:
+    case TextEncoding::Windows1252:
+        break;
+    }
+    return text.toUtf8();
+}
+
+QByteArray markOf(TextEncoding encoding) {
+    switch (encoding) {
+    case TextEncoding::Utf8Bom:
+        return kUtf8Mark;
+    case TextEncoding::Utf16LeBom:
+        return kUtf16LeMark;
+    case TextEncoding::Utf16BeBom:
+        return kUtf16BeMark;
+    case TextEncoding::Windows1252:
+        break;
+    }
+    return {};
 }
 
 TextDocument decode(const QByteArray& bytes) {
     TextDocument document;
     document.encoding = detectEncoding(bytes);
-    document.lines = decodeLines(bytes, document.encoding, &document.finalLineBreak);
+    const QByteArrayView body = QByteArrayView(bytes).sliced(markSize(document.encoding));
+    document.finalLineBreak = cutLines(body, document.encoding, [&](qsizetype at, qsizetype n) {
+        document.lines.append(decodeLine(body.sliced(at, n), document.encoding));
+    });
     return document;
 }
 

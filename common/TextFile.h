@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The line files of the data directory (contracts, document indexes, history).
 enum class TextEncoding {
     Windows1252, // no byte-order mark
@@ -31,6 +33,18 @@ TextDocument decode(const QByteArray& bytes);
 // character the code page lacks is written as UTF-8 with its mark instead, so nothing turns into
 // '?'; `encoding` then tells the caller which form was used.
 QByteArray encode(const TextDocument& document, TextEncoding* encoding = nullptr);
+
+// The pieces the line store shares: the encoding a file's bytes announce and the size of its
+// mark, the lines of the bytes after the mark as (start, length), one line's text, and the
+// Unicode forms written.
+TextEncoding detect(const QByteArray& bytes);
+qsizetype markSize(TextEncoding encoding);
+QByteArray markOf(TextEncoding encoding);
+bool cutLines(QByteArrayView body, TextEncoding encoding,
+              const std::function<void(qsizetype start, qsizetype length)>& line);
+QString decodeLine(QByteArrayView bytes, TextEncoding encoding);
+// UTF-8 or UTF-16 (without a mark) as the encoding says; UTF-8 for Windows-1252.
+QByteArray encodeUnicodeText(const QString& text, TextEncoding encoding);
 
 struct ReadResult {
     bool exists = false;

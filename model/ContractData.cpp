@@ -1,32 +1,34 @@
 #include "model/ContractData.h"
 
+#include "common/SafeWrite.h"
+
 ContractData::ContractData(QString filePath) : m_filePath(std::move(filePath)) {}
 
 QString ContractData::currentLine() const {
     if (m_currentIndex < 0 || m_currentIndex >= count())
         return {};
-    return m_document.lines[m_currentIndex];
+    return m_lines.line(m_currentIndex);
 }
 
 ContractData::LoadResult ContractData::load() {
-    m_document.lines.clear();
-    TextFile::ReadResult read = TextFile::read(m_filePath);
+    m_lines = LineStore();
+    FileBytes read = readFileBytes(m_filePath);
     if (read.exists && read.result)
-        m_document = std::move(read.document);
+        m_lines = LineStore::fromBytes(std::move(read.bytes));
     return {read.exists, read.result};
 }
 
 FileResult ContractData::store(const QString& line) {
-    const TextDocument before = m_document;
+    const LineStore before = m_lines;
     int index = m_currentIndex;
-    if (m_document.lines.isEmpty()) {
-        m_document.lines.append(line);
+    if (m_lines.isEmpty()) {
+        m_lines.append(line);
         index = 0;
     } else if (m_newRecord || index < 0 || index >= count()) {
-        m_document.lines.append(line);
+        m_lines.append(line);
         index = count() - 1;
     } else {
-        m_document.lines[index] = line;
+        m_lines.setLine(index, line);
     }
     FileResult result = writeOrRollBack(before);
     if (result) {
@@ -38,15 +40,18 @@ FileResult ContractData::store(const QString& line) {
 }
 
 FileResult ContractData::remove(int index) {
-    const TextDocument before = m_document;
+    const LineStore before = m_lines;
     if (index >= 0 && index < count())
-        m_document.lines.removeAt(index);
+        m_lines.removeAt(index);
     return writeOrRollBack(before);
 }
 
-FileResult ContractData::writeOrRollBack(const TextDocument& before) {
-    FileResult result = TextFile::write(m_filePath, m_document);
-    if (!result)
-        m_document = before;
+FileResult ContractData::writeOrRollBack(const LineStore& before) {
+    TextEncoding used = m_lines.encoding();
+    FileResult result = writeFileSafely(m_filePath, m_lines.encode(&used));
+    if (result)
+        m_lines.setEncoding(used);
+    else
+        m_lines = before;
     return result;
 }

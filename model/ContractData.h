@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/FileResult.h"
-#include "common/TextFile.h"
+#include "common/LineStore.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,8 +14,11 @@ class ContractData {
     explicit ContractData(QString filePath);
 
     const QString& filePath() const { return m_filePath; }
-    const QStringList& MemoData() const { return m_document.lines; }
-    int count() const { return int(m_document.lines.size()); }
+    // Every line, decoded: for the lists and the search, which look at all of them.
+    QStringList MemoData() const { return m_lines.lines(); }
+    // The lines as the file's bytes: a line is decoded when it is asked for.
+    const LineStore& lines() const { return m_lines; }
+    int count() const { return int(m_lines.count()); }
     // The line at the current index, or an empty text when there is none.
     QString currentLine() const;
 
@@ -42,10 +45,10 @@ class ContractData {
     FileResult remove(int index);
 
   private:
-    FileResult writeOrRollBack(const TextDocument& before);
+    FileResult writeOrRollBack(const LineStore& before);
 
     QString m_filePath;
-    TextDocument m_document;
+    LineStore m_lines;
     int m_currentIndex = 0;
     bool m_newRecord = false;
     bool m_modified = false;
