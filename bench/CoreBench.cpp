@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstring>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -52,6 +53,24 @@ void BM_ReadBytes_Reference(benchmark::State& state) {
         QFile file(contractFile());
         file.open(QIODevice::ReadOnly);
         benchmark::DoNotOptimize(file.readAll());
+    }
+}
+
+// What loading cannot do without: the bytes, and where each line starts.
+void BM_ReadBytesAndLineOffsets_Reference(benchmark::State& state) {
+    for (auto _ : state) {
+        QFile file(contractFile());
+        file.open(QIODevice::ReadOnly);
+        const QByteArray bytes = file.readAll();
+        std::vector<qsizetype> starts;
+        starts.reserve(kLines + 1);
+        const char* data = bytes.constData();
+        for (const char* at = data; at < data + bytes.size();) {
+            starts.push_back(at - data);
+            const void* lf = std::memchr(at, '\n', size_t(data + bytes.size() - at));
+            at = lf ? static_cast<const char*>(lf) + 1 : data + bytes.size();
+        }
+        benchmark::DoNotOptimize(starts.data());
     }
 }
 
@@ -139,6 +158,7 @@ void BM_StdSortOfParsedDates_Reference(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ReadBytes_Reference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadBytesAndLineOffsets_Reference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadData)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Cp_Reference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveRecord)->Unit(benchmark::kMillisecond);

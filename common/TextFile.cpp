@@ -7,6 +7,7 @@
 
 #include <QStringEncoder>
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -91,6 +92,8 @@ struct LineCutter {
 
     // Calls `line(start, length)` for each line of `bytes`; true when they end with a break.
     template <typename Line> bool cut(QByteArrayView bytes, Line line) const {
+        if (width == 1)
+            return cutBytes(bytes, line);
         const char* data = bytes.data();
         const qsizetype size = bytes.size();
         const qsizetype whole = size - size % width; // an odd last byte of UTF-16 is text
@@ -103,6 +106,37 @@ struct LineCutter {
             if (c == u'\r' && i + width < whole && unitAt(data, i + width) == u'\n')
                 i += width;
             start = i + width;
+        }
+        if (start < size)
+            line(start, size - start);
+        return start >= size;
+    }
+
+    // The 8-bit forms: the next CR and the next LF are found with memchr, which is many times
+    // faster on large files than a look at every byte.
+    template <typename Line> static bool cutBytes(QByteArrayView bytes, Line line) {
+        const char* data = bytes.data();
+        const qsizetype size = bytes.size();
+        const auto next = [&](char c, qsizetype from) {
+            const void* at =
+                from < size ? std::memchr(data + from, c, size_t(size - from)) : nullptr;
+            return at ? static_cast<const char*>(at) - data : size;
+        };
+        qsizetype start = 0;
+        qsizetype cr = next('\r', 0);
+        qsizetype lf = next('\n', 0);
+        while (start < size) {
+            const qsizetype at = std::min(cr, lf);
+            if (at >= size)
+                break;
+            line(start, at - start);
+            start = at + 1;
+            if (at == cr && lf == at + 1)
+                start = at + 2;
+            if (cr < start)
+                cr = next('\r', start);
+            if (lf < start)
+                lf = next('\n', start);
         }
         if (start < size)
             line(start, size - start);
