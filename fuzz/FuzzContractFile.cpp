@@ -1,5 +1,8 @@
-// Any bytes as a contract file, in every encoding: reading never crashes, an 8-bit file written
-// back reads as the same lines, and every record read from a line survives being stored again.
+// Any bytes as a contract file, in every encoding: reading never crashes, the line store reads
+// the same lines as the line-file reader and writes bytes that read as the same lines again, an
+// 8-bit file written back reads as the same lines, and every record read from a line survives
+// being stored again.
+#include "common/LineStore.h"
 #include "common/TextFile.h"
 #include "common/TextHelpers.h"
 #include "model/ContractRecord.h"
@@ -20,6 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const TextDocument document = TextFile::decode(bytes);
     const TextDocument again = TextFile::decode(TextFile::encode(document));
     if (document.encoding == TextEncoding::Windows1252 && again.lines != document.lines)
+        __builtin_trap();
+    const LineStore store = LineStore::fromBytes(bytes);
+    if (store.lines() != document.lines)
+        __builtin_trap();
+    if (LineStore::fromBytes(store.encode()).lines() != document.lines)
         __builtin_trap();
     for (const QString& line : document.lines.mid(0, 50)) {
         const ContractRecord record = ContractRecord::fromLine(line);
