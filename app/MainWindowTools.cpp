@@ -95,7 +95,7 @@ void MainWindow::refreshContractList() {
     ContractListWindow* list = m_windows ? m_windows->appListeIfBuilt() : nullptr;
     if (!list || !list->isVisible())
         return;
-    list->refillRows(contractRows(m_data.MemoData(), m_listDueOnly, m_seams.clock.today()));
+    list->refillRows(contractRows(m_data.lines(), m_listDueOnly, m_seams.clock.today()));
 }
 
 void MainWindow::carryDocumentIndex(const QString& oldKey, const QString& newKey) {
@@ -126,7 +126,7 @@ void MainWindow::FillContractList(bool dueOnly) {
     m_listDueOnly = dueOnly;
     if (m_data.count() > 0 && m_windows) {
         ContractListWindow& list = *m_windows->appListe();
-        QVector<QStringList> rows = contractRows(m_data.MemoData(), dueOnly, m_seams.clock.today());
+        QVector<QStringList> rows = contractRows(m_data.lines(), dueOnly, m_seams.clock.today());
         if (!rows.isEmpty()) {
             list.showRows(std::move(rows), m_paths.dataDir);
         } else {

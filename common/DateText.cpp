@@ -2,6 +2,9 @@
 
 #include <QList>
 
+#include <algorithm>
+#include <iterator>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -36,7 +39,7 @@ DateOrder orderOf(const QString& format) {
     return result;
 }
 
-int yearFromDigits(const QString& digits, QDate today) {
+int yearFromDigits(QStringView digits, QDate today) {
     const int value = digits.toInt();
     if (digits.size() == 4)
         return value;
@@ -48,7 +51,7 @@ int yearFromDigits(const QString& digits, QDate today) {
     return year;
 }
 
-bool allDigits(const QString& text) {
+bool allDigits(QStringView text) {
     if (text.isEmpty())
         return false;
     for (QChar c : text) {
@@ -78,8 +81,17 @@ QString format(QDate date, const QLocale& locale) {
 }
 
 QDate parse(QStringView text, QDate today, const QLocale& locale) {
+    return Reader(today, locale)(text);
+}
+
+Reader::Reader(QDate today, const QLocale& locale) : m_today(today) {
     const DateOrder order = orderOf(shortDateFormat(locale));
-    QStringList parts = text.trimmed().toString().split(order.separator);
+    std::copy(std::begin(order.order), std::end(order.order), m_order);
+    m_separator = order.separator;
+}
+
+QDate Reader::operator()(QStringView text) const {
+    QList<QStringView> parts = text.trimmed().split(m_separator);
     if (parts.size() == 4 && parts.last().trimmed().isEmpty())
         parts.removeLast(); // formats such as "yyyy. MM. dd."
     if (parts.size() != 3)
@@ -87,17 +99,17 @@ QDate parse(QStringView text, QDate today, const QLocale& locale) {
 
     int day = 0, month = 0, year = 0;
     for (int i = 0; i < 3; ++i) {
-        const QString part = parts[i].trimmed();
+        const QStringView part = parts[i].trimmed();
         if (!allDigits(part))
             return {};
-        if (order.order[i] == u'y') {
+        if (m_order[i] == u'y') {
             if (part.size() != 2 && part.size() != 4)
                 return {};
-            year = yearFromDigits(part, today);
+            year = yearFromDigits(part, m_today);
         } else {
             if (part.size() > 2)
                 return {};
-            (order.order[i] == u'd' ? day : month) = part.toInt();
+            (m_order[i] == u'd' ? day : month) = part.toInt();
         }
     }
     return QDate(year, month, day);

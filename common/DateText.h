@@ -14,4 +14,16 @@ QString format(QDate date, const QLocale& locale = QLocale());
 // Returns an invalid date for anything else.
 QDate parse(QStringView text, QDate today, const QLocale& locale = QLocale());
 
+// The same reading for many dates: the locale's order and separator are looked up once.
+class Reader {
+  public:
+    explicit Reader(QDate today, const QLocale& locale = QLocale());
+    QDate operator()(QStringView text) const;
+
+  private:
+    QDate m_today;
+    QChar m_order[3];
+    QChar m_separator;
+};
+
 } // namespace DateText

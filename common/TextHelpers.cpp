@@ -23,11 +23,11 @@ QString LowerAZ(QStringView text) {
     return result;
 }
 
-void SplitText(QChar delimiter, QStringView text, QStringList& list) {
+void SplitText(QChar delimiter, QStringView text, QStringList& list, qsizetype maxFields) {
     list.clear();
     const qsizetype size = text.size();
     qsizetype pos = 0;
-    while (pos < size) {
+    while (pos < size && (maxFields < 0 || list.size() < maxFields)) {
         QString field;
         if (text[pos] == u'"') {
             ++pos;
@@ -52,7 +52,7 @@ void SplitText(QChar delimiter, QStringView text, QStringList& list) {
         list.append(field);
         if (pos < size && text[pos] == delimiter) {
             ++pos;
-            if (pos == size)
+            if (pos == size && (maxFields < 0 || list.size() < maxFields))
                 list.append(QString());
         }
         // Otherwise a quoted field was followed by more text: the loop reads it as a field of its

@@ -14,8 +14,8 @@ QString LowerAZ(QStringView text);
 
 // Cuts one delimited line into its fields. Only the delimiter separates; a field that begins
 // with '"' runs to the next single '"', and "" inside it stands for one '"'. `list` is emptied
-// first.
-void SplitText(QChar delimiter, QStringView text, QStringList& list);
+// first. With `maxFields`, the cutting stops after that many fields.
+void SplitText(QChar delimiter, QStringView text, QStringList& list, qsizetype maxFields = -1);
 
 // Removes CR LF, TAB, "kqo" (any letter case) and spaces, in that order, pass by pass.
 QString CleanText(QStringView text);

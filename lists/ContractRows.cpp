@@ -1,19 +1,41 @@
 #include "lists/ContractRows.h"
 
 #include "common/DateText.h"
+#include "common/TextHelpers.h"
 #include "model/ContractRecord.h"
 #include "model/DeadlineRules.h"
 
-QVector<QStringList> contractRows(const QStringList& lines, bool dueOnly, QDate today) {
+namespace {
+
+// The fields up to the last one the list shows: company, cancellation date, contract type.
+constexpr qsizetype kFieldsShown = qsizetype(ContractField::ContractType) + 1;
+
+template <typename LineAt>
+QVector<QStringList> rowsOf(qsizetype count, LineAt lineAt, bool dueOnly, QDate today) {
     QVector<QStringList> rows;
-    rows.reserve(dueOnly ? 0 : lines.size());
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const ContractRecord record = ContractRecord::fromLine(lines[i]);
-        const QString& cancelDate = record[ContractField::CancelDate];
-        if (dueOnly && !DeadlineRules::isDue(DateText::parse(cancelDate, today), today))
+    rows.reserve(dueOnly ? 0 : count);
+    const DateText::Reader readDate(today);
+    QStringList fields;
+    for (qsizetype i = 0; i < count; ++i) {
+        SplitText(u';', lineAt(i), fields, kFieldsShown);
+        const auto field = [&](ContractField f) { return fields.value(qsizetype(f)); };
+        const QString cancelDate = field(ContractField::CancelDate);
+        if (dueOnly && !DeadlineRules::isDue(readDate(cancelDate), today))
             continue;
-        rows.append({QString(), QString::number(i + 1), record[ContractField::ContractType],
-                     cancelDate, record[ContractField::Company]});
+        rows.append({QString(), QString::number(i + 1), field(ContractField::ContractType),
+                     cancelDate, field(ContractField::Company)});
     }
     return rows;
+}
+
+} // namespace
+
+QVector<QStringList> contractRows(const LineStore& lines, bool dueOnly, QDate today) {
+    return rowsOf(
+        lines.count(), [&](qsizetype i) { return lines.line(i); }, dueOnly, today);
+}
+
+QVector<QStringList> contractRows(const QStringList& lines, bool dueOnly, QDate today) {
+    return rowsOf(
+        lines.size(), [&](qsizetype i) { return lines[i]; }, dueOnly, today);
 }

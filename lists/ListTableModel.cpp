@@ -22,8 +22,8 @@ qint64 integerOf(const QString& text) {
 }
 
 // Unreadable dates sort first.
-qint64 dayOf(const QString& text, QDate today) {
-    const QDate date = DateText::parse(text, today);
+qint64 dayOf(const QString& text, const DateText::Reader& readDate) {
+    const QDate date = readDate(text);
     return date.isValid() ? date.toJulianDay() : std::numeric_limits<qint64>::min();
 }
 
@@ -61,8 +61,9 @@ void ListTableModel::sortBy(int column, bool reverse, QDate today) {
     }
     case CompareKind::Date: {
         std::vector<qint64> keys(size);
+        const DateText::Reader readDate(today);
         for (qsizetype i = 0; i < size; ++i)
-            keys[i] = dayOf(cell(m_rows[i], column), today);
+            keys[i] = dayOf(cell(m_rows[i], column), readDate);
         sortByKeys(order, keys, reverse);
         break;
     }

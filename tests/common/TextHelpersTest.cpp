@@ -92,3 +92,21 @@ TEST(TrimText, RemovesControlsAndSpacesOnlyAtTheEnds) {
 }
 
 } // namespace
+
+namespace {
+
+// The contract list cuts only the fields it shows: the first fields come out as a full cut gives
+// them, quoted delimiters and a last empty field included.
+TEST(SplitTextLimit, StopsAfterTheFieldsAskedFor) {
+    QStringList fields;
+    SplitText(u';', u"a;\"b;c\";d;e"_s, fields, 2);
+    EXPECT_EQ(fields, QStringList({u"a"_s, u"b;c"_s}));
+    SplitText(u';', u"a;"_s, fields, 1);
+    EXPECT_EQ(fields, QStringList{u"a"_s});
+    SplitText(u';', u"a;"_s, fields, 3);
+    EXPECT_EQ(fields, QStringList({u"a"_s, QString()}));
+    SplitText(u';', u"a;b"_s, fields, -1);
+    EXPECT_EQ(fields, QStringList({u"a"_s, u"b"_s}));
+}
+
+} // namespace
