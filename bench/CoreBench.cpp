@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -17,6 +18,8 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -86,6 +89,28 @@ void BM_Cp_Reference(benchmark::State& state) {
     const QString target = contractFile() + u".cp"_s;
     for (auto _ : state)
         QProcess::execute(u"cp"_s, {contractFile(), target});
+}
+
+// The floor of any safe save: write the bytes to a temporary file beside the target, sync it,
+// rename it over the target and sync the folder.
+void BM_WriteSyncRenameSync_Reference(benchmark::State& state) {
+    QFile source(contractFile());
+    source.open(QIODevice::ReadOnly);
+    const QByteArray bytes = source.readAll();
+    const QByteArray target = QFile::encodeName(contractFile() + u".floor"_s);
+    const QByteArray temporary = target + ".tmp";
+    const QByteArray folder = QFile::encodeName(QFileInfo(contractFile()).absolutePath());
+    for (auto _ : state) {
+        const int fd =
+            ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        benchmark::DoNotOptimize(::write(fd, bytes.constData(), size_t(bytes.size())));
+        ::fsync(fd);
+        ::close(fd);
+        ::rename(temporary.constData(), target.constData());
+        const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::fsync(dir);
+        ::close(dir);
+    }
 }
 
 void BM_SaveRecord(benchmark::State& state) {
@@ -161,6 +186,7 @@ BENCHMARK(BM_ReadBytes_Reference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadBytesAndLineOffsets_Reference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadData)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Cp_Reference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteSyncRenameSync_Reference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveRecord)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memcpy64MB_Reference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeDecode64MB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

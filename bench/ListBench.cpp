@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QLocale>
 #include <QRandomGenerator>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
 
 #include <benchmark/benchmark.h>
 
@@ -97,6 +99,42 @@ BENCHMARK(BM_SearchList)
     ->Range(1000, 100000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
+
+// The same list the ordinary Qt way: the four shown fields cut from every line into a
+// QStandardItemModel, the date under a sort role, sorted through a QSortFilterProxyModel.
+void BM_FillAndDateSort_QtProxy_Reference(benchmark::State& state) {
+    const LineStore lines = LineStore::fromLines(contractLines(100000));
+    for (auto _ : state) {
+        QStandardItemModel model(0, 5);
+        for (qsizetype i = 0; i < lines.count(); ++i) {
+            const QStringList fields = lines.line(i).split(u';');
+            const QDate cancel = QDate::fromString(fields.value(4), u"dd.MM.yyyy"_s);
+            auto* date = new QStandardItem(fields.value(4));
+            date->setData(cancel, Qt::UserRole);
+            model.appendRow({new QStandardItem(), new QStandardItem(QString::number(i + 1)),
+                             new QStandardItem(fields.value(5)), date,
+                             new QStandardItem(fields.value(0))});
+        }
+        QSortFilterProxyModel proxy;
+        proxy.setSourceModel(&model);
+        proxy.setSortRole(Qt::UserRole);
+        proxy.sort(3);
+        benchmark::DoNotOptimize(proxy.index(0, 3).data());
+    }
+}
+
+// The program's list: rows from the contract lines, then sorted by the cancellation date.
+void BM_FillAndDateSort(benchmark::State& state) {
+    const LineStore lines = LineStore::fromLines(contractLines(100000));
+    auto model = contractModel();
+    for (auto _ : state) {
+        model->setRows(contractRows(lines, false, kToday));
+        model->sortBy(3, false, kToday);
+    }
+}
+
+BENCHMARK(BM_FillAndDateSort_QtProxy_Reference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillAndDateSort)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -12,7 +12,7 @@ LineStore LineStore::fromBytes(QByteArray bytes) {
     const qsizetype mark = TextFile::markSize(store.m_encoding);
     store.m_bytes = std::move(bytes);
     const QByteArrayView body = QByteArrayView(store.m_bytes).sliced(mark);
-    store.m_lines.reserve(body.count('\n') + 1);
+    store.m_lines.reserve(body.size() / 100 + 16); // contract lines run to about 100 bytes and more
     store.m_finalLineBreak =
         TextFile::cutLines(body, store.m_encoding, [&](qsizetype start, qsizetype length) {
             store.m_lines.append({mark + start, length, -1});
