@@ -2,6 +2,7 @@
 
 #include "widgets/BarButton.h"
 #include "widgets/ClickableLabel.h"
+#include "widgets/LazyIcon.h"
 #include "widgets/StatusPanels.h"
 #include "widgets/WindowKey.h"
 
