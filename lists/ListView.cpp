@@ -3,7 +3,10 @@
 #include "lists/ListTableModel.h"
 
 #include <QHeaderView>
+#include <QStyle>
+
 #include <QTreeView>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -25,8 +28,17 @@ void setUp(QTreeView* view, ListTableModel* model) {
     header->setSectionsMovable(false);
     header->setStretchLastSection(false);
     header->setMinimumSectionSize(5);
-    for (int c = 0; c < model->columns().size(); ++c)
-        header->resizeSection(c, model->columns()[c].width);
+    // A heading is never cut, not even by the sort arrow beside it.
+    const int arrowRoom = header->style()->pixelMetric(QStyle::PM_HeaderMarkSize) +
+                          2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin) + 8;
+    for (int c = 0; c < model->columns().size(); ++c) {
+        const ListTableModel::Column& column = model->columns()[c];
+        const int needed =
+            column.caption.isEmpty()
+                ? 0
+                : header->fontMetrics().horizontalAdvance(column.caption) + arrowRoom;
+        header->resizeSection(c, std::max(column.width, needed));
+    }
 }
 
 bool SortToggle::click(int column) {

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
@@ -211,6 +212,24 @@ TEST_F(ContractList, OpenListIsRefilledAfterDeleteAndSaveAndKeepsItsSort) {
     emit list().recordPicked(3); // a number from before the delete
     EXPECT_EQ(status(1), u"1"_s);
     EXPECT_EQ(fieldText(ContractField::Company), u"Aalwerke"_s);
+}
+
+} // namespace
+
+namespace {
+
+// Every heading shows whole, with room for the sort arrow beside it.
+TEST_F(ContractList, HeadingsShowWholeBesideTheSortArrow) {
+    startWith(kThree);
+    click("ToolButton2");
+    QHeaderView* header = list().MyList->header();
+    for (int c = 1; c < list().model().columns().size(); ++c) {
+        const QString caption = list().model().columns()[c].caption;
+        SCOPED_TRACE(caption.toStdString());
+        EXPECT_GE(header->sectionSize(c),
+                  header->fontMetrics().horizontalAdvance(caption) +
+                      header->style()->pixelMetric(QStyle::PM_HeaderMarkSize));
+    }
 }
 
 } // namespace
