@@ -18,6 +18,7 @@
 #include "widgets/SearchPrompt.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
@@ -99,8 +100,12 @@ void MainWindow::refreshContractList() {
 }
 
 void MainWindow::carryDocumentIndex(const QString& oldKey, const QString& newKey) {
-    // Keys that differ only in blanks share one index file.
+    // Keys that differ only in blanks share one index file. Most saves keep the key or have no
+    // documents: then no line needs decoding.
     const QString oldFile = DocumentIndex::indexFileName(oldKey);
+    if (oldFile == DocumentIndex::indexFileName(newKey) ||
+        !QFileInfo(m_paths.dataDir + oldFile).isFile())
+        return;
     bool oldKeyStillUsed = false;
     for (const QString& line : m_data.MemoData()) {
         if (DocumentIndex::indexFileName(DocumentIndex::contractKey(line)) == oldFile) {
@@ -140,12 +145,13 @@ void MainWindow::FillContractList(bool dueOnly) {
 
 void MainWindow::search() {
     m_search.SearchPos = -1;
-    if (TrimText(m_data.MemoData().join(u"\r\n"_s)).isEmpty() || !m_windows)
+    const QStringList lines = m_data.MemoData(); // decoded once for the whole search
+    if (TrimText(lines.join(u"\r\n"_s)).isEmpty() || !m_windows)
         return;
     const QString term = m_windows->frage()->ask();
     if (term.isEmpty())
         return;
-    const int found = m_search.start(m_data.MemoData(), term);
+    const int found = m_search.start(lines, term);
     if (found < 0) {
         information(u"Suchbegriff nicht gefunden."_s);
         return;
