@@ -171,7 +171,7 @@ bool MainWindow::SaveRecord() {
     showStatus();
     if (replacing)
         carryDocumentIndex(oldKey, DocumentIndex::contractKey(m_data.currentLine()));
-    refreshContractList();
+    contractsWritten();
     return true;
 }
 
@@ -280,7 +280,7 @@ void MainWindow::deleteRecord() {
         return;
     }
     m_data.setNewRecord(false);
-    refreshContractList();
+    contractsWritten();
     if (m_data.count() == 0) {
         ClearFields();
         showStatus();

@@ -7,6 +7,7 @@
 #include "common/AppPaths.h"
 #include "model/ContractData.h"
 #include "platform/Seams.h"
+#include "reminders/DueContracts.h"
 
 #include <QHash>
 #include <QWidget>
@@ -55,6 +56,14 @@ class MainWindow : public QWidget {
 
     // Shows all contracts, or only the due ones, in the contract list window.
     void FillContractList(bool dueOnly);
+    // Shows the contracts the reminders name (due within the lead time, late, or without a
+    // valid cancellation date) in the contract list window; `quietWhenNone` skips the notice
+    // that there are none.
+    void showDueContracts(bool quietWhenNone = false);
+    // After the start: the due contracts, when the user asked for them at every start.
+    void showDueContractsAtStart();
+    // "Kalender exportieren...": the cancellation dates as a calendar file the user picks.
+    void exportCalendar();
     void search();
     void searchNext();
     void ComposeMail();
@@ -92,13 +101,17 @@ class MainWindow : public QWidget {
     void saveQuestion();
     void showStatus();
     bool mayQuitDuringBackup();
+    // After every write of the contract file: the open list and the calendar file follow.
+    void contractsWritten();
     // The open contract list shows the lines as they are now, filled and sorted as before.
     void refreshContractList();
+    void updateCalendarFile();
     // After a save that changed the contract's document key: its document index follows it.
     void carryDocumentIndex(const QString& oldKey, const QString& newKey);
     void showFileError(const FileResult& result);
     void information(const QString& text);
     ContractRecord shownRecord() const;
+    Reminders::DueList reminderDueList() const;
     void showField(int index, const QString& text);
 
     ProgramData& m_programData;
@@ -118,6 +131,7 @@ class MainWindow : public QWidget {
     bool m_silentDueRequest = false;
     // What the contract list was last filled with.
     bool m_listDueOnly = false;
+    bool m_listReminders = false;
     bool m_quitAfterBackup = false;
     // Fields too long to edit, whole, by field index; and the tooltips those edits had.
     QHash<int, QString> m_longFields;

@@ -217,6 +217,10 @@ MainWindowControls::MainWindowControls(QWidget* window) {
     MenuWeitersuchen = menuAction(PopupMenu1, u"Weitersuchen\tF3"_s, u"MenuWeitersuchen"_s);
     PopupMenu1->addSeparator();
     MenuEnergiekosten = menuAction(PopupMenu1, u"Energiekosten..."_s, u"MenuEnergiekosten"_s);
+    MenuExtras = PopupMenu1->addMenu(u"Extras"_s);
+    MenuExtras->setObjectName(u"MenuExtras"_s);
+    MenuErinnerungen = menuAction(MenuExtras, u"Erinnerungen..."_s, u"MenuErinnerungen"_s);
+    MenuKalender = menuAction(MenuExtras, u"Kalender exportieren..."_s, u"MenuKalender"_s);
     PopupMenu1->addSeparator();
     MenuEinstellungen = menuAction(PopupMenu1, u"Einstellungen"_s, u"MenuEinstellungen"_s);
     PopupMenu1->addSeparator();

@@ -54,6 +54,9 @@ struct MainWindowControls {
     QAction* MenuSuchen;
     QAction* MenuWeitersuchen;
     QAction* MenuEnergiekosten;
+    QMenu* MenuExtras;
+    QAction* MenuErinnerungen;
+    QAction* MenuKalender;
     QAction* MenuEinstellungen;
     QAction* MenuHilfe;
     QAction* MenuInfo;

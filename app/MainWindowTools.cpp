@@ -12,12 +12,18 @@
 #include "info/AboutWindow.h"
 #include "lists/ContractListWindow.h"
 #include "lists/ContractRows.h"
+#include "common/SafeWrite.h"
+#include "reminders/CalendarExport.h"
+#include "reminders/CalendarFile.h"
+#include "reminders/ReminderSettings.h"
+#include "reminders/ReminderWindow.h"
 #include "settings/SettingsWindow.h"
 #include "settings/WebLoginWindow.h"
 #include "widgets/ClickableLabel.h"
 #include "widgets/SearchPrompt.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -77,6 +83,11 @@ void MainWindow::connectTools() {
     connect(m_ui.KeyHelp, &QAction::triggered, this, showHelp);
     connect(m_ui.KeyCalculator, &QAction::triggered, this, &MainWindow::startCalculator);
     connect(m_ui.MenuEnergiekosten, &QAction::triggered, this, &MainWindow::startEnergyCosts);
+    connect(m_ui.MenuErinnerungen, &QAction::triggered, this, [this] {
+        if (m_windows)
+            m_windows->reminders()->open();
+    });
+    connect(m_ui.MenuKalender, &QAction::triggered, this, &MainWindow::exportCalendar);
 }
 
 void MainWindow::pickRecord(int satzNr) {
@@ -92,11 +103,73 @@ void MainWindow::backupRunFinished() {
         close();
 }
 
+void MainWindow::contractsWritten() {
+    refreshContractList();
+    updateCalendarFile();
+}
+
 void MainWindow::refreshContractList() {
     ContractListWindow* list = m_windows ? m_windows->appListeIfBuilt() : nullptr;
     if (!list || !list->isVisible())
         return;
-    list->refillRows(contractRows(m_data.lines(), m_listDueOnly, m_seams.clock.today()));
+    list->refillRows(m_listReminders
+                         ? Reminders::dueListRows(reminderDueList())
+                         : contractRows(m_data.lines(), m_listDueOnly, m_seams.clock.today()));
+}
+
+void MainWindow::updateCalendarFile() {
+    const FileResult written =
+        CalendarFile::update(m_paths, m_data.lines(), ReminderSettings::read(m_programData.extras()),
+                             m_autoExtend, m_seams.clock.now());
+    if (!written) {
+        information(u"Die Kalenderdatei \"%1\" wurde nicht aktualisiert; die Verträge sind "
+                    "gespeichert.\n\n%2"_s.arg(CalendarFile::path(m_paths), written.error));
+    }
+}
+
+Reminders::DueList MainWindow::reminderDueList() const {
+    const ReminderSettings reminders = ReminderSettings::read(m_programData.extras());
+    return Reminders::findDueContracts(
+        m_data.lines(), {m_seams.clock.today(), reminders.leadDays, m_autoExtend});
+}
+
+void MainWindow::showDueContracts(bool quietWhenNone) {
+    if (!m_windows)
+        return;
+    m_deadlines.recalcIfBasisChanged();
+    QVector<QStringList> rows = Reminders::dueListRows(reminderDueList());
+    m_listReminders = true;
+    ContractListWindow& list = *m_windows->appListe();
+    if (!rows.isEmpty()) {
+        list.showRows(std::move(rows), m_paths.dataDir);
+        return;
+    }
+    list.clearRows();
+    if (!quietWhenNone)
+        information(u"Keine fälligen Termine gefunden."_s);
+}
+
+void MainWindow::showDueContractsAtStart() {
+    if (ReminderSettings::read(m_programData.extras()).showDueAtStart)
+        showDueContracts(true);
+}
+
+void MainWindow::exportCalendar() {
+    const QString path = m_seams.dialogs.saveFileName(
+        this, u"Kalender exportieren"_s,
+        QDir::homePath() + u'/' + CalendarExport::kFileName, u"iCalendar-Dateien (*.ics)"_s);
+    if (path.isEmpty())
+        return;
+    const ReminderSettings reminders = ReminderSettings::read(m_programData.extras());
+    const QByteArray calendar = CalendarExport::calendarText(
+        m_data.lines(),
+        {m_seams.clock.today(), m_seams.clock.now().toUTC(), reminders.alarmDays, m_autoExtend});
+    if (const FileResult written = writeFileSafely(path, calendar, FileAccess::UserChoice);
+        !written) {
+        showFileError(written);
+        return;
+    }
+    information(u"Die Kündigungstermine wurden als Kalender gespeichert:\n%1"_s.arg(path));
 }
 
 void MainWindow::carryDocumentIndex(const QString& oldKey, const QString& newKey) {
@@ -129,6 +202,7 @@ void MainWindow::carryDocumentIndex(const QString& oldKey, const QString& newKey
 
 void MainWindow::FillContractList(bool dueOnly) {
     m_listDueOnly = dueOnly;
+    m_listReminders = false;
     if (m_data.count() > 0 && m_windows) {
         ContractListWindow& list = *m_windows->appListe();
         QVector<QStringList> rows = contractRows(m_data.lines(), dueOnly, m_seams.clock.today());

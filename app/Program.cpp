@@ -21,7 +21,9 @@ void Program::setEndProgram(std::function<void(int)> endProgram) {
 
 MainWindow::StartResult Program::start() {
     const MainWindow::StartResult result = m_mainWindow->runStartSequence();
-    if (result == MainWindow::StartResult::Continue)
+    if (result == MainWindow::StartResult::Continue) {
         m_mainWindow->show();
+        m_mainWindow->showDueContractsAtStart();
+    }
     return result;
 }

@@ -26,6 +26,9 @@ StartSequence::Outcome StartSequence::run() {
         outcome.result = Result::Failed;
         return outcome;
     }
+    // The extras hold no secret: one that cannot be read is reported, and the start goes on.
+    if (const ExtrasSettings::ReadResult extras = m_data.extras().read(); !extras.result)
+        m_reportError(extras.result);
     outcome.mailProgram = settings.mailProgram();
     outcome.autoExtend = settings.autoExtend();
     takeThunderbird(outcome);

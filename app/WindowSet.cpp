@@ -12,11 +12,13 @@
 #include "documents/FileInfoWindow.h"
 #include "info/AboutWindow.h"
 #include "lists/ContractListWindow.h"
+#include "reminders/ReminderWindow.h"
 #include "settings/LoginWindow.h"
 #include "settings/SettingsWindow.h"
 #include "settings/WebLoginWindow.h"
 #include "widgets/SearchPrompt.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 
 WindowSet::WindowSet(MainWindow* mainWindow, Seams seams, ProgramData& data)
@@ -140,4 +142,14 @@ FileInfoWindow* WindowSet::fInfo() {
     if (!m_fInfo)
         m_fInfo = new FileInfoWindow(m_seams, m_main);
     return m_fInfo;
+}
+
+ReminderWindow* WindowSet::reminders() {
+    if (!m_reminders) {
+        const QString program = QCoreApplication::applicationFilePath();
+        m_reminders = new ReminderWindow(m_seams, m_data,
+                                         LoginAutostart(LoginAutostart::standardFolder(), program),
+                                         DailyTimer(), m_main);
+    }
+    return m_reminders;
 }

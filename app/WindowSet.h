@@ -22,6 +22,7 @@ class LoginWindow;
 class NoticePeriodDialog;
 class FileInfoWindow;
 class MainWindow;
+class ReminderWindow;
 
 // Every window besides the main window. Each is built when it is first asked for and then kept
 // for the whole run, so what it holds (search text, choices, sort) survives between openings.
@@ -48,6 +49,7 @@ class WindowSet {
     LoginWindow* login();
     NoticePeriodDialog* tage();
     FileInfoWindow* fInfo();
+    ReminderWindow* reminders();
 
     // Without building them: null until first asked for.
     ContractListWindow* appListeIfBuilt() const { return m_appListe; }
@@ -73,4 +75,5 @@ class WindowSet {
     LoginWindow* m_login = nullptr;
     NoticePeriodDialog* m_tage = nullptr;
     FileInfoWindow* m_fInfo = nullptr;
+    ReminderWindow* m_reminders = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "app/Program.h"
+#include "commandline/CommandLine.h"
 #include "common/AppPaths.h"
 #include "common/Clock.h"
 #include "common/CoreDumps.h"
@@ -9,6 +10,7 @@
 #include "platform/SyntheticInput.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QIcon>
 #include <QLibraryInfo>
@@ -57,29 +59,75 @@ class AfterFirstFrame : public QObject {
     std::function<void()> m_work;
 };
 
+// Qt's own texts (buttons, the command line's messages) in German, whatever the desktop's
+// language: the program speaks German.
+void installGermanQtTexts(QTranslator& texts) {
+    if (texts.load(u"qtbase_de"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&texts);
+}
+
+void nameProgram() {
+    QCoreApplication::setApplicationName(u"kalvenor"_s);
+    // No application display name: Qt would add it to every window caption ("Datum — Kalvenor").
+    QCoreApplication::setApplicationVersion(QStringLiteral(KALVENOR_VERSION));
+}
+
+void printUsageError(const QString& error) {
+    std::fprintf(stderr, "kalvenor: %s\nAufruf ansehen mit: kalvenor --help\n",
+                 error.toLocal8Bit().constData());
+}
+
+// Everything but the window: no display is touched.
+int runWithoutWindow(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    nameProgram();
+    QTranslator qtTexts;
+    installGermanQtTexts(qtTexts);
+    const CommandLine::Parsed parsed = CommandLine::parse(QCoreApplication::arguments());
+    if (!parsed.request) {
+        printUsageError(parsed.error);
+        return 1;
+    }
+    QFile out;
+    QFile err;
+    out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    err.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    const SystemClock clock;
+    return CommandLine::run(*parsed.request, {AppPaths::standard(), clock, out, err,
+                                              QCoreApplication::applicationFilePath()});
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     // Before any secret is read: a crash must not write the passwords into a core file.
     disableCoreDumps();
 
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(u"kalvenor"_s);
-    // No application display name: Qt would add it to every window caption ("Datum — Kalvenor").
-    QApplication::setApplicationVersion(QStringLiteral(KALVENOR_VERSION));
-    QApplication::setDesktopFileName(u"de.kalvenor.Kalvenor"_s);
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    if (!CommandLine::opensWindow(arguments))
+        return runWithoutWindow(argc, argv);
 
-    // The program speaks German whatever the desktop's language: Qt's own buttons too.
+    QApplication app(argc, argv);
+    nameProgram();
+    QApplication::setDesktopFileName(u"de.kalvenor.Kalvenor"_s);
     QTranslator qtTexts;
-    if (qtTexts.load(u"qtbase_de"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTexts);
+    installGermanQtTexts(qtTexts);
+    const CommandLine::Parsed parsed = CommandLine::parse(QApplication::arguments());
+    if (!parsed.request) {
+        printUsageError(parsed.error);
+        return 1;
+    }
+    const bool showDue = parsed.request->action == CommandLine::Action::ShowDue;
 
     const AppPaths paths = AppPaths::standard();
     // The guard may live in the data folder: it has to exist first.
     ensureDataFolder(paths.dataDir);
     SingleInstance guard(SingleInstance::defaultKey(), SingleInstance::guardFolder(paths.dataDir));
     if (!guard.claim()) {
-        guard.activateRunning();
+        guard.activateRunning(showDue ? SingleInstance::Message::ShowDue
+                                      : SingleInstance::Message::Activate);
         return 0;
     }
 
@@ -93,6 +141,16 @@ int main(int argc, char* argv[]) {
     program.setBeforeRestart([&guard] { guard.release(); });
     QObject::connect(&guard, &SingleInstance::activationRequested, &program.mainWindow(),
                      &MainWindow::bringToFront);
+    // The due list is shown only once the password gate has been passed.
+    bool started = false;
+    bool dueRequested = showDue;
+    QObject::connect(&guard, &SingleInstance::showDueRequested, &program.mainWindow(),
+                     [&program, &started, &dueRequested] {
+                         if (started)
+                             program.mainWindow().showDueContracts();
+                         else
+                             dueRequested = true;
+                     });
     QObject::connect(&program.mainWindow(), &MainWindow::closed, &app, &QApplication::quit,
                      Qt::QueuedConnection);
 
@@ -116,6 +174,9 @@ int main(int argc, char* argv[]) {
     case MainWindow::StartResult::Continue:
         break;
     }
+    started = true;
+    if (dueRequested)
+        program.mainWindow().showDueContracts();
     const int exitCode = QApplication::exec();
     return exitCode;
 }

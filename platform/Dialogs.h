@@ -32,6 +32,10 @@ class Dialogs {
                                       const QString& folder, const QString& filter) = 0;
     virtual QString existingFolder(QWidget* parent, const QString& caption,
                                    const QString& folder) = 0;
+    // A file to write, starting at `suggestedPath` (folder and name); the dialog asks before it
+    // replaces a file.
+    virtual QString saveFileName(QWidget* parent, const QString& caption,
+                                 const QString& suggestedPath, const QString& filter) = 0;
     // The print dialog: sets up `printer`; false when cancelled.
     virtual bool choosePrinter(QWidget* parent, QPrinter& printer) = 0;
 };

@@ -59,6 +59,11 @@ QString QtDialogs::existingFolder(QWidget* parent, const QString& caption, const
     return QFileDialog::getExistingDirectory(parent, caption, folder);
 }
 
+QString QtDialogs::saveFileName(QWidget* parent, const QString& caption,
+                                const QString& suggestedPath, const QString& filter) {
+    return QFileDialog::getSaveFileName(parent, caption, suggestedPath, filter);
+}
+
 bool QtDialogs::choosePrinter(QWidget* parent, QPrinter& printer) {
     QPrintDialog dialog(&printer, parent);
     return dialog.exec() == QDialog::Accepted;

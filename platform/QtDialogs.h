@@ -14,5 +14,7 @@ class QtDialogs final : public Dialogs {
     QStringList openFileNames(QWidget* parent, const QString& caption, const QString& folder,
                               const QString& filter) override;
     QString existingFolder(QWidget* parent, const QString& caption, const QString& folder) override;
+    QString saveFileName(QWidget* parent, const QString& caption, const QString& suggestedPath,
+                         const QString& filter) override;
     bool choosePrinter(QWidget* parent, QPrinter& printer) override;
 };

@@ -69,7 +69,7 @@ bool SingleInstance::claim() {
     return true;
 }
 
-bool SingleInstance::activateRunning() {
+bool SingleInstance::activateRunning(Message message) {
     // The first instance may still be starting up: try for a few seconds.
     for (int attempt = 0; attempt < 30; ++attempt) {
         QLocalSocket socket;
@@ -77,8 +77,8 @@ bool SingleInstance::activateRunning() {
             socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
         socket.connectToServer(m_socketName);
         if (socket.waitForConnected(200)) {
-            const char message = static_cast<char>(Message::Activate);
-            socket.write(&message, 1);
+            const char byte = static_cast<char>(message);
+            socket.write(&byte, 1);
             const bool sent = socket.waitForBytesWritten(1000);
             socket.disconnectFromServer();
             return sent;
@@ -102,8 +102,12 @@ void SingleInstance::readMessage() {
         auto handle = [this, socket] {
             char byte = 0;
             while (socket->read(&byte, 1) == 1) {
-                if (static_cast<Message>(byte) == Message::Activate)
+                if (static_cast<Message>(byte) == Message::Activate) {
                     emit activationRequested();
+                } else if (static_cast<Message>(byte) == Message::ShowDue) {
+                    emit activationRequested();
+                    emit showDueRequested();
+                }
             }
         };
         connect(socket, &QLocalSocket::readyRead, this, handle);

@@ -14,7 +14,7 @@ class QLocalServer;
 class SingleInstance : public QObject {
     Q_OBJECT
   public:
-    enum class Message : quint8 { Activate = 1 };
+    enum class Message : quint8 { Activate = 1, ShowDue = 2 };
 
     // The lock file and the socket lie in `folder`, which only this user can write to.
     SingleInstance(QString key, const QString& folder, QObject* parent = nullptr);
@@ -29,13 +29,15 @@ class SingleInstance : public QObject {
 
     // True when this process is the first; it then listens for later ones.
     bool claim();
-    // Asks the running instance to come to the front; false when none answered in time.
-    bool activateRunning();
+    // Asks the running instance to come to the front (and show the due contracts); false when
+    // none answered in time.
+    bool activateRunning(Message message = Message::Activate);
     // Gives up the guard, so that a restarted program can claim it at once.
     void release();
 
   signals:
     void activationRequested();
+    void showDueRequested();
 
   private:
     void readMessage();

@@ -335,12 +335,19 @@ TEST_F(MainWindowTest, MenuHoldsTheEntriesInOrderWithTheirSeparators) {
     }
     EXPECT_EQ(entries, QStringList({u"Vertragsliste"_s, u"-"_s, u"Dokumente"_s, u"-"_s,
                                     u"Suchen\tStrg+F"_s, u"Weitersuchen\tF3"_s, u"-"_s,
-                                    u"Energiekosten..."_s, u"-"_s, u"Einstellungen"_s, u"-"_s,
-                                    u"Hilfe"_s, u"Info..."_s, u"-"_s, u"Beenden"_s}));
+                                    u"Energiekosten..."_s, u"Extras"_s, u"-"_s,
+                                    u"Einstellungen"_s, u"-"_s, u"Hilfe"_s, u"Info..."_s, u"-"_s,
+                                    u"Beenden"_s}));
     const QMenu* lists = window().controls().PopupMenu1->actions()[0]->menu();
     ASSERT_NE(lists, nullptr);
     EXPECT_EQ(lists->actions()[0]->text(), u"Alle"_s);
     EXPECT_EQ(lists->actions()[1]->text(), u"Kündigung"_s);
+    const QMenu* extras = window().controls().PopupMenu1->actions()[8]->menu();
+    ASSERT_NE(extras, nullptr);
+    QStringList extraEntries;
+    for (const QAction* action : extras->actions())
+        extraEntries.append(action->text());
+    EXPECT_EQ(extraEntries, QStringList({u"Erinnerungen..."_s, u"Kalender exportieren..."_s}));
 }
 
 } // namespace

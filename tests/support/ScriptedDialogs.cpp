@@ -42,8 +42,8 @@ std::optional<QString> ScriptedDialogs::askText(QWidget*, const QString& caption
     return answer;
 }
 
-QStringList ScriptedDialogs::nextFiles(const QString& caption) {
-    shown.append({caption, QString(), MessageIcon::Question});
+QStringList ScriptedDialogs::nextFiles(const QString& caption, const QString& text) {
+    shown.append({caption, text, MessageIcon::Question});
     if (fileAnswers.empty()) {
         ADD_FAILURE() << "unexpected file dialog: " << caption.toStdString();
         return {};
@@ -66,6 +66,12 @@ QStringList ScriptedDialogs::openFileNames(QWidget*, const QString& caption, con
 
 QString ScriptedDialogs::existingFolder(QWidget*, const QString& caption, const QString&) {
     const QStringList files = nextFiles(caption);
+    return files.isEmpty() ? QString() : files.first();
+}
+
+QString ScriptedDialogs::saveFileName(QWidget*, const QString& caption,
+                                      const QString& suggestedPath, const QString&) {
+    const QStringList files = nextFiles(caption, suggestedPath);
     return files.isEmpty() ? QString() : files.first();
 }
 

@@ -41,8 +41,11 @@ class ScriptedDialogs final : public Dialogs {
     QStringList openFileNames(QWidget* parent, const QString& caption, const QString& folder,
                               const QString& filter) override;
     QString existingFolder(QWidget* parent, const QString& caption, const QString& folder) override;
+    // Shown with the suggested path as its text.
+    QString saveFileName(QWidget* parent, const QString& caption, const QString& suggestedPath,
+                         const QString& filter) override;
     bool choosePrinter(QWidget* parent, QPrinter& printer) override;
 
   private:
-    QStringList nextFiles(const QString& caption);
+    QStringList nextFiles(const QString& caption, const QString& text = {});
 };

@@ -1,0 +1,273 @@
+#include "commandline/CommandLine.h"
+
+#include "app/ProgramData.h"
+#include "commandline/DesktopNotification.h"
+#include "common/Clock.h"
+#include "common/SafeWrite.h"
+#include "reminders/CalendarExport.h"
+#include "reminders/DueContracts.h"
+#include "reminders/ReminderNotice.h"
+#include "reminders/ReminderSettings.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QProcess>
+
+#include <chrono>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// How long --notify waits for the user before it takes its notification away.
+constexpr std::chrono::minutes kNotificationWait{10};
+
+// Qt's own window options, taken by the application object.
+const QStringList kWindowSystemOptions{u"platform"_s, u"style"_s, u"display"_s,
+                                       u"qwindowgeometry"_s, u"qwindowtitle"_s};
+
+struct Options {
+    QCommandLineOption help{{u"h"_s, u"help"_s}, u"Zeigt diese Hilfe."_s};
+    QCommandLineOption version{{u"v"_s, u"version"_s}, u"Zeigt die Versionsnummer."_s};
+    QCommandLineOption due{
+        u"due"_s, u"Listet die Verträge, die jetzt gekündigt werden müssen: Kündigungstermin, "
+                  "verbleibende Tage, Vertragsart, Unternehmen, Vertragsnummer (durch Tabulatoren "
+                  "getrennt), danach die Verträge ohne gültigen Kündigungstermin."_s};
+    QCommandLineOption days{u"days"_s,
+                            u"Wie viele Tage im Voraus ein Kündigungstermin zählt (Standard: der "
+                            "Vorlauf aus dem Fenster \"Erinnerungen\", sonst 30)."_s,
+                            u"N"_s};
+    QCommandLineOption exportIcs{
+        u"export-ics"_s,
+        u"Schreibt alle Kündigungstermine als Kalenderdatei (iCalendar); \"-\" schreibt sie auf "
+        "die Standardausgabe."_s,
+        u"DATEI"_s};
+    QCommandLineOption notify{u"notify"_s,
+                              u"Erinnert mit einer Desktop-Benachrichtigung an die fälligen "
+                              "Verträge und wartet höchstens zehn Minuten auf \"Anzeigen\"."_s};
+    QCommandLineOption showDue{u"show-due"_s,
+                               u"Öffnet Kalvenor mit der Liste der fälligen Verträge (ein "
+                               "laufendes Kalvenor zeigt sie)."_s};
+    QList<QCommandLineOption> windowSystem;
+
+    Options() {
+        for (const QString& name : kWindowSystemOptions) {
+            QCommandLineOption option(name, QString(), u"WERT"_s);
+            option.setFlags(QCommandLineOption::HiddenFromHelp);
+            windowSystem.append(option);
+        }
+    }
+
+    void addTo(QCommandLineParser& parser) const {
+        parser.setApplicationDescription(
+            u"Kalvenor behält Ihre Verträge und deren Kündigungstermine im Blick.\n"
+            "Ohne Option öffnet sich das Programmfenster."_s);
+        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+        parser.addOptions({help, version, due, days, exportIcs, notify, showDue});
+        parser.addOptions(windowSystem);
+    }
+};
+
+void print(QIODevice& device, const QString& text) {
+    device.write(text.toUtf8());
+}
+
+// What the window-less actions read: the data folder as it is, never created.
+struct ReminderData {
+    LineStore lines;
+    bool autoExtend = false;
+    ReminderSettings reminders;
+};
+
+std::optional<ReminderData> readData(const AppPaths& paths, QIODevice& err) {
+    ReminderData data;
+    if (!QFileInfo(paths.dataDir).isDir())
+        return data;
+    ProgramData program(paths);
+    const auto failed = [&](const FileResult& result) {
+        print(err, u"Kalvenor: Die Daten können nicht gelesen werden. %1\n"_s.arg(result.error));
+        return std::nullopt;
+    };
+    if (const AppSettings::ReadResult read = program.settings().read(); !read.result)
+        return failed(read.result);
+    data.autoExtend = program.settings().autoExtend();
+    if (const ExtrasSettings::ReadResult read = program.extras().read(); !read.result)
+        return failed(read.result);
+    data.reminders = ReminderSettings::read(program.extras());
+    if (QFileInfo::exists(paths.contractFile())) {
+        if (const ContractData::LoadResult loaded = program.contracts().load(); !loaded.result)
+            return failed(loaded.result);
+        data.lines = program.contracts().lines();
+    }
+    return data;
+}
+
+Reminders::DueList dueContracts(const ReminderData& data, const CommandLine::Request& request,
+                                QDate today) {
+    return Reminders::findDueContracts(
+        data.lines, {today, request.days.value_or(data.reminders.leadDays), data.autoExtend});
+}
+
+int printDue(const ReminderData& data, const CommandLine::Request& request,
+             const CommandLine::Environment& env) {
+    const QStringList lines =
+        Reminders::dueReportLines(dueContracts(data, request, env.clock.today()));
+    QString text;
+    for (const QString& line : lines)
+        text += line + u'\n';
+    print(env.out, text);
+    return 0;
+}
+
+int exportCalendar(const ReminderData& data, const CommandLine::Request& request,
+                   const CommandLine::Environment& env) {
+    const QByteArray calendar = CalendarExport::calendarText(
+        data.lines, {env.clock.today(), env.clock.now().toUTC(), data.reminders.alarmDays,
+                     data.autoExtend});
+    if (request.file == u"-"_s) {
+        env.out.write(calendar);
+        return 0;
+    }
+    if (const FileResult written = writeFileSafely(request.file, calendar, FileAccess::UserChoice);
+        !written) {
+        print(env.err, u"Kalvenor: Die Kalenderdatei wurde nicht geschrieben. %1\n"_s.arg(
+                           written.error));
+        return 1;
+    }
+    return 0;
+}
+
+int notifyDesktop(const ReminderData& data, const CommandLine::Request& request,
+                  const CommandLine::Environment& env) {
+    const Reminders::DueList due = dueContracts(data, request, env.clock.today());
+    if (due.due.isEmpty())
+        return 0;
+    const ReminderNotice notice = ReminderNotice::forContracts(due.due);
+    DesktopNotification notification(QDBusConnection::sessionBus());
+    if (!notification.show({notice.title, notice.body, u"Anzeigen"_s})) {
+        print(env.err, u"Kalvenor: %1\n"_s.arg(notification.error()));
+        return 2;
+    }
+    switch (notification.waitForUser(kNotificationWait)) {
+    case DesktopNotification::Outcome::ActionInvoked:
+        if (!QProcess::startDetached(env.programFile, {u"--show-due"_s})) {
+            print(env.err, u"Kalvenor: Das Programm \"%1\" konnte nicht gestartet werden.\n"_s.arg(
+                               env.programFile));
+            return 1;
+        }
+        return 0;
+    case DesktopNotification::Outcome::TimedOut:
+        notification.close();
+        return 0;
+    case DesktopNotification::Outcome::Closed:
+        return 0;
+    }
+    return 0;
+}
+
+} // namespace
+
+namespace CommandLine {
+
+QString helpText() {
+    QCommandLineParser parser;
+    const Options options;
+    options.addTo(parser);
+    return parser.helpText();
+}
+
+bool opensWindow(const QStringList& arguments) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == u"--show-due"_s)
+            continue;
+        QString name = argument;
+        while (name.startsWith(u'-'))
+            name.remove(0, 1);
+        if (kWindowSystemOptions.contains(name)) {
+            ++i; // its value
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+Parsed parse(const QStringList& arguments) {
+    QCommandLineParser parser;
+    const Options options;
+    options.addTo(parser);
+    if (!parser.parse(arguments))
+        return {std::nullopt, parser.errorText()};
+    if (!parser.positionalArguments().isEmpty()) {
+        return {std::nullopt,
+                u"Unerwartetes Argument: %1"_s.arg(parser.positionalArguments().constFirst())};
+    }
+
+    Request request;
+    int actions = 0;
+    const auto take = [&](const QCommandLineOption& option, Action action) {
+        if (parser.isSet(option)) {
+            request.action = action;
+            ++actions;
+        }
+    };
+    take(options.due, Action::Due);
+    take(options.exportIcs, Action::ExportIcs);
+    take(options.notify, Action::Notify);
+    take(options.showDue, Action::ShowDue);
+    take(options.version, Action::Version);
+    take(options.help, Action::Help);
+    if (actions > 1 && request.action != Action::Help)
+        return {std::nullopt, u"Bitte nur eine dieser Optionen angeben: --due, --export-ics, "
+                              "--notify, --show-due, --version."_s};
+
+    if (parser.isSet(options.days)) {
+        bool ok = false;
+        const int days = parser.value(options.days).toInt(&ok, 10);
+        if (!ok || days < 0 || days > ReminderSettings::kMaxDays) {
+            return {std::nullopt, u"--days erwartet eine ganze Zahl von 0 bis %1, nicht \"%2\"."_s
+                                      .arg(ReminderSettings::kMaxDays)
+                                      .arg(parser.value(options.days))};
+        }
+        if (request.action != Action::Due && request.action != Action::Notify &&
+            request.action != Action::Help)
+            return {std::nullopt, u"--days gilt nur mit --due oder --notify."_s};
+        request.days = days;
+    }
+    if (request.action == Action::ExportIcs) {
+        request.file = parser.value(options.exportIcs);
+        if (request.file.isEmpty())
+            return {std::nullopt, u"--export-ics erwartet einen Dateinamen oder \"-\"."_s};
+    }
+    return {request, QString()};
+}
+
+int run(const Request& request, const Environment& env) {
+    switch (request.action) {
+    case Action::Help:
+        print(env.out, helpText());
+        return 0;
+    case Action::Version:
+        print(env.out, u"kalvenor %1\n"_s.arg(QStringLiteral(KALVENOR_VERSION)));
+        return 0;
+    case Action::Window:
+    case Action::ShowDue:
+        return 0;
+    case Action::Due:
+    case Action::ExportIcs:
+    case Action::Notify:
+        break;
+    }
+    const std::optional<ReminderData> data = readData(env.paths, env.err);
+    if (!data)
+        return 1;
+    if (request.action == Action::Due)
+        return printDue(*data, request, env);
+    if (request.action == Action::ExportIcs)
+        return exportCalendar(*data, request, env);
+    return notifyDesktop(*data, request, env);
+}
+
+} // namespace CommandLine

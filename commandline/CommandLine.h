@@ -1,0 +1,52 @@
+#pragma once
+
+#include "common/AppPaths.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class Clock;
+class QIODevice;
+
+// The program's command line. Every option but --show-due runs without a window: it reads the
+// data folder as it is on disk, never creates it, never writes the contract file and prints
+// nothing from the settings or the web logins.
+namespace CommandLine {
+
+enum class Action { Window, ShowDue, Help, Version, Due, ExportIcs, Notify };
+
+struct Request {
+    Action action = Action::Window;
+    std::optional<int> days; // --days N, with --due and --notify
+    QString file;            // --export-ics FILE; "-" is standard output
+};
+
+struct Parsed {
+    std::optional<Request> request; // none: a usage error
+    QString error;                  // German, for standard error
+};
+Parsed parse(const QStringList& arguments);
+QString helpText();
+
+// Whether these arguments (the program's name first) open the window, which needs a display,
+// so that everything else runs before any display is touched. Qt's own window options count as
+// the window's.
+bool opensWindow(const QStringList& arguments);
+
+// What the window-less options need from outside: where the data is, today, where to print, and
+// how the program shows the due contracts when the user answers a notification.
+struct Environment {
+    AppPaths paths;
+    const Clock& clock;
+    QIODevice& out;
+    QIODevice& err;
+    QString programFile; // this program, started again with --show-due
+};
+
+// Runs a window-less action; returns the exit code: 0 done, 1 a usage error or data that cannot
+// be read or written, 2 no notification server.
+int run(const Request& request, const Environment& environment);
+
+} // namespace CommandLine

@@ -1,0 +1,128 @@
+#include "reminders/CalendarExport.h"
+
+#include "common/DateText.h"
+#include "common/TextHelpers.h"
+#include "model/DeadlineRules.h"
+#include "reminders/DueContracts.h"
+
+#include <QCryptographicHash>
+#include <QHash>
+
+#include <libical/ical.h>
+
+#include <cstdlib>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct ComponentFree {
+    void operator()(icalcomponent* component) const { icalcomponent_free(component); }
+};
+using Component = std::unique_ptr<icalcomponent, ComponentFree>;
+
+// libical takes C strings: a NUL inside a field would cut it short.
+QByteArray utf8(QString text) {
+    text.replace(QChar(0), u' ');
+    return text.toUtf8();
+}
+
+icaltimetype icalDate(QDate date) {
+    icaltimetype time = icaltime_null_date();
+    time.year = date.year();
+    time.month = date.month();
+    time.day = date.day();
+    return time;
+}
+
+icaltimetype icalUtc(const QDateTime& stamp) {
+    return icaltime_from_timet_with_zone(stamp.toSecsSinceEpoch(), 0,
+                                         icaltimezone_get_utc_timezone());
+}
+
+QString noticeText(const QString& notice) {
+    const std::optional<int> days = DeadlineRules::parseDays(notice);
+    if (!days)
+        return notice;
+    return *days == 1 ? u"1 Tag"_s : u"%1 Tage"_s.arg(*days);
+}
+
+QString description(const ContractRecord& record) {
+    const auto field = [&](ContractField f) { return TrimText(record[f]); };
+    return QStringList{u"Vertragsnummer: "_s + field(ContractField::ContractNo),
+                       u"Vertragsende: "_s + field(ContractField::EndDate),
+                       u"Kündigungsfrist: "_s + noticeText(field(ContractField::NoticeDays)),
+                       u"Telefon: "_s + field(ContractField::Phone),
+                       u"E-Mail: "_s + field(ContractField::Email),
+                       u"Web: "_s + field(ContractField::Web)}
+        .join(u'\n');
+}
+
+icalcomponent* displayAlarm(int daysBefore, const QByteArray& text) {
+    icaltriggertype trigger;
+    trigger.time = icaltime_null_time();
+    trigger.duration = icaldurationtype_null_duration();
+    trigger.duration.days = unsigned(daysBefore);
+    trigger.duration.is_neg = daysBefore > 0 ? 1 : 0;
+    return icalcomponent_vanew(ICAL_VALARM_COMPONENT, icalproperty_new_action(ICAL_ACTION_DISPLAY),
+                               icalproperty_new_trigger(trigger),
+                               icalproperty_new_description(text.constData()), nullptr);
+}
+
+} // namespace
+
+namespace CalendarExport {
+
+QString eventUid(const QString& company, const QString& contractNo, int ordinal) {
+    const QByteArray key = (TrimText(company) + u'\x1f' + TrimText(contractNo)).toUtf8();
+    const QByteArray hash = QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex();
+    return u"%1-%2@kalvenor"_s.arg(QString::fromLatin1(hash.left(32))).arg(ordinal);
+}
+
+QByteArray calendarText(const LineStore& lines, const Request& request) {
+    Component calendar(icalcomponent_vanew(
+        ICAL_VCALENDAR_COMPONENT,
+        icalproperty_new_prodid("-//Kalvenor//Kalvenor " KALVENOR_VERSION "//DE"),
+        icalproperty_new_version("2.0"), icalproperty_new_calscale("GREGORIAN"), nullptr));
+    icalproperty* name = icalproperty_new_x("Kalvenor: Kündigungstermine");
+    icalproperty_set_x_name(name, "X-WR-CALNAME");
+    icalcomponent_add_property(calendar.get(), name);
+
+    const icaltimetype stamp = icalUtc(request.stamp);
+    const DateText::Reader readDate(request.today);
+    QHash<QString, int> seenPairs;
+    for (qsizetype i = 0; i < lines.count(); ++i) {
+        const ContractRecord record =
+            Reminders::reminderRecord(lines.line(i), request.today, request.autoExtend);
+        const QString company = TrimText(record[ContractField::Company]);
+        const QString contractNo = TrimText(record[ContractField::ContractNo]);
+        const int ordinal = ++seenPairs[company + u'\x1f' + contractNo];
+        const QDate cancel = readDate(TrimText(record[ContractField::CancelDate]));
+        if (!cancel.isValid())
+            continue;
+
+        const QByteArray summary = utf8(u"Kündigungstermin: %1 – %2"_s.arg(
+            TrimText(record[ContractField::ContractType]), company));
+        icalcomponent* event = icalcomponent_vanew(
+            ICAL_VEVENT_COMPONENT,
+            icalproperty_new_uid(utf8(eventUid(company, contractNo, ordinal)).constData()),
+            icalproperty_new_dtstamp(stamp), icalproperty_new_dtstart(icalDate(cancel)),
+            icalproperty_new_summary(summary.constData()),
+            icalproperty_new_description(utf8(description(record)).constData()),
+            icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT), nullptr);
+        // A past event gets no alarm: calendars would fire it at once as missed.
+        if (cancel >= request.today) {
+            for (int days : request.alarmDays)
+                icalcomponent_add_component(event, displayAlarm(days, summary));
+        }
+        icalcomponent_add_component(calendar.get(), event);
+    }
+
+    char* text = icalcomponent_as_ical_string_r(calendar.get());
+    QByteArray bytes(text);
+    std::free(text);
+    return bytes;
+}
+
+} // namespace CalendarExport

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "common/LineStore.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+// The cancellation dates as an iCalendar file (RFC 5545, written by libical): one all-day event
+// per contract with a valid cancellation date, with display alarms on the events from today on.
+namespace CalendarExport {
+
+// The file that a calendar program can subscribe to, kept in the data folder.
+inline const QString kFileName = QStringLiteral("kalvenor-termine.ics");
+
+struct Request {
+    QDate today;
+    QDateTime stamp; // DTSTAMP of every event
+    QList<int> alarmDays{14, 1};
+    bool autoExtend = false;
+};
+
+QByteArray calendarText(const LineStore& lines, const Request& request);
+
+// The event's UID: a hash of the trimmed company and contract number, and how many contracts
+// with that pair came before it in the file (from 1), so that it stays the same across exports
+// and differs between two contracts that share both.
+QString eventUid(const QString& company, const QString& contractNo, int ordinal);
+
+} // namespace CalendarExport

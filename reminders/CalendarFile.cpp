@@ -1,0 +1,21 @@
+#include "reminders/CalendarFile.h"
+
+#include "common/SafeWrite.h"
+#include "reminders/CalendarExport.h"
+
+namespace CalendarFile {
+
+QString path(const AppPaths& paths) {
+    return paths.dataDir + CalendarExport::kFileName;
+}
+
+FileResult update(const AppPaths& paths, const LineStore& lines, const ReminderSettings& reminders,
+                  bool autoExtend, const QDateTime& now) {
+    if (!reminders.calendarFile)
+        return FileResult::success();
+    return writeFileSafely(path(paths),
+                           CalendarExport::calendarText(lines, {now.date(), now.toUTC(),
+                                                                reminders.alarmDays, autoExtend}));
+}
+
+} // namespace CalendarFile

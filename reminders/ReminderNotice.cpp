@@ -1,0 +1,45 @@
+#include "reminders/ReminderNotice.h"
+
+#include "common/DateText.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString markupEscaped(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'&')
+            out += u"&amp;"_s;
+        else if (c == u'<')
+            out += u"&lt;"_s;
+        else if (c == u'>')
+            out += u"&gt;"_s;
+        else
+            out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+ReminderNotice ReminderNotice::forContracts(const QList<Reminders::DueContract>& due) {
+    ReminderNotice notice;
+    notice.title = due.size() == 1 ? u"Kalvenor: 1 Vertrag ist zu kündigen"_s
+                                   : u"Kalvenor: %1 Verträge sind zu kündigen"_s.arg(due.size());
+    QStringList lines;
+    for (qsizetype i = 0; i < due.size() && i < kListed; ++i) {
+        const Reminders::DueContract& c = due[i];
+        QString line = u"%1  %2 – %3"_s.arg(DateText::format(c.cancelDate),
+                                           Reminders::cellText(c.type),
+                                           Reminders::cellText(c.company));
+        if (c.late)
+            line += u" (verspätet)"_s;
+        lines.append(markupEscaped(line));
+    }
+    if (due.size() > kListed)
+        lines.append(u"und %1 weitere"_s.arg(due.size() - kListed));
+    notice.body = lines.join(u'\n');
+    return notice;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "reminders/DueContracts.h"
+
+#include <QString>
+
+// The text of the desktop notification for the due contracts: the title with their count, the
+// body with date, type and company of at most five of them, then how many more there are.
+// '&', '<' and '>' are escaped: notification servers may read the body as markup.
+struct ReminderNotice {
+    static constexpr int kListed = 5;
+
+    QString title;
+    QString body;
+
+    static ReminderNotice forContracts(const QList<Reminders::DueContract>& due);
+};
