@@ -48,15 +48,21 @@ QString noticeText(const QString& notice) {
     return *days == 1 ? u"1 Tag"_s : u"%1 Tage"_s.arg(*days);
 }
 
+// One line per field the contract has: number, end, notice period, phone, mail, web.
 QString description(const ContractRecord& record) {
+    QStringList lines;
+    const auto add = [&](const QString& caption, const QString& value) {
+        if (!value.isEmpty())
+            lines.append(caption + value);
+    };
     const auto field = [&](ContractField f) { return TrimText(record[f]); };
-    return QStringList{u"Vertragsnummer: "_s + field(ContractField::ContractNo),
-                       u"Vertragsende: "_s + field(ContractField::EndDate),
-                       u"Kündigungsfrist: "_s + noticeText(field(ContractField::NoticeDays)),
-                       u"Telefon: "_s + field(ContractField::Phone),
-                       u"E-Mail: "_s + field(ContractField::Email),
-                       u"Web: "_s + field(ContractField::Web)}
-        .join(u'\n');
+    add(u"Vertragsnummer: "_s, field(ContractField::ContractNo));
+    add(u"Vertragsende: "_s, field(ContractField::EndDate));
+    add(u"Kündigungsfrist: "_s, noticeText(field(ContractField::NoticeDays)));
+    add(u"Telefon: "_s, field(ContractField::Phone));
+    add(u"E-Mail: "_s, field(ContractField::Email));
+    add(u"Web: "_s, field(ContractField::Web));
+    return lines.join(u'\n');
 }
 
 icalcomponent* displayAlarm(int daysBefore, const QByteArray& text) {

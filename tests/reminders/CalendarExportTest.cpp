@@ -1,0 +1,162 @@
+#include "reminders/CalendarExport.h"
+
+#include "model/ContractRecord.h"
+#include "support/QtPrinters.h"
+
+#include <libical/ical.h>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QDate kToday(2026, 12, 15);
+
+QString lineOf(const QString& company, const QString& number, const QString& cancel,
+               const QString& type = u"Strom"_s) {
+    ContractRecord record;
+    record[ContractField::Company] = company;
+    record[ContractField::Email] = u"kuendigung@example.de"_s;
+    record[ContractField::ContractType] = type;
+    record[ContractField::ContractNo] = number;
+    record[ContractField::CancelDate] = cancel;
+    record[ContractField::EndDate] = u"31.03.2027"_s;
+    record[ContractField::NoticeDays] = u"90"_s;
+    record[ContractField::Phone] = u"030 1234"_s;
+    return record.toLine();
+}
+
+// One event of the calendar as libical reads it back.
+struct Event {
+    QString uid;
+    QDate start;
+    QString summary;
+    QString description;
+    QStringList alarmTriggers;
+};
+
+QList<Event> parsedEvents(const QByteArray& text) {
+    icalcomponent* calendar = icalparser_parse_string(text.constData());
+    EXPECT_NE(calendar, nullptr);
+    QList<Event> events;
+    if (!calendar)
+        return events;
+    icalproperty* version = icalcomponent_get_first_property(calendar, ICAL_VERSION_PROPERTY);
+    EXPECT_EQ(QByteArray(version ? icalproperty_get_version(version) : ""), "2.0");
+    icalproperty* prodid = icalcomponent_get_first_property(calendar, ICAL_PRODID_PROPERTY);
+    EXPECT_TRUE(QByteArray(prodid ? icalproperty_get_prodid(prodid) : "").startsWith("-//Kalvenor//"));
+    for (icalcomponent* e = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); e;
+         e = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+        Event event;
+        event.uid = QString::fromUtf8(icalcomponent_get_uid(e));
+        const icaltimetype start = icalcomponent_get_dtstart(e);
+        EXPECT_TRUE(start.is_date);
+        event.start = QDate(start.year, start.month, start.day);
+        event.summary = QString::fromUtf8(icalcomponent_get_summary(e));
+        event.description = QString::fromUtf8(icalcomponent_get_description(e));
+        EXPECT_FALSE(icaltime_is_null_time(icalcomponent_get_dtstamp(e)));
+        for (icalcomponent* a = icalcomponent_get_first_component(e, ICAL_VALARM_COMPONENT); a;
+             a = icalcomponent_get_next_component(e, ICAL_VALARM_COMPONENT)) {
+            icalproperty* action = icalcomponent_get_first_property(a, ICAL_ACTION_PROPERTY);
+            EXPECT_EQ(icalproperty_get_action(action), ICAL_ACTION_DISPLAY);
+            icalproperty* trigger = icalcomponent_get_first_property(a, ICAL_TRIGGER_PROPERTY);
+            event.alarmTriggers.append(QString::fromUtf8(
+                icaldurationtype_as_ical_string(icalproperty_get_trigger(trigger).duration)));
+        }
+        events.append(event);
+    }
+    icalcomponent_free(calendar);
+    return events;
+}
+
+QByteArray calendarOf(const QStringList& lines, QList<int> alarms = {14, 1}) {
+    return CalendarExport::calendarText(
+        LineStore::fromLines(lines),
+        {kToday, QDateTime(kToday, QTime(8, 30), Qt::UTC), std::move(alarms), false});
+}
+
+TEST(CalendarExport, OneAllDayEventPerValidDateAlarmsOnlyFromTodayOn) {
+    const QByteArray text = calendarOf({
+        lineOf(u"Stadtwerke"_s, u"K-1"_s, u"24.12.2026"_s),
+        lineOf(u"Ohne Datum"_s, u"X"_s, u""_s),
+        lineOf(u"Unlesbar"_s, u"Y"_s, u"31.02.2027"_s),
+        lineOf(u"Heute"_s, u"H"_s, u"15.12.2026"_s),
+        lineOf(u"Vorbei"_s, u"V"_s, u"14.12.2026"_s),
+        lineOf(u"Kurz"_s, u"Z"_s, u"05.01.27"_s),
+    });
+    const QList<Event> events = parsedEvents(text);
+    ASSERT_EQ(events.size(), 4);
+    EXPECT_EQ(events[0].start, QDate(2026, 12, 24));
+    EXPECT_EQ(events[0].summary, u"Kündigungstermin: Strom – Stadtwerke"_s);
+    EXPECT_EQ(events[0].description,
+              u"Vertragsnummer: K-1\nVertragsende: 31.03.2027\nKündigungsfrist: 90 Tage\n"
+              "Telefon: 030 1234\nE-Mail: kuendigung@example.de"_s);
+    EXPECT_EQ(events[0].alarmTriggers.size(), 2);
+    EXPECT_EQ(events[1].start, kToday);
+    EXPECT_EQ(events[1].alarmTriggers.size(), 2);
+    EXPECT_EQ(events[2].start, QDate(2026, 12, 14));
+    EXPECT_TRUE(events[2].alarmTriggers.isEmpty()); // past: a calendar would fire it as missed
+    EXPECT_EQ(events[3].start, QDate(2027, 1, 5));
+}
+
+TEST(CalendarExport, AlarmsFollowTheChosenLeadTimes) {
+    const QList<Event> events =
+        parsedEvents(calendarOf({lineOf(u"A"_s, u"1"_s, u"24.12.2026"_s)}, {30, 7, 0}));
+    ASSERT_EQ(events.size(), 1);
+    ASSERT_EQ(events[0].alarmTriggers.size(), 3);
+    for (const QString& trigger : events[0].alarmTriggers.mid(0, 2))
+        EXPECT_TRUE(trigger.startsWith(u'-')) << trigger.toStdString();
+    EXPECT_TRUE(parsedEvents(calendarOf({lineOf(u"A"_s, u"1"_s, u"24.12.2026"_s)}, {}))[0]
+                    .alarmTriggers.isEmpty());
+}
+
+TEST(CalendarExport, TextIsEscapedFoldedAndComesBackUnchanged) {
+    const QString company = u"Müller; Meier, Schulze \\ Söhne – Ein sehr langer Firmenname, der "
+                            "über die Zeilenlänge hinausgeht äöüß"_s;
+    const QByteArray text = calendarOf({lineOf(company, u"A;1,2\\3"_s, u"24.12.2026"_s)});
+    const QList<Event> events = parsedEvents(text);
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events[0].summary, u"Kündigungstermin: Strom – "_s + company);
+    EXPECT_TRUE(events[0].description.startsWith(u"Vertragsnummer: A;1,2\\3\nVertragsende"_s));
+
+    EXPECT_TRUE(text.contains("\\;")) << "';' escaped";
+    EXPECT_TRUE(text.contains("\\,")) << "',' escaped";
+    EXPECT_TRUE(text.contains("\\\\")) << "'\\' escaped";
+    EXPECT_TRUE(text.contains("\\n")) << "line breaks escaped";
+    ASSERT_TRUE(text.endsWith("\r\n"));
+    const QList<QByteArray> lines = text.chopped(1).split(QChar(10).toLatin1());
+    bool folded = false;
+    for (const QByteArray& line : lines) {
+        ASSERT_TRUE(line.endsWith('\r')) << "every line ends with CR LF";
+        EXPECT_LE(line.size() - 1, 75) << line.toStdString();
+        folded = folded || line.startsWith(' ');
+        // A fold never splits a character: each physical line is valid UTF-8 on its own.
+        EXPECT_EQ(QString::fromUtf8(line).toUtf8(), line);
+    }
+    EXPECT_TRUE(folded);
+}
+
+TEST(CalendarExport, UidsStayTheSameAcrossExportsAndDifferForTheSamePair) {
+    const QStringList lines{lineOf(u"Stadtwerke"_s, u"K-1"_s, u"24.12.2026"_s),
+                            lineOf(u" Stadtwerke "_s, u"K-1"_s, u"02.01.2027"_s, u"Gas"_s),
+                            lineOf(u"Andere"_s, u"K-1"_s, u"03.01.2027"_s)};
+    const QList<Event> first = parsedEvents(calendarOf(lines));
+    ASSERT_EQ(first.size(), 3);
+    EXPECT_NE(first[0].uid, first[1].uid);
+    EXPECT_NE(first[0].uid, first[2].uid);
+    EXPECT_NE(first[1].uid, first[2].uid);
+    // A contract added in front of them, with a different pair, changes none of them.
+    const QList<Event> again =
+        parsedEvents(calendarOf(QStringList{lineOf(u"Neu"_s, u"N"_s, u"04.01.2027"_s)} + lines));
+    ASSERT_EQ(again.size(), 4);
+    EXPECT_EQ(again[1].uid, first[0].uid);
+    EXPECT_EQ(again[2].uid, first[1].uid);
+    EXPECT_EQ(again[3].uid, first[2].uid);
+}
+
+TEST(CalendarExport, NoContractsIsAnEmptyButValidCalendar) {
+    EXPECT_TRUE(parsedEvents(calendarOf({})).isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,125 @@
+#include "reminders/DueContracts.h"
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using Reminders::DueList;
+using Reminders::findDueContracts;
+
+namespace {
+
+const QDate kToday(2026, 12, 15);
+
+struct Contract {
+    QString company;
+    QString cancel;
+    QString end;
+    QString notice;
+    QString type = u"Strom"_s;
+    QString number = u"K-1"_s;
+};
+
+QString lineOf(const Contract& c) {
+    ContractRecord record;
+    record[ContractField::Company] = c.company;
+    record[ContractField::Email] = u"post@example.de"_s;
+    record[ContractField::CancelDate] = c.cancel;
+    record[ContractField::EndDate] = c.end;
+    record[ContractField::NoticeDays] = c.notice;
+    record[ContractField::ContractType] = c.type;
+    record[ContractField::ContractNo] = c.number;
+    return record.toLine();
+}
+
+LineStore storeOf(const QList<Contract>& contracts) {
+    QStringList lines;
+    for (const Contract& c : contracts)
+        lines.append(lineOf(c));
+    return LineStore::fromLines(lines);
+}
+
+struct SelectionCase {
+    const char* name;
+    Contract contract;
+    bool autoExtend;
+    // "due", "late", "none" (not listed) or "without" (no valid cancellation date)
+    const char* expected;
+    qint64 daysLeft;
+};
+
+class DueSelection : public ::testing::TestWithParam<SelectionCase> {};
+
+TEST_P(DueSelection, ListsTheContractWhenItNeedsAction) {
+    const SelectionCase& c = GetParam();
+    const DueList list = findDueContracts(storeOf({c.contract}), {kToday, 30, c.autoExtend});
+    const std::string expected = c.expected;
+    if (expected == "without") {
+        EXPECT_TRUE(list.due.isEmpty());
+        ASSERT_EQ(list.withoutDate.size(), 1);
+        return;
+    }
+    EXPECT_TRUE(list.withoutDate.isEmpty());
+    if (expected == "none") {
+        EXPECT_TRUE(list.due.isEmpty());
+        return;
+    }
+    ASSERT_EQ(list.due.size(), 1);
+    EXPECT_EQ(list.due[0].late, expected == "late");
+    EXPECT_EQ(list.due[0].daysLeft, c.daysLeft);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DueSelection,
+    ::testing::Values(
+        SelectionCase{"today", {u"A"_s, u"15.12.2026"_s, u"31.03.2027"_s}, false, "due", 0},
+        SelectionCase{"lastDayAhead", {u"A"_s, u"14.01.2027"_s, u"30.04.2027"_s}, false, "due", 30},
+        SelectionCase{"oneDayTooFar", {u"A"_s, u"15.01.2027"_s, u"30.04.2027"_s}, false, "none", 0},
+        SelectionCase{"passedEndAhead", {u"A"_s, u"01.12.2026"_s, u"31.12.2026"_s}, false, "late", -14},
+        SelectionCase{"passedEndToday", {u"A"_s, u"01.12.2026"_s, u"15.12.2026"_s}, false, "late", -14},
+        SelectionCase{"passedEndUnreadable", {u"A"_s, u"01.12.2026"_s, u"bald"_s}, false, "late", -14},
+        SelectionCase{"passedEndPassed", {u"A"_s, u"01.11.2026"_s, u"14.12.2026"_s}, false, "none", 0},
+        SelectionCase{"empty", {u"A"_s, u""_s, u"31.03.2027"_s}, false, "without", 0},
+        SelectionCase{"unreadable", {u"A"_s, u"31.02.2027"_s, u"31.03.2027"_s}, false, "without", 0},
+        SelectionCase{"twoDigitYear", {u"A"_s, u"05.01.27"_s, u"31.03.2027"_s}, false, "due", 21},
+        // The end of 2025 rolls to 31.12.2026; the notice date moves with it and is late now.
+        SelectionCase{"autoExtendRollsTheYear",
+                      {u"A"_s, u"24.11.2025"_s, u"31.12.2025"_s, u"30"_s}, true, "late", -21},
+        SelectionCase{"autoExtendOffKeepsThePassedTerm",
+                      {u"A"_s, u"24.11.2025"_s, u"31.12.2025"_s, u"30"_s}, false, "none", 0}),
+    [](const ::testing::TestParamInfo<SelectionCase>& info) { return info.param.name; });
+
+TEST(DueContracts, SortsByDateKeepsFileOrderForTheSameDateAndReportsTheRest) {
+    const LineStore lines = storeOf({
+        {u"Later"_s, u"10.01.2027"_s, u"31.03.2027"_s},
+        {u"Ohne"_s, u""_s, u""_s, u""_s, u"Handy"_s, u"H-9"_s},
+        {u"First\tTab"_s, u"05.01.27"_s, u"31.03.2027"_s},
+        {u"Second"_s, u"05.01.2027"_s, u"31.03.2027"_s},
+        {u"Late"_s, u"10.12.2026"_s, u"31.12.2026"_s, u""_s, u"Gas"_s, u"G-2"_s},
+    });
+    const DueList list = findDueContracts(lines, {kToday, 30, false});
+    EXPECT_EQ(Reminders::dueReportLines(list),
+              QStringList({u"10.12.2026\t-5\tGas\tLate\tG-2\tverspätet"_s,
+                           u"05.01.2027\t21\tStrom\tFirst Tab\tK-1"_s,
+                           u"05.01.2027\t21\tStrom\tSecond\tK-1"_s,
+                           u"10.01.2027\t26\tStrom\tLater\tK-1"_s,
+                           u"ohne gültigen Kündigungstermin\tHandy\tOhne\tH-9"_s}));
+    // The contract list shows the same contracts, by their place in the file.
+    QStringList numbers;
+    for (const QStringList& row : Reminders::dueListRows(list))
+        numbers.append(row[1]);
+    EXPECT_EQ(numbers, QStringList({u"5"_s, u"3"_s, u"4"_s, u"1"_s, u"2"_s}));
+}
+
+TEST(DueContracts, CellsCarryNoTabsOrLineBreaks) {
+    EXPECT_EQ(Reminders::cellText(u"a\tb\nc\rd\u2028e"_s), u"a b c d e"_s);
+}
+
+TEST(DueContracts, NoContractsNothingDue) {
+    const DueList list = findDueContracts(LineStore(), {kToday, 30, true});
+    EXPECT_TRUE(list.due.isEmpty());
+    EXPECT_TRUE(list.withoutDate.isEmpty());
+    EXPECT_TRUE(Reminders::dueReportLines(list).isEmpty());
+}
+
+} // namespace

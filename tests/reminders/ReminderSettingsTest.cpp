@@ -1,0 +1,114 @@
+#include "reminders/LoginAutostart.h"
+#include "reminders/ReminderNotice.h"
+#include "reminders/ReminderSettings.h"
+#include "settings/ExtrasSettings.h"
+#include "support/TempFolder.h"
+
+#include <QFileInfo>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TEST(ReminderSettings, AlarmDaysAreReadAsWholeDaysLargestFirst) {
+    const struct {
+        QString text;
+        std::optional<QList<int>> days;
+    } cases[] = {
+        {u"14, 1"_s, QList<int>{14, 1}},
+        {u"1 14;7"_s, QList<int>{14, 7, 1}},
+        {u" 3,3 "_s, QList<int>{3}},
+        {u""_s, QList<int>{}},
+        {u"0"_s, QList<int>{0}},
+        {u"3650"_s, QList<int>{3650}},
+        {u"3651"_s, std::nullopt},
+        {u"-1"_s, std::nullopt},
+        {u"14, eins"_s, std::nullopt},
+        {u"1.5"_s, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReminderSettings::parseAlarmDays(c.text), c.days) << c.text.toStdString();
+}
+
+TEST(ReminderSettings, KeptInTheExtrasAndDefaultsForWhatCannotBeRead) {
+    const TempFolder folder;
+    ExtrasSettings extras(folder.path(u"extras.ini"_s));
+    const ReminderSettings defaults = ReminderSettings::read(extras);
+    EXPECT_EQ(defaults.leadDays, 30);
+    EXPECT_EQ(defaults.alarmDays, QList<int>({14, 1}));
+    EXPECT_FALSE(defaults.calendarFile);
+    EXPECT_FALSE(defaults.showDueAtStart);
+
+    ReminderSettings chosen;
+    chosen.leadDays = 45;
+    chosen.alarmDays = {};
+    chosen.calendarFile = true;
+    chosen.showDueAtStart = true;
+    ASSERT_TRUE(chosen.write(extras));
+    ExtrasSettings again(extras.filePath());
+    ASSERT_TRUE(again.read().result);
+    const ReminderSettings read = ReminderSettings::read(again);
+    EXPECT_EQ(read.leadDays, 45);
+    EXPECT_EQ(read.alarmDays, QList<int>()); // no alarms is a choice, not a missing value
+    EXPECT_TRUE(read.calendarFile);
+    EXPECT_TRUE(read.showDueAtStart);
+
+    writeWholeFile(extras.filePath(),
+                   "[Reminders]\nLeadDays=viele\nAlarmDays=gestern\nCalendarFile=ja\n");
+    ASSERT_TRUE(again.read().result);
+    const ReminderSettings broken = ReminderSettings::read(again);
+    EXPECT_EQ(broken.leadDays, 30);
+    EXPECT_EQ(broken.alarmDays, QList<int>({14, 1}));
+    EXPECT_FALSE(broken.calendarFile);
+}
+
+Reminders::DueContract dueContract(const QString& company, int day, bool late = false) {
+    Reminders::DueContract c;
+    c.company = company;
+    c.type = u"Strom"_s;
+    c.cancelDate = QDate(2027, 1, day);
+    c.late = late;
+    return c;
+}
+
+TEST(ReminderNotice, NamesFiveThenCountsTheRestAndEscapesMarkup) {
+    QList<Reminders::DueContract> due{dueContract(u"Müller & <Söhne>"_s, 1, true)};
+    EXPECT_EQ(ReminderNotice::forContracts(due).title, u"Kalvenor: 1 Vertrag ist zu kündigen"_s);
+    EXPECT_EQ(ReminderNotice::forContracts(due).body,
+              u"01.01.2027  Strom – Müller &amp; &lt;Söhne&gt; (verspätet)"_s);
+    for (int day = 2; day <= 7; ++day)
+        due.append(dueContract(u"F%1"_s.arg(day), day));
+    const ReminderNotice notice = ReminderNotice::forContracts(due);
+    EXPECT_EQ(notice.title, u"Kalvenor: 7 Verträge sind zu kündigen"_s);
+    const QStringList lines = notice.body.split(u'\n');
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_EQ(lines[4], u"05.01.2027  Strom – F5"_s);
+    EXPECT_EQ(lines[5], u"und 2 weitere"_s);
+}
+
+TEST(LoginAutostart, WritesAValidEntryThatRunsTheReminderAndRemovesIt) {
+    const TempFolder folder;
+    const QString program = folder.path(u"Meine Programme/kal\"ven$or%"_s);
+    const LoginAutostart autostart(folder.path(u"config/autostart"_s), program);
+    EXPECT_FALSE(autostart.isOn());
+    ASSERT_TRUE(autostart.setOn(true));
+    EXPECT_TRUE(autostart.isOn());
+    const QByteArray entry = readWholeFile(autostart.filePath());
+    EXPECT_TRUE(entry.contains("\nExec=\"" + folder.path().toUtf8() +
+                               "/Meine Programme/kal\\\\\"ven\\\\$or%%\" --notify\n"))
+        << entry.toStdString();
+
+    QProcess validate;
+    validate.start(u"desktop-file-validate"_s, {autostart.filePath()});
+    ASSERT_TRUE(validate.waitForFinished(20000));
+    EXPECT_EQ(validate.exitCode(), 0) << validate.readAll().toStdString();
+
+    ASSERT_TRUE(autostart.setOn(false));
+    EXPECT_FALSE(QFileInfo::exists(autostart.filePath()));
+    EXPECT_TRUE(autostart.setOn(false)); // nothing to remove is no error
+}
+
+} // namespace
