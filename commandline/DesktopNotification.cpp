@@ -33,7 +33,8 @@ bool DesktopNotification::show(const Content& content) {
     const QVariantMap hints{{u"desktop-entry"_s, u"de.kalvenor.Kalvenor"_s},
                             {u"urgency"_s, QVariant::fromValue(uchar(1))}};
     call << u"Kalvenor"_s << uint(0) << u"de.kalvenor.Kalvenor"_s << content.title << content.body
-         << QStringList{kDefaultAction, content.actionLabel} << hints << int(-1);
+         << QStringList{kDefaultAction, content.actionLabel} << hints
+         << int(0); // stays until the user acts: a deadline must not slip by unseen
     const QDBusReply<uint> reply = m_bus.call(call, QDBus::Block, 25000);
     if (!reply.isValid()) {
         m_error = u"Die Benachrichtigung konnte nicht angezeigt werden: %1"_s.arg(

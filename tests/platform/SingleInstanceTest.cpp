@@ -44,6 +44,26 @@ TEST_P(GuardFolders, SecondClaimFailsAndActivatesTheFirst) {
 
 INSTANTIATE_TEST_SUITE_P(ShortAndDeep, GuardFolders, ::testing::Values(1, 120));
 
+// A start with --show-due hands its request over; a plain start only activates.
+TEST(SingleInstance, ShowDueIsHandedToTheRunningInstance) {
+    TempFolder temp;
+    const QString key = uniqueKey();
+    SingleInstance first(key, temp.path());
+    ASSERT_TRUE(first.claim());
+    QSignalSpy activated(&first, &SingleInstance::activationRequested);
+    QSignalSpy showDue(&first, &SingleInstance::showDueRequested);
+
+    SingleInstance second(key, temp.path());
+    ASSERT_FALSE(second.claim());
+    EXPECT_TRUE(second.activateRunning(SingleInstance::Message::ShowDue));
+    EXPECT_TRUE(showDue.wait(5000));
+    EXPECT_EQ(activated.count(), 1);
+
+    EXPECT_TRUE(second.activateRunning());
+    EXPECT_TRUE(activated.wait(5000));
+    EXPECT_EQ(showDue.count(), 1);
+}
+
 TEST(SingleInstance, ReleasedGuardCanBeClaimedAtOnce) {
     TempFolder temp;
     const QString key = uniqueKey();

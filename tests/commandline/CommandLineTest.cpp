@@ -1,0 +1,312 @@
+#include "commandline/CommandLine.h"
+
+#include "common/Clock.h"
+#include "settings/SettingsFile.h"
+#include "support/TempFolder.h"
+
+#include "TestPaths.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using CommandLine::Action;
+
+namespace {
+
+const QByteArray kKey("kRamfolpesu");
+
+// ------------------------------------------------------------------------------------------------
+// Reading the arguments
+
+struct ParseCase {
+    QStringList arguments;
+    std::optional<Action> action; // none: a usage error
+    std::optional<int> days;
+    QString file;
+};
+
+TEST(CommandLineParse, ReadsEachOptionAndRefusesWhatMakesNoSense) {
+    const ParseCase cases[] = {
+        {{}, Action::Window, {}, {}},
+        {{u"--due"_s}, Action::Due, {}, {}},
+        {{u"--due"_s, u"--days"_s, u"7"_s}, Action::Due, 7, {}},
+        {{u"--days=0"_s, u"--due"_s}, Action::Due, 0, {}},
+        {{u"--notify"_s, u"--days"_s, u"60"_s}, Action::Notify, 60, {}},
+        {{u"--export-ics"_s, u"termine.ics"_s}, Action::ExportIcs, {}, u"termine.ics"_s},
+        {{u"--export-ics"_s, u"-"_s}, Action::ExportIcs, {}, u"-"_s},
+        {{u"--show-due"_s}, Action::ShowDue, {}, {}},
+        {{u"--help"_s}, Action::Help, {}, {}},
+        {{u"-h"_s}, Action::Help, {}, {}},
+        {{u"--version"_s}, Action::Version, {}, {}},
+        {{u"-platform"_s, u"offscreen"_s}, Action::Window, {}, {}},
+        {{u"--export-ics"_s}, {}, {}, {}},
+        {{u"--due"_s, u"--notify"_s}, {}, {}, {}},
+        {{u"--days"_s, u"5"_s}, {}, {}, {}},
+        {{u"--show-due"_s, u"--days"_s, u"5"_s}, {}, {}, {}},
+        {{u"--due"_s, u"--days"_s, u"-1"_s}, {}, {}, {}},
+        {{u"--due"_s, u"--days"_s, u"3651"_s}, {}, {}, {}},
+        {{u"--due"_s, u"--days"_s, u"viele"_s}, {}, {}, {}},
+        {{u"--due"_s, u"liste.txt"_s}, {}, {}, {}},
+        {{u"--falsch"_s}, {}, {}, {}},
+    };
+    for (const ParseCase& c : cases) {
+        const QString shown = c.arguments.join(u' ');
+        const CommandLine::Parsed parsed =
+            CommandLine::parse(QStringList{u"kalvenor"_s} + c.arguments);
+        if (!c.action) {
+            EXPECT_FALSE(parsed.request) << shown.toStdString();
+            EXPECT_FALSE(parsed.error.isEmpty()) << shown.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(parsed.request) << shown.toStdString() << ": " << parsed.error.toStdString();
+        EXPECT_EQ(parsed.request->action, *c.action) << shown.toStdString();
+        EXPECT_EQ(parsed.request->days, c.days) << shown.toStdString();
+        EXPECT_EQ(parsed.request->file, c.file) << shown.toStdString();
+    }
+}
+
+TEST(CommandLineParse, OnlyTheWindowsArgumentsTouchADisplay) {
+    const struct {
+        QStringList arguments;
+        bool window;
+    } cases[] = {
+        {{}, true},
+        {{u"--show-due"_s}, true},
+        {{u"-platform"_s, u"offscreen"_s, u"--show-due"_s}, true},
+        {{u"--due"_s}, false},
+        {{u"--help"_s}, false},
+        {{u"--version"_s}, false},
+        {{u"--days"_s, u"3"_s}, false},
+        {{u"--falsch"_s}, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CommandLine::opensWindow(QStringList{u"kalvenor"_s} + c.arguments), c.window)
+            << c.arguments.join(u' ').toStdString();
+    }
+}
+
+// ------------------------------------------------------------------------------------------------
+// Running the window-less actions over a data folder of their own, on a fixed day
+
+class CommandLineRun : public ::testing::Test {
+  protected:
+    CommandLineRun() {
+        paths = AppPaths::inDataDir(folder.path(u"kalvenordata"_s) + u'/');
+        paths.configFile = folder.path(u"kalvenor.conf"_s);
+    }
+
+    struct Result {
+        int code = -1;
+        QString out;
+        QString err;
+    };
+    Result run(const QStringList& arguments) {
+        const CommandLine::Parsed parsed =
+            CommandLine::parse(QStringList{u"kalvenor"_s} + arguments);
+        EXPECT_TRUE(parsed.request) << parsed.error.toStdString();
+        if (!parsed.request)
+            return {};
+        QBuffer out;
+        QBuffer err;
+        out.open(QIODevice::WriteOnly);
+        err.open(QIODevice::WriteOnly);
+        Result result;
+        result.code =
+            CommandLine::run(*parsed.request, {paths, clock, out, err, u"/bin/false"_s});
+        result.out = QString::fromUtf8(out.data());
+        result.err = QString::fromUtf8(err.data());
+        return result;
+    }
+
+    void writeContracts(const QByteArray& bytes) {
+        QDir().mkpath(paths.dataDir);
+        writeWholeFile(paths.contractFile(), bytes);
+    }
+    void writeSettings(bool autoExtend) {
+        QDir().mkpath(paths.dataDir);
+        ASSERT_TRUE(WriteSettings(paths.settingsFile(),
+                                  {u"/opt/geheim/thunderbird"_s, u"Host"_s, u"User"_s,
+                                   autoExtend ? u"True"_s : u"False"_s, u"GeheimesPasswort"_s,
+                                   u""_s, u""_s, u"/media/geheimes-backup"_s},
+                                  kKey));
+    }
+    // Every file of the data folder with its bytes.
+    QMap<QString, QByteArray> dataFolder() const {
+        QMap<QString, QByteArray> files;
+        QDirIterator it(paths.dataDir, QDir::Files | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            files.insert(file, readWholeFile(file));
+        }
+        return files;
+    }
+
+    TempFolder folder;
+    AppPaths paths;
+    FixedClock clock{QDate(2026, 12, 15)};
+};
+
+// company;street;mail;start;cancel;type;country;web;post code;town;phone;fax;notice;cost;no;end
+// (Windows-1252, as the contract file is)
+const QByteArray kThreeContracts = "Bald;;a@b.de;;20.12.2026;Strom;;;;;;;;;A-1;31.03.2027;;\r\n"
+                                   "Sp\xe4ter;;b@b.de;;04.01.2027;Gas;;;;;;;;;B-2;31.03.2027;;\r\n"
+                                   "Fern;;c@b.de;;24.01.2027;DSL;;;;;;;;;C-3;31.03.2027;;\r\n";
+
+TEST_F(CommandLineRun, DueUsesTheRemindersLeadTimeUnlessDaysAreGiven) {
+    writeContracts(kThreeContracts);
+    EXPECT_EQ(run({u"--due"_s}).out, u"20.12.2026\t5\tStrom\tBald\tA-1\n"
+                                     "04.01.2027\t20\tGas\tSpäter\tB-2\n"_s);
+    writeWholeFile(paths.extrasFile(), "[Reminders]\nLeadDays=10\n");
+    EXPECT_EQ(run({u"--due"_s}).out, u"20.12.2026\t5\tStrom\tBald\tA-1\n"_s);
+    const Result all = run({u"--due"_s, u"--days"_s, u"40"_s});
+    EXPECT_EQ(all.code, 0);
+    EXPECT_EQ(all.out.count(u'\n'), 3);
+    EXPECT_TRUE(all.err.isEmpty());
+}
+
+TEST_F(CommandLineRun, AutomaticExtensionIsSeenAsTheWindowShowsItAndNothingIsWritten) {
+    // Ended 31.12.2025 with 30 days' notice: rolled, the term runs to 31.12.2026, notice 24.11.
+    writeContracts("Rolle;;r@b.de;01.01.2025;24.11.2025;Strom;;;;;;;30;;R-1;31.12.2025;;\r\n");
+    writeSettings(false);
+    EXPECT_EQ(run({u"--due"_s}).out, QString());
+    writeSettings(true);
+    const QMap<QString, QByteArray> before = dataFolder();
+    EXPECT_EQ(run({u"--due"_s}).out, u"24.11.2026\t-21\tStrom\tRolle\tR-1\tverspätet\n"_s);
+    EXPECT_TRUE(run({u"--export-ics"_s, u"-"_s}).out.contains(u"DTSTART;VALUE=DATE:20261124"_s));
+    EXPECT_EQ(dataFolder(), before);
+}
+
+TEST_F(CommandLineRun, PrintsNothingFromTheSettingsOrTheWebLogins) {
+    writeContracts(kThreeContracts);
+    writeSettings(false);
+    writeWholeFile(paths.webLoginFile(), "www.bank.de;WebGeheimnis;Nutzer\r\n");
+    for (const QStringList& arguments :
+         {QStringList{u"--due"_s}, QStringList{u"--export-ics"_s, u"-"_s}}) {
+        const Result result = run(arguments);
+        EXPECT_EQ(result.code, 0);
+        for (const QString& secret : {u"geheim"_s, u"Geheim"_s, u"Host"_s, u"User"_s}) {
+            EXPECT_FALSE(result.out.contains(secret)) << secret.toStdString();
+            EXPECT_FALSE(result.err.contains(secret)) << secret.toStdString();
+        }
+    }
+}
+
+TEST_F(CommandLineRun, WithoutDataFolderThereAreNoContractsAndNoFolderIsMade) {
+    for (const QStringList& arguments : {QStringList{u"--due"_s}, QStringList{u"--notify"_s},
+                                         QStringList{u"--export-ics"_s, u"-"_s}}) {
+        const Result result = run(arguments);
+        EXPECT_EQ(result.code, 0) << arguments.join(u' ').toStdString();
+        EXPECT_TRUE(result.err.isEmpty());
+        EXPECT_FALSE(result.out.contains(u"BEGIN:VEVENT"_s));
+    }
+    EXPECT_FALSE(QFileInfo::exists(paths.dataDir));
+}
+
+TEST_F(CommandLineRun, DataThatCannotBeReadEndsWithCodeOneAndAGermanMessage) {
+    for (const QString& blocked : {u"kalvenor.csv"_s, u"ini.dat"_s, u"extras.ini"_s}) {
+        const TempFolder other;
+        paths = AppPaths::inDataDir(other.path(u"kalvenordata"_s) + u'/');
+        paths.configFile = other.path(u"kalvenor.conf"_s);
+        QDir().mkpath(paths.dataDir + blocked); // a folder where the file should be
+        if (blocked != u"kalvenor.csv"_s)
+            writeContracts(kThreeContracts);
+        const Result result = run({u"--due"_s});
+        EXPECT_EQ(result.code, 1) << blocked.toStdString();
+        EXPECT_TRUE(result.out.isEmpty()) << blocked.toStdString();
+        EXPECT_TRUE(result.err.startsWith(u"Kalvenor: Die Daten können nicht gelesen werden."_s))
+            << result.err.toStdString();
+    }
+}
+
+TEST_F(CommandLineRun, CalendarGoesIntoTheFileWhole) {
+    writeContracts(kThreeContracts);
+    const QString target = folder.path(u"termine.ics"_s);
+    EXPECT_EQ(run({u"--export-ics"_s, target}).code, 0);
+    const QByteArray calendar = readWholeFile(target);
+    EXPECT_TRUE(calendar.startsWith("BEGIN:VCALENDAR\r\n"));
+    EXPECT_EQ(calendar.count("BEGIN:VEVENT"), 3);
+
+    // A target that cannot be written: a German message, and nothing half written.
+    for (const QString& bad : {folder.path(u"fehlt/termine.ics"_s), folder.path()}) {
+        const Result result = run({u"--export-ics"_s, bad});
+        EXPECT_EQ(result.code, 1);
+        EXPECT_TRUE(result.err.startsWith(u"Kalvenor: Die Kalenderdatei wurde nicht geschrieben."_s))
+            << result.err.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder.path(u"fehlt"_s)));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files),
+              QStringList({u"termine.ics"_s}));
+}
+
+// ------------------------------------------------------------------------------------------------
+// The real program, as a shell would start it
+
+class CommandLineProcess : public ::testing::Test {
+  protected:
+    struct Result {
+        int code = -1;
+        QString out;
+        QString err;
+    };
+    Result run(const QStringList& arguments) {
+        QProcessEnvironment env = programEnvironment(home);
+        for (const QString& display : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
+            env.remove(display);
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(QString::fromUtf8(KALVENOR_EXECUTABLE), arguments);
+        EXPECT_TRUE(process.waitForFinished(30000));
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+    TempFolder home;
+};
+
+TEST_F(CommandLineProcess, HelpAndVersionNeedNoDisplay) {
+    const Result help = run({u"--help"_s});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_TRUE(help.out.contains(u"Aufruf:"_s)) << help.out.toStdString();
+    for (const QString& option : {u"--due"_s, u"--days"_s, u"--export-ics"_s, u"--notify"_s,
+                                  u"--show-due"_s, u"Zeigt diese Hilfe."_s})
+        EXPECT_TRUE(help.out.contains(option)) << option.toStdString();
+    EXPECT_FALSE(help.out.contains(u"platform"_s));
+    const Result version = run({u"--version"_s});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out, u"kalvenor " KALVENOR_VERSION "\n"_s);
+}
+
+TEST_F(CommandLineProcess, UsageErrorsEndWithCodeOneAndAGermanMessage) {
+    const struct {
+        QStringList arguments;
+        QString message;
+    } cases[] = {
+        {{u"--falsch"_s}, u"Unbekannte Option 'falsch'."_s},
+        {{u"--due"_s, u"--notify"_s}, u"Bitte nur eine dieser Optionen"_s},
+        {{u"--show-due"_s, u"--days"_s, u"3"_s}, u"--days gilt nur mit --due oder --notify."_s},
+    };
+    for (const auto& c : cases) {
+        const Result result = run(c.arguments);
+        EXPECT_EQ(result.code, 1);
+        EXPECT_TRUE(result.out.isEmpty());
+        EXPECT_TRUE(result.err.contains(c.message)) << result.err.toStdString();
+        EXPECT_TRUE(result.err.contains(u"kalvenor --help"_s));
+    }
+}
+
+TEST_F(CommandLineProcess, DueOnAFreshHomeMakesNoDataFolder) {
+    const Result result = run({u"--due"_s});
+    EXPECT_EQ(result.code, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.out.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(home.path(u"share/kalvenordata"_s)));
+}
+
+} // namespace
