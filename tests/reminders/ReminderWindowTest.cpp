@@ -1,0 +1,252 @@
+#include "reminders/ReminderWindow.h"
+
+#include "app/WindowSet.h"
+#include "lists/ContractListWindow.h"
+#include "reminders/ReminderSettings.h"
+#include "settings/ExtrasSettings.h"
+#include "support/MainWindowFixture.h"
+#include "support/ModalAnswer.h"
+#include "support/Typing.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Stands in for `systemctl --user` on the fixture's search path: answers whether the user's service manager runs, keeps
+// whether the timer is enabled in a file, and logs every call.
+const QByteArray kFakeSystemctl = R"sh(#!/bin/sh
+PATH=/usr/bin:/bin
+dir=$(dirname "$0")
+echo "$@" >> "$dir/systemctl.log"
+case "$2" in
+  is-system-running) cat "$dir/manager-state"; [ "$(cat "$dir/manager-state")" = running ] ;;
+  is-enabled) if [ -f "$dir/timer-on" ]; then echo enabled; else echo disabled; exit 1; fi ;;
+  enable) touch "$dir/timer-on" ;;
+  disable) rm -f "$dir/timer-on" ;;
+esac
+)sh";
+
+class ReminderWindowTest : public MainWindowFixture {
+  protected:
+    ReminderWindowTest() {
+        m_oldConfig = qgetenv("XDG_CONFIG_HOME");
+        QDir().mkpath(binFolder());
+        const QString systemctl = binFolder() + u"/systemctl"_s;
+        writeWholeFile(systemctl, kFakeSystemctl);
+        QFile::setPermissions(systemctl, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        setManagerState("running");
+        qputenv("XDG_CONFIG_HOME", m_folder.path(u"config"_s).toUtf8());
+    }
+    ~ReminderWindowTest() override {
+        if (m_oldConfig.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", m_oldConfig);
+    }
+
+    void setManagerState(const QByteArray& state) {
+        writeWholeFile(binFolder() + u"/manager-state"_s, state + '\n');
+    }
+    QString systemctlLog() const {
+        return QString::fromUtf8(readWholeFile(binFolder() + u"/systemctl.log"_s));
+    }
+    QString autostartFile() const {
+        return m_folder.path(u"config/autostart/de.kalvenor.Kalvenor-erinnerung.desktop"_s);
+    }
+    QString calendarFile() const { return dataDir() + u"kalvenor-termine.ics"_s; }
+    void writeExtras(const QByteArray& bytes) {
+        QDir().mkpath(dataDir());
+        writeWholeFile(dataDir() + u"extras.ini"_s, bytes);
+    }
+    ReminderSettings storedSettings() const {
+        ExtrasSettings extras(dataDir() + u"extras.ini"_s);
+        EXPECT_TRUE(extras.read().exists);
+        return ReminderSettings::read(extras);
+    }
+    // Opens the window from "Extras" and acts in it.
+    void openReminders(std::function<void(ReminderWindow*)> act) {
+        whenModalShown<ReminderWindow>(std::move(act));
+        window().controls().MenuErinnerungen->trigger();
+    }
+    static void save(ReminderWindow* w) { QTest::mouseClick(w->ButtonSave, Qt::LeftButton); }
+    // Clicks the box itself, as a user would, wherever the layout stretched the label.
+    static void tick(QCheckBox* box) {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    }
+    void replaceText(ContractField f, const QString& text) {
+        field(f)->clear();
+        typeInto(f, text);
+    }
+
+    // One contract due in five days, one far ahead, one without a cancellation date.
+    static constexpr const char* kContracts =
+        "Bald;;b@x.de;;20.12.2026;Strom;;;;;;;;;B-1;31.03.2027;;\r\n"
+        "Fern;;f@x.de;;20.06.2027;Gas;;;;;;;;;F-2;30.09.2027;;\r\n"
+        "Ohne;;o@x.de;;;Handy;;;;;;;;;O-3;;;\r\n";
+
+  private:
+    QByteArray m_oldConfig;
+};
+
+TEST_F(ReminderWindowTest, KeepsTheChoicesAndSwitchesAutostartAndTimer) {
+    writeContractFile(kContracts);
+    start();
+    openReminders([this](ReminderWindow* w) {
+        EXPECT_EQ(w->windowTitle(), u"Erinnerungen"_s);
+        EXPECT_EQ(w->EditLeadDays->value(), 30);
+        EXPECT_EQ(w->EditAlarmDays->text(), u"14, 1"_s);
+        EXPECT_FALSE(w->CheckCalendarFile->isChecked());
+        EXPECT_FALSE(w->CheckShowAtStart->isChecked());
+        EXPECT_FALSE(w->CheckAutostart->isChecked());
+        EXPECT_TRUE(w->CheckDailyTimer->isEnabled());
+        EXPECT_FALSE(w->CheckDailyTimer->isChecked());
+        EXPECT_FALSE(w->LabelTimerState->isVisible());
+        EXPECT_EQ(w->EditCalendarPath->text(), calendarFile());
+        w->EditLeadDays->setValue(45);
+        w->EditAlarmDays->clear();
+        typeText(w->EditAlarmDays, u"1 7"_s);
+        tick(w->CheckCalendarFile);
+        tick(w->CheckShowAtStart);
+        tick(w->CheckAutostart);
+        tick(w->CheckDailyTimer);
+        save(w);
+    });
+    const ReminderSettings stored = storedSettings();
+    EXPECT_EQ(stored.leadDays, 45);
+    EXPECT_EQ(stored.alarmDays, QList<int>({7, 1}));
+    EXPECT_TRUE(stored.calendarFile);
+    EXPECT_TRUE(stored.showDueAtStart);
+    EXPECT_TRUE(readWholeFile(autostartFile()).contains(" --notify\n"));
+    EXPECT_TRUE(systemctlLog().contains(u"--user enable --now kalvenor-erinnerung.timer"_s));
+    // Switched on, the calendar file is there at once, with the alarms chosen.
+    const QByteArray calendar = readWholeFile(calendarFile());
+    EXPECT_EQ(calendar.count("BEGIN:VEVENT"), 2);
+    EXPECT_EQ(calendar.count("TRIGGER:-P7D"), 2);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+
+    openReminders([](ReminderWindow* w) {
+        EXPECT_EQ(w->EditLeadDays->value(), 45);
+        EXPECT_EQ(w->EditAlarmDays->text(), u"7, 1"_s);
+        EXPECT_TRUE(w->CheckAutostart->isChecked());
+        EXPECT_TRUE(w->CheckDailyTimer->isChecked());
+        tick(w->CheckAutostart);
+        tick(w->CheckDailyTimer);
+        save(w);
+    });
+    EXPECT_FALSE(QFileInfo::exists(autostartFile()));
+    EXPECT_TRUE(systemctlLog().contains(u"--user disable --now kalvenor-erinnerung.timer"_s));
+}
+
+TEST_F(ReminderWindowTest, SaysWhyThereIsNoDailyReminderWithoutAServiceManager) {
+    setManagerState("offline");
+    start();
+    openReminders([](ReminderWindow* w) {
+        EXPECT_FALSE(w->CheckDailyTimer->isEnabled());
+        EXPECT_TRUE(w->LabelTimerState->isVisible());
+        EXPECT_TRUE(w->LabelTimerState->text().startsWith(
+            u"Tägliche Erinnerung nicht möglich: Der systemd-Benutzerdienst läuft in dieser "
+            "Sitzung nicht (systemctl --user: offline)."_s))
+            << w->LabelTimerState->text().toStdString();
+        save(w);
+    });
+    EXPECT_FALSE(systemctlLog().contains(u"enable"_s));
+}
+
+TEST_F(ReminderWindowTest, WrongAlarmDaysKeepTheWindowOpenAndNothingIsStored) {
+    start();
+    openReminders([this](ReminderWindow* w) {
+        w->EditAlarmDays->clear();
+        typeText(w->EditAlarmDays, u"14, morgen"_s);
+        save(w);
+        EXPECT_TRUE(w->isVisible());
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        EXPECT_TRUE(dialogs.shown[0].text.startsWith(u"Bitte die Alarme als ganze Tage"_s));
+        QTest::keyClick(w, Qt::Key_F1);
+        QTest::mouseClick(w->ButtonClose, Qt::LeftButton);
+    });
+    EXPECT_FALSE(QFileInfo::exists(dataDir() + u"extras.ini"_s));
+    EXPECT_EQ(help.topics, QList<int>({70}));
+}
+
+TEST_F(ReminderWindowTest, CalendarFileFollowsEverySaveAndAFailedUpdateKeepsTheSave) {
+    writeContractFile(kContracts);
+    writeExtras("[Reminders]\nCalendarFile=true\n");
+    start();
+    replaceText(ContractField::CancelDate, u"03.01.2027"_s);
+    click("ButtonSave");
+    EXPECT_TRUE(readWholeFile(calendarFile()).contains("DTSTART;VALUE=DATE:20270103"));
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+
+    QFile::remove(calendarFile());
+    QDir().mkpath(calendarFile()); // a folder in its place: the update fails
+    replaceText(ContractField::Company, u"Neu"_s);
+    click("ButtonSave");
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown[0].text.startsWith(
+        u"Die Kalenderdatei \"%1\" wurde nicht aktualisiert; die Verträge sind gespeichert."_s
+            .arg(calendarFile())))
+        << dialogs.shown[0].text.toStdString();
+    EXPECT_TRUE(contractBytes().startsWith("Neu;"));
+}
+
+TEST_F(ReminderWindowTest, ExportWritesTheCalendarWhereTheUserChose) {
+    writeContractFile(kContracts);
+    start();
+    const QString target = m_folder.path(u"export.ics"_s);
+    dialogs.fileAnswers.push_back({target});
+    window().controls().MenuKalender->trigger();
+    ASSERT_EQ(dialogs.shown.size(), 2);
+    EXPECT_EQ(dialogs.shown[0].caption, u"Kalender exportieren"_s);
+    EXPECT_TRUE(dialogs.shown[0].text.endsWith(u"/kalvenor-termine.ics"_s));
+    EXPECT_EQ(dialogs.shown[1].text,
+              u"Die Kündigungstermine wurden als Kalender gespeichert:\n"_s + target);
+    EXPECT_EQ(readWholeFile(target).count("BEGIN:VEVENT"), 2);
+
+    dialogs.fileAnswers.push_back({}); // cancelled
+    window().controls().MenuKalender->trigger();
+    EXPECT_EQ(dialogs.shown.size(), 3);
+}
+
+TEST_F(ReminderWindowTest, DueListShowsTheContractsTheRemindersName) {
+    writeContractFile(kContracts);
+    start();
+    EXPECT_EQ(windows().appListeIfBuilt(), nullptr); // no list at start unless asked for
+    window().showDueContracts();
+    ContractListWindow* list = windows().appListeIfBuilt();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isVisible());
+    QStringList numbers;
+    for (const QStringList& row : list->model().rows())
+        numbers.append(row[1]);
+    EXPECT_EQ(numbers, QStringList({u"1"_s, u"3"_s}));
+}
+
+TEST_F(ReminderWindowTest, DueListAtStartWhenChosenAndQuietWhenNoneIsDue) {
+    writeContractFile("Fern;;f@x.de;;20.06.2027;Gas;;;;;;;;;F-2;30.09.2027;;\r\n");
+    writeExtras("[Reminders]\nShowDueAtStart=true\n");
+    start();
+    ContractListWindow* list = windows().appListeIfBuilt();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->model().rows().isEmpty());
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+
+    writeContractFile(kContracts);
+    restart();
+    list = windows().appListeIfBuilt();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->model().rows().size(), 2);
+}
+
+} // namespace
