@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils xvfb xauth zip unzip
   desktop-file-utils appstream dpkg-dev file fonts-dejavu-core fonts-liberation2 xdotool
-  libical-dev dbus-daemon dunst xdg-utils
+  libical-dev dbus-daemon dunst xdg-utils systemd
 )
 
 missing=()

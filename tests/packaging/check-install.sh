@@ -14,7 +14,9 @@ for file in bin/kalvenor \
             share/icons/hicolor/scalable/apps/$id.svg \
             share/icons/hicolor/16x16/apps/$id.png \
             share/icons/hicolor/48x48/apps/$id.png \
-            share/icons/hicolor/256x256/apps/$id.png; do
+            share/icons/hicolor/256x256/apps/$id.png \
+            lib/systemd/user/kalvenor-erinnerung.service \
+            lib/systemd/user/kalvenor-erinnerung.timer; do
   [ -e "$prefix/$file" ] || { echo "missing: $file"; exit 1; }
 done
 [ -x "$prefix/bin/kalvenor" ] || { echo "bin/kalvenor is not executable"; exit 1; }
@@ -23,4 +25,17 @@ desktop-file-validate "$prefix/share/applications/$id.desktop"
 appstreamcli validate --no-net --explain "$prefix/share/metainfo/$id.metainfo.xml"
 grep -q '^Name=Kalvenor$' "$prefix/share/applications/$id.desktop"
 grep -q '^Categories=Office;$' "$prefix/share/applications/$id.desktop"
+# The reminder units, verified by systemd itself against the installed program.
+units="$(mktemp -d)"
+trap 'rm -rf "$prefix" "$units"' EXIT
+cp "$prefix"/lib/systemd/user/kalvenor-erinnerung.* "$units/"
+grep -q '^ExecStart=kalvenor --notify$' "$units/kalvenor-erinnerung.service"
+grep -q '^KillMode=process$' "$units/kalvenor-erinnerung.service"
+grep -q '^Persistent=true$' "$units/kalvenor-erinnerung.timer"
+grep -q '^WantedBy=timers.target$' "$units/kalvenor-erinnerung.timer"
+sed -i "s|^ExecStart=kalvenor |ExecStart=$prefix/bin/kalvenor |" "$units/kalvenor-erinnerung.service"
+# Any complaint counts: systemd ignores a wrong setting with only a warning.
+complaints="$(systemd-analyze verify "$units/kalvenor-erinnerung.service" \
+              "$units/kalvenor-erinnerung.timer" 2>&1)" || true
+[ -z "$complaints" ] || { echo "$complaints"; exit 1; }
 echo "install layout ok"
