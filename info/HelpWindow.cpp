@@ -30,6 +30,8 @@ QString HelpWindow::pageOfTopic(int topic) {
         return u"qrc:/help/sicherung.html"_s;
     case 60:
         return u"qrc:/help/vertragsliste.html"_s;
+    case 70:
+        return u"qrc:/help/erinnerungen.html"_s;
     default:
         return u"qrc:/help/hauptfenster.html"_s;
     }

@@ -38,6 +38,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, HelpTopics,
                                            TopicCase{6, "anmeldung.html", "Anmeldung"},
                                            TopicCase{20, "sicherung.html", "Datensicherung"},
                                            TopicCase{60, "vertragsliste.html", "Vertragsliste"},
+                                           TopicCase{70, "erinnerungen.html", "Thunderbird"},
                                            TopicCase{99, "hauptfenster.html", "Kalvenor"}));
 
 // A modal window blocks every window but its own children, so the help must become one of them.
