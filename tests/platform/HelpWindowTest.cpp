@@ -63,7 +63,7 @@ TEST(HelpWindow, BelongsToTheModalWindowThatAsked) {
 TEST(HelpWindow, LinksBetweenPagesResolve) {
     HelpWindow help; // loads the pages
     const QStringList pages{u"inhalt.html"_s, u"hauptfenster.html"_s, u"vertragsliste.html"_s,
-                            u"sicherung.html"_s, u"anmeldung.html"_s};
+                            u"sicherung.html"_s, u"anmeldung.html"_s, u"erinnerungen.html"_s};
     const QRegularExpression link(u"href=\"([a-z]+\\.html)(#[a-z]+)?\""_s);
     for (const QString& page : pages) {
         SCOPED_TRACE(page.toStdString());
