@@ -7,6 +7,7 @@
 #include "backup/BackupWindow.h"
 #include "backup/HistoryWindow.h"
 #include "backup/RestoreNotice.h"
+#include "common/ProgramFiles.h"
 #include "common/TextHelpers.h"
 #include "documents/DocumentsWindow.h"
 #include "documents/FileInfoWindow.h"
@@ -18,7 +19,6 @@
 #include "settings/WebLoginWindow.h"
 #include "widgets/SearchPrompt.h"
 
-#include <QCoreApplication>
 #include <QLineEdit>
 
 WindowSet::WindowSet(MainWindow* mainWindow, Seams seams, ProgramData& data)
@@ -146,10 +146,10 @@ FileInfoWindow* WindowSet::fInfo() {
 
 ReminderWindow* WindowSet::reminders() {
     if (!m_reminders) {
-        const QString program = QCoreApplication::applicationFilePath();
-        m_reminders = new ReminderWindow(m_seams, m_data,
-                                         LoginAutostart(LoginAutostart::standardFolder(), program),
-                                         DailyTimer(), m_main);
+        m_reminders = new ReminderWindow(
+            m_seams, m_data,
+            LoginAutostart(LoginAutostart::standardFolder(), ProgramFiles::command()),
+            DailyTimer(), m_main);
     }
     return m_reminders;
 }

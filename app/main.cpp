@@ -10,10 +10,8 @@
 #include "platform/SyntheticInput.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QFile>
 #include <QIcon>
-#include <QLibraryInfo>
 #include <QTimer>
 #include <functional>
 
@@ -59,64 +57,23 @@ class AfterFirstFrame : public QObject {
     std::function<void()> m_work;
 };
 
-// Qt's own texts (buttons, the command line's messages) in German, whatever the desktop's
-// language: the program speaks German.
-void installGermanQtTexts(QTranslator& texts) {
-    if (texts.load(u"qtbase_de"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&texts);
-}
-
-void nameProgram() {
-    QCoreApplication::setApplicationName(u"kalvenor"_s);
-    // No application display name: Qt would add it to every window caption ("Datum — Kalvenor").
-    QCoreApplication::setApplicationVersion(QStringLiteral(KALVENOR_VERSION));
-}
-
-void printUsageError(const QString& error) {
-    std::fprintf(stderr, "kalvenor: %s\nAufruf ansehen mit: kalvenor --help\n",
-                 error.toLocal8Bit().constData());
-}
-
-// Everything but the window: no display is touched.
-int runWithoutWindow(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
-    nameProgram();
-    QTranslator qtTexts;
-    installGermanQtTexts(qtTexts);
-    const CommandLine::Parsed parsed = CommandLine::parse(QCoreApplication::arguments());
-    if (!parsed.request) {
-        printUsageError(parsed.error);
-        return 1;
-    }
-    QFile out;
-    QFile err;
-    out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered);
-    err.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
-    const SystemClock clock;
-    return CommandLine::run(*parsed.request, {AppPaths::standard(), clock, out, err,
-                                              QCoreApplication::applicationFilePath()});
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
     // Before any secret is read: a crash must not write the passwords into a core file.
     disableCoreDumps();
 
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    if (!CommandLine::opensWindow(arguments))
-        return runWithoutWindow(argc, argv);
-
     QApplication app(argc, argv);
-    nameProgram();
+    CommandLine::nameProgram();
     QApplication::setDesktopFileName(u"de.kalvenor.Kalvenor"_s);
     QTranslator qtTexts;
-    installGermanQtTexts(qtTexts);
+    CommandLine::installGermanQtTexts(qtTexts);
+    // `kalvenor` hands over only the window's arguments; anything else is a usage error here.
     const CommandLine::Parsed parsed = CommandLine::parse(QApplication::arguments());
-    if (!parsed.request) {
-        printUsageError(parsed.error);
+    if (!parsed.request || (parsed.request->action != CommandLine::Action::Window &&
+                            parsed.request->action != CommandLine::Action::ShowDue)) {
+        CommandLine::printUsageError(parsed.request ? u"Diese Option gilt nur für kalvenor."_s
+                                                    : parsed.error);
         return 1;
     }
     const bool showDue = parsed.request->action == CommandLine::Action::ShowDue;

@@ -5,6 +5,8 @@
 #include "lists/ContractRows.h"
 #include "lists/ListTableModel.h"
 #include "model/ContractData.h"
+#include "reminders/CalendarExport.h"
+#include "reminders/DueContracts.h"
 #include "settings/Cipher.h"
 
 #include <QCoreApplication>
@@ -182,6 +184,20 @@ void BM_StdSortOfParsedDates_Reference(benchmark::State& state) {
     }
 }
 
+// The reminders over 100,000 contracts: the due selection, and the calendar file.
+void BM_DueContracts(benchmark::State& state) {
+    const LineStore all = LineStore::fromLines(lines());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Reminders::findDueContracts(all, {kToday, 30, true}));
+}
+
+void BM_CalendarText(benchmark::State& state) {
+    const LineStore all = LineStore::fromLines(lines());
+    const QDateTime now(kToday, QTime(9, 0), Qt::UTC);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CalendarExport::calendarText(all, {kToday, now, {14, 1}, false}));
+}
+
 BENCHMARK(BM_ReadBytes_Reference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadBytesAndLineOffsets_Reference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadData)->Unit(benchmark::kMillisecond);
@@ -192,6 +208,8 @@ BENCHMARK(BM_Memcpy64MB_Reference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeDecode64MB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StdSortOfParsedDates_Reference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DueListFillAndDateSort)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DueContracts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CalendarText)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -10,11 +10,15 @@
 #include "reminders/ReminderSettings.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QProcess>
 
 #include <chrono>
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -242,6 +246,22 @@ Parsed parse(const QStringList& arguments) {
             return {std::nullopt, u"--export-ics erwartet einen Dateinamen oder \"-\"."_s};
     }
     return {request, QString()};
+}
+
+void nameProgram() {
+    QCoreApplication::setApplicationName(u"kalvenor"_s);
+    // No application display name: Qt would add it to every window caption ("Datum — Kalvenor").
+    QCoreApplication::setApplicationVersion(QStringLiteral(KALVENOR_VERSION));
+}
+
+void installGermanQtTexts(QTranslator& texts) {
+    if (texts.load(u"qtbase_de"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&texts);
+}
+
+void printUsageError(const QString& error) {
+    std::fprintf(stderr, "kalvenor: %s\nAufruf ansehen mit: kalvenor --help\n",
+                 error.toLocal8Bit().constData());
 }
 
 int run(const Request& request, const Environment& env) {

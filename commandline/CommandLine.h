@@ -9,6 +9,7 @@
 
 class Clock;
 class QIODevice;
+class QTranslator;
 
 // The program's command line. Every option but --show-due runs without a window: it reads the
 // data folder as it is on disk, never creates it, never writes the contract file and prints
@@ -48,5 +49,11 @@ struct Environment {
 // Runs a window-less action; returns the exit code: 0 done, 1 a usage error or data that cannot
 // be read or written, 2 no notification server.
 int run(const Request& request, const Environment& environment);
+
+// For both programs' main(): the program's name and version, Qt's own texts in German
+// (buttons, the parser's messages) whatever the desktop's language, and a usage error on stderr.
+void nameProgram();
+void installGermanQtTexts(QTranslator& texts);
+void printUsageError(const QString& error);
 
 } // namespace CommandLine

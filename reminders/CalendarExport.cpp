@@ -51,6 +51,7 @@ QString noticeText(const QString& notice) {
 // One line per field the contract has: number, end, notice period, phone, mail, web.
 QString description(const ContractRecord& record) {
     QStringList lines;
+    lines.reserve(6);
     const auto add = [&](const QString& caption, const QString& value) {
         if (!value.isEmpty())
             lines.append(caption + value);
@@ -76,6 +77,25 @@ icalcomponent* displayAlarm(int daysBefore, const QByteArray& text) {
                                icalproperty_new_description(text.constData()), nullptr);
 }
 
+// The calendar's head: PRODID, VERSION, CALSCALE and its name.
+Component calendarFrame() {
+    Component calendar(icalcomponent_vanew(
+        ICAL_VCALENDAR_COMPONENT,
+        icalproperty_new_prodid("-//Kalvenor//Kalvenor " KALVENOR_VERSION "//DE"),
+        icalproperty_new_version("2.0"), icalproperty_new_calscale("GREGORIAN"), nullptr));
+    icalproperty* name = icalproperty_new_x("Kalvenor: Kündigungstermine");
+    icalproperty_set_x_name(name, "X-WR-CALNAME");
+    icalcomponent_add_property(calendar.get(), name);
+    return calendar;
+}
+
+QByteArray icalText(icalcomponent* component) {
+    char* text = icalcomponent_as_ical_string_r(component);
+    QByteArray bytes(text);
+    std::free(text);
+    return bytes;
+}
+
 } // namespace
 
 namespace CalendarExport {
@@ -87,13 +107,13 @@ QString eventUid(const QString& company, const QString& contractNo, int ordinal)
 }
 
 QByteArray calendarText(const LineStore& lines, const Request& request) {
-    Component calendar(icalcomponent_vanew(
-        ICAL_VCALENDAR_COMPONENT,
-        icalproperty_new_prodid("-//Kalvenor//Kalvenor " KALVENOR_VERSION "//DE"),
-        icalproperty_new_version("2.0"), icalproperty_new_calscale("GREGORIAN"), nullptr));
-    icalproperty* name = icalproperty_new_x("Kalvenor: Kündigungstermine");
-    icalproperty_set_x_name(name, "X-WR-CALNAME");
-    icalcomponent_add_property(calendar.get(), name);
+    // Each event is written and freed on its own, between the calendar's head and its end: the
+    // whole calendar never stands in memory twice, as tree and as text.
+    const QByteArray frame = icalText(calendarFrame().get());
+    const QByteArray end = "END:VCALENDAR\r\n";
+    QByteArray text;
+    text.reserve(frame.size() + lines.count() * 640); // about what an event with two alarms takes
+    text += QByteArrayView(frame).first(frame.lastIndexOf(end));
 
     const icaltimetype stamp = icalUtc(request.stamp);
     const DateText::Reader readDate(request.today);
@@ -110,25 +130,22 @@ QByteArray calendarText(const LineStore& lines, const Request& request) {
 
         const QByteArray summary = utf8(u"Kündigungstermin: %1 – %2"_s.arg(
             TrimText(record[ContractField::ContractType]), company));
-        icalcomponent* event = icalcomponent_vanew(
+        const Component event(icalcomponent_vanew(
             ICAL_VEVENT_COMPONENT,
             icalproperty_new_uid(utf8(eventUid(company, contractNo, ordinal)).constData()),
             icalproperty_new_dtstamp(stamp), icalproperty_new_dtstart(icalDate(cancel)),
             icalproperty_new_summary(summary.constData()),
             icalproperty_new_description(utf8(description(record)).constData()),
-            icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT), nullptr);
+            icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT), nullptr));
         // A past event gets no alarm: calendars would fire it at once as missed.
         if (cancel >= request.today) {
             for (int days : request.alarmDays)
-                icalcomponent_add_component(event, displayAlarm(days, summary));
+                icalcomponent_add_component(event.get(), displayAlarm(days, summary));
         }
-        icalcomponent_add_component(calendar.get(), event);
+        text += icalText(event.get());
     }
-
-    char* text = icalcomponent_as_ical_string_r(calendar.get());
-    QByteArray bytes(text);
-    std::free(text);
-    return bytes;
+    text += end;
+    return text;
 }
 
 } // namespace CalendarExport

@@ -3,7 +3,7 @@
 # installed program, launcher and icon, and removes it again.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-bash "$root/scripts/build.sh" --target kalvenor
+bash "$root/scripts/build.sh" --target kalvenor kalvenor-window
 cd "$root/build"
 rm -f kalvenor_*.deb
 cpack -G DEB > /dev/null
@@ -14,12 +14,17 @@ sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get install -y -qq "./$deb" > /dev/null
-for file in /usr/bin/kalvenor /usr/share/applications/de.kalvenor.Kalvenor.desktop \
+for file in /usr/bin/kalvenor /usr/libexec/kalvenor/kalvenor-window \
+            /usr/lib/systemd/user/kalvenor-erinnerung.service \
+            /usr/lib/systemd/user/kalvenor-erinnerung.timer \
+            /usr/share/applications/de.kalvenor.Kalvenor.desktop \
             /usr/share/icons/hicolor/scalable/apps/de.kalvenor.Kalvenor.svg \
             /usr/share/metainfo/de.kalvenor.Kalvenor.metainfo.xml; do
   [ -e "$file" ] || { echo "not installed: $file"; exit 1; }
 done
 dpkg -s kalvenor | grep -q '^Status: install ok installed'
 "${sudo_cmd[@]}" apt-get remove -y -qq kalvenor > /dev/null
-[ ! -e /usr/bin/kalvenor ] || { echo "still there after removal: /usr/bin/kalvenor"; exit 1; }
+for file in /usr/bin/kalvenor /usr/libexec/kalvenor/kalvenor-window; do
+  [ ! -e "$file" ] || { echo "still there after removal: $file"; exit 1; }
+done
 echo "package installs and removes cleanly"

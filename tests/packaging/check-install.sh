@@ -9,6 +9,7 @@ cmake --install "$build" --prefix "$prefix" > /dev/null
 
 id=de.kalvenor.Kalvenor
 for file in bin/kalvenor \
+            libexec/kalvenor/kalvenor-window \
             share/applications/$id.desktop \
             share/metainfo/$id.metainfo.xml \
             share/icons/hicolor/scalable/apps/$id.svg \
@@ -21,13 +22,21 @@ for file in bin/kalvenor \
 done
 [ -x "$prefix/bin/kalvenor" ] || { echo "bin/kalvenor is not executable"; exit 1; }
 
+# The installed command runs its options without a display and finds the window program.
+home="$(mktemp -d)"
+trap 'rm -rf "$prefix" "$home"' EXIT
+[ "$(env -u DISPLAY -u WAYLAND_DISPLAY HOME="$home" "$prefix/bin/kalvenor" --version)" = "kalvenor $(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")" ]
+chmod 700 "$home"
+HOME="$home" XDG_RUNTIME_DIR="$home" QT_QPA_PLATFORM=offscreen KALVENOR_QUIT_AFTER_FIRST_FRAME=1 \
+  timeout 60 "$prefix/bin/kalvenor" | grep -q '^peak-kB ' || { echo "the window did not start"; exit 1; }
+
 desktop-file-validate "$prefix/share/applications/$id.desktop"
 appstreamcli validate --no-net --explain "$prefix/share/metainfo/$id.metainfo.xml"
 grep -q '^Name=Kalvenor$' "$prefix/share/applications/$id.desktop"
 grep -q '^Categories=Office;$' "$prefix/share/applications/$id.desktop"
 # The reminder units, verified by systemd itself against the installed program.
 units="$(mktemp -d)"
-trap 'rm -rf "$prefix" "$units"' EXIT
+trap 'rm -rf "$prefix" "$home" "$units"' EXIT
 cp "$prefix"/lib/systemd/user/kalvenor-erinnerung.* "$units/"
 grep -q '^ExecStart=kalvenor --notify$' "$units/kalvenor-erinnerung.service"
 grep -q '^KillMode=process$' "$units/kalvenor-erinnerung.service"

@@ -1,0 +1,117 @@
+// `kalvenor --due` and `kalvenor --export-ics FILE` on 1,000 and 100,000 contracts, each timed as
+// a whole process beside the start of a minimal Qt Core program, in interleaved pairs.
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Contracts whose cancellation dates spread over two years from today: about one in twenty-four
+// is due within the 30 days of the default lead time.
+void writeContracts(const QString& dataDir, int count) {
+    QDir().mkpath(dataDir);
+    const QDate today = QDate::currentDate();
+    QByteArray bytes;
+    bytes.reserve(qsizetype(count) * 160);
+    for (int i = 0; i < count; ++i) {
+        const QDate cancel = today.addDays(i % 730 - 10);
+        const QDate end = cancel.addDays(97);
+        bytes += "Anbieter " + QByteArray::number(i) +
+                 " GmbH;Strasse 1;k@example.de;01.01.2020;" +
+                 cancel.toString(u"dd.MM.yyyy"_s).toLatin1() +
+                 ";Strom;DE;www.example.de;12345;Stadt;0123;;90;480,00;K-" +
+                 QByteArray::number(i) + ";" + end.toString(u"dd.MM.yyyy"_s).toLatin1() +
+                 ";;Zusatzinfo\r\n";
+    }
+    QFile file(dataDir + u"kalvenor.csv"_s);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+}
+
+double timedRun(const QString& program, const QStringList& arguments, const QString& home) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"HOME"_s, home);
+    env.insert(u"XDG_DATA_HOME"_s, home + u"/share"_s);
+    env.insert(u"XDG_CONFIG_HOME"_s, home + u"/config"_s);
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    child.start(program, arguments);
+    child.waitForFinished(-1);
+    return timer.nsecsElapsed() / 1e6;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QString binDir = QCoreApplication::applicationDirPath();
+    const QString minimal = binDir + u"/bench_minimal_core"_s;
+    const QString kalvenor = binDir + u"/../app/kalvenor"_s;
+    constexpr int kPairs = 11;
+    std::printf("window-less options as whole processes; %d interleaved pairs with a minimal Qt "
+                "Core program\n",
+                kPairs);
+    std::printf("%-12s %9s %12s %12s %14s %14s\n", "option", "contracts", "minimal ms",
+                "kalvenor ms", "median ratio", "min ratio");
+    QTemporaryDir folder;
+    struct Option {
+        const char* name;
+        QStringList arguments;
+    };
+    const QString icsFile = folder.filePath(u"termine.ics"_s);
+    const Option options[] = {{"--due", {u"--due"_s}},
+                              {"--export-ics", {u"--export-ics"_s, icsFile}}};
+    for (const Option& option : options) {
+        double msAtThousand = 0;
+        for (int count : {1000, 100000}) {
+            const QString home = folder.filePath(u"home%1"_s.arg(count));
+            if (!QFile::exists(home + u"/share/kalvenordata/kalvenor.csv"_s))
+                writeContracts(home + u"/share/kalvenordata/"_s, count);
+            std::vector<double> ours, theirs, ratios;
+            for (int pair = 0; pair < kPairs; ++pair) {
+                double a = 0, b = 0;
+                if (pair % 2) {
+                    a = timedRun(minimal, {}, home);
+                    b = timedRun(kalvenor, option.arguments, home);
+                } else {
+                    b = timedRun(kalvenor, option.arguments, home);
+                    a = timedRun(minimal, {}, home);
+                }
+                theirs.push_back(a);
+                ours.push_back(b);
+                ratios.push_back(b / a);
+            }
+            std::printf("%-12s %9d %12.1f %12.1f %14.2f %14.2f\n", option.name, count,
+                        median(theirs), median(ours), median(ratios),
+                        *std::min_element(ratios.begin(), ratios.end()));
+            if (count == 1000) {
+                msAtThousand = median(ours);
+            } else {
+                // Linear growth: the time per contract beyond the first thousand.
+                std::printf("%-12s %9s %.2f µs per contract from 1000 to 100000\n", option.name,
+                            "", (median(ours) - msAtThousand) * 1000.0 / 99000.0);
+            }
+        }
+    }
+    return 0;
+}
