@@ -66,16 +66,77 @@ QString description(const ContractRecord& record) {
     return lines.join(u'\n');
 }
 
-icalcomponent* displayAlarm(int daysBefore, const QByteArray& text) {
+void appendIcalText(QByteArray& out, icalcomponent* component) {
+    char* text = icalcomponent_as_ical_string_r(component);
+    out.append(text);
+    std::free(text);
+}
+
+icalcomponent* displayAlarm(int daysBefore, icalproperty* text) {
     icaltriggertype trigger;
     trigger.time = icaltime_null_time();
     trigger.duration = icaldurationtype_null_duration();
     trigger.duration.days = unsigned(daysBefore);
     trigger.duration.is_neg = daysBefore > 0 ? 1 : 0;
     return icalcomponent_vanew(ICAL_VALARM_COMPONENT, icalproperty_new_action(ICAL_ACTION_DISPLAY),
-                               icalproperty_new_trigger(trigger),
-                               icalproperty_new_description(text.constData()), nullptr);
+                               icalproperty_new_trigger(trigger), text, nullptr);
 }
+
+// One event with its alarms, built once and filled anew for each contract, so that libical
+// only has to write it: building the components is half of its time per event.
+class EventTemplate {
+  public:
+    EventTemplate(icaltimetype stamp, const QList<int>& alarmDays)
+        : m_uid(icalproperty_new_uid("")), m_start(icalproperty_new_dtstart(icaltime_null_date())),
+          m_summary(icalproperty_new_summary("")), m_description(icalproperty_new_description("")),
+          m_event(icalcomponent_vanew(ICAL_VEVENT_COMPONENT, m_uid, icalproperty_new_dtstamp(stamp),
+                                      m_start, m_summary, m_description,
+                                      icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT), nullptr)) {
+        for (int days : alarmDays) {
+            icalproperty* text = icalproperty_new_description("");
+            m_alarmTexts.append(text);
+            m_alarms.append(displayAlarm(days, text));
+            icalcomponent_add_component(m_event.get(), m_alarms.last());
+        }
+    }
+    EventTemplate(const EventTemplate&) = delete;
+    EventTemplate& operator=(const EventTemplate&) = delete;
+    ~EventTemplate() { setAlarms(true); } // the event frees the alarms it holds
+
+    void appendTo(QByteArray& out, const QByteArray& uid, QDate start, const QByteArray& summary,
+                  const QByteArray& description, bool withAlarms) {
+        icalproperty_set_uid(m_uid, uid.constData());
+        icalproperty_set_dtstart(m_start, icalDate(start));
+        icalproperty_set_summary(m_summary, summary.constData());
+        icalproperty_set_description(m_description, description.constData());
+        setAlarms(withAlarms);
+        for (icalproperty* alarmText : std::as_const(m_alarmTexts))
+            icalproperty_set_description(alarmText, summary.constData());
+        appendIcalText(out, m_event.get());
+    }
+
+  private:
+    void setAlarms(bool attached) {
+        if (attached == m_alarmsAttached)
+            return;
+        for (icalcomponent* alarm : std::as_const(m_alarms)) {
+            if (attached)
+                icalcomponent_add_component(m_event.get(), alarm);
+            else
+                icalcomponent_remove_component(m_event.get(), alarm);
+        }
+        m_alarmsAttached = attached;
+    }
+
+    icalproperty* m_uid;
+    icalproperty* m_start;
+    icalproperty* m_summary;
+    icalproperty* m_description;
+    Component m_event;
+    QList<icalcomponent*> m_alarms;
+    QList<icalproperty*> m_alarmTexts;
+    bool m_alarmsAttached = true;
+};
 
 // The calendar's head: PRODID, VERSION, CALSCALE and its name.
 Component calendarFrame() {
@@ -87,13 +148,6 @@ Component calendarFrame() {
     icalproperty_set_x_name(name, "X-WR-CALNAME");
     icalcomponent_add_property(calendar.get(), name);
     return calendar;
-}
-
-QByteArray icalText(icalcomponent* component) {
-    char* text = icalcomponent_as_ical_string_r(component);
-    QByteArray bytes(text);
-    std::free(text);
-    return bytes;
 }
 
 } // namespace
@@ -109,13 +163,14 @@ QString eventUid(const QString& company, const QString& contractNo, int ordinal)
 QByteArray calendarText(const LineStore& lines, const Request& request) {
     // Each event is written and freed on its own, between the calendar's head and its end: the
     // whole calendar never stands in memory twice, as tree and as text.
-    const QByteArray frame = icalText(calendarFrame().get());
+    QByteArray frame;
+    appendIcalText(frame, calendarFrame().get());
     const QByteArray end = "END:VCALENDAR\r\n";
     QByteArray text;
     text.reserve(frame.size() + lines.count() * 640); // about what an event with two alarms takes
     text += QByteArrayView(frame).first(frame.lastIndexOf(end));
 
-    const icaltimetype stamp = icalUtc(request.stamp);
+    EventTemplate event(icalUtc(request.stamp), request.alarmDays);
     const DateText::Reader readDate(request.today);
     QHash<QString, int> seenPairs;
     for (qsizetype i = 0; i < lines.count(); ++i) {
@@ -130,19 +185,9 @@ QByteArray calendarText(const LineStore& lines, const Request& request) {
 
         const QByteArray summary = utf8(u"Kündigungstermin: %1 – %2"_s.arg(
             TrimText(record[ContractField::ContractType]), company));
-        const Component event(icalcomponent_vanew(
-            ICAL_VEVENT_COMPONENT,
-            icalproperty_new_uid(utf8(eventUid(company, contractNo, ordinal)).constData()),
-            icalproperty_new_dtstamp(stamp), icalproperty_new_dtstart(icalDate(cancel)),
-            icalproperty_new_summary(summary.constData()),
-            icalproperty_new_description(utf8(description(record)).constData()),
-            icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT), nullptr));
         // A past event gets no alarm: calendars would fire it at once as missed.
-        if (cancel >= request.today) {
-            for (int days : request.alarmDays)
-                icalcomponent_add_component(event.get(), displayAlarm(days, summary));
-        }
-        text += icalText(event.get());
+        event.appendTo(text, utf8(eventUid(company, contractNo, ordinal)), cancel, summary,
+                       utf8(description(record)), cancel >= request.today);
     }
     text += end;
     return text;

@@ -48,6 +48,10 @@ struct SelectionCase {
     qint64 daysLeft;
 };
 
+void PrintTo(const SelectionCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class DueSelection : public ::testing::TestWithParam<SelectionCase> {};
 
 TEST_P(DueSelection, ListsTheContractWhenItNeedsAction) {
