@@ -6,13 +6,13 @@
 #include "app/MainWindow.h"
 #include "app/WindowSet.h"
 #include "backup/BackupWindow.h"
+#include "common/SafeWrite.h"
 #include "common/TextHelpers.h"
 #include "documents/DocumentIndex.h"
 #include "documents/DocumentsWindow.h"
 #include "info/AboutWindow.h"
 #include "lists/ContractListWindow.h"
 #include "lists/ContractRows.h"
-#include "common/SafeWrite.h"
 #include "reminders/CalendarExport.h"
 #include "reminders/CalendarFile.h"
 #include "reminders/ReminderSettings.h"
@@ -118,9 +118,9 @@ void MainWindow::refreshContractList() {
 }
 
 void MainWindow::updateCalendarFile() {
-    const FileResult written =
-        CalendarFile::update(m_paths, m_data.lines(), ReminderSettings::read(m_programData.extras()),
-                             m_autoExtend, m_seams.clock.now());
+    const FileResult written = CalendarFile::update(m_paths, m_data.lines(),
+                                                    ReminderSettings::read(m_programData.extras()),
+                                                    m_autoExtend, m_seams.clock.now());
     if (!written) {
         information(u"Die Kalenderdatei \"%1\" wurde nicht aktualisiert; die Verträge sind "
                     "gespeichert.\n\n%2"_s.arg(CalendarFile::path(m_paths), written.error));
@@ -129,8 +129,8 @@ void MainWindow::updateCalendarFile() {
 
 Reminders::DueList MainWindow::reminderDueList() const {
     const ReminderSettings reminders = ReminderSettings::read(m_programData.extras());
-    return Reminders::findDueContracts(
-        m_data.lines(), {m_seams.clock.today(), reminders.leadDays, m_autoExtend});
+    return Reminders::findDueContracts(m_data.lines(),
+                                       {m_seams.clock.today(), reminders.leadDays, m_autoExtend});
 }
 
 void MainWindow::showDueContracts(bool quietWhenNone) {
@@ -156,8 +156,8 @@ void MainWindow::showDueContractsAtStart() {
 
 void MainWindow::exportCalendar() {
     const QString path = m_seams.dialogs.saveFileName(
-        this, u"Kalender exportieren"_s,
-        QDir::homePath() + u'/' + CalendarExport::kFileName, u"iCalendar-Dateien (*.ics)"_s);
+        this, u"Kalender exportieren"_s, QDir::homePath() + u'/' + CalendarExport::kFileName,
+        u"iCalendar-Dateien (*.ics)"_s);
     if (path.isEmpty())
         return;
     const ReminderSettings reminders = ReminderSettings::read(m_programData.extras());

@@ -148,8 +148,8 @@ ReminderWindow* WindowSet::reminders() {
     if (!m_reminders) {
         m_reminders = new ReminderWindow(
             m_seams, m_data,
-            LoginAutostart(LoginAutostart::standardFolder(), ProgramFiles::command()),
-            DailyTimer(), m_main);
+            LoginAutostart(LoginAutostart::standardFolder(), ProgramFiles::command()), DailyTimer(),
+            m_main);
     }
     return m_reminders;
 }

@@ -27,12 +27,10 @@ void writeContracts(const QString& dataDir, int count) {
     for (int i = 0; i < count; ++i) {
         const QDate cancel = today.addDays(i % 730 - 10);
         const QDate end = cancel.addDays(97);
-        bytes += "Anbieter " + QByteArray::number(i) +
-                 " GmbH;Strasse 1;k@example.de;01.01.2020;" +
+        bytes += "Anbieter " + QByteArray::number(i) + " GmbH;Strasse 1;k@example.de;01.01.2020;" +
                  cancel.toString(u"dd.MM.yyyy"_s).toLatin1() +
-                 ";Strom;DE;www.example.de;12345;Stadt;0123;;90;480,00;K-" +
-                 QByteArray::number(i) + ";" + end.toString(u"dd.MM.yyyy"_s).toLatin1() +
-                 ";;Zusatzinfo\r\n";
+                 ";Strom;DE;www.example.de;12345;Stadt;0123;;90;480,00;K-" + QByteArray::number(i) +
+                 ";" + end.toString(u"dd.MM.yyyy"_s).toLatin1() + ";;Zusatzinfo\r\n";
     }
     QFile file(dataDir + u"kalvenor.csv"_s);
     file.open(QIODevice::WriteOnly);
@@ -108,8 +106,8 @@ int main(int argc, char** argv) {
                 msAtThousand = median(ours);
             } else {
                 // Linear growth: the time per contract beyond the first thousand.
-                std::printf("%-12s %9s %.2f µs per contract from 1000 to 100000\n", option.name,
-                            "", (median(ours) - msAtThousand) * 1000.0 / 99000.0);
+                std::printf("%-12s %9s %.2f µs per contract from 1000 to 100000\n", option.name, "",
+                            (median(ours) - msAtThousand) * 1000.0 / 99000.0);
             }
         }
     }

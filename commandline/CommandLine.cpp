@@ -11,11 +11,11 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QLibraryInfo>
 #include <QProcess>
+#include <QTranslator>
 
 #include <chrono>
 #include <cstdio>
@@ -126,17 +126,17 @@ int printDue(const ReminderData& data, const CommandLine::Request& request,
 
 int exportCalendar(const ReminderData& data, const CommandLine::Request& request,
                    const CommandLine::Environment& env) {
-    const QByteArray calendar = CalendarExport::calendarText(
-        data.lines, {env.clock.today(), env.clock.now().toUTC(), data.reminders.alarmDays,
-                     data.autoExtend});
+    const QByteArray calendar =
+        CalendarExport::calendarText(data.lines, {env.clock.today(), env.clock.now().toUTC(),
+                                                  data.reminders.alarmDays, data.autoExtend});
     if (request.file == u"-"_s) {
         env.out.write(calendar);
         return 0;
     }
     if (const FileResult written = writeFileSafely(request.file, calendar, FileAccess::UserChoice);
         !written) {
-        print(env.err, u"Kalvenor: Die Kalenderdatei wurde nicht geschrieben. %1\n"_s.arg(
-                           written.error));
+        print(env.err,
+              u"Kalvenor: Die Kalenderdatei wurde nicht geschrieben. %1\n"_s.arg(written.error));
         return 1;
     }
     return 0;

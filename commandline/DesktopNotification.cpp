@@ -20,7 +20,8 @@ DesktopNotification::DesktopNotification(QDBusConnection bus, QObject* parent)
 
 bool DesktopNotification::show(const Content& content) {
     if (!m_bus.isConnected()) {
-        m_error = u"Keine Verbindung zum Sitzungsbus (D-Bus): %1"_s.arg(m_bus.lastError().message());
+        m_error =
+            u"Keine Verbindung zum Sitzungsbus (D-Bus): %1"_s.arg(m_bus.lastError().message());
         return false;
     }
     // Connected before the call, so that no answer of the server can come too early.

@@ -10,8 +10,7 @@ bool rollToThisYear(ContractRecord& record, QDate today) {
     if (!endYear)
         return false;
     for (ContractField field : {ContractField::StartDate, ContractField::EndDate}) {
-        record[field] =
-            DeadlineRules::moveYear(TrimText(record[field]), *endYear, today.year());
+        record[field] = DeadlineRules::moveYear(TrimText(record[field]), *endYear, today.year());
     }
     const std::optional<QDate> cancel = DeadlineRules::cancelDate(
         record[ContractField::NoticeDays], record[ContractField::EndDate], today);

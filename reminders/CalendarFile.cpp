@@ -14,8 +14,8 @@ FileResult update(const AppPaths& paths, const LineStore& lines, const ReminderS
     if (!reminders.calendarFile)
         return FileResult::success();
     return writeFileSafely(path(paths),
-                           CalendarExport::calendarText(lines, {now.date(), now.toUTC(),
-                                                                reminders.alarmDays, autoExtend}));
+                           CalendarExport::calendarText(
+                               lines, {now.date(), now.toUTC(), reminders.alarmDays, autoExtend}));
 }
 
 } // namespace CalendarFile

@@ -32,9 +32,9 @@ DailyTimer::State DailyTimer::state() const {
         return state;
     }
     if (manager.out.isEmpty() || manager.out == u"offline"_s) {
-        state.reason = u"Der systemd-Benutzerdienst läuft in dieser Sitzung nicht "
-                       "(systemctl --user: %1)."_s.arg(manager.out.isEmpty() ? manager.err
-                                                                             : manager.out);
+        state.reason =
+            u"Der systemd-Benutzerdienst läuft in dieser Sitzung nicht "
+            "(systemctl --user: %1)."_s.arg(manager.out.isEmpty() ? manager.err : manager.out);
         return state;
     }
     const Outcome enabled = systemctl({u"is-enabled"_s, kUnit});
@@ -48,8 +48,7 @@ DailyTimer::State DailyTimer::state() const {
 }
 
 FileResult DailyTimer::setEnabled(bool on) const {
-    const Outcome outcome =
-        systemctl({on ? u"enable"_s : u"disable"_s, u"--now"_s, kUnit});
+    const Outcome outcome = systemctl({on ? u"enable"_s : u"disable"_s, u"--now"_s, kUnit});
     if (outcome.started && outcome.exitCode == 0)
         return FileResult::success();
     return FileResult::failure(u"Die tägliche Erinnerung konnte nicht %1 werden: %2"_s.arg(

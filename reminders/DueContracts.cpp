@@ -47,10 +47,9 @@ DueList findDueContracts(const LineStore& lines, const DueRequest& request) {
         }
         list.due.append(std::move(contract));
     }
-    std::stable_sort(list.due.begin(), list.due.end(),
-                     [](const DueContract& a, const DueContract& b) {
-                         return a.cancelDate < b.cancelDate;
-                     });
+    std::stable_sort(
+        list.due.begin(), list.due.end(),
+        [](const DueContract& a, const DueContract& b) { return a.cancelDate < b.cancelDate; });
     return list;
 }
 

@@ -21,8 +21,7 @@ namespace {
 const QString kCaption = u"Erinnerungen"_s;
 constexpr int kHelpTopic = 70;
 
-template <typename W>
-W* named(W* widget, const QString& name) {
+template <typename W> W* named(W* widget, const QString& name) {
     widget->setObjectName(name);
     return widget;
 }
@@ -53,12 +52,13 @@ ReminderWindow::ReminderWindow(Seams seams, ProgramData& data, LoginAutostart au
     auto* calendar = new QGroupBox(u"Kalender"_s, this);
     auto* calendarForm = new QFormLayout(calendar);
     calendarForm->addRow(u"Alarme (Tage vor dem Termin):"_s, EditAlarmDays);
-    CheckCalendarFile = named(
-        new QCheckBox(u"Kalenderdatei im Datenordner nach jeder Änderung aktualisieren"_s, calendar),
-        u"CheckCalendarFile"_s);
+    CheckCalendarFile =
+        named(new QCheckBox(u"Kalenderdatei im Datenordner nach jeder Änderung aktualisieren"_s,
+                            calendar),
+              u"CheckCalendarFile"_s);
     calendarForm->addRow(CheckCalendarFile);
-    EditCalendarPath = named(new QLineEdit(CalendarFile::path(data.paths()), calendar),
-                             u"EditCalendarPath"_s);
+    EditCalendarPath =
+        named(new QLineEdit(CalendarFile::path(data.paths()), calendar), u"EditCalendarPath"_s);
     EditCalendarPath->setReadOnly(true);
     calendarForm->addRow(u"Datei zum Abonnieren:"_s, EditCalendarPath);
 
@@ -74,10 +74,10 @@ ReminderWindow::ReminderWindow(Seams seams, ProgramData& data, LoginAutostart au
     desktopBox->addWidget(LabelTimerState);
 
     auto* buttons = new QDialogButtonBox(this);
-    ButtonSave = named(buttons->addButton(u"Speichern"_s, QDialogButtonBox::AcceptRole),
-                       u"ButtonSave"_s);
-    ButtonClose = named(buttons->addButton(u"Abbrechen"_s, QDialogButtonBox::RejectRole),
-                        u"ButtonClose"_s);
+    ButtonSave =
+        named(buttons->addButton(u"Speichern"_s, QDialogButtonBox::AcceptRole), u"ButtonSave"_s);
+    ButtonClose =
+        named(buttons->addButton(u"Abbrechen"_s, QDialogButtonBox::RejectRole), u"ButtonClose"_s);
     ButtonSave->setDefault(true);
     connect(ButtonSave, &QPushButton::clicked, this, [this] {
         if (save())
@@ -123,10 +123,10 @@ void ReminderWindow::showChoices() {
     m_timerState = m_timer.state();
     CheckDailyTimer->setChecked(m_timerState.enabled);
     CheckDailyTimer->setEnabled(m_timerState.available);
-    LabelTimerState->setText(m_timerState.available
-                                 ? QString()
-                                 : u"Tägliche Erinnerung nicht möglich: %1"_s.arg(
-                                       m_timerState.reason));
+    LabelTimerState->setText(
+        m_timerState.available
+            ? QString()
+            : u"Tägliche Erinnerung nicht möglich: %1"_s.arg(m_timerState.reason));
     LabelTimerState->setVisible(!m_timerState.available);
 }
 
@@ -135,7 +135,8 @@ void ReminderWindow::error(const QString& text) {
 }
 
 bool ReminderWindow::save() {
-    const std::optional<QList<int>> alarms = ReminderSettings::parseAlarmDays(EditAlarmDays->text());
+    const std::optional<QList<int>> alarms =
+        ReminderSettings::parseAlarmDays(EditAlarmDays->text());
     if (!alarms) {
         error(u"Bitte die Alarme als ganze Tage von 0 bis %1 angeben, durch Kommas getrennt "
               "(z. B. 14, 1)."_s.arg(ReminderSettings::kMaxDays));

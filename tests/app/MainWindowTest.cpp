@@ -335,9 +335,8 @@ TEST_F(MainWindowTest, MenuHoldsTheEntriesInOrderWithTheirSeparators) {
     }
     EXPECT_EQ(entries, QStringList({u"Vertragsliste"_s, u"-"_s, u"Dokumente"_s, u"-"_s,
                                     u"Suchen\tStrg+F"_s, u"Weitersuchen\tF3"_s, u"-"_s,
-                                    u"Energiekosten..."_s, u"Extras"_s, u"-"_s,
-                                    u"Einstellungen"_s, u"-"_s, u"Hilfe"_s, u"Info..."_s, u"-"_s,
-                                    u"Beenden"_s}));
+                                    u"Energiekosten..."_s, u"Extras"_s, u"-"_s, u"Einstellungen"_s,
+                                    u"-"_s, u"Hilfe"_s, u"Info..."_s, u"-"_s, u"Beenden"_s}));
     const QMenu* lists = window().controls().PopupMenu1->actions()[0]->menu();
     ASSERT_NE(lists, nullptr);
     EXPECT_EQ(lists->actions()[0]->text(), u"Alle"_s);

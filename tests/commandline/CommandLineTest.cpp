@@ -118,8 +118,7 @@ class CommandLineRun : public ::testing::Test {
         out.open(QIODevice::WriteOnly);
         err.open(QIODevice::WriteOnly);
         Result result;
-        result.code =
-            CommandLine::run(*parsed.request, {paths, clock, out, err, u"/bin/false"_s});
+        result.code = CommandLine::run(*parsed.request, {paths, clock, out, err, u"/bin/false"_s});
         result.out = QString::fromUtf8(out.data());
         result.err = QString::fromUtf8(err.data());
         return result;
@@ -238,12 +237,12 @@ TEST_F(CommandLineRun, CalendarGoesIntoTheFileWhole) {
     for (const QString& bad : {folder.path(u"fehlt/termine.ics"_s), folder.path()}) {
         const Result result = run({u"--export-ics"_s, bad});
         EXPECT_EQ(result.code, 1);
-        EXPECT_TRUE(result.err.startsWith(u"Kalvenor: Die Kalenderdatei wurde nicht geschrieben."_s))
+        EXPECT_TRUE(
+            result.err.startsWith(u"Kalvenor: Die Kalenderdatei wurde nicht geschrieben."_s))
             << result.err.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(folder.path(u"fehlt"_s)));
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files),
-              QStringList({u"termine.ics"_s}));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList({u"termine.ics"_s}));
 }
 
 // ------------------------------------------------------------------------------------------------

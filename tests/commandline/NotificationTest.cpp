@@ -16,9 +16,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Two contracts due within the lead time, one of them with markup characters in its name.
-const QByteArray kDueContracts =
-    "Stadtwerke;;a@b.de;;%1;Strom;;;;;;;;;A-1;31.12.2030;;\r\n"
-    "Gas & <Co>;;g@b.de;;%2;Gas;;;;;;;;;G-2;31.12.2030;;\r\n";
+const QByteArray kDueContracts = "Stadtwerke;;a@b.de;;%1;Strom;;;;;;;;;A-1;31.12.2030;;\r\n"
+                                 "Gas & <Co>;;g@b.de;;%2;Gas;;;;;;;;;G-2;31.12.2030;;\r\n";
 
 // `kalvenor --notify` against a real notification server on a private session bus. Answering
 // "Anzeigen" starts `kalvenor --show-due`, which, started offscreen with the benchmark switch,
@@ -103,8 +102,8 @@ TEST_F(Notification, ActionIsOfferedAsAnzeigenWithTheCountInTheTitle) {
     ASSERT_TRUE(waitForShown()) << errors().toStdString();
     EXPECT_EQ(server.dunstctl({u"context"_s}).exitCode, 0);
     EXPECT_EQ(notifyExitCode(), 0);
-    EXPECT_TRUE(server.offeredMenu().startsWith(
-        u"#Anzeigen (Kalvenor: 2 Verträge sind zu kündigen)"_s))
+    EXPECT_TRUE(
+        server.offeredMenu().startsWith(u"#Anzeigen (Kalvenor: 2 Verträge sind zu kündigen)"_s))
         << server.offeredMenu().toStdString();
     EXPECT_TRUE(dueListStarted());
 }

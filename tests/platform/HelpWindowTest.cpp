@@ -62,8 +62,8 @@ TEST(HelpWindow, BelongsToTheModalWindowThatAsked) {
 // Every page is reachable and every link between pages leads somewhere.
 TEST(HelpWindow, LinksBetweenPagesResolve) {
     HelpWindow help; // loads the pages
-    const QStringList pages{u"inhalt.html"_s, u"hauptfenster.html"_s, u"vertragsliste.html"_s,
-                            u"sicherung.html"_s, u"anmeldung.html"_s, u"erinnerungen.html"_s};
+    const QStringList pages{u"inhalt.html"_s,    u"hauptfenster.html"_s, u"vertragsliste.html"_s,
+                            u"sicherung.html"_s, u"anmeldung.html"_s,    u"erinnerungen.html"_s};
     const QRegularExpression link(u"href=\"([a-z]+\\.html)(#[a-z]+)?\""_s);
     for (const QString& page : pages) {
         SCOPED_TRACE(page.toStdString());

@@ -45,7 +45,8 @@ QList<Event> parsedEvents(const QByteArray& text) {
     icalproperty* version = icalcomponent_get_first_property(calendar, ICAL_VERSION_PROPERTY);
     EXPECT_EQ(QByteArray(version ? icalproperty_get_version(version) : ""), "2.0");
     icalproperty* prodid = icalcomponent_get_first_property(calendar, ICAL_PRODID_PROPERTY);
-    EXPECT_TRUE(QByteArray(prodid ? icalproperty_get_prodid(prodid) : "").startsWith("-//Kalvenor//"));
+    EXPECT_TRUE(
+        QByteArray(prodid ? icalproperty_get_prodid(prodid) : "").startsWith("-//Kalvenor//"));
     for (icalcomponent* e = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); e;
          e = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
         Event event;

@@ -79,18 +79,29 @@ INSTANTIATE_TEST_SUITE_P(
         SelectionCase{"today", {u"A"_s, u"15.12.2026"_s, u"31.03.2027"_s}, false, "due", 0},
         SelectionCase{"lastDayAhead", {u"A"_s, u"14.01.2027"_s, u"30.04.2027"_s}, false, "due", 30},
         SelectionCase{"oneDayTooFar", {u"A"_s, u"15.01.2027"_s, u"30.04.2027"_s}, false, "none", 0},
-        SelectionCase{"passedEndAhead", {u"A"_s, u"01.12.2026"_s, u"31.12.2026"_s}, false, "late", -14},
-        SelectionCase{"passedEndToday", {u"A"_s, u"01.12.2026"_s, u"15.12.2026"_s}, false, "late", -14},
-        SelectionCase{"passedEndUnreadable", {u"A"_s, u"01.12.2026"_s, u"bald"_s}, false, "late", -14},
-        SelectionCase{"passedEndPassed", {u"A"_s, u"01.11.2026"_s, u"14.12.2026"_s}, false, "none", 0},
+        SelectionCase{
+            "passedEndAhead", {u"A"_s, u"01.12.2026"_s, u"31.12.2026"_s}, false, "late", -14},
+        SelectionCase{
+            "passedEndToday", {u"A"_s, u"01.12.2026"_s, u"15.12.2026"_s}, false, "late", -14},
+        SelectionCase{
+            "passedEndUnreadable", {u"A"_s, u"01.12.2026"_s, u"bald"_s}, false, "late", -14},
+        SelectionCase{
+            "passedEndPassed", {u"A"_s, u"01.11.2026"_s, u"14.12.2026"_s}, false, "none", 0},
         SelectionCase{"empty", {u"A"_s, u""_s, u"31.03.2027"_s}, false, "without", 0},
-        SelectionCase{"unreadable", {u"A"_s, u"31.02.2027"_s, u"31.03.2027"_s}, false, "without", 0},
+        SelectionCase{
+            "unreadable", {u"A"_s, u"31.02.2027"_s, u"31.03.2027"_s}, false, "without", 0},
         SelectionCase{"twoDigitYear", {u"A"_s, u"05.01.27"_s, u"31.03.2027"_s}, false, "due", 21},
         // The end of 2025 rolls to 31.12.2026; the notice date moves with it and is late now.
         SelectionCase{"autoExtendRollsTheYear",
-                      {u"A"_s, u"24.11.2025"_s, u"31.12.2025"_s, u"30"_s}, true, "late", -21},
+                      {u"A"_s, u"24.11.2025"_s, u"31.12.2025"_s, u"30"_s},
+                      true,
+                      "late",
+                      -21},
         SelectionCase{"autoExtendOffKeepsThePassedTerm",
-                      {u"A"_s, u"24.11.2025"_s, u"31.12.2025"_s, u"30"_s}, false, "none", 0}),
+                      {u"A"_s, u"24.11.2025"_s, u"31.12.2025"_s, u"30"_s},
+                      false,
+                      "none",
+                      0}),
     [](const ::testing::TestParamInfo<SelectionCase>& info) { return info.param.name; });
 
 TEST(DueContracts, SortsByDateKeepsFileOrderForTheSameDateAndReportsTheRest) {

@@ -1,6 +1,6 @@
+#include "reminders/ReminderSettings.h"
 #include "reminders/LoginAutostart.h"
 #include "reminders/ReminderNotice.h"
-#include "reminders/ReminderSettings.h"
 #include "settings/ExtrasSettings.h"
 #include "support/TempFolder.h"
 
@@ -18,16 +18,11 @@ TEST(ReminderSettings, AlarmDaysAreReadAsWholeDaysLargestFirst) {
         QString text;
         std::optional<QList<int>> days;
     } cases[] = {
-        {u"14, 1"_s, QList<int>{14, 1}},
-        {u"1 14;7"_s, QList<int>{14, 7, 1}},
-        {u" 3,3 "_s, QList<int>{3}},
-        {u""_s, QList<int>{}},
-        {u"0"_s, QList<int>{0}},
-        {u"3650"_s, QList<int>{3650}},
-        {u"3651"_s, std::nullopt},
-        {u"-1"_s, std::nullopt},
-        {u"14, eins"_s, std::nullopt},
-        {u"1.5"_s, std::nullopt},
+        {u"14, 1"_s, QList<int>{14, 1}}, {u"1 14;7"_s, QList<int>{14, 7, 1}},
+        {u" 3,3 "_s, QList<int>{3}},     {u""_s, QList<int>{}},
+        {u"0"_s, QList<int>{0}},         {u"3650"_s, QList<int>{3650}},
+        {u"3651"_s, std::nullopt},       {u"-1"_s, std::nullopt},
+        {u"14, eins"_s, std::nullopt},   {u"1.5"_s, std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ReminderSettings::parseAlarmDays(c.text), c.days) << c.text.toStdString();

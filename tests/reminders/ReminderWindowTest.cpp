@@ -23,8 +23,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Stands in for `systemctl --user` on the fixture's search path: answers whether the user's service manager runs, keeps
-// whether the timer is enabled in a file, and logs every call.
+// Stands in for `systemctl --user` on the fixture's search path: answers whether the user's service
+// manager runs, keeps whether the timer is enabled in a file, and logs every call.
 const QByteArray kFakeSystemctl = R"sh(#!/bin/sh
 PATH=/usr/bin:/bin
 dir=$(dirname "$0")
@@ -194,8 +194,8 @@ TEST_F(ReminderWindowTest, CalendarFileFollowsEverySaveAndAFailedUpdateKeepsTheS
     click("ButtonSave");
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_TRUE(dialogs.shown[0].text.startsWith(
-        u"Die Kalenderdatei \"%1\" wurde nicht aktualisiert; die Verträge sind gespeichert."_s
-            .arg(calendarFile())))
+        u"Die Kalenderdatei \"%1\" wurde nicht aktualisiert; die Verträge sind gespeichert."_s.arg(
+            calendarFile())))
         << dialogs.shown[0].text.toStdString();
     EXPECT_TRUE(contractBytes().startsWith("Neu;"));
 }

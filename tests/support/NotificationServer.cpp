@@ -38,8 +38,8 @@ bool NotificationServer::start(const QString& folder, bool withServer) {
         return false;
 
     const QString menuScript = folder + u"/pick-first.sh"_s;
-    writeWholeFile(menuScript, ("#!/bin/sh\ncat > '" + folder.toUtf8() +
-                                "/menu.txt'\nhead -n 1 '" + folder.toUtf8() + "/menu.txt'\n"));
+    writeWholeFile(menuScript, ("#!/bin/sh\ncat > '" + folder.toUtf8() + "/menu.txt'\nhead -n 1 '" +
+                                folder.toUtf8() + "/menu.txt'\n"));
     QFile::setPermissions(menuScript, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     writeWholeFile(folder + u"/dunstrc"_s, "[global]\ndmenu = " + menuScript.toUtf8() + "\n");
 
