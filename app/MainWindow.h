@@ -29,6 +29,10 @@ class MainWindow : public QWidget {
     // A contract picked in the contract list: shown without the save question; a number the
     // list no longer matches is ignored.
     void pickRecord(int satzNr);
+    // A contract another window points at: the save question for the shown one first.
+    void showContract(int index);
+    // "Kostenübersicht...": the costs by contract type.
+    void showCostOverview();
     // A backup or restore run has ended: the program ends now when the user asked it to.
     void backupRunFinished();
 

@@ -221,6 +221,7 @@ MainWindowControls::MainWindowControls(QWidget* window) {
     MenuExtras->setObjectName(u"MenuExtras"_s);
     MenuErinnerungen = menuAction(MenuExtras, u"Erinnerungen..."_s, u"MenuErinnerungen"_s);
     MenuKalender = menuAction(MenuExtras, u"Kalender exportieren..."_s, u"MenuKalender"_s);
+    MenuKosten = menuAction(MenuExtras, u"Kostenübersicht..."_s, u"MenuKosten"_s);
     PopupMenu1->addSeparator();
     MenuEinstellungen = menuAction(PopupMenu1, u"Einstellungen"_s, u"MenuEinstellungen"_s);
     PopupMenu1->addSeparator();

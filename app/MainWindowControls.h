@@ -57,6 +57,7 @@ struct MainWindowControls {
     QMenu* MenuExtras;
     QAction* MenuErinnerungen;
     QAction* MenuKalender;
+    QAction* MenuKosten;
     QAction* MenuEinstellungen;
     QAction* MenuHilfe;
     QAction* MenuInfo;

@@ -8,6 +8,7 @@
 #include "backup/BackupWindow.h"
 #include "common/SafeWrite.h"
 #include "common/TextHelpers.h"
+#include "costs/CostWindow.h"
 #include "documents/DocumentIndex.h"
 #include "documents/DocumentsWindow.h"
 #include "info/AboutWindow.h"
@@ -88,6 +89,7 @@ void MainWindow::connectTools() {
             m_windows->reminders()->open();
     });
     connect(m_ui.MenuKalender, &QAction::triggered, this, &MainWindow::exportCalendar);
+    connect(m_ui.MenuKosten, &QAction::triggered, this, &MainWindow::showCostOverview);
 }
 
 void MainWindow::pickRecord(int satzNr) {
@@ -106,6 +108,23 @@ void MainWindow::backupRunFinished() {
 void MainWindow::contractsWritten() {
     refreshContractList();
     updateCalendarFile();
+    if (CostWindow* costs = m_windows ? m_windows->costsIfBuilt() : nullptr;
+        costs && costs->isVisible())
+        costs->refresh(m_data.lines());
+}
+
+void MainWindow::showContract(int index) {
+    saveQuestion();
+    if (index < 0 || index >= m_data.count())
+        return;
+    m_data.setCurrentIndex(index);
+    GetRecord();
+    bringToFront();
+}
+
+void MainWindow::showCostOverview() {
+    if (m_windows)
+        m_windows->costs()->showFor(m_data.lines(), m_paths.dataDir);
 }
 
 void MainWindow::refreshContractList() {

@@ -8,6 +8,7 @@
 #include "backup/HistoryWindow.h"
 #include "backup/RestoreNotice.h"
 #include "common/ProgramFiles.h"
+#include "costs/CostWindow.h"
 #include "common/TextHelpers.h"
 #include "documents/DocumentsWindow.h"
 #include "documents/FileInfoWindow.h"
@@ -152,4 +153,12 @@ ReminderWindow* WindowSet::reminders() {
             m_main);
     }
     return m_reminders;
+}
+
+CostWindow* WindowSet::costs() {
+    if (m_costs)
+        return m_costs;
+    m_costs = new CostWindow(m_seams, m_main);
+    QObject::connect(m_costs, &CostWindow::contractPicked, m_main, &MainWindow::showContract);
+    return m_costs;
 }

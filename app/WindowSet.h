@@ -23,6 +23,7 @@ class NoticePeriodDialog;
 class FileInfoWindow;
 class MainWindow;
 class ReminderWindow;
+class CostWindow;
 
 // Every window besides the main window. Each is built when it is first asked for and then kept
 // for the whole run, so what it holds (search text, choices, sort) survives between openings.
@@ -50,10 +51,12 @@ class WindowSet {
     NoticePeriodDialog* tage();
     FileInfoWindow* fInfo();
     ReminderWindow* reminders();
+    CostWindow* costs();
 
     // Without building them: null until first asked for.
     ContractListWindow* appListeIfBuilt() const { return m_appListe; }
     BackupWindow* backupIfBuilt() const { return m_backup; }
+    CostWindow* costsIfBuilt() const { return m_costs; }
 
   private:
     MainWindow* m_main;
@@ -76,4 +79,5 @@ class WindowSet {
     NoticePeriodDialog* m_tage = nullptr;
     FileInfoWindow* m_fInfo = nullptr;
     ReminderWindow* m_reminders = nullptr;
+    CostWindow* m_costs = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "commandline/DesktopNotification.h"
 #include "common/Clock.h"
 #include "common/SafeWrite.h"
+#include "costs/CostOverview.h"
 #include "reminders/CalendarExport.h"
 #include "reminders/DueContracts.h"
 #include "reminders/ReminderNotice.h"
@@ -50,6 +51,10 @@ struct Options {
     QCommandLineOption notify{u"notify"_s,
                               u"Erinnert mit einer Desktop-Benachrichtigung an die fälligen "
                               "Verträge und wartet höchstens zehn Minuten auf \"Anzeigen\"."_s};
+    QCommandLineOption costs{u"costs"_s,
+                             u"Listet die Kosten pro Jahr und Monat nach Vertragsart (durch "
+                             "Tabulatoren getrennt), die Summe und die Verträge ohne lesbaren "
+                             "Betrag."_s};
     QCommandLineOption showDue{u"show-due"_s,
                                u"Öffnet Kalvenor mit der Liste der fälligen Verträge (ein "
                                "laufendes Kalvenor zeigt sie)."_s};
@@ -68,7 +73,7 @@ struct Options {
             u"Kalvenor behält Ihre Verträge und deren Kündigungstermine im Blick.\n"
             "Ohne Option öffnet sich das Programmfenster."_s);
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        parser.addOptions({help, version, due, days, exportIcs, notify, showDue});
+        parser.addOptions({help, version, due, days, exportIcs, notify, costs, showDue});
         parser.addOptions(windowSystem);
     }
 };
@@ -113,15 +118,17 @@ Reminders::DueList dueContracts(const ReminderData& data, const CommandLine::Req
         data.lines, {today, request.days.value_or(data.reminders.leadDays), data.autoExtend});
 }
 
-int printDue(const ReminderData& data, const CommandLine::Request& request,
-             const CommandLine::Environment& env) {
-    const QStringList lines =
-        Reminders::dueReportLines(dueContracts(data, request, env.clock.today()));
+int printLines(const CommandLine::Environment& env, const QStringList& lines) {
     QString text;
     for (const QString& line : lines)
         text += line + u'\n';
     print(env.out, text);
     return 0;
+}
+
+int printDue(const ReminderData& data, const CommandLine::Request& request,
+             const CommandLine::Environment& env) {
+    return printLines(env, Reminders::dueReportLines(dueContracts(data, request, env.clock.today())));
 }
 
 int exportCalendar(const ReminderData& data, const CommandLine::Request& request,
@@ -220,12 +227,13 @@ Parsed parse(const QStringList& arguments) {
     take(options.due, Action::Due);
     take(options.exportIcs, Action::ExportIcs);
     take(options.notify, Action::Notify);
+    take(options.costs, Action::Costs);
     take(options.showDue, Action::ShowDue);
     take(options.version, Action::Version);
     take(options.help, Action::Help);
     if (actions > 1 && request.action != Action::Help)
         return {std::nullopt, u"Bitte nur eine dieser Optionen angeben: --due, --export-ics, "
-                              "--notify, --show-due, --version."_s};
+                              "--notify, --costs, --show-due, --version."_s};
 
     if (parser.isSet(options.days)) {
         bool ok = false;
@@ -278,6 +286,7 @@ int run(const Request& request, const Environment& env) {
     case Action::Due:
     case Action::ExportIcs:
     case Action::Notify:
+    case Action::Costs:
         break;
     }
     const std::optional<ReminderData> data = readData(env.paths, env.err);
@@ -287,6 +296,8 @@ int run(const Request& request, const Environment& env) {
         return printDue(*data, request, env);
     if (request.action == Action::ExportIcs)
         return exportCalendar(*data, request, env);
+    if (request.action == Action::Costs)
+        return printLines(env, CostOverview::of(data->lines).reportLines());
     return notifyDesktop(*data, request, env);
 }
 

@@ -16,7 +16,7 @@ class QTranslator;
 // nothing from the settings or the web logins.
 namespace CommandLine {
 
-enum class Action { Window, ShowDue, Help, Version, Due, ExportIcs, Notify };
+enum class Action { Window, ShowDue, Help, Version, Due, ExportIcs, Notify, Costs };
 
 struct Request {
     Action action = Action::Window;

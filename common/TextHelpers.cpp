@@ -82,3 +82,12 @@ bool IsEnciphered(QStringView text) {
         return false;
     return m == 0 || std::lround(double(n) / 1.4) > m;
 }
+
+QString SingleLineCell(QString text) {
+    for (QChar& c : text) {
+        if (c == u'\t' || c == u'\n' || c == u'\r' || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator || c == u'\v' || c == u'\f')
+            c = u' ';
+    }
+    return text;
+}

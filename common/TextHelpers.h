@@ -17,6 +17,9 @@ QString LowerAZ(QStringView text);
 // first. With `maxFields`, the cutting stops after that many fields.
 void SplitText(QChar delimiter, QStringView text, QStringList& list, qsizetype maxFields = -1);
 
+// A value for one cell of tab-separated output: tabs and line breaks become blanks.
+QString SingleLineCell(QString text);
+
 // Removes CR LF, TAB, "kqo" (any letter case) and spaces, in that order, pass by pass.
 QString CleanText(QStringView text);
 // The characters U+0021 to U+007E of the cleaned text.

@@ -53,28 +53,19 @@ DueList findDueContracts(const LineStore& lines, const DueRequest& request) {
     return list;
 }
 
-QString cellText(QString text) {
-    for (QChar& c : text) {
-        if (c == u'\t' || c == u'\n' || c == u'\r' || c == QChar::LineSeparator ||
-            c == QChar::ParagraphSeparator || c == u'\v' || c == u'\f')
-            c = u' ';
-    }
-    return text;
-}
-
 QStringList dueReportLines(const DueList& list) {
     QStringList lines;
     lines.reserve(list.due.size() + list.withoutDate.size());
     for (const DueContract& c : list.due) {
         QStringList cells{DateText::format(c.cancelDate), QString::number(c.daysLeft),
-                          cellText(c.type), cellText(c.company), cellText(c.contractNo)};
+                          SingleLineCell(c.type), SingleLineCell(c.company), SingleLineCell(c.contractNo)};
         if (c.late)
             cells.append(u"verspätet"_s);
         lines.append(cells.join(u'\t'));
     }
     for (const DueContract& c : list.withoutDate) {
-        lines.append(QStringList{u"ohne gültigen Kündigungstermin"_s, cellText(c.type),
-                                 cellText(c.company), cellText(c.contractNo)}
+        lines.append(QStringList{u"ohne gültigen Kündigungstermin"_s, SingleLineCell(c.type),
+                                 SingleLineCell(c.company), SingleLineCell(c.contractNo)}
                          .join(u'\t'));
     }
     return lines;

@@ -54,7 +54,4 @@ QStringList dueReportLines(const DueList& list);
 // a valid date.
 QVector<QStringList> dueListRows(const DueList& list);
 
-// A value for one tab-separated cell: tabs and line breaks become blanks.
-QString cellText(QString text);
-
 } // namespace Reminders

@@ -1,6 +1,7 @@
 #include "reminders/ReminderNotice.h"
 
 #include "common/DateText.h"
+#include "common/TextHelpers.h"
 
 using namespace Qt::StringLiterals;
 
@@ -32,8 +33,8 @@ ReminderNotice ReminderNotice::forContracts(const QList<Reminders::DueContract>&
     for (qsizetype i = 0; i < due.size() && i < kListed; ++i) {
         const Reminders::DueContract& c = due[i];
         QString line =
-            u"%1  %2 – %3"_s.arg(DateText::format(c.cancelDate), Reminders::cellText(c.type),
-                                 Reminders::cellText(c.company));
+            u"%1  %2 – %3"_s.arg(DateText::format(c.cancelDate), SingleLineCell(c.type),
+                                 SingleLineCell(c.company));
         if (c.late)
             line += u" (verspätet)"_s;
         lines.append(markupEscaped(line));

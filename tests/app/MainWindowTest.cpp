@@ -346,7 +346,8 @@ TEST_F(MainWindowTest, MenuHoldsTheEntriesInOrderWithTheirSeparators) {
     QStringList extraEntries;
     for (const QAction* action : extras->actions())
         extraEntries.append(action->text());
-    EXPECT_EQ(extraEntries, QStringList({u"Erinnerungen..."_s, u"Kalender exportieren..."_s}));
+    EXPECT_EQ(extraEntries, QStringList({u"Erinnerungen..."_s, u"Kalender exportieren..."_s,
+                                         u"Kostenübersicht..."_s}));
 }
 
 } // namespace

@@ -42,6 +42,8 @@ TEST(CommandLineParse, ReadsEachOptionAndRefusesWhatMakesNoSense) {
         {{u"--export-ics"_s, u"termine.ics"_s}, Action::ExportIcs, {}, u"termine.ics"_s},
         {{u"--export-ics"_s, u"-"_s}, Action::ExportIcs, {}, u"-"_s},
         {{u"--show-due"_s}, Action::ShowDue, {}, {}},
+        {{u"--costs"_s}, Action::Costs, {}, {}},
+        {{u"--costs"_s, u"--days"_s, u"3"_s}, {}, {}, {}},
         {{u"--help"_s}, Action::Help, {}, {}},
         {{u"-h"_s}, Action::Help, {}, {}},
         {{u"--version"_s}, Action::Version, {}, {}},
@@ -183,12 +185,24 @@ TEST_F(CommandLineRun, AutomaticExtensionIsSeenAsTheWindowShowsItAndNothingIsWri
     EXPECT_EQ(dataFolder(), before);
 }
 
+TEST_F(CommandLineRun, CostsPrintTheTableByTypeTheSumAndTheContractsWithoutAmount) {
+    writeContracts("A;;a@b.de;;;Strom;;;;;;;;480,00;;;;\r\n"
+                   "B;;b@b.de;;;Gas;;;;;;;;1.200;;;;\r\n"
+                   "C;;c@b.de;;;Strom;;;;;;;;auf Anfrage;;;;\r\n");
+    const Result result = run({u"--costs"_s});
+    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(result.out, u"Gas\t1\t1.200,00\t100,00\t71,4 %\n"
+                          "Strom\t2\t480,00\t40,00\t28,6 %\n"
+                          "Summe\t3\t1.680,00\t140,00\t100,0 %\n"
+                          "ohne Betrag\tC\tauf Anfrage\n"_s);
+}
+
 TEST_F(CommandLineRun, PrintsNothingFromTheSettingsOrTheWebLogins) {
     writeContracts(kThreeContracts);
     writeSettings(false);
     writeWholeFile(paths.webLoginFile(), "www.bank.de;WebGeheimnis;Nutzer\r\n");
-    for (const QStringList& arguments :
-         {QStringList{u"--due"_s}, QStringList{u"--export-ics"_s, u"-"_s}}) {
+    for (const QStringList& arguments : {QStringList{u"--due"_s}, QStringList{u"--costs"_s},
+                                         QStringList{u"--export-ics"_s, u"-"_s}}) {
         const Result result = run(arguments);
         EXPECT_EQ(result.code, 0);
         for (const QString& secret : {u"geheim"_s, u"Geheim"_s, u"Host"_s, u"User"_s}) {

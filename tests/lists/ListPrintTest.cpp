@@ -1,6 +1,7 @@
 #include "lists/ContractListWindow.h"
 #include "lists/ListPrinter.h"
 #include "support/MainWindowFixture.h"
+#include "support/PdfText.h"
 #include "widgets/StatusPanels.h"
 
 #include <QFileInfo>
@@ -13,20 +14,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The tests run with a search path of their own, so poppler's tools are looked up where Debian puts
-// them.
-QString popplerTool(const QString& name) {
-    return QStandardPaths::findExecutable(name, {u"/usr/bin"_s, u"/usr/local/bin"_s});
-}
-
-// What poppler reads back from a PDF file.
-QString pdfText(const QString& path) {
-    QProcess tool;
-    tool.start(popplerTool(u"pdftotext"_s), {u"-layout"_s, path, u"-"_s});
-    tool.waitForFinished(30000);
-    return QString::fromUtf8(tool.readAllStandardOutput());
-}
 
 int pdfPages(const QString& path) {
     QProcess tool;

@@ -1,4 +1,6 @@
 #include "reminders/DueContracts.h"
+
+#include "common/TextHelpers.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -127,7 +129,7 @@ TEST(DueContracts, SortsByDateKeepsFileOrderForTheSameDateAndReportsTheRest) {
 }
 
 TEST(DueContracts, CellsCarryNoTabsOrLineBreaks) {
-    EXPECT_EQ(Reminders::cellText(u"a\tb\nc\rd\u2028e"_s), u"a b c d e"_s);
+    EXPECT_EQ(SingleLineCell(u"a\tb\nc\rd\u2028e"_s), u"a b c d e"_s);
 }
 
 TEST(DueContracts, NoContractsNothingDue) {

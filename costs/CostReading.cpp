@@ -1,0 +1,140 @@
+#include "costs/CostReading.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr qsizetype kMaxWholeDigits = 13;
+
+bool isDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+bool allDigits(QStringView text) {
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), isDigit);
+}
+
+// "1.234.567": one to three digits, then groups of a '.' and three digits; at least one group.
+bool isGrouped(QStringView text) {
+    const qsizetype firstDot = text.indexOf(u'.');
+    if (firstDot < 1 || firstDot > 3 || !allDigits(text.first(firstDot)))
+        return false;
+    QStringView rest = text.sliced(firstDot);
+    while (!rest.isEmpty()) {
+        if (rest.size() < 4 || rest[0] != u'.' || !allDigits(rest.sliced(1, 3)))
+            return false;
+        rest = rest.sliced(4);
+    }
+    return true;
+}
+
+// Euros written as plain digits or in groups, as digits only; none for anything else.
+std::optional<QString> wholeEuros(QStringView text) {
+    if (allDigits(text))
+        return text.toString();
+    if (isGrouped(text))
+        return text.toString().remove(u'.');
+    return std::nullopt;
+}
+
+std::optional<qint64> toCents(const QString& euros, QStringView cents) {
+    if (euros.size() > kMaxWholeDigits || !(cents.isEmpty() || allDigits(cents)) ||
+        cents.size() > 2)
+        return std::nullopt;
+    qint64 value = 0;
+    for (QChar c : euros)
+        value = value * 10 + (c.unicode() - u'0');
+    qint64 fraction = 0;
+    for (QChar c : cents)
+        fraction = fraction * 10 + (c.unicode() - u'0');
+    if (cents.size() == 1)
+        fraction *= 10;
+    return value * 100 + fraction;
+}
+
+// One leading or trailing "€" or "EUR", in any case.
+QStringView withoutCurrency(QStringView text) {
+    for (QStringView sign : {u"€"_s, u"EUR"_s}) {
+        if (text.startsWith(sign, Qt::CaseInsensitive))
+            return text.sliced(sign.size());
+        if (text.endsWith(sign, Qt::CaseInsensitive))
+            return text.chopped(sign.size());
+    }
+    return text;
+}
+
+} // namespace
+
+std::optional<qint64> readYearlyCost(QStringView text) {
+    QString compact;
+    compact.reserve(std::min<qsizetype>(text.size(), 64));
+    for (QChar c : text) {
+        if (!c.isSpace())
+            compact += c;
+        // Far more than any amount can hold: no need to look at the rest.
+        if (compact.size() > 64)
+            return std::nullopt;
+    }
+    const QStringView number = withoutCurrency(compact);
+    const qsizetype comma = number.indexOf(u',');
+    if (comma >= 0) {
+        if (number.indexOf(u',', comma + 1) >= 0)
+            return std::nullopt;
+        const QStringView cents = number.sliced(comma + 1);
+        if (cents.isEmpty())
+            return std::nullopt;
+        const std::optional<QString> euros = wholeEuros(number.first(comma));
+        return euros ? toCents(*euros, cents) : std::nullopt;
+    }
+    if (isGrouped(number))
+        return toCents(number.toString().remove(u'.'), {});
+    const qsizetype dot = number.indexOf(u'.');
+    if (dot < 0)
+        return allDigits(number) ? toCents(number.toString(), {}) : std::nullopt;
+    const QStringView euros = number.first(dot);
+    const QStringView cents = number.sliced(dot + 1);
+    if (!allDigits(euros) || cents.isEmpty())
+        return std::nullopt;
+    return toCents(euros.toString(), cents);
+}
+
+namespace {
+
+QString digitsOf(Cents value) {
+    if (value == 0)
+        return u"0"_s;
+    QString digits;
+    while (value > 0) {
+        digits.prepend(QChar(u'0' + int(value % 10)));
+        value /= 10;
+    }
+    return digits;
+}
+
+} // namespace
+
+QString formatAmount(Cents cents) {
+    const bool negative = cents < 0;
+    const Cents value = negative ? -cents : cents;
+    const QString euros = digitsOf(value / 100);
+    QString grouped;
+    for (qsizetype i = 0; i < euros.size(); ++i) {
+        if (i > 0 && (euros.size() - i) % 3 == 0)
+            grouped += u'.';
+        grouped += euros[i];
+    }
+    const int rest = int(value % 100);
+    return (negative ? u"-"_s : QString()) + grouped + u',' + QChar(u'0' + rest / 10) +
+           QChar(u'0' + rest % 10);
+}
+
+Cents monthOf(Cents yearCents) {
+    return (yearCents + 6) / 12;
+}
+
+QString formatShare(Cents part, Cents total) {
+    const Cents tenths = total > 0 ? (part * 2000 + total) / (2 * total) : 0;
+    return u"%1,%2 %"_s.arg(digitsOf(tenths / 10)).arg(int(tenths % 10));
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "common/LineStore.h"
+#include "costs/CostOverview.h"
+#include "lists/ListPrinter.h"
+#include "lists/ListTableModel.h"
+#include "platform/Seams.h"
+
+#include <QWidget>
+
+class CostChart;
+class QPushButton;
+class QTreeView;
+
+// "Kostenübersicht": the yearly and monthly cost by contract type with the total, a bar chart of
+// the same, and the contracts whose cost cannot be read. A double-click on one of those asks the
+// main window to show it. Printed and saved as PDF through the program's list printing.
+class CostWindow : public QWidget {
+    Q_OBJECT
+  public:
+    CostWindow(Seams seams, QWidget* parent = nullptr);
+
+    // Shows the overview of these contracts; the PDF goes into `dataDir`.
+    void showFor(const LineStore& lines, const QString& dataDir);
+    // Fills it anew while it is open (after the contracts changed).
+    void refresh(const LineStore& lines);
+    const CostOverview& overview() const { return m_overview; }
+    const ListTableModel& typeModel() const { return m_types; }
+    const ListTableModel& unreadableModel() const { return m_unreadable; }
+
+    void print(bool pdf);
+
+    QTreeView* TableTypes;
+    CostChart* ChartCosts;
+    QTreeView* ListUnreadable;
+    QPushButton* ButtonPrint;
+    QPushButton* ButtonPdf;
+    QPushButton* ButtonClose;
+
+  signals:
+    // A contract of the unreadable list was double-clicked: its position in the file.
+    void contractPicked(int index);
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    void fill();
+    PrintableList printable() const;
+
+    Seams m_seams;
+    QString m_dataDir;
+    CostOverview m_overview;
+    ListTableModel m_types;
+    ListTableModel m_unreadable;
+};

@@ -1,0 +1,112 @@
+#include "costs/CostWindow.h"
+
+#include "app/WindowSet.h"
+#include "costs/CostChart.h"
+#include "support/MainWindowFixture.h"
+#include "support/PdfText.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeView>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class CostWindowTest : public MainWindowFixture {
+  protected:
+    CostWindow& costs() { return *windows().costs(); }
+    void open() { window().controls().MenuKosten->trigger(); }
+    QStringList column(const ListTableModel& model, int c) const {
+        QStringList values;
+        for (const QStringList& row : model.rows())
+            values.append(row[c]);
+        return values;
+    }
+    void doubleClickUnreadable(int row) {
+        QTreeView* view = costs().ListUnreadable;
+        const QRect cell = view->visualRect(costs().unreadableModel().index(row, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+
+    // company;street;mail;start;cancel;type;…;notice;cost, in Windows-1252 as the file is
+    static constexpr const char* kContracts = "Stadtwerke;;s@x.de;;;Strom;;;;;;;;480,00;;;;\r\n"
+                                              "Gaswerk;;g@x.de;;;Gas;;;;;;;;1.200;;;;\r\n"
+                                              "\xd6kostrom;;o@x.de;;;Strom;;;;;;;;auf Anfrage;;;;\r\n"
+                                              "Handy AG;;h@x.de;;;;;;;;;;;9,99;;;;\r\n";
+};
+
+TEST_F(CostWindowTest, TableChartAndUnreadableListShowTheSameFigures) {
+    writeContractFile(kContracts);
+    start();
+    open();
+    ASSERT_TRUE(costs().isVisible());
+    EXPECT_EQ(costs().windowTitle(), u"Kostenübersicht"_s);
+    EXPECT_EQ(costs().typeModel().rows(),
+              QVector<QStringList>({{u"Gas"_s, u"1"_s, u"1.200,00"_s, u"100,00"_s, u"71,0 %"_s},
+                                    {u"Strom"_s, u"2"_s, u"480,00"_s, u"40,00"_s, u"28,4 %"_s},
+                                    {u"(ohne Vertragsart)"_s, u"1"_s, u"9,99"_s, u"0,83"_s,
+                                     u"0,6 %"_s},
+                                    {u"Summe"_s, u"4"_s, u"1.689,99"_s, u"140,83"_s,
+                                     u"100,0 %"_s}}));
+    // The chart follows the table: same types, same order, same amounts.
+    QStringList labels;
+    QStringList amounts;
+    for (const CostChart::Bar& bar : costs().ChartCosts->bars()) {
+        labels.append(bar.label);
+        amounts.append(formatAmount(bar.value));
+    }
+    EXPECT_EQ(labels, column(costs().typeModel(), 0).mid(0, 3));
+    EXPECT_EQ(amounts, column(costs().typeModel(), 2).mid(0, 3));
+    EXPECT_EQ(costs().unreadableModel().rows(),
+              QVector<QStringList>({{u"Ökostrom"_s, u"auf Anfrage"_s}}));
+}
+
+TEST_F(CostWindowTest, DoubleClickAsksAboutTheShownRecordThenShowsTheContract) {
+    writeContractFile(kContracts);
+    start();
+    typeInto(ContractField::Street, u" 5"_s); // an unsaved change on the first contract
+    open();
+    dialogs.yesNoAnswers.push_back(false);
+    doubleClickUnreadable(0);
+    ASSERT_EQ(dialogs.texts(), QStringList({u"Änderungen speichern?"_s}));
+    EXPECT_EQ(fieldText(ContractField::Company), u"Ökostrom"_s);
+    EXPECT_EQ(window().data().currentIndex(), 2);
+    EXPECT_FALSE(contractBytes().contains(" 5"));
+
+    // Once the user gives it a readable cost, the open overview counts it.
+    field(ContractField::YearlyCost)->clear();
+    typeInto(ContractField::YearlyCost, u"120"_s);
+    click("ButtonSave");
+    EXPECT_TRUE(costs().unreadableModel().rows().isEmpty());
+    EXPECT_EQ(costs().typeModel().rows()[1][2], u"600,00"_s);
+}
+
+TEST_F(CostWindowTest, PdfHoldsTheTableAndTheContractsWithoutAmount) {
+    writeContractFile(kContracts);
+    start();
+    open();
+    QTest::mouseClick(costs().ButtonPdf, Qt::LeftButton);
+    const QString pdf = dataDir() + u"kostenuebersicht.pdf"_s;
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    const QString text = pdfText(pdf);
+    for (const QString& expected :
+         {u"Kostenübersicht"_s, u"Vertragsart"_s, u"pro Jahr €"_s, u"Gas"_s, u"1.200,00"_s,
+          u"Summe"_s, u"1.689,99"_s, u"Ohne lesbaren Betrag:"_s, u"Ökostrom"_s,
+          u"auf Anfrage"_s})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n"
+                                             << text.toStdString();
+    ASSERT_EQ(desktop.opened.size(), 1);
+    EXPECT_EQ(desktop.opened[0].toLocalFile(), pdf);
+
+    QTest::keyClick(&costs(), Qt::Key_F1);
+    EXPECT_EQ(help.topics, QList<int>({80}));
+    QTest::keyClick(&costs(), Qt::Key_Escape);
+    EXPECT_FALSE(costs().isVisible());
+}
+
+} // namespace
