@@ -32,6 +32,8 @@ QString HelpWindow::pageOfTopic(int topic) {
         return u"qrc:/help/vertragsliste.html"_s;
     case 70:
         return u"qrc:/help/erinnerungen.html"_s;
+    case 80:
+        return u"qrc:/help/kosten.html"_s;
     default:
         return u"qrc:/help/hauptfenster.html"_s;
     }
