@@ -128,7 +128,8 @@ int printLines(const CommandLine::Environment& env, const QStringList& lines) {
 
 int printDue(const ReminderData& data, const CommandLine::Request& request,
              const CommandLine::Environment& env) {
-    return printLines(env, Reminders::dueReportLines(dueContracts(data, request, env.clock.today())));
+    return printLines(env,
+                      Reminders::dueReportLines(dueContracts(data, request, env.clock.today())));
 }
 
 int exportCalendar(const ReminderData& data, const CommandLine::Request& request,

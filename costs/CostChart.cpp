@@ -1,7 +1,7 @@
 #include "costs/CostChart.h"
 
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 
 #include <algorithm>
 
@@ -47,8 +47,8 @@ void CostChart::paintEvent(QPaintEvent* event) {
 
     // Only the bars in the part that needs painting: there may be thousands of types.
     const int first = std::max(0, (event->rect().top() - kMargin) / (kBarHeight + kGap));
-    const int last = std::min(int(m_bars.size()) - 1,
-                              (event->rect().bottom() - kMargin) / (kBarHeight + kGap));
+    const int last =
+        std::min(int(m_bars.size()) - 1, (event->rect().bottom() - kMargin) / (kBarHeight + kGap));
     for (int i = first; i <= last; ++i) {
         const Bar& bar = m_bars[i];
         const int top = kMargin + i * (kBarHeight + kGap);

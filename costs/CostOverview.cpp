@@ -17,15 +17,45 @@ bool codePointLess(const QString& a, const QString& b) {
     return a.toUcs4() < b.toUcs4();
 }
 
+// The first `count` fields of a contract line as views into it, without copying; false when one
+// of them is quoted (it would have to be unescaped): the caller then cuts the line as usual.
+bool plainFields(QStringView line, qsizetype count, QStringView* fields) {
+    qsizetype at = 0;
+    for (qsizetype k = 0; k < count; ++k) {
+        if (at > line.size()) {
+            fields[k] = {};
+            continue;
+        }
+        if (at < line.size() && line[at] == u'"')
+            return false;
+        qsizetype end = line.indexOf(u';', at);
+        if (end < 0)
+            end = line.size();
+        fields[k] = line.sliced(at, end - at);
+        at = end + 1;
+    }
+    return true;
+}
+
 } // namespace
 
 CostOverview CostOverview::of(const LineStore& lines) {
     CostOverview overview;
     overview.contracts = int(lines.count());
     QHash<QString, qsizetype> typeAt;
+    // Only the fields up to the cost are looked at, most often without copying them.
+    constexpr qsizetype kFieldsRead = qsizetype(ContractField::YearlyCost) + 1;
+    QStringView fields[kFieldsRead];
+    QStringList quoted;
     for (qsizetype i = 0; i < lines.count(); ++i) {
-        const ContractRecord record = ContractRecord::fromLine(lines.line(i));
-        QString name = TrimText(record[ContractField::ContractType]);
+        const QString line = lines.line(i);
+        if (!plainFields(line, kFieldsRead, fields)) {
+            SplitText(u';', line, quoted, kFieldsRead);
+            for (qsizetype k = 0; k < kFieldsRead; ++k)
+                fields[k] = k < quoted.size() ? QStringView(quoted[k]) : QStringView();
+        }
+        const auto field = [&fields](ContractField f) { return fields[qsizetype(f)]; };
+        QString name = TrimText(field(ContractField::ContractType));
         if (name.isEmpty())
             name = u"(ohne Vertragsart)"_s;
         auto at = typeAt.constFind(name);
@@ -35,13 +65,13 @@ CostOverview CostOverview::of(const LineStore& lines) {
         }
         Type& type = overview.types[*at];
         ++type.count;
-        const QString& stored = record[ContractField::YearlyCost];
+        const QStringView stored = field(ContractField::YearlyCost);
         if (const std::optional<qint64> cents = readYearlyCost(stored)) {
             type.perYear += *cents;
             overview.total += *cents;
         } else {
             overview.unreadable.append(
-                {int(i), TrimText(record[ContractField::Company]), stored});
+                {int(i), TrimText(field(ContractField::Company)), stored.toString()});
         }
     }
     std::sort(overview.types.begin(), overview.types.end(), [](const Type& a, const Type& b) {

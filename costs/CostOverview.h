@@ -10,7 +10,7 @@
 // What the contracts cost per year, by contract type, and which of them carry no readable cost.
 struct CostOverview {
     struct Type {
-        QString name; // as stored, trimmed; "(ohne Vertragsart)" for none
+        QString name;  // as stored, trimmed; "(ohne Vertragsart)" for none
         int count = 0; // every contract of the type, readable cost or not
         Cents perYear = 0;
     };

@@ -1,5 +1,7 @@
 #include "costs/CostReading.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -30,28 +32,33 @@ bool isGrouped(QStringView text) {
     return true;
 }
 
-// Euros written as plain digits or in groups, as digits only; none for anything else.
-std::optional<QString> wholeEuros(QStringView text) {
-    if (allDigits(text))
-        return text.toString();
-    if (isGrouped(text))
-        return text.toString().remove(u'.');
-    return std::nullopt;
-}
-
-std::optional<qint64> toCents(const QString& euros, QStringView cents) {
-    if (euros.size() > kMaxWholeDigits || !(cents.isEmpty() || allDigits(cents)) ||
-        cents.size() > 2)
+// The value of plain digits or of groups of them ("1.234"): the dots are skipped. None for more
+// digits than an amount may have.
+std::optional<qint64> wholeEuros(QStringView text) {
+    if (!allDigits(text) && !isGrouped(text))
         return std::nullopt;
     qint64 value = 0;
-    for (QChar c : euros)
+    qsizetype digits = 0;
+    for (QChar c : text) {
+        if (c == u'.')
+            continue;
+        if (++digits > kMaxWholeDigits)
+            return std::nullopt;
         value = value * 10 + (c.unicode() - u'0');
+    }
+    return value;
+}
+
+std::optional<qint64> toCents(QStringView euros, QStringView cents) {
+    const std::optional<qint64> whole = wholeEuros(euros);
+    if (!whole || cents.size() > 2 || !(cents.isEmpty() || allDigits(cents)))
+        return std::nullopt;
     qint64 fraction = 0;
     for (QChar c : cents)
         fraction = fraction * 10 + (c.unicode() - u'0');
     if (cents.size() == 1)
         fraction *= 10;
-    return value * 100 + fraction;
+    return *whole * 100 + fraction;
 }
 
 // One leading or trailing "€" or "EUR", in any case.
@@ -68,36 +75,33 @@ QStringView withoutCurrency(QStringView text) {
 } // namespace
 
 std::optional<qint64> readYearlyCost(QStringView text) {
-    QString compact;
-    compact.reserve(std::min<qsizetype>(text.size(), 64));
+    // Far more than any amount can hold: no need to look at the rest.
+    constexpr qsizetype kLongest = 64;
+    QVarLengthArray<QChar, kLongest> compact;
     for (QChar c : text) {
-        if (!c.isSpace())
-            compact += c;
-        // Far more than any amount can hold: no need to look at the rest.
-        if (compact.size() > 64)
+        if (c.isSpace())
+            continue;
+        if (compact.size() == kLongest)
             return std::nullopt;
+        compact.append(c);
     }
-    const QStringView number = withoutCurrency(compact);
+    const QStringView number = withoutCurrency(QStringView(compact.data(), compact.size()));
     const qsizetype comma = number.indexOf(u',');
     if (comma >= 0) {
-        if (number.indexOf(u',', comma + 1) >= 0)
-            return std::nullopt;
         const QStringView cents = number.sliced(comma + 1);
-        if (cents.isEmpty())
+        if (cents.isEmpty() || cents.contains(u','))
             return std::nullopt;
-        const std::optional<QString> euros = wholeEuros(number.first(comma));
-        return euros ? toCents(*euros, cents) : std::nullopt;
+        return toCents(number.first(comma), cents);
     }
     if (isGrouped(number))
-        return toCents(number.toString().remove(u'.'), {});
+        return toCents(number, {});
     const qsizetype dot = number.indexOf(u'.');
     if (dot < 0)
-        return allDigits(number) ? toCents(number.toString(), {}) : std::nullopt;
-    const QStringView euros = number.first(dot);
+        return toCents(number, {});
     const QStringView cents = number.sliced(dot + 1);
-    if (!allDigits(euros) || cents.isEmpty())
+    if (cents.isEmpty())
         return std::nullopt;
-    return toCents(euros.toString(), cents);
+    return toCents(number.first(dot), cents);
 }
 
 namespace {

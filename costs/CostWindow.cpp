@@ -33,10 +33,10 @@ QTreeView* listView(QWidget* parent, const QString& name, ListTableModel* model)
 CostWindow::CostWindow(Seams seams, QWidget* parent)
     : QWidget(parent, Qt::Window), m_seams(seams),
       m_types({{u"Vertragsart"_s, 220, ListTableModel::CompareKind::Text},
-                {u"Anzahl"_s, 70, ListTableModel::CompareKind::Integer},
-                {u"pro Jahr €"_s, 120, ListTableModel::CompareKind::Text},
-                {u"pro Monat €"_s, 120, ListTableModel::CompareKind::Text},
-                {u"Anteil"_s, 80, ListTableModel::CompareKind::Text}}),
+               {u"Anzahl"_s, 70, ListTableModel::CompareKind::Integer},
+               {u"pro Jahr €"_s, 120, ListTableModel::CompareKind::Text},
+               {u"pro Monat €"_s, 120, ListTableModel::CompareKind::Text},
+               {u"Anteil"_s, 80, ListTableModel::CompareKind::Text}}),
       m_unreadable({{u"Unternehmen"_s, 300, ListTableModel::CompareKind::Text},
                     {u"Kosten/Jahr, wie gespeichert"_s, 310, ListTableModel::CompareKind::Text}}) {
     setObjectName(u"CostWindow"_s);

@@ -58,7 +58,8 @@ QStringList dueReportLines(const DueList& list) {
     lines.reserve(list.due.size() + list.withoutDate.size());
     for (const DueContract& c : list.due) {
         QStringList cells{DateText::format(c.cancelDate), QString::number(c.daysLeft),
-                          SingleLineCell(c.type), SingleLineCell(c.company), SingleLineCell(c.contractNo)};
+                          SingleLineCell(c.type), SingleLineCell(c.company),
+                          SingleLineCell(c.contractNo)};
         if (c.late)
             cells.append(u"verspätet"_s);
         lines.append(cells.join(u'\t'));

@@ -32,9 +32,8 @@ ReminderNotice ReminderNotice::forContracts(const QList<Reminders::DueContract>&
     QStringList lines;
     for (qsizetype i = 0; i < due.size() && i < kListed; ++i) {
         const Reminders::DueContract& c = due[i];
-        QString line =
-            u"%1  %2 – %3"_s.arg(DateText::format(c.cancelDate), SingleLineCell(c.type),
-                                 SingleLineCell(c.company));
+        QString line = u"%1  %2 – %3"_s.arg(DateText::format(c.cancelDate), SingleLineCell(c.type),
+                                            SingleLineCell(c.company));
         if (c.late)
             line += u" (verspätet)"_s;
         lines.append(markupEscaped(line));

@@ -1,5 +1,7 @@
 #include "costs/CostOverview.h"
 
+#include "model/ContractRecord.h"
+
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -87,8 +89,8 @@ LineStore contracts(const QStringList& typeAndCost) {
     QStringList lines;
     for (const QString& pair : typeAndCost) {
         const QStringList parts = pair.split(u'|');
-        lines.append(u"Firma %1;;a@b.de;;;%2;;;;;;;;%3;;;;"_s.arg(lines.size()).arg(parts[0],
-                                                                                 parts[1]));
+        lines.append(
+            u"Firma %1;;a@b.de;;;%2;;;;;;;;%3;;;;"_s.arg(lines.size()).arg(parts[0], parts[1]));
     }
     return LineStore::fromLines(lines);
 }
@@ -105,16 +107,35 @@ TEST(CostOverview, SumsByTypeLargestFirstAndNamesTheUnreadable) {
     }));
     EXPECT_EQ(overview.contracts, 7);
     EXPECT_EQ(overview.total, 181250);
-    EXPECT_EQ(overview.reportLines(),
-              QStringList({u"Bahn\t1\t600,00\t50,00\t33,1 %"_s, // equal sums: by name
-                           u"Gas\t1\t600,00\t50,00\t33,1 %"_s,
-                           u"Strom\t2\t600,00\t50,00\t33,1 %"_s,
-                           u"(ohne Vertragsart)\t1\t12,50\t1,04\t0,7 %"_s,
-                           u"Handy\t2\t0,00\t0,00\t0,0 %"_s,
-                           u"Summe\t7\t1.812,50\t151,04\t100,0 %"_s,
-                           u"ohne Betrag\tFirma 4\tgratis"_s, u"ohne Betrag\tFirma 5\t"_s}));
+    EXPECT_EQ(
+        overview.reportLines(),
+        QStringList({u"Bahn\t1\t600,00\t50,00\t33,1 %"_s, // equal sums: by name
+                     u"Gas\t1\t600,00\t50,00\t33,1 %"_s, u"Strom\t2\t600,00\t50,00\t33,1 %"_s,
+                     u"(ohne Vertragsart)\t1\t12,50\t1,04\t0,7 %"_s,
+                     u"Handy\t2\t0,00\t0,00\t0,0 %"_s, u"Summe\t7\t1.812,50\t151,04\t100,0 %"_s,
+                     u"ohne Betrag\tFirma 4\tgratis"_s, u"ohne Betrag\tFirma 5\t"_s}));
     ASSERT_EQ(overview.unreadable.size(), 2);
     EXPECT_EQ(overview.unreadable[0].index, 4);
+}
+
+// The contract file quotes a field that holds ';' or begins with '"': it reads as stored.
+TEST(CostOverview, QuotedFieldsCountAsTheyWereTyped) {
+    ContractRecord record;
+    record[ContractField::Company] = u"\"Zitat\" AG"_s;
+    record[ContractField::ContractType] = u"Strom; Öko"_s;
+    record[ContractField::YearlyCost] = u"12;50"_s;
+    ContractRecord plain;
+    plain[ContractField::ContractType] = u"Strom; Öko"_s;
+    plain[ContractField::YearlyCost] = u"100"_s;
+    const CostOverview overview =
+        CostOverview::of(LineStore::fromLines({record.toLine(), plain.toLine()}));
+    ASSERT_EQ(overview.types.size(), 1);
+    EXPECT_EQ(overview.types[0].name, u"Strom; Öko"_s);
+    EXPECT_EQ(overview.types[0].count, 2);
+    EXPECT_EQ(overview.types[0].perYear, 10000);
+    ASSERT_EQ(overview.unreadable.size(), 1);
+    EXPECT_EQ(overview.unreadable[0].company, u"\"Zitat\" AG"_s);
+    EXPECT_EQ(overview.unreadable[0].text, u"12;50"_s);
 }
 
 TEST(CostOverview, SumsPassThirtyTwoAndSixtyFourBits) {

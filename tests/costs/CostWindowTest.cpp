@@ -34,10 +34,11 @@ class CostWindowTest : public MainWindowFixture {
     }
 
     // company;street;mail;start;cancel;type;…;notice;cost, in Windows-1252 as the file is
-    static constexpr const char* kContracts = "Stadtwerke;;s@x.de;;;Strom;;;;;;;;480,00;;;;\r\n"
-                                              "Gaswerk;;g@x.de;;;Gas;;;;;;;;1.200;;;;\r\n"
-                                              "\xd6kostrom;;o@x.de;;;Strom;;;;;;;;auf Anfrage;;;;\r\n"
-                                              "Handy AG;;h@x.de;;;;;;;;;;;9,99;;;;\r\n";
+    static constexpr const char* kContracts =
+        "Stadtwerke;;s@x.de;;;Strom;;;;;;;;480,00;;;;\r\n"
+        "Gaswerk;;g@x.de;;;Gas;;;;;;;;1.200;;;;\r\n"
+        "\xd6kostrom;;o@x.de;;;Strom;;;;;;;;auf Anfrage;;;;\r\n"
+        "Handy AG;;h@x.de;;;;;;;;;;;9,99;;;;\r\n";
 };
 
 TEST_F(CostWindowTest, TableChartAndUnreadableListShowTheSameFigures) {
@@ -46,13 +47,12 @@ TEST_F(CostWindowTest, TableChartAndUnreadableListShowTheSameFigures) {
     open();
     ASSERT_TRUE(costs().isVisible());
     EXPECT_EQ(costs().windowTitle(), u"Kostenübersicht"_s);
-    EXPECT_EQ(costs().typeModel().rows(),
-              QVector<QStringList>({{u"Gas"_s, u"1"_s, u"1.200,00"_s, u"100,00"_s, u"71,0 %"_s},
-                                    {u"Strom"_s, u"2"_s, u"480,00"_s, u"40,00"_s, u"28,4 %"_s},
-                                    {u"(ohne Vertragsart)"_s, u"1"_s, u"9,99"_s, u"0,83"_s,
-                                     u"0,6 %"_s},
-                                    {u"Summe"_s, u"4"_s, u"1.689,99"_s, u"140,83"_s,
-                                     u"100,0 %"_s}}));
+    EXPECT_EQ(
+        costs().typeModel().rows(),
+        QVector<QStringList>({{u"Gas"_s, u"1"_s, u"1.200,00"_s, u"100,00"_s, u"71,0 %"_s},
+                              {u"Strom"_s, u"2"_s, u"480,00"_s, u"40,00"_s, u"28,4 %"_s},
+                              {u"(ohne Vertragsart)"_s, u"1"_s, u"9,99"_s, u"0,83"_s, u"0,6 %"_s},
+                              {u"Summe"_s, u"4"_s, u"1.689,99"_s, u"140,83"_s, u"100,0 %"_s}}));
     // The chart follows the table: same types, same order, same amounts.
     QStringList labels;
     QStringList amounts;
@@ -96,8 +96,7 @@ TEST_F(CostWindowTest, PdfHoldsTheTableAndTheContractsWithoutAmount) {
     const QString text = pdfText(pdf);
     for (const QString& expected :
          {u"Kostenübersicht"_s, u"Vertragsart"_s, u"pro Jahr €"_s, u"Gas"_s, u"1.200,00"_s,
-          u"Summe"_s, u"1.689,99"_s, u"Ohne lesbaren Betrag:"_s, u"Ökostrom"_s,
-          u"auf Anfrage"_s})
+          u"Summe"_s, u"1.689,99"_s, u"Ohne lesbaren Betrag:"_s, u"Ökostrom"_s, u"auf Anfrage"_s})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n"
                                              << text.toStdString();
     ASSERT_EQ(desktop.opened.size(), 1);

@@ -1,0 +1,83 @@
+// The cost overview at scale: its table (the sums by type, the unreadable list and the window's
+// models and chart) for 100,000 contracts, against filling the contract list window with the
+// same contracts. Both windows are real and shown (offscreen).
+
+#include "common/Clock.h"
+#include "costs/CostWindow.h"
+#include "info/HelpOnDemand.h"
+#include "lists/ContractListWindow.h"
+#include "lists/ContractRows.h"
+#include "platform/QtDesktop.h"
+#include "platform/QtDialogs.h"
+#include "platform/SyntheticInput.h"
+#include "widgets/SearchPrompt.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QDate kToday(2026, 12, 15);
+
+// Contracts of 37 types; one in fifty carries a cost that cannot be read.
+LineStore contracts(int count) {
+    QStringList lines;
+    lines.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const QString cost = i % 50 == 0 ? u"auf Anfrage"_s : u"%1,%2"_s.arg(i % 2000).arg(i % 100);
+        lines.append(
+            u"Anbieter %1 GmbH;Straße 1;k@example.de;01.01.2020;24.11.2026;Vertragsart %2;"
+            "DE;www.example.de;12345;Stadt;0123;;90;%3;K-%1;31.12.2026;;Zusatzinfo"_s.arg(i)
+                .arg(i % 37)
+                .arg(cost));
+    }
+    return LineStore::fromLines(lines);
+}
+
+struct Windows {
+    QtDialogs dialogs;
+    QtDesktop desktop;
+    SystemClock clock;
+    HelpOnDemand help;
+    std::unique_ptr<SyntheticInput> input = createSyntheticInput();
+    Seams seams{dialogs, desktop, clock, help, *input};
+    SearchPrompt prompt;
+    QTemporaryDir folder;
+};
+
+void BM_ContractListWindowFill(benchmark::State& state) {
+    Windows w;
+    const LineStore lines = contracts(int(state.range(0)));
+    ContractListWindow list(w.seams, &w.prompt);
+    for (auto _ : state) {
+        list.showRows(contractRows(lines, false, kToday), w.folder.path() + u'/');
+        QApplication::processEvents();
+    }
+}
+
+void BM_CostWindowFill(benchmark::State& state) {
+    Windows w;
+    const LineStore lines = contracts(int(state.range(0)));
+    CostWindow costs(w.seams);
+    for (auto _ : state) {
+        costs.showFor(lines, w.folder.path() + u'/');
+        QApplication::processEvents();
+    }
+}
+
+BENCHMARK(BM_ContractListWindowFill)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CostWindowFill)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
