@@ -68,6 +68,9 @@ class MainWindow : public QWidget {
     void showDueContractsAtStart();
     // "Kalender exportieren...": the cancellation dates as a calendar file the user picks.
     void exportCalendar();
+    // "Als CSV exportieren..." and "CSV importieren...": the contracts to and from a spreadsheet.
+    void exportCsv();
+    void importCsv();
     void search();
     void searchNext();
     void ComposeMail();

@@ -1,4 +1,5 @@
 #include "app/MainWindowControls.h"
+#include "model/FieldCaptions.h"
 
 #include "widgets/BarButton.h"
 #include "widgets/ClickableLabel.h"
@@ -24,29 +25,29 @@ namespace {
 struct FieldPlace {
     ContractField field;
     const char16_t* name;
-    const char16_t* caption; // empty: a clickable label stands above the field instead
+    bool captionAbove; // false: a clickable label stands above the field instead
     int left, top, width;
 };
 
 // In tab order.
 constexpr FieldPlace kFields[] = {
-    {ContractField::ContractType, u"EditProg", u"Vertragsart*", 138, 68, 300},
-    {ContractField::StartDate, u"EditStart", u"Vertragsbeginn*", 138, 109, 145},
-    {ContractField::EndDate, u"EditVEnde", u"Vertragsende", 293, 109, 145},
-    {ContractField::CancelDate, u"EditEnde", u"Kündigungstermin", 138, 149, 145},
-    {ContractField::NoticeDays, u"EditTage", u"", 293, 149, 145},
-    {ContractField::ContractNo, u"EditOwner", u"Vertrags-/Kundennummer*", 138, 189, 300},
-    {ContractField::YearlyCost, u"EditOwnerNr", u"Kosten/Jahr €", 138, 229, 145},
-    {ContractField::Company, u"EditName", u"Unternehmen*", 138, 269, 300},
-    {ContractField::Email, u"EditEmail", u"Email", 138, 309, 300},
-    {ContractField::Web, u"EditWeb", u"Web", 138, 349, 300},
-    {ContractField::Street, u"EditStrasse", u"Strasse/Hausnr.", 138, 389, 300},
-    {ContractField::PostCode, u"EditPlz", u"PLZ", 170, 429, 55},
-    {ContractField::Country, u"EditLand", u"Land", 138, 429, 30},
-    {ContractField::City, u"EditCity", u"Ort", 228, 429, 210},
-    {ContractField::Phone, u"EditTel", u"Telefon", 138, 469, 300},
-    {ContractField::Fax, u"EditFax", u"Fax", 138, 509, 300},
-    {ContractField::ExtraInfo, u"EditZStand", u"", 289, 229, 149},
+    {ContractField::ContractType, u"EditProg", true, 138, 68, 300},
+    {ContractField::StartDate, u"EditStart", true, 138, 109, 145},
+    {ContractField::EndDate, u"EditVEnde", true, 293, 109, 145},
+    {ContractField::CancelDate, u"EditEnde", true, 138, 149, 145},
+    {ContractField::NoticeDays, u"EditTage", false, 293, 149, 145},
+    {ContractField::ContractNo, u"EditOwner", true, 138, 189, 300},
+    {ContractField::YearlyCost, u"EditOwnerNr", true, 138, 229, 145},
+    {ContractField::Company, u"EditName", true, 138, 269, 300},
+    {ContractField::Email, u"EditEmail", true, 138, 309, 300},
+    {ContractField::Web, u"EditWeb", true, 138, 349, 300},
+    {ContractField::Street, u"EditStrasse", true, 138, 389, 300},
+    {ContractField::PostCode, u"EditPlz", true, 170, 429, 55},
+    {ContractField::Country, u"EditLand", true, 138, 429, 30},
+    {ContractField::City, u"EditCity", true, 228, 429, 210},
+    {ContractField::Phone, u"EditTel", true, 138, 469, 300},
+    {ContractField::Fax, u"EditFax", true, 138, 509, 300},
+    {ContractField::ExtraInfo, u"EditZStand", false, 289, 229, 149},
 };
 
 constexpr int kEditHeight = 22;
@@ -117,8 +118,8 @@ MainWindowControls::MainWindowControls(QWidget* window) {
         // Qt cuts text beyond 32,767 characters; a stored field must come back whole on saving.
         edit->setMaxLength(std::numeric_limits<int>::max());
         edit->setGeometry(place.left, place.top, place.width, kEditHeight);
-        if (*place.caption) {
-            auto* caption = new QLabel(str(place.caption), window);
+        if (place.captionAbove) {
+            auto* caption = new QLabel(fieldCaption(place.field), window);
             caption->setObjectName(str(place.name) + u"Caption"_s);
             caption->move(place.left, place.top - kCaptionOffset);
             caption->adjustSize();
@@ -138,7 +139,7 @@ MainWindowControls::MainWindowControls(QWidget* window) {
     QWidget::setTabOrder(Button1, edit(ContractField::ExtraInfo));
 
     const QString labelHint = u"Beschriftung dieses Feldes anpassen"_s;
-    LabelFrist = new ClickableLabel(u"Kündigungsfrist (Tage)*"_s, window);
+    LabelFrist = new ClickableLabel(fieldCaption(ContractField::NoticeDays), window);
     LabelFrist->setObjectName(u"LabelFrist"_s);
     LabelFrist->setToolTip(labelHint);
     LabelFrist->move(293, 130);
@@ -222,6 +223,8 @@ MainWindowControls::MainWindowControls(QWidget* window) {
     MenuErinnerungen = menuAction(MenuExtras, u"Erinnerungen..."_s, u"MenuErinnerungen"_s);
     MenuKalender = menuAction(MenuExtras, u"Kalender exportieren..."_s, u"MenuKalender"_s);
     MenuKosten = menuAction(MenuExtras, u"Kostenübersicht..."_s, u"MenuKosten"_s);
+    MenuCsvExport = menuAction(MenuExtras, u"Als CSV exportieren..."_s, u"MenuCsvExport"_s);
+    MenuCsvImport = menuAction(MenuExtras, u"CSV importieren..."_s, u"MenuCsvImport"_s);
     PopupMenu1->addSeparator();
     MenuEinstellungen = menuAction(PopupMenu1, u"Einstellungen"_s, u"MenuEinstellungen"_s);
     PopupMenu1->addSeparator();

@@ -58,6 +58,8 @@ struct MainWindowControls {
     QAction* MenuErinnerungen;
     QAction* MenuKalender;
     QAction* MenuKosten;
+    QAction* MenuCsvExport;
+    QAction* MenuCsvImport;
     QAction* MenuEinstellungen;
     QAction* MenuHilfe;
     QAction* MenuInfo;

@@ -9,6 +9,8 @@
 #include "common/SafeWrite.h"
 #include "common/TextHelpers.h"
 #include "costs/CostWindow.h"
+#include "csv/CsvExchange.h"
+#include "csv/CsvImportWindow.h"
 #include "documents/DocumentIndex.h"
 #include "documents/DocumentsWindow.h"
 #include "info/AboutWindow.h"
@@ -90,6 +92,8 @@ void MainWindow::connectTools() {
     });
     connect(m_ui.MenuKalender, &QAction::triggered, this, &MainWindow::exportCalendar);
     connect(m_ui.MenuKosten, &QAction::triggered, this, &MainWindow::showCostOverview);
+    connect(m_ui.MenuCsvExport, &QAction::triggered, this, &MainWindow::exportCsv);
+    connect(m_ui.MenuCsvImport, &QAction::triggered, this, &MainWindow::importCsv);
 }
 
 void MainWindow::pickRecord(int satzNr) {
@@ -306,4 +310,56 @@ void MainWindow::startEnergyCosts() {
     const QString program = CompanionPrograms::energyCosts(m_paths.programDir);
     if (!program.isEmpty())
         m_seams.desktop.startProgram(program, {});
+}
+
+void MainWindow::exportCsv() {
+    const QString path = m_seams.dialogs.saveFileName(
+        this, u"Als CSV exportieren"_s, QDir::homePath() + u"/kalvenor-vertraege.csv"_s,
+        u"CSV-Dateien (*.csv)"_s);
+    if (path.isEmpty())
+        return;
+    if (const FileResult written = writeFileSafely(
+            path, CsvExchange::exportContracts(m_data.lines()), FileAccess::UserChoice);
+        !written) {
+        showFileError(written);
+        return;
+    }
+    information(u"Die Verträge wurden als CSV gespeichert:\n%1"_s.arg(path));
+}
+
+void MainWindow::importCsv() {
+    if (!m_windows)
+        return;
+    const QString path = m_seams.dialogs.openFileName(
+        this, u"CSV importieren"_s, QDir::homePath(),
+        u"CSV-Dateien (*.csv *.txt);;Alle Dateien (*)"_s);
+    if (path.isEmpty())
+        return;
+    const CsvExchange::ReadFile read = CsvExchange::readFile(path);
+    if (!read.table) {
+        m_seams.dialogs.message(this, kCaption, read.error, MessageIcon::Warning);
+        return;
+    }
+    CsvExchange::Plan plan = CsvExchange::plan(*read.table, m_data.lines(), m_seams.clock.today());
+    if (!plan.error.isEmpty()) {
+        m_seams.dialogs.message(this, kCaption, plan.error, MessageIcon::Warning);
+        return;
+    }
+    if (!m_windows->csvImport()->confirm(path, plan))
+        return;
+    saveQuestion();
+    // The save may have stored the shown contract: the duplicates are looked for once more.
+    plan = CsvExchange::plan(*read.table, m_data.lines(), m_seams.clock.today());
+    if (plan.lines.isEmpty()) {
+        information(u"Es gibt keine neuen Verträge zu importieren."_s);
+        return;
+    }
+    if (const FileResult appended = m_data.append(plan.lines); !appended) {
+        showFileError(appended);
+        return;
+    }
+    showStatus();
+    contractsWritten();
+    information(plan.lines.size() == 1 ? u"1 Vertrag wurde importiert."_s
+                                       : u"%1 Verträge wurden importiert."_s.arg(plan.lines.size()));
 }

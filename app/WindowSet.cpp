@@ -10,6 +10,7 @@
 #include "common/ProgramFiles.h"
 #include "common/TextHelpers.h"
 #include "costs/CostWindow.h"
+#include "csv/CsvImportWindow.h"
 #include "documents/DocumentsWindow.h"
 #include "documents/FileInfoWindow.h"
 #include "info/AboutWindow.h"
@@ -161,4 +162,10 @@ CostWindow* WindowSet::costs() {
     m_costs = new CostWindow(m_seams, m_main);
     QObject::connect(m_costs, &CostWindow::contractPicked, m_main, &MainWindow::showContract);
     return m_costs;
+}
+
+CsvImportWindow* WindowSet::csvImport() {
+    if (!m_csvImport)
+        m_csvImport = new CsvImportWindow(m_seams, m_main);
+    return m_csvImport;
 }

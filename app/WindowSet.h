@@ -24,6 +24,7 @@ class FileInfoWindow;
 class MainWindow;
 class ReminderWindow;
 class CostWindow;
+class CsvImportWindow;
 
 // Every window besides the main window. Each is built when it is first asked for and then kept
 // for the whole run, so what it holds (search text, choices, sort) survives between openings.
@@ -52,6 +53,7 @@ class WindowSet {
     FileInfoWindow* fInfo();
     ReminderWindow* reminders();
     CostWindow* costs();
+    CsvImportWindow* csvImport();
 
     // Without building them: null until first asked for.
     ContractListWindow* appListeIfBuilt() const { return m_appListe; }
@@ -80,4 +82,5 @@ class WindowSet {
     FileInfoWindow* m_fInfo = nullptr;
     ReminderWindow* m_reminders = nullptr;
     CostWindow* m_costs = nullptr;
+    CsvImportWindow* m_csvImport = nullptr;
 };

@@ -4,7 +4,10 @@
 #include "commandline/DesktopNotification.h"
 #include "common/Clock.h"
 #include "common/SafeWrite.h"
+#include "common/InstanceLock.h"
 #include "costs/CostOverview.h"
+#include "csv/CsvExchange.h"
+#include "reminders/CalendarFile.h"
 #include "reminders/CalendarExport.h"
 #include "reminders/DueContracts.h"
 #include "reminders/ReminderNotice.h"
@@ -14,6 +17,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QLockFile>
 #include <QLibraryInfo>
 #include <QProcess>
 #include <QTranslator>
@@ -55,6 +59,15 @@ struct Options {
                              u"Listet die Kosten pro Jahr und Monat nach Vertragsart (durch "
                              "Tabulatoren getrennt), die Summe und die Verträge ohne lesbaren "
                              "Betrag."_s};
+    QCommandLineOption exportCsv{u"export-csv"_s,
+                                 u"Schreibt alle Verträge als CSV-Datei für Tabellenprogramme "
+                                 "(UTF-8, Semikolon); \"-\" schreibt sie auf die Standardausgabe."_s,
+                                 u"DATEI"_s};
+    QCommandLineOption importCsv{
+        u"import-csv"_s,
+        u"Übernimmt die Verträge einer CSV-Datei, die noch nicht vorhanden sind, und meldet, was "
+        "übernommen, übersprungen oder nicht lesbar war. Nicht, während Kalvenor läuft."_s,
+        u"DATEI"_s};
     QCommandLineOption showDue{u"show-due"_s,
                                u"Öffnet Kalvenor mit der Liste der fälligen Verträge (ein "
                                "laufendes Kalvenor zeigt sie)."_s};
@@ -73,7 +86,8 @@ struct Options {
             u"Kalvenor behält Ihre Verträge und deren Kündigungstermine im Blick.\n"
             "Ohne Option öffnet sich das Programmfenster."_s);
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        parser.addOptions({help, version, due, days, exportIcs, notify, costs, showDue});
+        parser.addOptions(
+            {help, version, due, days, exportIcs, notify, costs, exportCsv, importCsv, showDue});
         parser.addOptions(windowSystem);
     }
 };
@@ -132,22 +146,76 @@ int printDue(const ReminderData& data, const CommandLine::Request& request,
                       Reminders::dueReportLines(dueContracts(data, request, env.clock.today())));
 }
 
-int exportCalendar(const ReminderData& data, const CommandLine::Request& request,
-                   const CommandLine::Environment& env) {
-    const QByteArray calendar =
-        CalendarExport::calendarText(data.lines, {env.clock.today(), env.clock.now().toUTC(),
-                                                  data.reminders.alarmDays, data.autoExtend});
-    if (request.file == u"-"_s) {
-        env.out.write(calendar);
+
+// Writes an export into `file`, or to standard output for "-".
+int writeOut(const CommandLine::Environment& env, const QString& file, const QByteArray& bytes,
+             const QString& what) {
+    if (file == u"-"_s) {
+        env.out.write(bytes);
         return 0;
     }
-    if (const FileResult written = writeFileSafely(request.file, calendar, FileAccess::UserChoice);
-        !written) {
-        print(env.err,
-              u"Kalvenor: Die Kalenderdatei wurde nicht geschrieben. %1\n"_s.arg(written.error));
+    if (const FileResult written = writeFileSafely(file, bytes, FileAccess::UserChoice); !written) {
+        print(env.err, u"Kalvenor: %1 wurde nicht geschrieben. %2\n"_s.arg(what, written.error));
         return 1;
     }
     return 0;
+}
+
+int exportCalendar(const ReminderData& data, const CommandLine::Request& request,
+                   const CommandLine::Environment& env) {
+    return writeOut(env, request.file,
+                    CalendarExport::calendarText(data.lines,
+                                                 {env.clock.today(), env.clock.now().toUTC(),
+                                                  data.reminders.alarmDays, data.autoExtend}),
+                    u"Die Kalenderdatei"_s);
+}
+
+// The contracts of a CSV file that the contract file lacks, appended in one write while this
+// process holds the program's lock: a running program owns the file.
+int importContracts(const CommandLine::Request& request, const CommandLine::Environment& env) {
+    const auto fail = [&env](const QString& message) {
+        print(env.err, u"Kalvenor: %1\n"_s.arg(message));
+        return 1;
+    };
+    const CsvExchange::ReadFile read = CsvExchange::readFile(request.file);
+    if (!read.table)
+        return fail(u"Die CSV-Datei wird nicht importiert. %1"_s.arg(read.error));
+    const QString& dataDir = env.paths.dataDir;
+    if (const FileResult folder = ensureDataFolder(dataDir); !folder)
+        return fail(folder.error);
+    QLockFile lock(InstanceLock::lockFile(InstanceLock::folder(dataDir), InstanceLock::key()));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(0)) {
+        return fail(lock.error() == QLockFile::LockFailedError
+                        ? u"Kalvenor läuft gerade und verwaltet die Verträge. Beenden Sie das "
+                          "Programm und importieren Sie dann, oder importieren Sie im Programm "
+                          "über Extras ▸ CSV importieren..."_s
+                        : u"Die Sperrdatei von Kalvenor lässt sich nicht anlegen."_s);
+    }
+    ProgramData program(env.paths);
+    ContractData& contracts = program.contracts();
+    if (QFileInfo::exists(contracts.filePath())) {
+        if (const ContractData::LoadResult loaded = contracts.load(); !loaded.result)
+            return fail(loaded.result.error);
+    }
+    const CsvExchange::Plan plan =
+        CsvExchange::plan(*read.table, contracts.lines(), env.clock.today());
+    if (!plan.error.isEmpty())
+        return fail(plan.error);
+    if (!plan.lines.isEmpty()) {
+        if (const FileResult written = contracts.append(plan.lines); !written)
+            return fail(written.error);
+        // The calendar file follows every change of the contracts, when the user keeps one.
+        program.settings().read();
+        program.extras().read();
+        if (const FileResult calendar = CalendarFile::update(
+                env.paths, contracts.lines(), ReminderSettings::read(program.extras()),
+                program.settings().autoExtend(), env.clock.now());
+            !calendar)
+            print(env.err, u"Kalvenor: Die Kalenderdatei wurde nicht aktualisiert. %1\n"_s.arg(
+                               calendar.error));
+    }
+    return printLines(env, plan.summary());
 }
 
 int notifyDesktop(const ReminderData& data, const CommandLine::Request& request,
@@ -229,12 +297,15 @@ Parsed parse(const QStringList& arguments) {
     take(options.exportIcs, Action::ExportIcs);
     take(options.notify, Action::Notify);
     take(options.costs, Action::Costs);
+    take(options.exportCsv, Action::ExportCsv);
+    take(options.importCsv, Action::ImportCsv);
     take(options.showDue, Action::ShowDue);
     take(options.version, Action::Version);
     take(options.help, Action::Help);
     if (actions > 1 && request.action != Action::Help)
         return {std::nullopt, u"Bitte nur eine dieser Optionen angeben: --due, --export-ics, "
-                              "--notify, --costs, --show-due, --version."_s};
+                              "--notify, --costs, --export-csv, --import-csv, --show-due, "
+                              "--version."_s};
 
     if (parser.isSet(options.days)) {
         bool ok = false;
@@ -249,10 +320,15 @@ Parsed parse(const QStringList& arguments) {
             return {std::nullopt, u"--days gilt nur mit --due oder --notify."_s};
         request.days = days;
     }
-    if (request.action == Action::ExportIcs) {
-        request.file = parser.value(options.exportIcs);
+    for (const auto& [option, action] :
+         {std::pair{&options.exportIcs, Action::ExportIcs},
+          std::pair{&options.exportCsv, Action::ExportCsv},
+          std::pair{&options.importCsv, Action::ImportCsv}}) {
+        if (request.action != action)
+            continue;
+        request.file = parser.value(*option);
         if (request.file.isEmpty())
-            return {std::nullopt, u"--export-ics erwartet einen Dateinamen oder \"-\"."_s};
+            return {std::nullopt, u"--%1 erwartet einen Dateinamen."_s.arg(option->names().first())};
     }
     return {request, QString()};
 }
@@ -288,7 +364,10 @@ int run(const Request& request, const Environment& env) {
     case Action::ExportIcs:
     case Action::Notify:
     case Action::Costs:
+    case Action::ExportCsv:
         break;
+    case Action::ImportCsv:
+        return importContracts(request, env);
     }
     const std::optional<ReminderData> data = readData(env.paths, env.err);
     if (!data)
@@ -299,6 +378,9 @@ int run(const Request& request, const Environment& env) {
         return exportCalendar(*data, request, env);
     if (request.action == Action::Costs)
         return printLines(env, CostOverview::of(data->lines).reportLines());
+    if (request.action == Action::ExportCsv)
+        return writeOut(env, request.file, CsvExchange::exportContracts(data->lines),
+                        u"Die CSV-Datei"_s);
     return notifyDesktop(*data, request, env);
 }
 

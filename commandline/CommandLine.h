@@ -12,16 +12,28 @@ class QIODevice;
 class QTranslator;
 
 // The program's command line. Every option but --show-due runs without a window: it reads the
-// data folder as it is on disk, never creates it, never writes the contract file and prints
-// nothing from the settings or the web logins.
+// data folder as it is on disk and prints nothing from the settings or the web logins. Only
+// --import-csv writes the contract file, holding the program's single-instance lock meanwhile;
+// every other option neither creates the data folder nor changes a file in it.
 namespace CommandLine {
 
-enum class Action { Window, ShowDue, Help, Version, Due, ExportIcs, Notify, Costs };
+enum class Action {
+    Window,
+    ShowDue,
+    Help,
+    Version,
+    Due,
+    ExportIcs,
+    Notify,
+    Costs,
+    ExportCsv,
+    ImportCsv
+};
 
 struct Request {
     Action action = Action::Window;
     std::optional<int> days; // --days N, with --due and --notify
-    QString file;            // --export-ics FILE; "-" is standard output
+    QString file; // --export-ics, --export-csv, --import-csv FILE; "-" is standard output
 };
 
 struct Parsed {

@@ -39,6 +39,13 @@ FileResult ContractData::store(const QString& line) {
     return result;
 }
 
+FileResult ContractData::append(const QStringList& lines) {
+    const LineStore before = m_lines;
+    for (const QString& line : lines)
+        m_lines.append(line);
+    return writeOrRollBack(before);
+}
+
 FileResult ContractData::remove(int index) {
     const LineStore before = m_lines;
     if (index >= 0 && index < count())

@@ -41,6 +41,9 @@ class ContractData {
     // Appends the line (new record or empty list) or replaces the current line, then writes the
     // file. On success the current index points at the stored line and both flags are false.
     FileResult store(const QString& line);
+    // Appends the lines behind the last one and writes the file once; the shown contract and
+    // the flags stay as they are.
+    FileResult append(const QStringList& lines);
     // Removes line `index` when it exists and writes the file, also when nothing was removed.
     FileResult remove(int index);
 

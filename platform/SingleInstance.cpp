@@ -1,13 +1,12 @@
 #include "platform/SingleInstance.h"
 
-#include <QCryptographicHash>
+#include "common/InstanceLock.h"
+
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QThread>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -20,7 +19,7 @@ constexpr qsizetype kMaxSocketPath = 107;
 } // namespace
 
 SingleInstance::SingleInstance(QString key, const QString& folder, QObject* parent)
-    : QObject(parent), m_key(std::move(key)), m_lock(QDir(folder).filePath(m_key + u".lock"_s)) {
+    : QObject(parent), m_key(std::move(key)), m_lock(InstanceLock::lockFile(folder, m_key)) {
     // A lock older than this is taken over only when its process is gone.
     m_lock.setStaleLockTime(0);
     m_socketName = QDir(folder).filePath(m_key);
@@ -31,12 +30,7 @@ SingleInstance::SingleInstance(QString key, const QString& folder, QObject* pare
 }
 
 QString SingleInstance::guardFolder(const QString& dataDir) {
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    struct stat info {};
-    if (!runtime.isEmpty() && ::stat(runtime.constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
-        info.st_uid == ::getuid() && (info.st_mode & 07777) == 0700)
-        return QFile::decodeName(runtime);
-    return dataDir;
+    return InstanceLock::folder(dataDir);
 }
 
 SingleInstance::~SingleInstance() {
@@ -44,11 +38,7 @@ SingleInstance::~SingleInstance() {
 }
 
 QString SingleInstance::defaultKey() {
-    const QByteArray identity =
-        QByteArray::number(::getuid()) + '|' +
-        QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
-    const QByteArray hash = QCryptographicHash::hash(identity, QCryptographicHash::Sha256).toHex();
-    return u"kalvenor-"_s + QString::fromLatin1(hash.left(16));
+    return InstanceLock::key();
 }
 
 bool SingleInstance::claim() {

@@ -7,6 +7,8 @@
 #include "TestPaths.h"
 
 #include <QBuffer>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -43,6 +45,10 @@ TEST(CommandLineParse, ReadsEachOptionAndRefusesWhatMakesNoSense) {
         {{u"--export-ics"_s, u"-"_s}, Action::ExportIcs, {}, u"-"_s},
         {{u"--show-due"_s}, Action::ShowDue, {}, {}},
         {{u"--costs"_s}, Action::Costs, {}, {}},
+        {{u"--export-csv"_s, u"-"_s}, Action::ExportCsv, {}, u"-"_s},
+        {{u"--import-csv"_s, u"liste.csv"_s}, Action::ImportCsv, {}, u"liste.csv"_s},
+        {{u"--import-csv"_s}, {}, {}, {}},
+        {{u"--import-csv"_s, u"a.csv"_s, u"--export-csv"_s, u"b.csv"_s}, {}, {}, {}},
         {{u"--costs"_s, u"--days"_s, u"3"_s}, {}, {}, {}},
         {{u"--help"_s}, Action::Help, {}, {}},
         {{u"-h"_s}, Action::Help, {}, {}},
@@ -197,12 +203,68 @@ TEST_F(CommandLineRun, CostsPrintTheTableByTypeTheSumAndTheContractsWithoutAmoun
                           "ohne Betrag\tC\tauf Anfrage\n"_s);
 }
 
+TEST_F(CommandLineRun, ImportAddsWhatIsNewOnceAndExportGivesItBack) {
+    writeContracts(kThreeContracts);
+    const QString file = folder.writeFile(u"neu.csv"_s, "Firma;Kundennummer;Ende;Kündigungsfrist\n"
+                                                        "Bald;A-1;;\n"
+                                                        "Neu GmbH;N-1;2027-06-30;30\n");
+    const Result first = run({u"--import-csv"_s, file});
+    EXPECT_EQ(first.code, 0) << first.err.toStdString();
+    EXPECT_EQ(first.out, u"Neue Verträge: 1\n"
+                         "Übersprungen, weil schon vorhanden: 1 (Zeile 2: schon vorhanden)\n"
+                         "Nicht importiert: 0\n"
+                         "Unbekannte Spalten: keine\n"_s);
+    const QByteArray after = readWholeFile(paths.contractFile());
+    EXPECT_TRUE(after.startsWith(kThreeContracts));
+    EXPECT_TRUE(after.endsWith("Neu GmbH;;;;24.05.2027;;;;;;;;30;;N-1;30.06.2027;;\r\n"));
+
+    const Result again = run({u"--import-csv"_s, file});
+    EXPECT_EQ(again.code, 0);
+    EXPECT_TRUE(again.out.startsWith(u"Neue Verträge: 0\n"_s));
+    EXPECT_EQ(readWholeFile(paths.contractFile()), after);
+
+    const Result exported = run({u"--export-csv"_s, u"-"_s});
+    EXPECT_EQ(exported.code, 0);
+    EXPECT_EQ(exported.out.count(u"\r\n"_s), 5);
+    EXPECT_TRUE(exported.out.contains(u"\r\nNeu GmbH;;;;24.05.2027;"_s));
+}
+
+TEST_F(CommandLineRun, BadImportsEndWithCodeOneAndLeaveTheContractFileAsItWas) {
+    writeContracts(kThreeContracts);
+    const QString big = folder.path(u"gross.csv"_s);
+    {
+        QFile file(big);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(50 * 1024 * 1024));
+    }
+    const QString files[] = {
+        folder.writeFile(u"leer.csv"_s, ""),
+        folder.writeFile(u"kopf.csv"_s, "Unternehmen;Email\r\n"),
+        folder.writeFile(u"bild.png"_s, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)),
+        folder.writeFile(u"offen.csv"_s, "Unternehmen\r\n\"nie geschlossen\r\n"),
+        folder.writeFile(u"null.csv"_s, QByteArray("Unternehmen\r\nA\0\r\n", 16)),
+        folder.writeFile(u"ohne.csv"_s, "Name;Nummer\r\nA;1\r\n"),
+        big,
+        folder.path(),
+    };
+    for (const QString& file : files) {
+        const Result result = run({u"--import-csv"_s, file});
+        EXPECT_EQ(result.code, 1) << file.toStdString();
+        EXPECT_TRUE(result.out.isEmpty());
+        EXPECT_TRUE(result.err.startsWith(u"Kalvenor: Die CSV-Datei wird nicht importiert. "_s) ||
+                    result.err.startsWith(u"Kalvenor: Die Datei hat keine Spalte"_s))
+            << result.err.toStdString();
+        EXPECT_EQ(readWholeFile(paths.contractFile()), kThreeContracts) << file.toStdString();
+    }
+}
+
 TEST_F(CommandLineRun, PrintsNothingFromTheSettingsOrTheWebLogins) {
     writeContracts(kThreeContracts);
     writeSettings(false);
     writeWholeFile(paths.webLoginFile(), "www.bank.de;WebGeheimnis;Nutzer\r\n");
-    for (const QStringList& arguments : {QStringList{u"--due"_s}, QStringList{u"--costs"_s},
-                                         QStringList{u"--export-ics"_s, u"-"_s}}) {
+    for (const QStringList& arguments :
+         {QStringList{u"--due"_s}, QStringList{u"--costs"_s},
+          QStringList{u"--export-ics"_s, u"-"_s}, QStringList{u"--export-csv"_s, u"-"_s}}) {
         const Result result = run(arguments);
         EXPECT_EQ(result.code, 0);
         for (const QString& secret : {u"geheim"_s, u"Geheim"_s, u"Host"_s, u"User"_s}) {
@@ -313,6 +375,34 @@ TEST_F(CommandLineProcess, UsageErrorsEndWithCodeOneAndAGermanMessage) {
         EXPECT_TRUE(result.err.contains(c.message)) << result.err.toStdString();
         EXPECT_TRUE(result.err.contains(u"kalvenor --help"_s));
     }
+}
+
+// The running program owns the contract file: an import waits until it has ended.
+TEST_F(CommandLineProcess, ImportIsRefusedWhileTheProgramRuns) {
+    QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString file = home.writeFile(u"neu.csv"_s, "Firma\nNeu GmbH\n");
+    QProcessEnvironment env = programEnvironment(home);
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    QProcess window;
+    window.setProcessEnvironment(env);
+    window.start(QString::fromUtf8(KALVENOR_EXECUTABLE), {});
+    ASSERT_TRUE(window.waitForStarted(10000));
+    const QDeadlineTimer deadline(20000);
+    while (QDir(home.path()).entryList({u"kalvenor-*.lock"_s}, QDir::Files).isEmpty() &&
+           !deadline.hasExpired())
+        QThread::msleep(50);
+
+    const Result refused = run({u"--import-csv"_s, file});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.err.startsWith(u"Kalvenor: Kalvenor läuft gerade"_s))
+        << refused.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(home.path(u"share/kalvenordata/kalvenor.csv"_s)));
+
+    window.kill();
+    window.waitForFinished(5000);
+    const Result imported = run({u"--import-csv"_s, file});
+    EXPECT_EQ(imported.code, 0) << imported.err.toStdString();
+    EXPECT_TRUE(imported.out.startsWith(u"Neue Verträge: 1"_s));
 }
 
 TEST_F(CommandLineProcess, DueOnAFreshHomeMakesNoDataFolder) {

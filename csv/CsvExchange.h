@@ -1,0 +1,54 @@
+#pragma once
+
+#include "common/FileResult.h"
+#include "common/LineStore.h"
+#include "csv/CsvText.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The contracts in and out of spreadsheets.
+namespace CsvExchange {
+
+// UTF-8 with a byte-order mark, ';', CR LF; a header of the main window's captions in the
+// order of the contract file, then one row per contract with every field as stored.
+QByteArray exportContracts(const LineStore& lines);
+
+// A file to import, read whole; refused when it is no regular file, larger than kMaxBytes,
+// empty, or no text.
+constexpr qint64 kMaxBytes = 32 * 1024 * 1024;
+struct ReadFile {
+    std::optional<CsvText::Table> table;
+    QString error; // German
+};
+ReadFile readFile(const QString& path);
+ReadFile readBytes(const QByteArray& bytes);
+
+// What an import would do, shown before anything is written.
+struct Plan {
+    struct Row {
+        int line = 0; // where the row starts in the file
+        QString company;
+        QString contractNo;
+        QString type;
+        QString reason; // why it is skipped or not imported
+    };
+    QString error; // German: nothing can be imported (no company column, no rows)
+    QList<Row> added;
+    QStringList lines; // the contract lines of the added rows, as the file stores them
+    QList<Row> duplicates;
+    QList<Row> problems;
+    QStringList unknownColumns;
+
+    // One line per kind: added, skipped as duplicates, not imported, unknown columns.
+    QStringList summary() const;
+};
+
+// Maps the columns by their header names, turns each row into a contract, and leaves out what
+// the contract file or an earlier row already has (same trimmed company and contract number).
+Plan plan(const CsvText::Table& table, const LineStore& existing, QDate today);
+
+} // namespace CsvExchange

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Spreadsheet files (CSV) as the program writes and reads them.
+namespace CsvText {
+
+// One record: fields joined by `delimiter`, a field holding the delimiter, '"', CR or LF quoted
+// with its quotes doubled (RFC 4180), ended by CR LF.
+QByteArray row(const QStringList& fields, QChar delimiter = u';');
+
+// A file's bytes as text: UTF-16 with its byte-order mark, UTF-8 with or without one (a file
+// that is valid UTF-8 is read as UTF-8), otherwise Windows-1252. None for UTF-16 that breaks off.
+std::optional<QString> decode(const QByteArray& bytes);
+
+// The delimiter of a file: the most frequent of ';', ',' and tab outside quotes in its first
+// record; ties go to ';'.
+QChar delimiterOf(QStringView text);
+
+struct Record {
+    int line = 0; // the line of the file it starts on, from 1
+    QStringList fields;
+};
+struct Table {
+    QList<Record> records; // the header first; empty lines are left out
+};
+struct Parsed {
+    std::optional<Table> table;
+    QString error; // German, when there is no table
+};
+// Cuts text into records: quoted fields with doubled quotes inside; a line break inside quotes
+// (CR LF, CR or LF) becomes one blank, as a contract is one line. A quote never closed, and a
+// NUL character, are errors.
+Parsed parse(QStringView text, QChar delimiter);
+
+} // namespace CsvText

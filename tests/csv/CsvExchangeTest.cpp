@@ -1,0 +1,246 @@
+#include "csv/CsvExchange.h"
+
+#include "model/ContractRecord.h"
+#include "support/TempFolder.h"
+
+#include "TestPaths.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using CsvExchange::Plan;
+
+namespace {
+
+const QDate kToday(2026, 12, 15);
+
+QString lineOf(std::initializer_list<std::pair<ContractField, QString>> values) {
+    ContractRecord record;
+    for (const auto& [field, value] : values)
+        record[field] = value;
+    return record.toLine();
+}
+
+Plan planOf(const QByteArray& bytes, const LineStore& existing = {}) {
+    const CsvExchange::ReadFile read = CsvExchange::readBytes(bytes);
+    EXPECT_TRUE(read.table) << read.error.toStdString();
+    return read.table ? CsvExchange::plan(*read.table, existing, kToday) : Plan();
+}
+
+QStringList companies(const QList<Plan::Row>& rows) {
+    QStringList names;
+    for (const Plan::Row& row : rows)
+        names.append(row.company + u" | "_s + row.reason);
+    return names;
+}
+
+TEST(CsvExport, WritesUtf8WithMarkSemicolonsAndTheMainWindowsCaptions) {
+    const QByteArray bytes = CsvExchange::exportContracts(
+        LineStore::fromLines({lineOf({{ContractField::Company, u"A"_s},
+                                      {ContractField::YearlyCost, u"1.234,56"_s},
+                                      {ContractField::ExtraInfo, u"Zähler 4711"_s},
+                                      {ContractField::ExtraLabel, u"Zählerstand"_s}})}));
+    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(u"\r\n"_s);
+    ASSERT_EQ(lines.size(), 3); // header, one contract, and the end after the last CR LF
+    EXPECT_EQ(lines[0], u"Unternehmen*;Strasse/Hausnr.;Email;Vertragsbeginn*;Kündigungstermin;"
+                        "Vertragsart*;Land;Web;PLZ;Ort;Telefon;Fax;Kündigungsfrist (Tage)*;"
+                        "Kosten/Jahr €;Vertrags-/Kundennummer*;Vertragsende;Zusatzinfo;"
+                        "Beschriftung Zusatzinfo"_s);
+    EXPECT_EQ(lines[1], u"A;;;;;;;;;;;;;1.234,56;;;Zähler 4711;Zählerstand"_s);
+    EXPECT_TRUE(lines[2].isEmpty());
+}
+
+// Whatever a contract holds comes back from its own export unchanged.
+TEST(CsvExport, RoundTripKeepsHostileValues) {
+    const QStringList original{
+        lineOf({{ContractField::Company, u"Müller; Söhne"_s},
+                {ContractField::ContractNo, u"\"1\""_s},
+                {ContractField::Street, u"\"Am Tor\" 5"_s},
+                {ContractField::Email, u"a@b.de"_s}}),
+        lineOf({{ContractField::Company, u"Zeilen"_s},
+                {ContractField::ExtraInfo, u"erste\nzweite\r\ndritte"_s},
+                {ContractField::ContractType, u"Tab\there"_s}}),
+        lineOf({{ContractField::Company, u"Ωmega € 😀"_s},
+                {ContractField::City, u"İstanbul"_s},
+                {ContractField::ExtraLabel, u" Beschriftung mit Leerzeichen "_s}}),
+        lineOf({{ContractField::Company, u"Leer"_s}}),
+    };
+    const Plan plan = planOf(CsvExchange::exportContracts(LineStore::fromLines(original)));
+    EXPECT_EQ(plan.lines, original);
+    EXPECT_TRUE(plan.problems.isEmpty());
+    EXPECT_TRUE(plan.unknownColumns.isEmpty());
+}
+
+// Files as other programs write them.
+struct Fixture {
+    const char* file;
+    QStringList lines;
+    QStringList unknown;
+};
+
+class CsvFixtures : public ::testing::TestWithParam<Fixture> {};
+
+TEST_P(CsvFixtures, AreReadWithTheirEncodingDelimiterAndColumnNames) {
+    const CsvExchange::ReadFile read =
+        CsvExchange::readFile(QStringLiteral(KALVENOR_TEST_DATA "/csv/") +
+                              QString::fromLatin1(GetParam().file));
+    ASSERT_TRUE(read.table) << read.error.toStdString();
+    const Plan plan = CsvExchange::plan(*read.table, {}, kToday);
+    EXPECT_EQ(plan.lines, GetParam().lines);
+    EXPECT_EQ(plan.unknownColumns, GetParam().unknown);
+    EXPECT_TRUE(plan.problems.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CsvFixtures,
+    ::testing::Values(
+        // LibreOffice Calc: UTF-8 without mark, ';', LF, ISO and German dates, a quoted line
+        // break; the cancellation date is calculated from end and notice period.
+        Fixture{"calc-semikolon.csv",
+                {lineOf({{ContractField::Company, u"Stadtwerke Nord"_s},
+                         {ContractField::ContractType, u"Strom"_s},
+                         {ContractField::ContractNo, u"SN-100"_s},
+                         {ContractField::StartDate, u"01.01.2026"_s},
+                         {ContractField::EndDate, u"31.12.2026"_s},
+                         {ContractField::NoticeDays, u"30"_s},
+                         {ContractField::CancelDate, u"24.11.2026"_s},
+                         {ContractField::YearlyCost, u"480,00"_s},
+                         {ContractField::Email, u"kundenservice@sw-nord.de"_s}}),
+                 lineOf({{ContractField::Company, u"Versicherung \"Sicher\" AG"_s},
+                         {ContractField::ContractType, u"Haftpflicht"_s},
+                         {ContractField::ContractNo, u"H-7"_s},
+                         {ContractField::StartDate, u"01.04.2026"_s},
+                         {ContractField::EndDate, u"31.03.2027"_s},
+                         {ContractField::NoticeDays, u"90"_s},
+                         {ContractField::CancelDate, u"24.12.2026"_s},
+                         {ContractField::YearlyCost, u"59,90"_s}}),
+                 lineOf({{ContractField::Company, u"Fitness am Markt"_s},
+                         {ContractField::ContractType, u"Sport"_s},
+                         {ContractField::StartDate, u"01.02.2026"_s},
+                         {ContractField::EndDate, u"31.01.2027"_s},
+                         {ContractField::Email, u"info@fit.de"_s}})},
+                {u"Notiz"_s}},
+        // Another tool: Windows-1252, ',', CR LF, quoted commas, a cancellation date of its own.
+        Fixture{"tool-komma-1252.csv",
+                {lineOf({{ContractField::Company, u"Müller, Gas & Wasser"_s},
+                         {ContractField::ContractNo, u"MGW-1"_s},
+                         {ContractField::ContractType, u"Gas"_s},
+                         {ContractField::YearlyCost, u"1.234,56"_s},
+                         {ContractField::CancelDate, u"15.01.2027"_s},
+                         {ContractField::Street, u"Hauptstraße 5"_s},
+                         {ContractField::PostCode, u"12345"_s},
+                         {ContractField::City, u"Köln"_s},
+                         {ContractField::Phone, u"0221 123"_s}}),
+                 lineOf({{ContractField::Company, u"Telefónica"_s},
+                         {ContractField::ContractNo, u"T-42"_s},
+                         {ContractField::ContractType, u"Handy"_s},
+                         {ContractField::YearlyCost, u"239,88"_s}})},
+                {}},
+        // A spreadsheet's "Unicode text": UTF-16 with mark, tabs, the captions with their '*'.
+        Fixture{"excel-unicode.txt",
+                {lineOf({{ContractField::Company, u"Ökostrom Süd"_s},
+                         {ContractField::ContractNo, u"Ö-1"_s},
+                         {ContractField::YearlyCost, u"99 €"_s},
+                         {ContractField::EndDate, u"30.06.2027"_s},
+                         {ContractField::NoticeDays, u"60"_s},
+                         {ContractField::CancelDate, u"24.04.2027"_s}})},
+                {}}),
+    [](const ::testing::TestParamInfo<Fixture>& info) {
+        return QString::fromLatin1(info.param.file).section(u'.', 0, 0).remove(u'-').toStdString();
+    });
+
+TEST(CsvImport, LeavesOutWhatIsThereOrComesTwiceAndSaysWhyRowsCannotBeRead) {
+    const LineStore existing = LineStore::fromLines(
+        {lineOf({{ContractField::Company, u"Stadtwerke"_s}, {ContractField::ContractNo, u"1"_s}})});
+    const Plan plan = planOf("Unternehmen;Vertragsnummer;Email;Ort\r\n"
+                             " Stadtwerke ; 1 ;;\r\n"      // there already, once trimmed
+                             "stadtwerke;1;;\r\n"         // other case: another company
+                             "Gaswerk;2;;Berlin\r\n"
+                             "Gaswerk;2;g@x.de;\r\n"      // the same pair again
+                             "Gaswerk;3\r\n"              // short: padded
+                             ";4;x@y.de;\r\n"             // no company
+                             "Bank;5;;;zu viel\r\n",      // more cells than columns
+                             existing);
+    EXPECT_EQ(companies(plan.added), QStringList({u"stadtwerke | "_s, u"Gaswerk | "_s,
+                                                  u"Gaswerk | "_s}));
+    EXPECT_EQ(companies(plan.duplicates),
+              QStringList({u"Stadtwerke | schon vorhanden"_s,
+                           u"Gaswerk | doppelt in der Datei"_s}));
+    EXPECT_EQ(companies(plan.problems), QStringList({u" | kein Unternehmen"_s,
+                                                     u"Bank | mehr Zellen (5) als Spalten (4)"_s}));
+    EXPECT_EQ(plan.problems[1].line, 8);
+    EXPECT_EQ(plan.summary(),
+              QStringList({u"Neue Verträge: 3"_s,
+                           u"Übersprungen, weil schon vorhanden: 2 (Zeile 2: schon vorhanden; "
+                           "Zeile 5: doppelt in der Datei)"_s,
+                           u"Nicht importiert: 2 (Zeile 7: kein Unternehmen; Zeile 8: mehr Zellen "
+                           "(5) als Spalten (4))"_s,
+                           u"Unbekannte Spalten: keine"_s}));
+}
+
+TEST(CsvImport, CancellationDateIsKeptWhenGivenAndCalculatedOnlyWhenItCanBe) {
+    const Plan plan = planOf("Firma;Ende;Kündigungsfrist;Kündigungstermin\n"
+                             "Gegeben;31.03.2027;90;01.01.2027\n"
+                             "Leer;31.03.2027;90;\n"
+                             "Ohne Frist;31.03.2027;;\n"
+                             "Frist unlesbar;31.03.2027;drei Monate;\n"
+                             "ISO;2027-03-31;90;2026-13-01\n");
+    QStringList dates;
+    for (const QString& line : plan.lines)
+        dates.append(ContractRecord::fromLine(line)[ContractField::CancelDate]);
+    EXPECT_EQ(dates, QStringList({u"01.01.2027"_s, u"24.12.2026"_s, QString(), QString(),
+                                  u"2026-13-01"_s})); // no such date: kept as it stands
+}
+
+TEST(CsvImport, DelimiterIsTheMostFrequentOutsideQuotesTiesGoToSemicolon) {
+    EXPECT_EQ(CsvText::delimiterOf(u"a;b,c"_s), u';');
+    EXPECT_EQ(CsvText::delimiterOf(u"a,b,c;d"_s), u',');
+    EXPECT_EQ(CsvText::delimiterOf(u"\"a;b;c\",d,e"_s), u',');
+    EXPECT_EQ(CsvText::delimiterOf(u"a\tb\tc,d"_s), u'\t');
+    EXPECT_EQ(CsvText::delimiterOf(u"a\tb;c"_s), u';');
+    EXPECT_EQ(CsvText::delimiterOf(u"a,b;c"_s), u';');
+    EXPECT_EQ(CsvText::delimiterOf(u"Firma\nx;y;z"_s), u';');
+}
+
+TEST(CsvImport, BadInputIsRefusedWithAGermanMessage) {
+    const struct {
+        QByteArray bytes;
+        QString message;
+    } cases[] = {
+        {"", u"Die Datei ist leer."_s},
+        {"\r\n\r\n", u"Die Datei ist leer."_s},
+        {"Unternehmen;Email\r\n", u"Die Datei enthält nur eine Kopfzeile und keine Verträge."_s},
+        {"Unternehmen\r\n\"offen\r\nweiter", u"Ein Feld in Anführungszeichen ab Zeile 2 wird nicht "
+                                             "geschlossen."_s},
+        {QByteArray("Unternehmen\r\nA\0B\r\n", 16), u"Die Datei enthält Nullzeichen in Zeile 2"_s},
+        {"\xFF\xFE\x41", u"Die Datei lässt sich nicht als Text lesen."_s},
+    };
+    for (const auto& c : cases) {
+        const CsvExchange::ReadFile read = CsvExchange::readBytes(c.bytes);
+        EXPECT_FALSE(read.table) << c.bytes.toStdString();
+        EXPECT_TRUE(read.error.startsWith(c.message)) << read.error.toStdString();
+    }
+    // Binary garbage and files without a company column read, but name no company.
+    for (const QByteArray& bytes : {QByteArray("\x89PNG\r\n\x1a\n\x01\x02;\x03\n\x04\x05\n"),
+                                    QByteArray("Name;Nummer\r\nA;1\r\n")}) {
+        const CsvExchange::ReadFile read = CsvExchange::readBytes(bytes);
+        ASSERT_TRUE(read.table);
+        EXPECT_TRUE(CsvExchange::plan(*read.table, {}, kToday)
+                        .error.startsWith(u"Die Datei hat keine Spalte für das Unternehmen"_s));
+    }
+}
+
+TEST(CsvImport, FilesTooLargeOrNoFilesAreRefusedBeforeReading) {
+    const TempFolder folder;
+    const QString big = folder.path(u"gross.csv"_s);
+    QFile file(big);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(50 * 1024 * 1024)); // sparse: 50 MB without writing them
+    file.close();
+    EXPECT_TRUE(CsvExchange::readFile(big).error.contains(u"zu groß"_s));
+    EXPECT_TRUE(CsvExchange::readFile(folder.path()).error.contains(u"keine gewöhnliche Datei"_s));
+    EXPECT_TRUE(CsvExchange::readFile(folder.path(u"fehlt.csv"_s)).error.contains(u"gibt es nicht"_s));
+}
+
+} // namespace

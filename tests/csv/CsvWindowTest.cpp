@@ -1,0 +1,96 @@
+#include "csv/CsvImportWindow.h"
+
+#include "app/WindowSet.h"
+#include "lists/ContractListWindow.h"
+#include "support/MainWindowFixture.h"
+#include "support/ModalAnswer.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class CsvWindowTest : public MainWindowFixture {
+  protected:
+    static constexpr const char* kContracts = "Stadtwerke;;s@x.de;;;Strom;;;;;;;;;S-1;;;\r\n";
+    QString importFile() const {
+        return m_folder.writeFile(u"import.csv"_s, "Firma;Kundennummer;Art\n"
+                                                   "Stadtwerke;S-1;Strom\n"
+                                                   "Gaswerk;G-1;Gas\n"
+                                                   "Bank;B-1;Konto\n"
+                                                   ";X;ohne Firma\n");
+    }
+    void importThrough(std::function<void(CsvImportWindow*)> act) {
+        dialogs.fileAnswers.push_back({importFile()});
+        whenModalShown<CsvImportWindow>(std::move(act));
+        window().controls().MenuCsvImport->trigger();
+    }
+};
+
+TEST_F(CsvWindowTest, PreviewThenSaveQuestionThenOneWriteAndTheListFollows) {
+    writeContractFile(kContracts);
+    start();
+    click("ToolButton2"); // the contract list is open
+    typeInto(ContractField::Street, u"Weg 1"_s);
+    dialogs.yesNoAnswers.push_back(true); // "Änderungen speichern?"
+    importThrough([this](CsvImportWindow* preview) {
+        EXPECT_EQ(preview->windowTitle(), u"CSV importieren"_s);
+        EXPECT_EQ(preview->Tabs->tabText(0), u"Neu (2)"_s);
+        EXPECT_EQ(preview->Tabs->tabText(1), u"Schon vorhanden (1)"_s);
+        EXPECT_EQ(preview->Tabs->tabText(2), u"Nicht lesbar (1)"_s);
+        EXPECT_EQ(preview->addedModel().rows().size(), 2);
+        EXPECT_EQ(preview->problemsModel().rows()[0][4], u"kein Unternehmen"_s);
+        EXPECT_TRUE(dialogs.texts().filter(u"speichern"_s).isEmpty()); // not asked yet
+        EXPECT_EQ(contractBytes(), QByteArray(kContracts)); // nothing written before "Importieren"
+        QTest::mouseClick(preview->ButtonImport, Qt::LeftButton);
+    });
+    // The file dialog, then the save question, then the outcome.
+    EXPECT_EQ(dialogs.shown[0].caption, u"CSV importieren"_s);
+    EXPECT_EQ(dialogs.texts(), QStringList({QString(), u"Änderungen speichern?"_s,
+                                            u"2 Verträge wurden importiert."_s}));
+    EXPECT_EQ(contractBytes(), "Stadtwerke;Weg 1;s@x.de;;;Strom;;;;;;;;;S-1;;;Zusatzinfo\r\n"
+                               "Gaswerk;;;;;Gas;;;;;;;;;G-1;;;\r\n"
+                               "Bank;;;;;Konto;;;;;;;;;B-1;;;\r\n");
+    EXPECT_EQ(status(3), u"3"_s);
+    EXPECT_EQ(windows().appListe()->model().rows().size(), 3);
+}
+
+TEST_F(CsvWindowTest, CancelledPreviewWritesNothing) {
+    writeContractFile(kContracts);
+    start();
+    importThrough([](CsvImportWindow* preview) {
+        QTest::mouseClick(preview->ButtonCancel, Qt::LeftButton);
+    });
+    EXPECT_EQ(contractBytes(), QByteArray(kContracts));
+    EXPECT_EQ(dialogs.texts(), QStringList({QString()})); // the file dialog alone
+}
+
+TEST_F(CsvWindowTest, FileWithoutCompanyColumnIsRefusedBeforeThePreview) {
+    start();
+    dialogs.fileAnswers.push_back({m_folder.writeFile(u"x.csv"_s, "Name;Nummer\nA;1\n")});
+    window().controls().MenuCsvImport->trigger();
+    ASSERT_EQ(dialogs.shown.size(), 2);
+    EXPECT_TRUE(dialogs.shown[1].text.startsWith(u"Die Datei hat keine Spalte für das Unternehmen"_s));
+    EXPECT_EQ(windows().appListeIfBuilt(), nullptr);
+}
+
+TEST_F(CsvWindowTest, ExportWritesTheFileTheUserChose) {
+    writeContractFile(kContracts);
+    start();
+    const QString target = m_folder.path(u"vertraege.csv"_s);
+    dialogs.fileAnswers.push_back({target});
+    window().controls().MenuCsvExport->trigger();
+    ASSERT_EQ(dialogs.shown.size(), 2);
+    EXPECT_TRUE(dialogs.shown[0].text.endsWith(u"/kalvenor-vertraege.csv"_s));
+    EXPECT_EQ(dialogs.shown[1].text, u"Die Verträge wurden als CSV gespeichert:\n"_s + target);
+    const QByteArray csv = readWholeFile(target);
+    EXPECT_TRUE(csv.startsWith("\xEF\xBB\xBFUnternehmen*;"));
+    EXPECT_TRUE(csv.endsWith("\r\nStadtwerke;;s@x.de;;;Strom;;;;;;;;;S-1;;;\r\n"));
+}
+
+} // namespace
