@@ -330,9 +330,9 @@ void MainWindow::exportCsv() {
 void MainWindow::importCsv() {
     if (!m_windows)
         return;
-    const QString path = m_seams.dialogs.openFileName(
-        this, u"CSV importieren"_s, QDir::homePath(),
-        u"CSV-Dateien (*.csv *.txt);;Alle Dateien (*)"_s);
+    const QString path =
+        m_seams.dialogs.openFileName(this, u"CSV importieren"_s, QDir::homePath(),
+                                     u"CSV-Dateien (*.csv *.txt);;Alle Dateien (*)"_s);
     if (path.isEmpty())
         return;
     const CsvExchange::ReadFile read = CsvExchange::readFile(path);
@@ -360,6 +360,7 @@ void MainWindow::importCsv() {
     }
     showStatus();
     contractsWritten();
-    information(plan.lines.size() == 1 ? u"1 Vertrag wurde importiert."_s
-                                       : u"%1 Verträge wurden importiert."_s.arg(plan.lines.size()));
+    information(plan.lines.size() == 1
+                    ? u"1 Vertrag wurde importiert."_s
+                    : u"%1 Verträge wurden importiert."_s.arg(plan.lines.size()));
 }

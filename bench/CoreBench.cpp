@@ -2,6 +2,8 @@
 // run: loading 100,000 lines vs reading the bytes, saving vs `cp`, Encode/Decode of 64 MB vs
 // memcpy, the due list's fill and date sort vs std::sort of the dates parsed beforehand.
 
+#include "common/SafeWrite.h"
+#include "csv/CsvExchange.h"
 #include "lists/ContractRows.h"
 #include "lists/ListTableModel.h"
 #include "model/ContractData.h"
@@ -198,6 +200,58 @@ void BM_CalendarText(benchmark::State& state) {
         benchmark::DoNotOptimize(CalendarExport::calendarText(all, {kToday, now, {14, 1}, false}));
 }
 
+// Spreadsheet files of the 100,000 contracts. The export (build and write the CSV) stands beside
+// writing the contract file; the import of all of them into an empty contract file (read the
+// CSV, map and check every row, write the contract file) beside reading and writing it.
+void BM_WriteContractFile_Reference(benchmark::State& state) {
+    ContractData data(contractFile());
+    data.load();
+    const QString target = contractFile() + u".written"_s;
+    for (auto _ : state)
+        writeFileSafely(target, data.lines().encode());
+}
+
+void BM_ReadAndWriteContractFile_Reference(benchmark::State& state) {
+    const QString target = contractFile() + u".written"_s;
+    for (auto _ : state) {
+        ContractData data(contractFile());
+        data.load();
+        writeFileSafely(target, data.lines().encode());
+    }
+}
+
+QString csvFile() {
+    static const QString path = [] {
+        ContractData data(contractFile());
+        data.load();
+        const QString file = contractFile() + u".export.csv"_s;
+        writeFileSafely(file, CsvExchange::exportContracts(data.lines()));
+        return file;
+    }();
+    return path;
+}
+
+void BM_CsvExport(benchmark::State& state) {
+    ContractData data(contractFile());
+    data.load();
+    const QString target = contractFile() + u".csv"_s;
+    for (auto _ : state)
+        writeFileSafely(target, CsvExchange::exportContracts(data.lines()));
+}
+
+void BM_CsvImport(benchmark::State& state) {
+    const QString file = csvFile();
+    const QString target = contractFile() + u".imported"_s;
+    for (auto _ : state) {
+        QFile::remove(target);
+        ContractData data(target);
+        const CsvExchange::ReadFile read = CsvExchange::readFile(file);
+        const CsvExchange::Plan plan = CsvExchange::plan(*read.table, data.lines(), kToday);
+        data.append(plan.lines);
+        state.counters["added"] = double(plan.lines.size());
+    }
+}
+
 BENCHMARK(BM_ReadBytes_Reference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadBytesAndLineOffsets_Reference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadData)->Unit(benchmark::kMillisecond);
@@ -210,6 +264,10 @@ BENCHMARK(BM_StdSortOfParsedDates_Reference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DueListFillAndDateSort)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DueContracts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalendarText)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_WriteContractFile_Reference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CsvExport)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndWriteContractFile_Reference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CsvImport)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -3,12 +3,12 @@
 #include "app/ProgramData.h"
 #include "commandline/DesktopNotification.h"
 #include "common/Clock.h"
-#include "common/SafeWrite.h"
 #include "common/InstanceLock.h"
+#include "common/SafeWrite.h"
 #include "costs/CostOverview.h"
 #include "csv/CsvExchange.h"
-#include "reminders/CalendarFile.h"
 #include "reminders/CalendarExport.h"
+#include "reminders/CalendarFile.h"
 #include "reminders/DueContracts.h"
 #include "reminders/ReminderNotice.h"
 #include "reminders/ReminderSettings.h"
@@ -17,8 +17,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QIODevice>
-#include <QLockFile>
 #include <QLibraryInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QTranslator>
 
@@ -59,10 +59,11 @@ struct Options {
                              u"Listet die Kosten pro Jahr und Monat nach Vertragsart (durch "
                              "Tabulatoren getrennt), die Summe und die Verträge ohne lesbaren "
                              "Betrag."_s};
-    QCommandLineOption exportCsv{u"export-csv"_s,
-                                 u"Schreibt alle Verträge als CSV-Datei für Tabellenprogramme "
-                                 "(UTF-8, Semikolon); \"-\" schreibt sie auf die Standardausgabe."_s,
-                                 u"DATEI"_s};
+    QCommandLineOption exportCsv{
+        u"export-csv"_s,
+        u"Schreibt alle Verträge als CSV-Datei für Tabellenprogramme "
+        "(UTF-8, Semikolon); \"-\" schreibt sie auf die Standardausgabe."_s,
+        u"DATEI"_s};
     QCommandLineOption importCsv{
         u"import-csv"_s,
         u"Übernimmt die Verträge einer CSV-Datei, die noch nicht vorhanden sind, und meldet, was "
@@ -146,7 +147,6 @@ int printDue(const ReminderData& data, const CommandLine::Request& request,
                       Reminders::dueReportLines(dueContracts(data, request, env.clock.today())));
 }
 
-
 // Writes an export into `file`, or to standard output for "-".
 int writeOut(const CommandLine::Environment& env, const QString& file, const QByteArray& bytes,
              const QString& what) {
@@ -163,11 +163,11 @@ int writeOut(const CommandLine::Environment& env, const QString& file, const QBy
 
 int exportCalendar(const ReminderData& data, const CommandLine::Request& request,
                    const CommandLine::Environment& env) {
-    return writeOut(env, request.file,
-                    CalendarExport::calendarText(data.lines,
-                                                 {env.clock.today(), env.clock.now().toUTC(),
+    return writeOut(
+        env, request.file,
+        CalendarExport::calendarText(data.lines, {env.clock.today(), env.clock.now().toUTC(),
                                                   data.reminders.alarmDays, data.autoExtend}),
-                    u"Die Kalenderdatei"_s);
+        u"Die Kalenderdatei"_s);
 }
 
 // The contracts of a CSV file that the contract file lacks, appended in one write while this
@@ -320,15 +320,15 @@ Parsed parse(const QStringList& arguments) {
             return {std::nullopt, u"--days gilt nur mit --due oder --notify."_s};
         request.days = days;
     }
-    for (const auto& [option, action] :
-         {std::pair{&options.exportIcs, Action::ExportIcs},
-          std::pair{&options.exportCsv, Action::ExportCsv},
-          std::pair{&options.importCsv, Action::ImportCsv}}) {
+    for (const auto& [option, action] : {std::pair{&options.exportIcs, Action::ExportIcs},
+                                         std::pair{&options.exportCsv, Action::ExportCsv},
+                                         std::pair{&options.importCsv, Action::ImportCsv}}) {
         if (request.action != action)
             continue;
         request.file = parser.value(*option);
         if (request.file.isEmpty())
-            return {std::nullopt, u"--%1 erwartet einen Dateinamen."_s.arg(option->names().first())};
+            return {std::nullopt,
+                    u"--%1 erwartet einen Dateinamen."_s.arg(option->names().first())};
     }
     return {request, QString()};
 }

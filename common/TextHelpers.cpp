@@ -4,14 +4,18 @@
 
 using namespace Qt::StringLiterals;
 
-QString TrimText(QStringView text) {
+QStringView TrimmedView(QStringView text) {
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end && text[begin].unicode() <= 32)
         ++begin;
     while (end > begin && text[end - 1].unicode() <= 32)
         --end;
-    return text.sliced(begin, end - begin).toString();
+    return text.sliced(begin, end - begin);
+}
+
+QString TrimText(QStringView text) {
+    return TrimmedView(text).toString();
 }
 
 QString LowerAZ(QStringView text) {

@@ -8,6 +8,7 @@
 
 // Removes the characters with code 32 or below at both ends.
 QString TrimText(QStringView text);
+QStringView TrimmedView(QStringView text);
 
 // Lower-cases the letters A to Z only, as every comparison of the program does.
 QString LowerAZ(QStringView text);

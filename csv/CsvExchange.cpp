@@ -9,8 +9,11 @@
 
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
+#include <QStringEncoder>
+
+#include <algorithm>
+#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -63,19 +66,29 @@ const QHash<QString, ContractField>& knownHeaders() {
 }
 
 // "2026-12-31", as spreadsheets write dates, in the program's form; other text as it stands.
-QString programDate(const QString& text) {
-    static const QRegularExpression iso(u"^(\\d{4})-(\\d{2})-(\\d{2})$"_s);
-    const QString trimmed = TrimText(text);
-    const QRegularExpressionMatch match = iso.match(trimmed);
-    if (!match.hasMatch())
-        return text;
-    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(),
-                     match.captured(3).toInt());
-    return date.isValid() ? DateText::format(date) : text;
+std::optional<QString> programDate(QStringView text) {
+    const QStringView date = TrimmedView(text);
+    if (date.size() != 10 || date[4] != u'-' || date[7] != u'-')
+        return std::nullopt;
+    for (qsizetype i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+        if (date[i] < u'0' || date[i] > u'9')
+            return std::nullopt;
+    }
+    const QDate parsed(date.first(4).toInt(), date.sliced(5, 2).toInt(), date.sliced(8, 2).toInt());
+    if (!parsed.isValid())
+        return std::nullopt;
+    return DateText::format(parsed);
 }
 
-QString pairKey(const QString& company, const QString& contractNo) {
-    return TrimText(company) + u'\x1f' + TrimText(contractNo);
+QString pairKey(QStringView company, QStringView contractNo) {
+    const QStringView first = TrimmedView(company);
+    const QStringView second = TrimmedView(contractNo);
+    QString key;
+    key.reserve(first.size() + 1 + second.size());
+    key += first;
+    key += u'\x1f';
+    key += second;
+    return key;
 }
 
 } // namespace
@@ -86,24 +99,53 @@ QByteArray exportContracts(const LineStore& lines) {
     QStringList header;
     for (int f = 0; f < ContractRecord::FieldCount; ++f)
         header.append(fieldCaption(ContractField(f)));
-    QByteArray bytes = "\xEF\xBB\xBF" + CsvText::row(header);
-    bytes.reserve(bytes.size() + lines.count() * 200);
+    QByteArray out = "\xEF\xBB\xBF" + CsvText::row(header);
+    // The rows are encoded straight into one buffer: no copy of the whole text is made.
+    QStringEncoder utf8(QStringConverter::Utf8);
+    qsizetype used = out.size();
+    out.resize(used + lines.count() * 180);
+    const auto put = [&](QStringView text) {
+        const qsizetype needed = utf8.requiredSpace(text.size());
+        if (out.size() - used < needed)
+            out.resize(std::max(out.size() * 2, used + needed));
+        used = utf8.appendToBuffer(out.data() + used, text) - out.data();
+    };
     QStringList fields;
     for (qsizetype i = 0; i < lines.count(); ++i) {
-        const ContractRecord record = ContractRecord::fromLine(lines.line(i));
+        const QString line = lines.line(i);
+        // Without a quote, the fields hold neither ';' nor '"' (nor a line break, which a
+        // contract line cannot hold): the line is its own row, cut or filled to all fields.
+        if (!line.contains(u'"')) {
+            qsizetype semicolons = 0;
+            qsizetype end = 0;
+            for (; end < line.size(); ++end) {
+                if (line[end] == u';' && ++semicolons == ContractRecord::FieldCount)
+                    break;
+            }
+            put(QStringView(line).first(end));
+            put(QString(ContractRecord::FieldCount - 1 -
+                            std::min<qsizetype>(semicolons, ContractRecord::FieldCount - 1),
+                        u';'));
+            put(u"\r\n");
+            continue;
+        }
+        const ContractRecord record = ContractRecord::fromLine(line);
         fields = QStringList(record.fields.begin(), record.fields.end());
-        bytes += CsvText::row(fields);
+        const QByteArray row = CsvText::row(fields);
+        put(QString::fromUtf8(row));
     }
-    return bytes;
+    out.truncate(used);
+    return out;
 }
 
 ReadFile readBytes(const QByteArray& bytes) {
     if (bytes.isEmpty())
         return {std::nullopt, u"Die Datei ist leer."_s};
-    const std::optional<QString> text = CsvText::decode(bytes);
+    std::optional<QString> text = CsvText::decode(bytes);
     if (!text)
         return {std::nullopt, u"Die Datei lässt sich nicht als Text lesen."_s};
-    CsvText::Parsed parsed = CsvText::parse(*text, CsvText::delimiterOf(*text));
+    const QChar delimiter = CsvText::delimiterOf(*text);
+    CsvText::Parsed parsed = CsvText::parse(std::move(*text), delimiter);
     if (!parsed.table)
         return {std::nullopt, parsed.error};
     if (parsed.table->records.isEmpty())
@@ -133,28 +175,28 @@ ReadFile readFile(const QString& path) {
 
 Plan plan(const CsvText::Table& table, const LineStore& existing, QDate today) {
     Plan result;
-    const QStringList& header = table.records.first().fields;
-    QList<std::optional<ContractField>> columns;
-    QSet<int> mapped;
-    for (const QString& name : header) {
-        const auto known = knownHeaders().constFind(headerKey(name));
-        if (known == knownHeaders().cend() || mapped.contains(int(*known))) {
-            columns.append(std::nullopt);
-            if (!TrimText(name).isEmpty())
-                result.unknownColumns.append(known == knownHeaders().cend()
-                                                 ? name
-                                                 : u"%1 (doppelt)"_s.arg(name));
+    const QList<QStringView>& header = table.records.first().fields;
+    // The column of each field; -1 where the file has none.
+    std::array<qsizetype, ContractRecord::FieldCount> columnOf;
+    columnOf.fill(-1);
+    for (qsizetype c = 0; c < header.size(); ++c) {
+        const auto known = knownHeaders().constFind(headerKey(header[c]));
+        if (known != knownHeaders().cend() && columnOf[int(*known)] < 0) {
+            columnOf[int(*known)] = c;
             continue;
         }
-        mapped.insert(int(*known));
-        columns.append(*known);
+        if (TrimmedView(header[c]).isEmpty())
+            continue;
+        result.unknownColumns.append(known == knownHeaders().cend()
+                                         ? header[c].toString()
+                                         : u"%1 (doppelt)"_s.arg(header[c]));
     }
-    if (!mapped.contains(int(ContractField::Company))) {
-        result.error = u"Die Datei hat keine Spalte für das Unternehmen (zum Beispiel "
-                       "\"Unternehmen\", \"Firma\" oder \"Anbieter\"). Es wird nichts importiert."_s;
+    if (columnOf[int(ContractField::Company)] < 0) {
+        result.error =
+            u"Die Datei hat keine Spalte für das Unternehmen (zum Beispiel "
+            "\"Unternehmen\", \"Firma\" oder \"Anbieter\"). Es wird nichts importiert."_s;
         return result;
     }
-    const bool hasCancelDate = mapped.contains(int(ContractField::CancelDate));
 
     QSet<QString> known;
     known.reserve(existing.count() + table.records.size());
@@ -165,24 +207,31 @@ Plan plan(const CsvText::Table& table, const LineStore& existing, QDate today) {
                              fields.value(qsizetype(ContractField::ContractNo))));
     }
     QSet<QString> fromFile;
+    result.lines.reserve(table.records.size());
 
+    std::array<QStringView, ContractRecord::FieldCount> values;
+    std::array<QString, ContractRecord::FieldCount> converted; // dates in the program's form
     for (qsizetype r = 1; r < table.records.size(); ++r) {
         const CsvText::Record& source = table.records[r];
-        ContractRecord record;
-        for (qsizetype c = 0; c < columns.size() && c < source.fields.size(); ++c) {
-            if (columns[c])
-                record[*columns[c]] = source.fields[c];
+        for (int f = 0; f < ContractRecord::FieldCount; ++f) {
+            const qsizetype c = columnOf[f];
+            values[f] = c >= 0 && c < source.fields.size() ? source.fields[c] : QStringView();
         }
         for (ContractField date :
-             {ContractField::StartDate, ContractField::EndDate, ContractField::CancelDate})
-            record[date] = programDate(record[date]);
-        Plan::Row row{source.line, TrimText(record[ContractField::Company]),
-                      TrimText(record[ContractField::ContractNo]),
-                      TrimText(record[ContractField::ContractType]), QString()};
+             {ContractField::StartDate, ContractField::EndDate, ContractField::CancelDate}) {
+            if (std::optional<QString> programForm = programDate(values[int(date)])) {
+                converted[int(date)] = std::move(*programForm);
+                values[int(date)] = converted[int(date)];
+            }
+        }
+        const auto value = [&values](ContractField f) { return values[int(f)]; };
+        Plan::Row row{source.line, TrimText(value(ContractField::Company)),
+                      TrimText(value(ContractField::ContractNo)),
+                      TrimText(value(ContractField::ContractType)), QString()};
 
         if (source.fields.size() > header.size()) {
-            row.reason = u"mehr Zellen (%1) als Spalten (%2)"_s.arg(source.fields.size())
-                             .arg(header.size());
+            row.reason =
+                u"mehr Zellen (%1) als Spalten (%2)"_s.arg(source.fields.size()).arg(header.size());
             result.problems.append(row);
             continue;
         }
@@ -198,13 +247,23 @@ Plan plan(const CsvText::Table& table, const LineStore& existing, QDate today) {
             continue;
         }
         fromFile.insert(key);
-        if (!hasCancelDate || TrimText(record[ContractField::CancelDate]).isEmpty()) {
-            if (const std::optional<QDate> cancel = DeadlineRules::cancelDate(
-                    record[ContractField::NoticeDays], record[ContractField::EndDate], today))
-                record[ContractField::CancelDate] = DateText::format(*cancel);
+        if (TrimmedView(value(ContractField::CancelDate)).isEmpty()) {
+            if (const std::optional<QDate> cancel =
+                    DeadlineRules::cancelDate(value(ContractField::NoticeDays).toString(),
+                                              value(ContractField::EndDate).toString(), today)) {
+                converted[int(ContractField::CancelDate)] = DateText::format(*cancel);
+                values[int(ContractField::CancelDate)] = converted[int(ContractField::CancelDate)];
+            }
         }
-        result.lines.append(record.toLine());
-        result.added.append(row);
+        QString line;
+        line.reserve(160);
+        for (int f = 0; f < ContractRecord::FieldCount; ++f) {
+            if (f > 0)
+                line += u';';
+            ContractRecord::appendField(line, values[f], f < ContractRecord::EditFieldCount);
+        }
+        result.lines.append(std::move(line));
+        result.added.append(std::move(row));
     }
     return result;
 }
@@ -221,13 +280,12 @@ QStringList Plan::summary() const {
                      ? u"Übersprungen, weil schon vorhanden: 0"_s
                      : u"Übersprungen, weil schon vorhanden: %1 (%2)"_s.arg(duplicates.size())
                            .arg(rows(duplicates)));
-    lines.append(problems.isEmpty() ? u"Nicht importiert: 0"_s
-                                    : u"Nicht importiert: %1 (%2)"_s.arg(problems.size())
-                                          .arg(rows(problems)));
-    lines.append(unknownColumns.isEmpty()
-                     ? u"Unbekannte Spalten: keine"_s
-                     : u"Unbekannte Spalten, nicht importiert: %1"_s.arg(
-                           unknownColumns.join(u", "_s)));
+    lines.append(problems.isEmpty()
+                     ? u"Nicht importiert: 0"_s
+                     : u"Nicht importiert: %1 (%2)"_s.arg(problems.size()).arg(rows(problems)));
+    lines.append(unknownColumns.isEmpty() ? u"Unbekannte Spalten: keine"_s
+                                          : u"Unbekannte Spalten, nicht importiert: %1"_s.arg(
+                                                unknownColumns.join(u", "_s)));
     return lines;
 }
 

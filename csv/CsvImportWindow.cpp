@@ -30,7 +30,8 @@ QVector<QStringList> rowsOf(const QList<CsvExchange::Plan::Row>& rows) {
     QVector<QStringList> cells;
     cells.reserve(rows.size());
     for (const CsvExchange::Plan::Row& row : rows)
-        cells.append({QString::number(row.line), row.company, row.contractNo, row.type, row.reason});
+        cells.append(
+            {QString::number(row.line), row.company, row.contractNo, row.type, row.reason});
     return cells;
 }
 
@@ -88,15 +89,16 @@ bool CsvImportWindow::confirm(const QString& file, const CsvExchange::Plan& plan
     Tabs->setTabText(2, u"Nicht lesbar (%1)"_s.arg(plan.problems.size()));
     Tabs->setCurrentIndex(0);
 
-    QString summary = u"Aus \"%1\" kommen %2 neue Verträge hinzu."_s.arg(
-        QFileInfo(file).fileName()).arg(plan.added.size());
+    QString summary = u"Aus \"%1\" kommen %2 neue Verträge hinzu."_s.arg(QFileInfo(file).fileName())
+                          .arg(plan.added.size());
     if (!plan.duplicates.isEmpty())
-        summary += u" %1 sind schon vorhanden und werden übersprungen."_s.arg(plan.duplicates.size());
+        summary +=
+            u" %1 sind schon vorhanden und werden übersprungen."_s.arg(plan.duplicates.size());
     if (!plan.problems.isEmpty())
         summary += u" %1 Zeilen lassen sich nicht importieren."_s.arg(plan.problems.size());
     if (!plan.unknownColumns.isEmpty())
-        summary += u"\nUnbekannte Spalten, nicht importiert: %1"_s.arg(
-            plan.unknownColumns.join(u", "_s));
+        summary +=
+            u"\nUnbekannte Spalten, nicht importiert: %1"_s.arg(plan.unknownColumns.join(u", "_s));
     LabelSummary->setText(summary);
     ButtonImport->setEnabled(!plan.added.isEmpty());
     ButtonImport->setDefault(!plan.added.isEmpty());

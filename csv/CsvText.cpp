@@ -79,74 +79,99 @@ QChar delimiterOf(QStringView text) {
     return u';';
 }
 
-Parsed parse(QStringView text, QChar delimiter) {
-    Table table;
-    Record record;
-    QString field;
-    bool inQuotes = false;
-    bool fieldStarted = false; // the field has a character or opened a quote
-    int line = 1;
-    int quoteLine = 0;
-    record.line = 1;
+Parsed parse(QString source, QChar delimiter) {
+    Parsed parsed;
+    parsed.table.emplace();
+    Table& table = *parsed.table;
+    table.text = std::move(source);
+    const QStringView text = table.text;
+    const qsizetype n = text.size();
+    if (const qsizetype nul = text.indexOf(QChar(0)); nul >= 0) {
+        const int line = int(text.first(nul).count(u'\n')) + 1;
+        return {std::nullopt, u"Die Datei enthält Nullzeichen in Zeile %1: Sie ist keine "
+                              "Textdatei."_s.arg(line)};
+    }
 
-    const auto endField = [&] {
-        record.fields.append(field);
-        field.clear();
-        fieldStarted = false;
+    Record record;
+    record.line = 1;
+    qsizetype width = 20; // fields a record has: the header's count once it is known
+    record.fields.reserve(width);
+    int line = 1;
+    qsizetype i = 0;
+    const auto lineBreakAt = [&](qsizetype at) { return text[at] == u'\r' || text[at] == u'\n'; };
+    // Past a line break at `at`: CR LF counts as one.
+    const auto skipLineBreak = [&](qsizetype at) {
+        ++line;
+        return text[at] == u'\r' && at + 1 < n && text[at + 1] == u'\n' ? at + 2 : at + 1;
     };
     const auto endRecord = [&] {
-        endField();
         // A line with nothing on it is no record.
-        if (record.fields.size() > 1 || !record.fields[0].isEmpty())
+        if (record.fields.size() > 1 || !record.fields[0].isEmpty()) {
+            if (table.records.isEmpty())
+                width = record.fields.size();
             table.records.append(std::move(record));
+        }
         record = Record();
         record.line = line;
+        record.fields.reserve(width);
     };
 
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (c.isNull())
-            return {std::nullopt, u"Die Datei enthält Nullzeichen in Zeile %1: Sie ist keine "
-                                  "Textdatei."_s.arg(line)};
-        const bool lineBreak = c == u'\r' || c == u'\n';
-        if (lineBreak) {
-            if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
-                ++i;
-            ++line;
-        }
-        if (inQuotes) {
-            if (c == u'"') {
-                if (i + 1 < n && text[i + 1] == u'"') {
-                    field += u'"';
-                    ++i;
-                } else {
-                    inQuotes = false;
+    while (i <= n) {
+        if (i < n && text[i] == u'"') {
+            // Quoted: up to the next single quote; doubled quotes and line breaks unfolded.
+            const int quoteLine = line;
+            QString field;
+            qsizetype at = i + 1;
+            for (;;) {
+                if (at >= n) {
+                    return {std::nullopt, u"Ein Feld in Anführungszeichen ab Zeile %1 wird "
+                                          "nicht geschlossen."_s.arg(quoteLine)};
                 }
-            } else {
-                field += lineBreak ? QChar(u' ') : c;
+                const QChar c = text[at];
+                if (c == u'"') {
+                    if (at + 1 < n && text[at + 1] == u'"') {
+                        field += u'"';
+                        at += 2;
+                        continue;
+                    }
+                    ++at;
+                    break;
+                }
+                if (lineBreakAt(at)) {
+                    field += u' ';
+                    at = skipLineBreak(at);
+                    continue;
+                }
+                field += c;
+                ++at;
             }
+            // Anything between the closing quote and the delimiter belongs to the field too.
+            qsizetype end = at;
+            while (end < n && text[end] != delimiter && !lineBreakAt(end))
+                ++end;
+            field += text.sliced(at, end - at);
+            table.unquoted.push_back(std::move(field));
+            record.fields.append(table.unquoted.back());
+            i = end;
+        } else {
+            qsizetype end = i;
+            while (end < n && text[end] != delimiter && !lineBreakAt(end))
+                ++end;
+            record.fields.append(text.sliced(i, end - i));
+            i = end;
+        }
+        if (i >= n) {
+            endRecord();
+            break;
+        }
+        if (text[i] == delimiter) {
+            ++i;
             continue;
         }
-        if (c == u'"' && !fieldStarted) {
-            inQuotes = true;
-            fieldStarted = true;
-            quoteLine = line;
-        } else if (c == delimiter) {
-            endField();
-        } else if (lineBreak) {
-            endRecord();
-        } else {
-            field += c;
-            fieldStarted = true;
-        }
+        i = skipLineBreak(i);
+        endRecord();
     }
-    if (inQuotes) {
-        return {std::nullopt, u"Ein Feld in Anführungszeichen ab Zeile %1 wird nicht "
-                              "geschlossen."_s.arg(quoteLine)};
-    }
-    endRecord();
-    return {std::move(table), QString()};
+    return parsed;
 }
 
 } // namespace CsvText

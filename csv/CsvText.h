@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <deque>
 #include <optional>
 
 // Spreadsheet files (CSV) as the program writes and reads them.
@@ -24,10 +25,14 @@ QChar delimiterOf(QStringView text);
 
 struct Record {
     int line = 0; // the line of the file it starts on, from 1
-    QStringList fields;
+    // Views into the table's text, or into its unquoted copies of quoted fields.
+    QList<QStringView> fields;
 };
 struct Table {
     QList<Record> records; // the header first; empty lines are left out
+    // What the fields are views of; kept as long as the table.
+    QString text;
+    std::deque<QString> unquoted;
 };
 struct Parsed {
     std::optional<Table> table;
@@ -36,6 +41,6 @@ struct Parsed {
 // Cuts text into records: quoted fields with doubled quotes inside; a line break inside quotes
 // (CR LF, CR or LF) becomes one blank, as a contract is one line. A quote never closed, and a
 // NUL character, are errors.
-Parsed parse(QStringView text, QChar delimiter);
+Parsed parse(QString text, QChar delimiter);
 
 } // namespace CsvText

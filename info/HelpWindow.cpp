@@ -34,6 +34,8 @@ QString HelpWindow::pageOfTopic(int topic) {
         return u"qrc:/help/erinnerungen.html"_s;
     case 80:
         return u"qrc:/help/kosten.html"_s;
+    case 90:
+        return u"qrc:/help/tabellen.html"_s;
     default:
         return u"qrc:/help/hauptfenster.html"_s;
     }

@@ -6,18 +6,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QString storableField(QString value) {
-    value.replace(u'\r', u' ').replace(u'\n', u' ');
-    if (!value.contains(u';') && !value.startsWith(u'"'))
-        return value;
-    value.replace(u"\""_s, u"\"\""_s);
-    return u'"' + value + u'"';
-}
-
-} // namespace
-
 ContractRecord ContractRecord::fromLine(QStringView line) {
     QStringList parts;
     SplitText(u';', line, parts);
@@ -29,10 +17,33 @@ ContractRecord ContractRecord::fromLine(QStringView line) {
 }
 
 QString ContractRecord::toLine() const {
-    QStringList parts;
-    parts.reserve(FieldCount);
-    for (int i = 0; i < EditFieldCount; ++i)
-        parts.append(storableField(TrimText(fields[i])));
-    parts.append(storableField(fields[EditFieldCount]));
-    return parts.join(u';');
+    QString line;
+    line.reserve(160);
+    for (int i = 0; i < FieldCount; ++i) {
+        if (i > 0)
+            line += u';';
+        appendField(line, fields[i], i < EditFieldCount);
+    }
+    return line;
+}
+
+void ContractRecord::appendField(QString& line, QStringView value, bool trim) {
+    if (trim)
+        value = TrimmedView(value);
+    const bool quoted = value.contains(u';') || value.startsWith(u'"');
+    if (!quoted && !value.contains(u'\r') && !value.contains(u'\n')) {
+        line += value;
+        return;
+    }
+    if (quoted)
+        line += u'"';
+    for (QChar c : value) {
+        if (c == u'\r' || c == u'\n')
+            c = u' ';
+        else if (quoted && c == u'"')
+            line += u'"';
+        line += c;
+    }
+    if (quoted)
+        line += u'"';
 }

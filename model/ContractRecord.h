@@ -44,4 +44,6 @@ struct ContractRecord {
     // '"' is written in quotes (inner quotes doubled), so it reads back unchanged; a line break
     // inside a field, which the line format cannot hold, becomes a space.
     QString toLine() const;
+    // Appends one field to a line as toLine() stores it; `trim` for fields 0 to 16.
+    static void appendField(QString& line, QStringView value, bool trim);
 };

@@ -8,12 +8,12 @@
 
 #include <QBuffer>
 #include <QDeadlineTimer>
-#include <QThread>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
 
 #include <gtest/gtest.h>
 

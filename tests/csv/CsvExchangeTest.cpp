@@ -82,9 +82,8 @@ struct Fixture {
 class CsvFixtures : public ::testing::TestWithParam<Fixture> {};
 
 TEST_P(CsvFixtures, AreReadWithTheirEncodingDelimiterAndColumnNames) {
-    const CsvExchange::ReadFile read =
-        CsvExchange::readFile(QStringLiteral(KALVENOR_TEST_DATA "/csv/") +
-                              QString::fromLatin1(GetParam().file));
+    const CsvExchange::ReadFile read = CsvExchange::readFile(
+        QStringLiteral(KALVENOR_TEST_DATA "/csv/") + QString::fromLatin1(GetParam().file));
     ASSERT_TRUE(read.table) << read.error.toStdString();
     const Plan plan = CsvExchange::plan(*read.table, {}, kToday);
     EXPECT_EQ(plan.lines, GetParam().lines);
@@ -154,21 +153,20 @@ TEST(CsvImport, LeavesOutWhatIsThereOrComesTwiceAndSaysWhyRowsCannotBeRead) {
     const LineStore existing = LineStore::fromLines(
         {lineOf({{ContractField::Company, u"Stadtwerke"_s}, {ContractField::ContractNo, u"1"_s}})});
     const Plan plan = planOf("Unternehmen;Vertragsnummer;Email;Ort\r\n"
-                             " Stadtwerke ; 1 ;;\r\n"      // there already, once trimmed
-                             "stadtwerke;1;;\r\n"         // other case: another company
+                             " Stadtwerke ; 1 ;;\r\n" // there already, once trimmed
+                             "stadtwerke;1;;\r\n"     // other case: another company
                              "Gaswerk;2;;Berlin\r\n"
-                             "Gaswerk;2;g@x.de;\r\n"      // the same pair again
-                             "Gaswerk;3\r\n"              // short: padded
-                             ";4;x@y.de;\r\n"             // no company
-                             "Bank;5;;;zu viel\r\n",      // more cells than columns
+                             "Gaswerk;2;g@x.de;\r\n" // the same pair again
+                             "Gaswerk;3\r\n"         // short: padded
+                             ";4;x@y.de;\r\n"        // no company
+                             "Bank;5;;;zu viel\r\n", // more cells than columns
                              existing);
-    EXPECT_EQ(companies(plan.added), QStringList({u"stadtwerke | "_s, u"Gaswerk | "_s,
-                                                  u"Gaswerk | "_s}));
-    EXPECT_EQ(companies(plan.duplicates),
-              QStringList({u"Stadtwerke | schon vorhanden"_s,
-                           u"Gaswerk | doppelt in der Datei"_s}));
-    EXPECT_EQ(companies(plan.problems), QStringList({u" | kein Unternehmen"_s,
-                                                     u"Bank | mehr Zellen (5) als Spalten (4)"_s}));
+    EXPECT_EQ(companies(plan.added),
+              QStringList({u"stadtwerke | "_s, u"Gaswerk | "_s, u"Gaswerk | "_s}));
+    EXPECT_EQ(companies(plan.duplicates), QStringList({u"Stadtwerke | schon vorhanden"_s,
+                                                       u"Gaswerk | doppelt in der Datei"_s}));
+    EXPECT_EQ(companies(plan.problems),
+              QStringList({u" | kein Unternehmen"_s, u"Bank | mehr Zellen (5) als Spalten (4)"_s}));
     EXPECT_EQ(plan.problems[1].line, 8);
     EXPECT_EQ(plan.summary(),
               QStringList({u"Neue Verträge: 3"_s,
@@ -240,7 +238,8 @@ TEST(CsvImport, FilesTooLargeOrNoFilesAreRefusedBeforeReading) {
     file.close();
     EXPECT_TRUE(CsvExchange::readFile(big).error.contains(u"zu groß"_s));
     EXPECT_TRUE(CsvExchange::readFile(folder.path()).error.contains(u"keine gewöhnliche Datei"_s));
-    EXPECT_TRUE(CsvExchange::readFile(folder.path(u"fehlt.csv"_s)).error.contains(u"gibt es nicht"_s));
+    EXPECT_TRUE(
+        CsvExchange::readFile(folder.path(u"fehlt.csv"_s)).error.contains(u"gibt es nicht"_s));
 }
 
 } // namespace

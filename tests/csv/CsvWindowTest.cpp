@@ -63,9 +63,8 @@ TEST_F(CsvWindowTest, PreviewThenSaveQuestionThenOneWriteAndTheListFollows) {
 TEST_F(CsvWindowTest, CancelledPreviewWritesNothing) {
     writeContractFile(kContracts);
     start();
-    importThrough([](CsvImportWindow* preview) {
-        QTest::mouseClick(preview->ButtonCancel, Qt::LeftButton);
-    });
+    importThrough(
+        [](CsvImportWindow* preview) { QTest::mouseClick(preview->ButtonCancel, Qt::LeftButton); });
     EXPECT_EQ(contractBytes(), QByteArray(kContracts));
     EXPECT_EQ(dialogs.texts(), QStringList({QString()})); // the file dialog alone
 }
@@ -75,7 +74,8 @@ TEST_F(CsvWindowTest, FileWithoutCompanyColumnIsRefusedBeforeThePreview) {
     dialogs.fileAnswers.push_back({m_folder.writeFile(u"x.csv"_s, "Name;Nummer\nA;1\n")});
     window().controls().MenuCsvImport->trigger();
     ASSERT_EQ(dialogs.shown.size(), 2);
-    EXPECT_TRUE(dialogs.shown[1].text.startsWith(u"Die Datei hat keine Spalte für das Unternehmen"_s));
+    EXPECT_TRUE(
+        dialogs.shown[1].text.startsWith(u"Die Datei hat keine Spalte für das Unternehmen"_s));
     EXPECT_EQ(windows().appListeIfBuilt(), nullptr);
 }
 
