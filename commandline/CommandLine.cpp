@@ -2,6 +2,7 @@
 
 #include "app/ProgramData.h"
 #include "commandline/DesktopNotification.h"
+#include "commandline/LaunchChoice.h"
 #include "common/Clock.h"
 #include "common/InstanceLock.h"
 #include "common/SafeWrite.h"
@@ -23,6 +24,7 @@
 #include <QTranslator>
 
 #include <chrono>
+#include <vector>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -33,8 +35,12 @@ namespace {
 constexpr std::chrono::minutes kNotificationWait{10};
 
 // Qt's own window options, taken by the application object.
-const QStringList kWindowSystemOptions{u"platform"_s, u"style"_s, u"display"_s,
-                                       u"qwindowgeometry"_s, u"qwindowtitle"_s};
+const QStringList kWindowSystemOptions = [] {
+    QStringList names;
+    for (const char* name : LaunchChoice::kWindowSystemOptions)
+        names.append(QString::fromLatin1(name));
+    return names;
+}();
 
 struct Options {
     QCommandLineOption help{{u"h"_s, u"help"_s}, u"Zeigt diese Hilfe."_s};
@@ -258,20 +264,13 @@ QString helpText() {
 }
 
 bool opensWindow(const QStringList& arguments) {
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (argument == u"--show-due"_s)
-            continue;
-        QString name = argument;
-        while (name.startsWith(u'-'))
-            name.remove(0, 1);
-        if (kWindowSystemOptions.contains(name)) {
-            ++i; // its value
-            continue;
-        }
-        return false;
-    }
-    return true;
+    QList<QByteArray> bytes;
+    std::vector<const char*> argv;
+    for (const QString& argument : arguments)
+        bytes.append(argument.toLocal8Bit());
+    for (const QByteArray& argument : std::as_const(bytes))
+        argv.push_back(argument.constData());
+    return LaunchChoice::opensWindow(int(argv.size()), argv.data());
 }
 
 Parsed parse(const QStringList& arguments) {

@@ -1,5 +1,5 @@
-// `kalvenor`: runs the command-line options without touching a display, and hands every start
-// of the windows to the window program, so that a window-less run loads no window library.
+// `kalvenor-cli`: the command-line options, which `kalvenor` hands over to it. It links no
+// window library and touches no display.
 
 #include "commandline/CommandLine.h"
 #include "common/Clock.h"
@@ -11,7 +11,6 @@
 #include <QTranslator>
 
 #include <cstdio>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -27,23 +26,18 @@ int runWithoutWindow(int argc, char* argv[]) {
         CommandLine::printUsageError(parsed.error);
         return 1;
     }
+    if (parsed.request->action == CommandLine::Action::Window ||
+        parsed.request->action == CommandLine::Action::ShowDue) {
+        CommandLine::printUsageError(u"Das Programmfenster öffnet der Befehl kalvenor."_s);
+        return 1;
+    }
     QFile out;
     QFile err;
     out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered);
     err.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
     const SystemClock clock;
     return CommandLine::run(*parsed.request, {AppPaths::standard(), clock, out, err,
-                                              QCoreApplication::applicationFilePath()});
-}
-
-// Becomes the window program with the same arguments (same process, same id for the desktop).
-int startWindows(char* argv[]) {
-    const QByteArray window = QFile::encodeName(ProgramFiles::windowProgram());
-    if (!window.isEmpty())
-        execv(window.constData(), argv);
-    std::fprintf(stderr, "kalvenor: Das Programmfenster kann nicht gestartet werden (%s).\n",
-                 window.isEmpty() ? "kalvenor-window nicht gefunden" : window.constData());
-    return 1;
+                                              ProgramFiles::command()});
 }
 
 } // namespace
@@ -51,10 +45,5 @@ int startWindows(char* argv[]) {
 int main(int argc, char* argv[]) {
     // Before any secret is read: a crash must not write the passwords into a core file.
     disableCoreDumps();
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    if (CommandLine::opensWindow(arguments))
-        return startWindows(argv);
     return runWithoutWindow(argc, argv);
 }

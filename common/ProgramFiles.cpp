@@ -30,8 +30,4 @@ QString command() {
     return found.isEmpty() ? u"kalvenor"_s : found;
 }
 
-QString windowProgram() {
-    return besideRunning(u"kalvenor-window"_s, QStringLiteral(KALVENOR_WINDOW_FROM_BIN));
-}
-
 } // namespace ProgramFiles

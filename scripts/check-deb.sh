@@ -3,7 +3,7 @@
 # installed program, launcher and icon, and removes it again.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-bash "$root/scripts/build.sh" --target kalvenor kalvenor-window
+bash "$root/scripts/build.sh" --target kalvenor kalvenor-window kalvenor-cli
 cd "$root/build"
 rm -f kalvenor_*.deb
 cpack -G DEB > /dev/null
@@ -15,6 +15,7 @@ sudo_cmd=()
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get install -y -qq "./$deb" > /dev/null
 for file in /usr/bin/kalvenor /usr/libexec/kalvenor/kalvenor-window \
+            /usr/libexec/kalvenor/kalvenor-cli \
             /usr/lib/systemd/user/kalvenor-erinnerung.service \
             /usr/lib/systemd/user/kalvenor-erinnerung.timer \
             /usr/share/applications/de.kalvenor.Kalvenor.desktop \
@@ -24,7 +25,7 @@ for file in /usr/bin/kalvenor /usr/libexec/kalvenor/kalvenor-window \
 done
 dpkg -s kalvenor | grep -q '^Status: install ok installed'
 "${sudo_cmd[@]}" apt-get remove -y -qq kalvenor > /dev/null
-for file in /usr/bin/kalvenor /usr/libexec/kalvenor/kalvenor-window; do
+for file in /usr/bin/kalvenor /usr/libexec/kalvenor/kalvenor-window /usr/libexec/kalvenor/kalvenor-cli; do
   [ ! -e "$file" ] || { echo "still there after removal: $file"; exit 1; }
 done
 echo "package installs and removes cleanly"

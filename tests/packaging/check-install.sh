@@ -10,6 +10,7 @@ cmake --install "$build" --prefix "$prefix" > /dev/null
 id=de.kalvenor.Kalvenor
 for file in bin/kalvenor \
             libexec/kalvenor/kalvenor-window \
+            libexec/kalvenor/kalvenor-cli \
             share/applications/$id.desktop \
             share/metainfo/$id.metainfo.xml \
             share/icons/hicolor/scalable/apps/$id.svg \
