@@ -24,8 +24,8 @@
 #include <QTranslator>
 
 #include <chrono>
-#include <vector>
 #include <cstdio>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 

@@ -7,8 +7,7 @@
 #include <unistd.h>
 
 int main(int argc, char* argv[]) {
-    const char* name =
-        LaunchChoice::opensWindow(argc, argv) ? "kalvenor-window" : "kalvenor-cli";
+    const char* name = LaunchChoice::opensWindow(argc, argv) ? "kalvenor-window" : "kalvenor-cli";
     const std::string program =
         LaunchChoice::programBeside(name, KALVENOR_INSTALLED_PROGRAMS_FROM_BIN);
     if (!program.empty())
