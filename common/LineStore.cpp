@@ -36,6 +36,13 @@ QString LineStore::line(qsizetype index) const {
                                 m_encoding);
 }
 
+std::optional<QByteArrayView> LineStore::originalBytes(qsizetype index) const {
+    const Line& line = m_lines.at(index);
+    if (line.changed >= 0)
+        return std::nullopt;
+    return QByteArrayView(m_bytes).sliced(line.start, line.length);
+}
+
 QStringList LineStore::lines() const {
     QStringList all;
     all.reserve(count());

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // The lines of a line file kept as the file's bytes plus where each line lies in them. A line is
 // decoded when it is asked for; a changed line is kept decoded. Encoding writes an unchanged line
 // back as its original bytes while the file keeps its encoding, with CR LF between lines.
@@ -21,6 +23,8 @@ class LineStore {
     qsizetype count() const { return m_lines.size(); }
     bool isEmpty() const { return m_lines.isEmpty(); }
     QString line(qsizetype index) const;
+    // The bytes of a line as read, in the store's encoding; none for a line set since.
+    std::optional<QByteArrayView> originalBytes(qsizetype index) const;
     // Every line, decoded.
     QStringList lines() const;
 

@@ -3,6 +3,7 @@
 #include "common/DateText.h"
 #include "common/SafeWrite.h"
 #include "common/TextHelpers.h"
+#include "common/Windows1252.h"
 #include "model/ContractRecord.h"
 #include "model/DeadlineRules.h"
 #include "model/FieldCaptions.h"
@@ -95,44 +96,95 @@ QString pairKey(QStringView company, QStringView contractNo) {
 
 namespace CsvExchange {
 
+// Each Windows-1252 byte as UTF-8, looked up instead of decoded line by line.
+struct Utf8OfWindows1252 {
+    std::array<std::array<char, 3>, 256> bytes{};
+    std::array<quint8, 256> length{};
+    Utf8OfWindows1252() {
+        for (int b = 0; b < 256; ++b) {
+            const char byte = char(b);
+            const QByteArray utf8 = Windows1252::toUnicode(QByteArrayView(&byte, 1)).toUtf8();
+            length[b] = quint8(utf8.size());
+            std::copy(utf8.begin(), utf8.end(), bytes[b].begin());
+        }
+    }
+};
+
 QByteArray exportContracts(const LineStore& lines) {
     QStringList header;
     for (int f = 0; f < ContractRecord::FieldCount; ++f)
         header.append(fieldCaption(ContractField(f)));
     QByteArray out = "\xEF\xBB\xBF" + CsvText::row(header);
-    // The rows are encoded straight into one buffer: no copy of the whole text is made.
-    QStringEncoder utf8(QStringConverter::Utf8);
+    // The rows are written straight into one buffer: no copy of the whole text is made.
     qsizetype used = out.size();
     out.resize(used + lines.count() * 180);
-    const auto put = [&](QStringView text) {
-        const qsizetype needed = utf8.requiredSpace(text.size());
+    const auto room = [&](qsizetype needed) {
         if (out.size() - used < needed)
             out.resize(std::max(out.size() * 2, used + needed));
-        used = utf8.appendToBuffer(out.data() + used, text) - out.data();
+        return out.data() + used;
     };
+    QStringEncoder utf8(QStringConverter::Utf8);
+    const auto put = [&](QStringView text) {
+        char* at = room(utf8.requiredSpace(text.size()));
+        used = utf8.appendToBuffer(at, text) - out.data();
+    };
+    // Without a quote, the fields hold neither ';' nor '"' (nor a line break, which a contract
+    // line cannot hold): the line is its own row, cut or filled to all fields.
+    const auto fieldsEnd = [](auto line, qsizetype& semicolons) {
+        qsizetype end = 0;
+        for (; end < line.size(); ++end) {
+            if (line[end] == u';' && ++semicolons == ContractRecord::FieldCount)
+                break;
+        }
+        return end;
+    };
+    const auto endRow = [&](qsizetype semicolons) {
+        const qsizetype fill = ContractRecord::FieldCount - 1 -
+                               std::min<qsizetype>(semicolons, ContractRecord::FieldCount - 1);
+        char* at = room(fill + 2);
+        std::fill_n(at, fill, ';');
+        at[fill] = '\r';
+        at[fill + 1] = '\n';
+        used += fill + 2;
+    };
+    static const Utf8OfWindows1252 table;
+    const bool eightBit = lines.encoding() == TextEncoding::Windows1252;
     QStringList fields;
     for (qsizetype i = 0; i < lines.count(); ++i) {
+        // Most lines: their Windows-1252 bytes turned into UTF-8 by table.
+        if (const std::optional<QByteArrayView> raw = lines.originalBytes(i);
+            eightBit && raw && !raw->contains('"')) {
+            qsizetype semicolons = 0;
+            const qsizetype end = fieldsEnd(*raw, semicolons);
+            char* at = room(end * 3);
+            const char* bytes = raw->data();
+            quint8 high = 0;
+            for (qsizetype k = 0; k < end; ++k)
+                high |= quint8(bytes[k]);
+            if (high < 0x80) { // ASCII: the same bytes in UTF-8
+                at = std::copy_n(bytes, end, at);
+            } else {
+                for (qsizetype k = 0; k < end; ++k) {
+                    const auto b = quint8(bytes[k]);
+                    at = std::copy_n(table.bytes[b].begin(), table.length[b], at);
+                }
+            }
+            used = at - out.data();
+            endRow(semicolons);
+            continue;
+        }
         const QString line = lines.line(i);
-        // Without a quote, the fields hold neither ';' nor '"' (nor a line break, which a
-        // contract line cannot hold): the line is its own row, cut or filled to all fields.
         if (!line.contains(u'"')) {
             qsizetype semicolons = 0;
-            qsizetype end = 0;
-            for (; end < line.size(); ++end) {
-                if (line[end] == u';' && ++semicolons == ContractRecord::FieldCount)
-                    break;
-            }
-            put(QStringView(line).first(end));
-            put(QString(ContractRecord::FieldCount - 1 -
-                            std::min<qsizetype>(semicolons, ContractRecord::FieldCount - 1),
-                        u';'));
-            put(u"\r\n");
+            put(QStringView(line).first(fieldsEnd(QStringView(line), semicolons)));
+            endRow(semicolons);
             continue;
         }
         const ContractRecord record = ContractRecord::fromLine(line);
         fields = QStringList(record.fields.begin(), record.fields.end());
         const QByteArray row = CsvText::row(fields);
-        put(QString::fromUtf8(row));
+        std::copy(row.begin(), row.end(), room(row.size()));
+        used += row.size();
     }
     out.truncate(used);
     return out;

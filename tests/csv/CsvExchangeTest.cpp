@@ -72,6 +72,28 @@ TEST(CsvExport, RoundTripKeepsHostileValues) {
     EXPECT_TRUE(plan.unknownColumns.isEmpty());
 }
 
+// A contract file as read (its Windows-1252 bytes turned into UTF-8 directly) and the same lines
+// decoded give the same export: short and long lines, characters beyond ASCII, quoted fields.
+TEST(CsvExport, FileBytesAndDecodedLinesGiveTheSameRows) {
+    const QByteArray file =
+        "Kurz;;a@b.de\r\n"
+        "M\xfcller \x80 AG;;;;;;;;;;;;;12,50 \x80;;;;Z\xe4hler;zu;viel;Felder\r\n"
+        "\"Zitat; mit\";;;;;;;;;;;;;;;;;\r\n"
+        "Alle;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18\r\n";
+    const LineStore read = LineStore::fromBytes(file);
+    const QByteArray fromFile = CsvExchange::exportContracts(read);
+    EXPECT_EQ(fromFile, CsvExchange::exportContracts(LineStore::fromLines(read.lines())));
+    const QList<QByteArray> rows = fromFile.split('\n');
+    ASSERT_EQ(rows.size(), 6);
+    EXPECT_EQ(rows[1], "Kurz;;a@b.de;;;;;;;;;;;;;;;\r");
+    EXPECT_EQ(
+        rows[2],
+        QByteArray(
+            "M\xc3\xbcller \xe2\x82\xac AG;;;;;;;;;;;;;12,50 \xe2\x82\xac;;;;Z\xc3\xa4hler\r"));
+    EXPECT_EQ(rows[3], "\"Zitat; mit\";;;;;;;;;;;;;;;;;\r");
+    EXPECT_EQ(rows[4], "Alle;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18\r");
+}
+
 // Files as other programs write them.
 struct Fixture {
     const char* file;
