@@ -18,6 +18,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 constexpr int kHelpTopic = 80;
+constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
 const QString kTitle = u"Kostenübersicht"_s;
 
 QTreeView* listView(QWidget* parent, const QString& name, ListTableModel* model) {
@@ -33,10 +34,10 @@ QTreeView* listView(QWidget* parent, const QString& name, ListTableModel* model)
 CostWindow::CostWindow(Seams seams, QWidget* parent)
     : QWidget(parent, Qt::Window), m_seams(seams),
       m_types({{u"Vertragsart"_s, 220, ListTableModel::CompareKind::Text},
-               {u"Anzahl"_s, 70, ListTableModel::CompareKind::Integer},
-               {u"pro Jahr €"_s, 120, ListTableModel::CompareKind::Text},
-               {u"pro Monat €"_s, 120, ListTableModel::CompareKind::Text},
-               {u"Anteil"_s, 80, ListTableModel::CompareKind::Text}}),
+               {u"Anzahl"_s, 70, ListTableModel::CompareKind::Integer, kRight},
+               {u"pro Jahr €"_s, 120, ListTableModel::CompareKind::Text, kRight},
+               {u"pro Monat €"_s, 120, ListTableModel::CompareKind::Text, kRight},
+               {u"Anteil"_s, 80, ListTableModel::CompareKind::Text, kRight}}),
       m_unreadable({{u"Unternehmen"_s, 300, ListTableModel::CompareKind::Text},
                     {u"Kosten/Jahr, wie gespeichert"_s, 310, ListTableModel::CompareKind::Text}}) {
     setObjectName(u"CostWindow"_s);
@@ -65,6 +66,10 @@ CostWindow::CostWindow(Seams seams, QWidget* parent)
     parts->addWidget(TableTypes);
     parts->addWidget(chartArea);
     parts->addWidget(unreadablePart);
+    parts->setStretchFactor(0, 2);
+    parts->setStretchFactor(1, 3);
+    parts->setStretchFactor(2, 1);
+    parts->setSizes({200, 260, 120});
 
     auto* buttons = new QDialogButtonBox(this);
     ButtonPrint = buttons->addButton(u"Drucken"_s, QDialogButtonBox::ActionRole);

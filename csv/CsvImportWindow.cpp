@@ -81,6 +81,11 @@ CsvImportWindow::CsvImportWindow(Seams seams, QWidget* parent)
 }
 
 bool CsvImportWindow::confirm(const QString& file, const CsvExchange::Plan& plan) {
+    showPlan(file, plan);
+    return exec() == QDialog::Accepted;
+}
+
+void CsvImportWindow::showPlan(const QString& file, const CsvExchange::Plan& plan) {
     m_added.setRows(rowsOf(plan.added));
     m_duplicates.setRows(rowsOf(plan.duplicates));
     m_problems.setRows(rowsOf(plan.problems));
@@ -89,12 +94,19 @@ bool CsvImportWindow::confirm(const QString& file, const CsvExchange::Plan& plan
     Tabs->setTabText(2, u"Nicht lesbar (%1)"_s.arg(plan.problems.size()));
     Tabs->setCurrentIndex(0);
 
-    QString summary = u"Aus \"%1\" kommen %2 neue Verträge hinzu."_s.arg(QFileInfo(file).fileName())
-                          .arg(plan.added.size());
-    if (!plan.duplicates.isEmpty())
-        summary +=
-            u" %1 sind schon vorhanden und werden übersprungen."_s.arg(plan.duplicates.size());
-    if (!plan.problems.isEmpty())
+    const QString name = QFileInfo(file).fileName();
+    QString summary =
+        plan.added.size() == 1
+            ? u"Aus \"%1\" kommt 1 neuer Vertrag hinzu."_s.arg(name)
+            : u"Aus \"%1\" kommen %2 neue Verträge hinzu."_s.arg(name).arg(plan.added.size());
+    if (plan.duplicates.size() == 1)
+        summary += u" 1 Zeile ist schon vorhanden und wird übersprungen."_s;
+    else if (!plan.duplicates.isEmpty())
+        summary += u" %1 Zeilen sind schon vorhanden und werden übersprungen."_s.arg(
+            plan.duplicates.size());
+    if (plan.problems.size() == 1)
+        summary += u" 1 Zeile lässt sich nicht importieren."_s;
+    else if (!plan.problems.isEmpty())
         summary += u" %1 Zeilen lassen sich nicht importieren."_s.arg(plan.problems.size());
     if (!plan.unknownColumns.isEmpty())
         summary +=
@@ -102,7 +114,6 @@ bool CsvImportWindow::confirm(const QString& file, const CsvExchange::Plan& plan
     LabelSummary->setText(summary);
     ButtonImport->setEnabled(!plan.added.isEmpty());
     ButtonImport->setDefault(!plan.added.isEmpty());
-    return exec() == QDialog::Accepted;
 }
 
 void CsvImportWindow::keyPressEvent(QKeyEvent* event) {

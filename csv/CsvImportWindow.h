@@ -21,6 +21,8 @@ class CsvImportWindow : public QDialog {
 
     // Shows the plan modally; true when the user chose to import.
     bool confirm(const QString& file, const CsvExchange::Plan& plan);
+    // Fills the window with the plan.
+    void showPlan(const QString& file, const CsvExchange::Plan& plan);
 
     QLabel* LabelSummary;
     QTabWidget* Tabs;

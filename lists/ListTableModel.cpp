@@ -114,7 +114,11 @@ int ListTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant ListTableModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_rows.size())
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    if (role == Qt::TextAlignmentRole && index.column() < m_columns.size())
+        return QVariant::fromValue(m_columns[index.column()].alignment);
+    if (role != Qt::DisplayRole)
         return {};
     return cell(m_rows[index.row()], index.column());
 }

@@ -15,6 +15,7 @@ class ListTableModel : public QAbstractTableModel {
         QString caption;
         int width;
         CompareKind kind;
+        Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter; // amounts stand right
     };
 
     explicit ListTableModel(QVector<Column> columns, QObject* parent = nullptr);

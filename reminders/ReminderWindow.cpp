@@ -90,7 +90,7 @@ ReminderWindow::ReminderWindow(Seams seams, ProgramData& data, LoginAutostart au
     layout->addWidget(calendar);
     layout->addWidget(desktop);
     layout->addWidget(buttons);
-    resize(560, sizeHint().height());
+    setMinimumWidth(560);
 }
 
 void ReminderWindow::open() {
@@ -128,6 +128,9 @@ void ReminderWindow::showChoices() {
             ? QString()
             : u"Tägliche Erinnerung nicht möglich: %1"_s.arg(m_timerState.reason));
     LabelTimerState->setVisible(!m_timerState.available);
+    // The reason may take lines of its own: the window grows to show it whole.
+    layout()->activate();
+    resize(std::max(width(), minimumWidth()), heightForWidth(std::max(width(), minimumWidth())));
 }
 
 void ReminderWindow::error(const QString& text) {

@@ -10,12 +10,15 @@
 #include "backup/RestoreNotice.h"
 #include "common/AppPaths.h"
 #include "common/Clock.h"
+#include "costs/CostWindow.h"
+#include "csv/CsvImportWindow.h"
 #include "info/AboutWindow.h"
 #include "info/HelpOnDemand.h"
 #include "lists/ContractListWindow.h"
 #include "platform/QtDesktop.h"
 #include "platform/QtDialogs.h"
 #include "platform/SyntheticInput.h"
+#include "reminders/ReminderWindow.h"
 #include "settings/LoginWindow.h"
 #include "settings/SettingsWindow.h"
 #include "settings/WebLoginWindow.h"
@@ -119,5 +122,19 @@ int main(int argc, char** argv) {
     dialog(windows.login(), u"anmeldung"_s);
     dialog(windows.frage(), u"suchen"_s);
     dialog(windows.restInf(), u"wiederhergestellt"_s);
+
+    // The windows of the Extras menu.
+    dialog(windows.reminders(), u"erinnerungen"_s);
+    windows.costs()->showFor(main.data().lines(), paths.dataDir);
+    save(windows.costs(), out + u"/kostenuebersicht.png"_s);
+    windows.costs()->hide();
+    const CsvExchange::ReadFile csv =
+        CsvExchange::readBytes("Firma;Kundennummer;Art;Jahreskosten;Notiz\n"
+                               "Stadtwerke Nord;12 345;Strom;480,00;\n"
+                               "Fitness am Markt;F-77;Sport;359,40;Vertrag Mai\n"
+                               ";X;ohne Firma;;\n");
+    windows.csvImport()->showPlan(
+        u"tabelle.csv"_s, CsvExchange::plan(*csv.table, main.data().lines(), clock.today()));
+    dialog(windows.csvImport(), u"csv-import"_s);
     return 0;
 }

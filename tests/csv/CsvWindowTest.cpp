@@ -43,6 +43,9 @@ TEST_F(CsvWindowTest, PreviewThenSaveQuestionThenOneWriteAndTheListFollows) {
         EXPECT_EQ(preview->Tabs->tabText(0), u"Neu (2)"_s);
         EXPECT_EQ(preview->Tabs->tabText(1), u"Schon vorhanden (1)"_s);
         EXPECT_EQ(preview->Tabs->tabText(2), u"Nicht lesbar (1)"_s);
+        EXPECT_EQ(preview->LabelSummary->text(),
+                  u"Aus \"import.csv\" kommen 2 neue Verträge hinzu. 1 Zeile ist schon vorhanden "
+                  "und wird übersprungen. 1 Zeile lässt sich nicht importieren."_s);
         EXPECT_EQ(preview->addedModel().rows().size(), 2);
         EXPECT_EQ(preview->problemsModel().rows()[0][4], u"kein Unternehmen"_s);
         EXPECT_TRUE(dialogs.texts().filter(u"speichern"_s).isEmpty()); // not asked yet
