@@ -358,6 +358,9 @@ void MainWindow::importCsv() {
         showFileError(appended);
         return;
     }
+    // Changes the user chose not to keep leave the screen too.
+    if (!m_data.isNewRecord())
+        GetRecord();
     showStatus();
     contractsWritten();
     information(plan.lines.size() == 1

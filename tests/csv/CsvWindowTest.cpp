@@ -63,6 +63,18 @@ TEST_F(CsvWindowTest, PreviewThenSaveQuestionThenOneWriteAndTheListFollows) {
     EXPECT_EQ(windows().appListe()->model().rows().size(), 3);
 }
 
+TEST_F(CsvWindowTest, ChangesNotKeptAtTheSaveQuestionLeaveTheScreen) {
+    writeContractFile(kContracts);
+    start();
+    typeInto(ContractField::Street, u"Weg 1"_s);
+    dialogs.yesNoAnswers.push_back(false);
+    importThrough(
+        [](CsvImportWindow* preview) { QTest::mouseClick(preview->ButtonImport, Qt::LeftButton); });
+    EXPECT_EQ(fieldText(ContractField::Street), QString());
+    EXPECT_FALSE(contractBytes().contains("Weg 1"));
+    EXPECT_TRUE(contractBytes().endsWith("Bank;;;;;Konto;;;;;;;;;B-1;;;\r\n"));
+}
+
 TEST_F(CsvWindowTest, CancelledPreviewWritesNothing) {
     writeContractFile(kContracts);
     start();
