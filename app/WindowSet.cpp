@@ -21,6 +21,7 @@
 #include "settings/WebLoginWindow.h"
 #include "widgets/SearchPrompt.h"
 
+#include <QFile>
 #include <QLineEdit>
 
 WindowSet::WindowSet(MainWindow* mainWindow, Seams seams, ProgramData& data)
@@ -148,10 +149,11 @@ FileInfoWindow* WindowSet::fInfo() {
 
 ReminderWindow* WindowSet::reminders() {
     if (!m_reminders) {
-        m_reminders = new ReminderWindow(
-            m_seams, m_data,
-            LoginAutostart(LoginAutostart::standardFolder(), ProgramFiles::command()), DailyTimer(),
-            m_main);
+        m_reminders =
+            new ReminderWindow(m_seams, m_data,
+                               LoginAutostart(LoginAutostart::standardFolder(),
+                                              QFile::decodeName(ProgramFiles::command().c_str())),
+                               DailyTimer(), m_main);
     }
     return m_reminders;
 }

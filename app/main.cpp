@@ -3,6 +3,7 @@
 #include "common/AppPaths.h"
 #include "common/Clock.h"
 #include "common/CoreDumps.h"
+#include "common/PeakMemory.h"
 #include "info/HelpOnDemand.h"
 #include "platform/QtDesktop.h"
 #include "platform/QtDialogs.h"
@@ -21,19 +22,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The process's peak resident memory (VmHWM, kept per process image, unlike the rusage of a
-// child), for the benchmark that reads it.
-void printPeakMemory() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            std::printf("peak-kB %s\n", line.mid(6).trimmed().split(' ').first().constData());
-    }
-    std::fflush(stdout);
-}
 
 // Work that nothing in the first frame needs runs once that frame is on the screen.
 class AfterFirstFrame : public QObject {

@@ -1,6 +1,8 @@
 // `kalvenor --due` and `kalvenor --export-ics FILE` on 1,000 and 100,000 contracts, each timed as
 // a whole process beside the start of a minimal Qt Core program, in interleaved pairs.
 
+#include "ProcessTiming.h"
+
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
@@ -38,10 +40,7 @@ void writeContracts(const QString& dataDir, int count) {
 }
 
 double timedRun(const QString& program, const QStringList& arguments, const QString& home) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"HOME"_s, home);
-    env.insert(u"XDG_DATA_HOME"_s, home + u"/share"_s);
-    env.insert(u"XDG_CONFIG_HOME"_s, home + u"/config"_s);
+    const QProcessEnvironment env = homeEnvironment(home);
     QProcess child;
     child.setProcessEnvironment(env);
     child.setStandardOutputFile(QProcess::nullDevice());
@@ -50,12 +49,6 @@ double timedRun(const QString& program, const QStringList& arguments, const QStr
     child.start(program, arguments);
     child.waitForFinished(-1);
     return timer.nsecsElapsed() / 1e6;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The reference of the start-up benchmark: a Qt Widgets program with one window and one label,
 // linked to Qt Widgets alone, that ends once its first frame is painted.
 
+#include "common/PeakMemory.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -9,19 +11,6 @@
 #include <cstdio>
 
 namespace {
-
-// The process's peak resident memory (VmHWM, kept per process image, unlike the rusage of a
-// child), for the benchmark that reads it.
-void printPeakMemory() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            std::printf("peak-kB %s\n", line.mid(6).trimmed().split(' ').first().constData());
-    }
-    std::fflush(stdout);
-}
 
 class QuitAfterFirstPaint : public QObject {
   protected:

@@ -17,6 +17,8 @@
 #include "platform/QtDialogs.h"
 #include "platform/SyntheticInput.h"
 
+#include "ProcessTiming.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -87,12 +89,8 @@ struct Run {
 // Starts a program offscreen over `home` and waits for its end: the time from just before the
 // start, and the peak resident memory the program reports of itself.
 Run timedRun(const QString& program, const QString& home) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = homeEnvironment(home);
     env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-    env.insert(u"HOME"_s, home);
-    env.insert(u"XDG_DATA_HOME"_s, home + u"/share"_s);
-    env.insert(u"XDG_CONFIG_HOME"_s, home + u"/config"_s);
-    env.insert(u"XDG_RUNTIME_DIR"_s, home);
     env.insert(u"KALVENOR_QUIT_AFTER_FIRST_FRAME"_s, u"1"_s);
     QProcess child;
     child.setProcessEnvironment(env);
@@ -107,12 +105,6 @@ Run timedRun(const QString& program, const QString& home) {
             peak = line.mid(8).toLong();
     }
     return {ms, peak};
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 } // namespace

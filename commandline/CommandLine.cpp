@@ -25,7 +25,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -261,16 +260,6 @@ QString helpText() {
     const Options options;
     options.addTo(parser);
     return parser.helpText();
-}
-
-bool opensWindow(const QStringList& arguments) {
-    QList<QByteArray> bytes;
-    std::vector<const char*> argv;
-    for (const QString& argument : arguments)
-        bytes.append(argument.toLocal8Bit());
-    for (const QByteArray& argument : std::as_const(bytes))
-        argv.push_back(argument.constData());
-    return LaunchChoice::opensWindow(int(argv.size()), argv.data());
 }
 
 Parsed parse(const QStringList& arguments) {

@@ -43,11 +43,6 @@ struct Parsed {
 Parsed parse(const QStringList& arguments);
 QString helpText();
 
-// Whether these arguments (the program's name first) open the window, which needs a display,
-// so that everything else runs before any display is touched. Qt's own window options count as
-// the window's.
-bool opensWindow(const QStringList& arguments);
-
 // What the window-less options need from outside: where the data is, today, where to print, and
 // how the program shows the due contracts when the user answers a notification.
 struct Environment {

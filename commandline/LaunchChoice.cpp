@@ -1,8 +1,6 @@
 #include "commandline/LaunchChoice.h"
 
-#include <climits>
 #include <string_view>
-#include <unistd.h>
 
 namespace LaunchChoice {
 
@@ -22,21 +20,6 @@ bool opensWindow(int argc, const char* const* argv) {
         ++i; // its value
     }
     return true;
-}
-
-std::string programBeside(const std::string& name, const std::string& installedPlace) {
-    char self[PATH_MAX];
-    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0)
-        return {};
-    const std::string running(self, size_t(length));
-    const std::string folder = running.substr(0, running.rfind('/'));
-    for (const std::string& candidate :
-         {folder + '/' + name, folder + '/' + installedPlace + '/' + name}) {
-        if (::access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-    }
-    return {};
 }
 
 } // namespace LaunchChoice

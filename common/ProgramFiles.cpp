@@ -1,33 +1,28 @@
 #include "common/ProgramFiles.h"
 
-#include <QFileInfo>
+#include <climits>
+#include <unistd.h>
 
-using namespace Qt::StringLiterals;
+namespace ProgramFiles {
 
-namespace {
-
-// The first of the places, relative to the running program's folder, that holds `name`.
-QString besideRunning(const QString& name, const QString& installedPlace) {
-    const QString folder = QFileInfo(ProgramFiles::runningProgram()).path();
-    for (const QString& candidate :
-         {folder + u'/' + name, folder + u'/' + installedPlace + u'/' + name}) {
-        if (QFileInfo(candidate).isExecutable())
-            return QFileInfo(candidate).absoluteFilePath();
+std::string beside(const std::string& name, const std::string& installedPlace) {
+    char self[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0)
+        return {};
+    const std::string running(self, size_t(length));
+    const std::string folder = running.substr(0, running.rfind('/'));
+    for (const std::string& candidate :
+         {folder + '/' + name, folder + '/' + installedPlace + '/' + name}) {
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
     }
     return {};
 }
 
-} // namespace
-
-namespace ProgramFiles {
-
-QString runningProgram() {
-    return QFileInfo(u"/proc/self/exe"_s).canonicalFilePath();
-}
-
-QString command() {
-    const QString found = besideRunning(u"kalvenor"_s, QStringLiteral(KALVENOR_BIN_FROM_WINDOW));
-    return found.isEmpty() ? u"kalvenor"_s : found;
+std::string command() {
+    const std::string found = beside("kalvenor", KALVENOR_BIN_FROM_WINDOW);
+    return found.empty() ? std::string("kalvenor") : found;
 }
 
 } // namespace ProgramFiles

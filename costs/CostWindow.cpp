@@ -3,10 +3,10 @@
 #include "costs/CostChart.h"
 #include "lists/ListPrinter.h"
 #include "lists/ListView.h"
+#include "widgets/WindowKey.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -17,18 +17,9 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-constexpr int kHelpTopic = 80;
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
 const QString kTitle = u"Kostenübersicht"_s;
 
-QTreeView* listView(QWidget* parent, const QString& name, ListTableModel* model) {
-    auto* view = new QTreeView(parent);
-    view->setObjectName(name);
-    ListView::setUp(view, model);
-    view->header()->setSectionsClickable(false); // the order is the overview's own
-    view->header()->setSortIndicatorShown(false);
-    return view;
-}
 } // namespace
 
 CostWindow::CostWindow(Seams seams, QWidget* parent)
@@ -43,12 +34,12 @@ CostWindow::CostWindow(Seams seams, QWidget* parent)
     setObjectName(u"CostWindow"_s);
     setWindowTitle(kTitle);
 
-    TableTypes = listView(this, u"TableTypes"_s, &m_types);
+    TableTypes = ListView::fixedOrderView(this, u"TableTypes"_s, &m_types);
     ChartCosts = new CostChart(this);
     auto* chartArea = new QScrollArea(this);
     chartArea->setWidget(ChartCosts);
     chartArea->setWidgetResizable(true);
-    ListUnreadable = listView(this, u"ListUnreadable"_s, &m_unreadable);
+    ListUnreadable = ListView::fixedOrderView(this, u"ListUnreadable"_s, &m_unreadable);
     ListUnreadable->setToolTip(u"Doppelklick zeigt den Vertrag im Hauptfenster"_s);
     connect(ListUnreadable, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid() && index.row() < m_overview.unreadable.size())
@@ -86,6 +77,8 @@ CostWindow::CostWindow(Seams seams, QWidget* parent)
     layout->addWidget(parts, 1);
     layout->addWidget(buttons);
     resize(760, 620);
+    addWindowKey(this, QKeySequence(Qt::Key_F1), [this] { m_seams.help.ShowHelpTopic(80, this); });
+    addWindowKey(this, QKeySequence(Qt::Key_Escape), [this] { close(); });
 }
 
 void CostWindow::showFor(const LineStore& lines, const QString& dataDir) {
@@ -158,16 +151,4 @@ void CostWindow::print(bool pdf) {
     settings.jobName = kTitle;
     settings.pdfFile = m_dataDir + u"kostenuebersicht.pdf"_s;
     PrintListView(this, printable(), pdf, settings, m_seams);
-}
-
-void CostWindow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F1) {
-        m_seams.help.ShowHelpTopic(kHelpTopic, this);
-        return;
-    }
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }

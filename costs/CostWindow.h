@@ -41,9 +41,6 @@ class CostWindow : public QWidget {
     // A contract of the unreadable list was double-clicked: its position in the file.
     void contractPicked(int index);
 
-  protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
   private:
     void fill();
     PrintableList printable() const;

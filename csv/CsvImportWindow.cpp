@@ -1,11 +1,11 @@
 #include "csv/CsvImportWindow.h"
 
 #include "lists/ListView.h"
+#include "widgets/WindowKey.h"
 
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -16,7 +16,6 @@ using namespace Qt::StringLiterals;
 using Kind = ListTableModel::CompareKind;
 
 namespace {
-constexpr int kHelpTopic = 90;
 
 QVector<ListTableModel::Column> rowColumns(const QString& last) {
     return {{u"Zeile"_s, 60, Kind::Integer},
@@ -35,14 +34,6 @@ QVector<QStringList> rowsOf(const QList<CsvExchange::Plan::Row>& rows) {
     return cells;
 }
 
-QTreeView* listView(QWidget* parent, const QString& name, ListTableModel* model) {
-    auto* view = new QTreeView(parent);
-    view->setObjectName(name);
-    ListView::setUp(view, model);
-    view->header()->setSectionsClickable(false);
-    view->header()->setSortIndicatorShown(false);
-    return view;
-}
 } // namespace
 
 CsvImportWindow::CsvImportWindow(Seams seams, QWidget* parent)
@@ -58,9 +49,9 @@ CsvImportWindow::CsvImportWindow(Seams seams, QWidget* parent)
 
     Tabs = new QTabWidget(this);
     Tabs->setObjectName(u"Tabs"_s);
-    ListAdded = listView(Tabs, u"ListAdded"_s, &m_added);
-    ListDuplicates = listView(Tabs, u"ListDuplicates"_s, &m_duplicates);
-    ListProblems = listView(Tabs, u"ListProblems"_s, &m_problems);
+    ListAdded = ListView::fixedOrderView(Tabs, u"ListAdded"_s, &m_added);
+    ListDuplicates = ListView::fixedOrderView(Tabs, u"ListDuplicates"_s, &m_duplicates);
+    ListProblems = ListView::fixedOrderView(Tabs, u"ListProblems"_s, &m_problems);
     Tabs->addTab(ListAdded, QString());
     Tabs->addTab(ListDuplicates, QString());
     Tabs->addTab(ListProblems, QString());
@@ -78,6 +69,7 @@ CsvImportWindow::CsvImportWindow(Seams seams, QWidget* parent)
     layout->addWidget(Tabs, 1);
     layout->addWidget(buttons);
     resize(860, 520);
+    addWindowKey(this, QKeySequence(Qt::Key_F1), [this] { m_seams.help.ShowHelpTopic(90, this); });
 }
 
 bool CsvImportWindow::confirm(const QString& file, const CsvExchange::Plan& plan) {
@@ -114,12 +106,4 @@ void CsvImportWindow::showPlan(const QString& file, const CsvExchange::Plan& pla
     LabelSummary->setText(summary);
     ButtonImport->setEnabled(!plan.added.isEmpty());
     ButtonImport->setDefault(!plan.added.isEmpty());
-}
-
-void CsvImportWindow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F1) {
-        m_seams.help.ShowHelpTopic(kHelpTopic, this);
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

@@ -36,9 +36,6 @@ class CsvImportWindow : public QDialog {
     const ListTableModel& duplicatesModel() const { return m_duplicates; }
     const ListTableModel& problemsModel() const { return m_problems; }
 
-  protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
   private:
     Seams m_seams;
     ListTableModel m_added;

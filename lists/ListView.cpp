@@ -41,6 +41,15 @@ void setUp(QTreeView* view, ListTableModel* model) {
     }
 }
 
+QTreeView* fixedOrderView(QWidget* parent, const QString& objectName, ListTableModel* model) {
+    auto* view = new QTreeView(parent);
+    view->setObjectName(objectName);
+    setUp(view, model);
+    view->header()->setSectionsClickable(false);
+    view->header()->setSortIndicatorShown(false);
+    return view;
+}
+
 bool SortToggle::click(int column) {
     m_reverse = column == m_lastColumn ? !m_reverse : false;
     m_lastColumn = column;

@@ -4,6 +4,7 @@
 
 class ListTableModel;
 class QTreeView;
+class QWidget;
 
 // What the program's list windows share: a read-only table view over a ListTableModel with the
 // model's column widths, the header click that sorts (a second click on the same column reverses,
@@ -11,6 +12,8 @@ class QTreeView;
 namespace ListView {
 
 void setUp(QTreeView* view, ListTableModel* model);
+// A view set up the same way whose rows keep the order they were given: no sorting header.
+QTreeView* fixedOrderView(QWidget* parent, const QString& objectName, ListTableModel* model);
 
 class SortToggle {
   public:

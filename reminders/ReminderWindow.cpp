@@ -3,12 +3,12 @@
 #include "app/ProgramData.h"
 #include "reminders/CalendarFile.h"
 #include "reminders/ReminderSettings.h"
+#include "widgets/WindowKey.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,7 +19,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 const QString kCaption = u"Erinnerungen"_s;
-constexpr int kHelpTopic = 70;
 
 template <typename W> W* named(W* widget, const QString& name) {
     widget->setObjectName(name);
@@ -91,6 +90,7 @@ ReminderWindow::ReminderWindow(Seams seams, ProgramData& data, LoginAutostart au
     layout->addWidget(desktop);
     layout->addWidget(buttons);
     setMinimumWidth(560);
+    addWindowKey(this, QKeySequence(Qt::Key_F1), [this] { m_seams.help.ShowHelpTopic(70, this); });
 }
 
 void ReminderWindow::open() {
@@ -100,14 +100,6 @@ void ReminderWindow::open() {
 void ReminderWindow::showEvent(QShowEvent* event) {
     showChoices();
     QDialog::showEvent(event);
-}
-
-void ReminderWindow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F1) {
-        m_seams.help.ShowHelpTopic(kHelpTopic, this);
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void ReminderWindow::showChoices() {

@@ -40,7 +40,6 @@ class ReminderWindow : public QDialog {
 
   protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void showChoices();

@@ -1,4 +1,5 @@
 #include "commandline/CommandLine.h"
+#include "commandline/LaunchChoice.h"
 
 #include "common/Clock.h"
 #include "settings/SettingsFile.h"
@@ -95,7 +96,13 @@ TEST(CommandLineParse, OnlyTheWindowsArgumentsTouchADisplay) {
         {{u"--falsch"_s}, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(CommandLine::opensWindow(QStringList{u"kalvenor"_s} + c.arguments), c.window)
+        std::vector<QByteArray> bytes{"kalvenor"};
+        for (const QString& argument : c.arguments)
+            bytes.push_back(argument.toUtf8());
+        std::vector<const char*> argv;
+        for (const QByteArray& argument : bytes)
+            argv.push_back(argument.constData());
+        EXPECT_EQ(LaunchChoice::opensWindow(int(argv.size()), argv.data()), c.window)
             << c.arguments.join(u' ').toStdString();
     }
 }

@@ -102,9 +102,11 @@ TEST_F(CostWindowTest, PdfHoldsTheTableAndTheContractsWithoutAmount) {
     ASSERT_EQ(desktop.opened.size(), 1);
     EXPECT_EQ(desktop.opened[0].toLocalFile(), pdf);
 
-    QTest::keyClick(&costs(), Qt::Key_F1);
+    costs().activateWindow(); // the user is back in the overview
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&costs()));
+    QTest::keyClick(costs().TableTypes, Qt::Key_F1);
     EXPECT_EQ(help.topics, QList<int>({80}));
-    QTest::keyClick(&costs(), Qt::Key_Escape);
+    QTest::keyClick(costs().TableTypes, Qt::Key_Escape);
     EXPECT_FALSE(costs().isVisible());
 }
 
