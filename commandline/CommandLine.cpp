@@ -185,6 +185,9 @@ int importContracts(const CommandLine::Request& request, const CommandLine::Envi
     const CsvExchange::ReadFile read = CsvExchange::readFile(request.file);
     if (!read.table)
         return fail(u"Die CSV-Datei wird nicht importiert. %1"_s.arg(read.error));
+    // A file that cannot be imported leaves everything as it was, the data folder too.
+    if (const QString error = CsvExchange::headerError(*read.table); !error.isEmpty())
+        return fail(error);
     const QString& dataDir = env.paths.dataDir;
     if (const FileResult folder = ensureDataFolder(dataDir); !folder)
         return fail(folder.error);

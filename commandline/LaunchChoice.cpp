@@ -15,7 +15,7 @@ bool opensWindow(int argc, const char* const* argv) {
         bool windowSystem = false;
         for (const char* option : kWindowSystemOptions)
             windowSystem = windowSystem || (name == option && name.size() < argument.size());
-        if (!windowSystem)
+        if (!windowSystem || i + 1 >= argc) // its value missing: a usage error for the parser
             return false;
         ++i; // its value
     }

@@ -225,6 +225,16 @@ ReadFile readFile(const QString& path) {
     return readBytes(file.bytes);
 }
 
+QString headerError(const CsvText::Table& table) {
+    for (QStringView name : table.records.first().fields) {
+        const auto known = knownHeaders().constFind(headerKey(name));
+        if (known != knownHeaders().cend() && *known == ContractField::Company)
+            return {};
+    }
+    return u"Die Datei hat keine Spalte für das Unternehmen (zum Beispiel \"Unternehmen\", "
+           "\"Firma\" oder \"Anbieter\"). Es wird nichts importiert."_s;
+}
+
 Plan plan(const CsvText::Table& table, const LineStore& existing, QDate today) {
     Plan result;
     const QList<QStringView>& header = table.records.first().fields;
@@ -244,9 +254,7 @@ Plan plan(const CsvText::Table& table, const LineStore& existing, QDate today) {
                                          : u"%1 (doppelt)"_s.arg(header[c]));
     }
     if (columnOf[int(ContractField::Company)] < 0) {
-        result.error =
-            u"Die Datei hat keine Spalte für das Unternehmen (zum Beispiel "
-            "\"Unternehmen\", \"Firma\" oder \"Anbieter\"). Es wird nichts importiert."_s;
+        result.error = headerError(table);
         return result;
     }
 

@@ -47,6 +47,9 @@ struct Plan {
     QStringList summary() const;
 };
 
+// Why the file's header rules an import out (no company column); empty when it does not.
+QString headerError(const CsvText::Table& table);
+
 // Maps the columns by their header names, turns each row into a contract, and leaves out what
 // the contract file or an earlier row already has (same trimmed company and contract number).
 Plan plan(const CsvText::Table& table, const LineStore& existing, QDate today);

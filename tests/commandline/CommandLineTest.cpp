@@ -89,6 +89,7 @@ TEST(CommandLineParse, OnlyTheWindowsArgumentsTouchADisplay) {
         {{}, true},
         {{u"--show-due"_s}, true},
         {{u"-platform"_s, u"offscreen"_s, u"--show-due"_s}, true},
+        {{u"-platform"_s}, false},
         {{u"--due"_s}, false},
         {{u"--help"_s}, false},
         {{u"--version"_s}, false},
@@ -289,6 +290,14 @@ TEST_F(CommandLineRun, WithoutDataFolderThereAreNoContractsAndNoFolderIsMade) {
         EXPECT_TRUE(result.err.isEmpty());
         EXPECT_FALSE(result.out.contains(u"BEGIN:VEVENT"_s));
     }
+    EXPECT_FALSE(QFileInfo::exists(paths.dataDir));
+}
+
+TEST_F(CommandLineRun, ImportThatIsRefusedMakesNoDataFolder) {
+    const Result result =
+        run({u"--import-csv"_s, folder.writeFile(u"ohne.csv"_s, "Name;Nummer\r\nA;1\r\n")});
+    EXPECT_EQ(result.code, 1);
+    EXPECT_TRUE(result.err.startsWith(u"Kalvenor: Die Datei hat keine Spalte"_s));
     EXPECT_FALSE(QFileInfo::exists(paths.dataDir));
 }
 
