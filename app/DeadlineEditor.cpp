@@ -85,7 +85,9 @@ void DeadlineEditor::extendContract(TermDialog& dialog) {
 }
 
 void DeadlineEditor::pickNoticePeriod(NoticePeriodDialog& picker) {
-    const std::optional<QString> days = picker.ask();
+    const QDate today = m_seams.clock.today();
+    const std::optional<QString> days =
+        picker.ask(DateText::parse(TrimText(m_ui.edit(ContractField::EndDate)->text()), today));
     if (!days)
         return;
     m_ui.edit(ContractField::NoticeDays)->setText(*days);

@@ -16,5 +16,10 @@ struct MailRequest {
 
     static MailRequest compose(const QString& mailProgram, const QString& email,
                                const QString& contractType);
+    // A new mail with a file attached. Thunderbird gets the file in its `attachment=` compose
+    // field as a file URL with every byte but the slashes percent-encoded; any other mail
+    // program is reached through `xdg-email --attach`.
+    static MailRequest withAttachment(const QString& mailProgram, const QString& email,
+                                      const QString& subject, const QString& attachmentPath);
     static bool isThunderbird(const QString& mailProgram);
 };

@@ -31,6 +31,8 @@ class MainWindow : public QWidget {
     void pickRecord(int satzNr);
     // A contract another window points at: the save question for the shown one first.
     void showContract(int index);
+    // "Kündigung schreiben...": a cancellation letter for the shown contract.
+    void writeCancellationLetter();
     // "Kostenübersicht...": the costs by contract type.
     void showCostOverview();
     // A backup or restore run has ended: the program ends now when the user asked it to.

@@ -222,6 +222,8 @@ MainWindowControls::MainWindowControls(QWidget* window) {
     MenuExtras->setObjectName(u"MenuExtras"_s);
     MenuErinnerungen = menuAction(MenuExtras, u"Erinnerungen..."_s, u"MenuErinnerungen"_s);
     MenuKalender = menuAction(MenuExtras, u"Kalender exportieren..."_s, u"MenuKalender"_s);
+    MenuKuendigungSchreiben =
+        menuAction(MenuExtras, u"Kündigung schreiben..."_s, u"MenuKuendigungSchreiben"_s);
     MenuKosten = menuAction(MenuExtras, u"Kostenübersicht..."_s, u"MenuKosten"_s);
     MenuCsvExport = menuAction(MenuExtras, u"Als CSV exportieren..."_s, u"MenuCsvExport"_s);
     MenuCsvImport = menuAction(MenuExtras, u"CSV importieren..."_s, u"MenuCsvImport"_s);

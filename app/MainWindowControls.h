@@ -57,6 +57,7 @@ struct MainWindowControls {
     QMenu* MenuExtras;
     QAction* MenuErinnerungen;
     QAction* MenuKalender;
+    QAction* MenuKuendigungSchreiben;
     QAction* MenuKosten;
     QAction* MenuCsvExport;
     QAction* MenuCsvImport;

@@ -14,6 +14,7 @@
 #include "documents/DocumentIndex.h"
 #include "documents/DocumentsWindow.h"
 #include "info/AboutWindow.h"
+#include "letters/LetterWindow.h"
 #include "lists/ContractListWindow.h"
 #include "lists/ContractRows.h"
 #include "reminders/CalendarExport.h"
@@ -91,6 +92,8 @@ void MainWindow::connectTools() {
             m_windows->reminders()->open();
     });
     connect(m_ui.MenuKalender, &QAction::triggered, this, &MainWindow::exportCalendar);
+    connect(m_ui.MenuKuendigungSchreiben, &QAction::triggered, this,
+            &MainWindow::writeCancellationLetter);
     connect(m_ui.MenuKosten, &QAction::triggered, this, &MainWindow::showCostOverview);
     connect(m_ui.MenuCsvExport, &QAction::triggered, this, &MainWindow::exportCsv);
     connect(m_ui.MenuCsvImport, &QAction::triggered, this, &MainWindow::importCsv);
@@ -124,6 +127,16 @@ void MainWindow::showContract(int index) {
     m_data.setCurrentIndex(index);
     GetRecord();
     bringToFront();
+}
+
+void MainWindow::writeCancellationLetter() {
+    if (!m_windows)
+        return;
+    const ContractRecord record = shownRecord();
+    m_windows->letters()->open({record,
+                                DocumentIndex::documentKey(record[ContractField::Company],
+                                                           record[ContractField::ContractNo]),
+                                m_paths.dataDir, m_mailProgram});
 }
 
 void MainWindow::showCostOverview() {

@@ -1,25 +1,29 @@
 #include "app/NoticePeriodDialog.h"
 
+#include "common/DateText.h"
 #include "common/TextHelpers.h"
 #include "widgets/BarButton.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 NoticePeriodDialog::NoticePeriodDialog(QWidget* parent)
-    : GradientDialog(u"FormTage"_s, QSize(204, 247), parent), m_period(new QButtonGroup(this)) {
+    : GradientDialog(u"FormTage"_s, QSize(224, 400), parent), m_period(new QButtonGroup(this)) {
     setObjectName(u"TFormTage"_s);
 
     auto* group = new QGroupBox(u"Kündigungsfrist"_s, this);
     group->setObjectName(u"RadioGroup1"_s);
-    group->setGeometry(10, 6, 184, 100);
+    group->setGeometry(10, 6, 204, 100);
     auto* column = new QVBoxLayout(group);
     const QStringList items{u"1 Monat"_s, u"3 Monate"_s, u"6 Wochen"_s};
     for (int i = 0; i < items.size(); ++i) {
@@ -30,16 +34,44 @@ NoticePeriodDialog::NoticePeriodDialog(QWidget* parent)
     m_period->button(OneMonth)->setChecked(true);
 
     auto* label = new QLabel(u"Tage inkl. Puffer:"_s, this);
-    label->setGeometry(10, 114, 184, 20);
+    label->setGeometry(10, 114, 204, 20);
     EditDays = new QLineEdit(this);
     EditDays->setObjectName(u"EditDays"_s);
     EditDays->setAlignment(Qt::AlignCenter);
-    EditDays->setGeometry(10, 136, 184, 24);
+    EditDays->setGeometry(10, 136, 204, 24);
 
-    Button1 = pushButton(this, u"Button1"_s, u"Übernehmen"_s, {10, 172, 184, 28});
-    Button2 = pushButton(this, u"Button2"_s, u"Schliessen"_s, {10, 208, 184, 28});
+    GroupPeriod = new QGroupBox(u"Frist laut Vertrag"_s, this);
+    GroupPeriod->setObjectName(u"GroupPeriod"_s);
+    GroupPeriod->setGeometry(10, 168, 204, 148);
+    SpinPeriod = new QSpinBox(GroupPeriod);
+    SpinPeriod->setObjectName(u"SpinPeriod"_s);
+    SpinPeriod->setRange(1, 120);
+    SpinPeriod->setValue(3);
+    ComboUnit = new QComboBox(GroupPeriod);
+    ComboUnit->setObjectName(u"ComboUnit"_s);
+    ComboUnit->addItems({u"Monate"_s, u"Wochen"_s});
+    ComboAnchor = new QComboBox(GroupPeriod);
+    ComboAnchor->setObjectName(u"ComboAnchor"_s);
+    ComboAnchor->addItems({u"zum Vertragsende"_s, u"zum Monatsende"_s, u"zum Quartalsende"_s});
+    LabelPeriodDays = new QLabel(GroupPeriod);
+    LabelPeriodDays->setObjectName(u"LabelPeriodDays"_s);
+    LabelPeriodDays->setWordWrap(true);
+    LabelPeriodDays->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto* periodLayout = new QGridLayout(GroupPeriod);
+    periodLayout->addWidget(SpinPeriod, 0, 0);
+    periodLayout->addWidget(ComboUnit, 0, 1);
+    periodLayout->addWidget(ComboAnchor, 1, 0, 1, 2);
+    periodLayout->addWidget(LabelPeriodDays, 2, 0, 1, 2);
+    periodLayout->setRowStretch(2, 1);
+    periodLayout->setColumnStretch(1, 1);
+
+    Button1 = pushButton(this, u"Button1"_s, u"Übernehmen"_s, {10, 326, 204, 28});
+    Button2 = pushButton(this, u"Button2"_s, u"Schliessen"_s, {10, 362, 204, 28});
 
     connect(m_period, &QButtonGroup::idClicked, this, &NoticePeriodDialog::showDaysOfSelection);
+    connect(SpinPeriod, &QSpinBox::valueChanged, this, &NoticePeriodDialog::showDaysOfPeriod);
+    connect(ComboUnit, &QComboBox::activated, this, &NoticePeriodDialog::showDaysOfPeriod);
+    connect(ComboAnchor, &QComboBox::activated, this, &NoticePeriodDialog::showDaysOfPeriod);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button2, &QPushButton::clicked, this, [this] {
         EditDays->clear();
@@ -66,12 +98,55 @@ void NoticePeriodDialog::showDaysOfSelection() {
     EditDays->setText(QString::number(daysOf(m_period->checkedId())));
 }
 
+NoticePeriod NoticePeriodDialog::period() const {
+    NoticePeriod period;
+    period.count = SpinPeriod->value();
+    period.unit =
+        ComboUnit->currentIndex() == 1 ? NoticePeriod::Unit::Weeks : NoticePeriod::Unit::Months;
+    period.anchor = static_cast<NoticePeriod::Anchor>(ComboAnchor->currentIndex());
+    return period;
+}
+
+void NoticePeriodDialog::setPeriod(const NoticePeriod& period) {
+    ComboUnit->setCurrentIndex(period.unit == NoticePeriod::Unit::Weeks ? 1 : 0);
+    ComboAnchor->setCurrentIndex(static_cast<int>(period.anchor));
+    if (SpinPeriod->value() == period.count)
+        showDaysOfPeriod();
+    else
+        SpinPeriod->setValue(period.count); // shows the days through valueChanged
+}
+
+// The notice must arrive by the deadline; the cancellation date keeps its week of margin
+// before that, as for every notice period in days.
+void NoticePeriodDialog::showDaysOfPeriod() {
+    if (!m_endDate.isValid())
+        return;
+    const NoticePeriod chosen = period();
+    const std::optional<int> days = chosen.noticeDays(m_endDate);
+    if (!days) {
+        LabelPeriodDays->setText(u"%1 reicht über das Vertragsende hinaus."_s.arg(chosen.text()));
+        return;
+    }
+    EditDays->setText(QString::number(*days));
+    LabelPeriodDays->setText(u"Eingang bis %1: %2 Tage bis zum Vertragsende"_s
+                                 .arg(DateText::format(chosen.deadline(m_endDate)))
+                                 .arg(*days));
+}
+
 void NoticePeriodDialog::showEvent(QShowEvent* event) {
     showDaysOfSelection();
+    GroupPeriod->setEnabled(m_endDate.isValid());
+    LabelPeriodDays->setText(
+        m_endDate.isValid()
+            ? u"Vertragsende %1: Frist wählen, die Tage werden berechnet."_s.arg(
+                  DateText::format(m_endDate))
+            : u"Ohne lesbares Vertragsende lässt sich keine Frist in Monaten oder Wochen "
+              "berechnen."_s);
     GradientDialog::showEvent(event);
 }
 
-std::optional<QString> NoticePeriodDialog::ask() {
+std::optional<QString> NoticePeriodDialog::ask(QDate endDate) {
+    setEndDate(endDate);
     exec();
     const QString days = TrimText(EditDays->text());
     if (days.isEmpty())

@@ -1,14 +1,22 @@
 #pragma once
 
+#include "model/NoticePeriod.h"
 #include "widgets/GradientDialog.h"
+
+#include <QDate>
 
 #include <optional>
 
 class QButtonGroup;
+class QComboBox;
+class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
 
-// The notice-period picker: common notice periods in days, a buffer included.
+// The notice-period picker: common notice periods in days, a buffer included, and a period in
+// months or weeks as the contract states it, turned into days from the contract end.
 class NoticePeriodDialog : public GradientDialog {
     Q_OBJECT
   public:
@@ -18,18 +26,32 @@ class NoticePeriodDialog : public GradientDialog {
     static int daysOf(int item);
     void selectItem(Item item);
 
-    // Shows the picker modally; the days taken over, trimmed, or no value when none were.
-    std::optional<QString> ask();
+    // Shows the picker modally for a contract ending on `endDate` (invalid when the end cannot
+    // be read); the days taken over, trimmed, or no value when none were.
+    std::optional<QString> ask(QDate endDate = {});
+    // The contract end the period in months or weeks counts back from.
+    void setEndDate(QDate endDate) { m_endDate = endDate; }
+    // The period in months or weeks as the line shows it.
+    NoticePeriod period() const;
+    void setPeriod(const NoticePeriod& period);
 
     QLineEdit* EditDays;
     QPushButton* Button1; // "Übernehmen"
     QPushButton* Button2; // "Schliessen"
+    QGroupBox* GroupPeriod;
+    QSpinBox* SpinPeriod;
+    QComboBox* ComboUnit;
+    QComboBox* ComboAnchor;
+    QLabel* LabelPeriodDays;
 
   protected:
     void showEvent(QShowEvent* event) override;
 
   private:
     void showDaysOfSelection();
+    // The days of the period in months or weeks go into the days field.
+    void showDaysOfPeriod();
 
     QButtonGroup* m_period;
+    QDate m_endDate;
 };

@@ -14,6 +14,8 @@
 #include "documents/DocumentsWindow.h"
 #include "documents/FileInfoWindow.h"
 #include "info/AboutWindow.h"
+#include "letters/LetterWindow.h"
+#include "letters/SenderWindow.h"
 #include "lists/ContractListWindow.h"
 #include "reminders/ReminderWindow.h"
 #include "settings/LoginWindow.h"
@@ -170,4 +172,19 @@ CsvImportWindow* WindowSet::csvImport() {
     if (!m_csvImport)
         m_csvImport = new CsvImportWindow(m_seams, m_main);
     return m_csvImport;
+}
+
+LetterWindow* WindowSet::letters() {
+    if (!m_letters)
+        m_letters = new LetterWindow(
+            m_seams, m_data.extras(), [this] { return sender(); }, m_main);
+    return m_letters;
+}
+
+SenderWindow* WindowSet::sender() {
+    if (!m_sender) {
+        // Over the letter window, which asks for it.
+        m_sender = new SenderWindow(m_seams, m_data.extras(), letters());
+    }
+    return m_sender;
 }

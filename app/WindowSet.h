@@ -25,6 +25,8 @@ class MainWindow;
 class ReminderWindow;
 class CostWindow;
 class CsvImportWindow;
+class LetterWindow;
+class SenderWindow;
 
 // Every window besides the main window. Each is built when it is first asked for and then kept
 // for the whole run, so what it holds (search text, choices, sort) survives between openings.
@@ -54,6 +56,8 @@ class WindowSet {
     ReminderWindow* reminders();
     CostWindow* costs();
     CsvImportWindow* csvImport();
+    LetterWindow* letters();
+    SenderWindow* sender();
 
     // Without building them: null until first asked for.
     ContractListWindow* appListeIfBuilt() const { return m_appListe; }
@@ -83,4 +87,6 @@ class WindowSet {
     ReminderWindow* m_reminders = nullptr;
     CostWindow* m_costs = nullptr;
     CsvImportWindow* m_csvImport = nullptr;
+    LetterWindow* m_letters = nullptr;
+    SenderWindow* m_sender = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "common/TextHelpers.h"
 
 #include "common/SafeWrite.h"
+#include "common/TextFile.h"
 #include "model/ContractRecord.h"
 
 #include <QFile>
@@ -34,6 +35,15 @@ QString indexFileName(const QString& key) {
             c = u'_';
     }
     return name + u".dat"_s;
+}
+
+FileResult addDocument(const QString& dataDir, const QString& key, const QString& path) {
+    const QString indexPath = dataDir + indexFileName(key);
+    TextFile::ReadResult read = TextFile::read(indexPath);
+    if (read.exists && !read.result)
+        return read.result;
+    read.document.lines.append(path);
+    return TextFile::write(indexPath, read.document);
 }
 
 QString fileNamePart(const QString& path) {

@@ -40,6 +40,10 @@ Rows tableRows(const QStringList& lines, const QLocale& locale = QLocale());
 
 constexpr int kLineCell = 4;
 
+// Adds `path` as the last line of the index of `key` in `dataDir` (ending with '/'), creating the
+// index when the contract has none; the index keeps its encoding.
+FileResult addDocument(const QString& dataDir, const QString& key, const QString& path);
+
 // What became of a contract's index file when a save changed its key.
 enum class KeyChange {
     Nothing,   // same index file, or none under the old key

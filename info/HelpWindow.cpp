@@ -36,6 +36,8 @@ QString HelpWindow::pageOfTopic(int topic) {
         return u"qrc:/help/kosten.html"_s;
     case 90:
         return u"qrc:/help/tabellen.html"_s;
+    case 100:
+        return u"qrc:/help/kuendigung.html"_s;
     default:
         return u"qrc:/help/hauptfenster.html"_s;
     }

@@ -14,6 +14,9 @@
 #include "csv/CsvImportWindow.h"
 #include "info/AboutWindow.h"
 #include "info/HelpOnDemand.h"
+#include "letters/LetterPages.h"
+#include "letters/LetterWindow.h"
+#include "letters/SenderWindow.h"
 #include "lists/ContractListWindow.h"
 #include "platform/QtDesktop.h"
 #include "platform/QtDialogs.h"
@@ -118,7 +121,11 @@ int main(int argc, char** argv) {
     dialog(windows.about(), u"info"_s);
     windows.kosten()->EditStart->setText(u"01.01.2026"_s);
     dialog(windows.kosten(), u"laufzeit"_s);
-    dialog(windows.tage(), u"kuendigungsfrist"_s);
+    windows.tage()->setEndDate(QDate(2027, 6, 30));
+    windows.tage()->show();
+    windows.tage()->setPeriod({3, NoticePeriod::Unit::Months, NoticePeriod::Anchor::MonthEnd});
+    save(windows.tage(), out + u"/kuendigungsfrist.png"_s);
+    windows.tage()->hide();
     dialog(windows.login(), u"anmeldung"_s);
     dialog(windows.frage(), u"suchen"_s);
     dialog(windows.restInf(), u"wiederhergestellt"_s);
@@ -136,5 +143,17 @@ int main(int argc, char** argv) {
     windows.csvImport()->showPlan(
         u"tabelle.csv"_s, CsvExchange::plan(*csv.table, main.data().lines(), clock.today()));
     dialog(windows.csvImport(), u"csv-import"_s);
+
+    SenderData{u"Anna Beispiel"_s, u"Lindenweg 7"_s, u"24103 Kiel"_s, u"anna@example.org"_s,
+               u"0431 123456"_s}
+        .write(program.data().extras());
+    dialog(windows.sender(), u"absender"_s);
+    ContractRecord contract = ContractRecord::fromLine(main.data().lines().line(1));
+    windows.letters()->prepare({contract, u"stadtw12345"_s, paths.dataDir, QString()});
+    dialog(windows.letters(), u"kuendigungsschreiben"_s);
+    QString error;
+    QFile letter(out + u"/kuendigungsschreiben.pdf"_s);
+    if (letter.open(QIODevice::WriteOnly))
+        letter.write(LetterPages::pdf(windows.letters()->letter(), &error));
     return 0;
 }

@@ -1,0 +1,154 @@
+#include "letters/CancellationLetter.h"
+
+#include "common/DateText.h"
+#include "common/TextHelpers.h"
+
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace CancellationLetter {
+
+namespace {
+
+QString field(const ContractRecord& record, ContractField which) {
+    return TrimText(record[which]);
+}
+
+// Countries a German letter leaves out of the address.
+bool isHomeCountry(const QString& country) {
+    const QString lowered = LowerAZ(country);
+    return lowered == u"deutschland"_s || lowered == u"germany"_s || lowered == u"d"_s ||
+           lowered == u"de"_s;
+}
+
+// "meinen Vertrag (Strom) mit der Vertragsnummer 4711"
+QString contractWords(const ContractRecord& record) {
+    QString words = u"meinen Vertrag"_s;
+    if (const QString type = field(record, ContractField::ContractType); !type.isEmpty())
+        words += u" ("_s + type + u')';
+    if (const QString number = field(record, ContractField::ContractNo); !number.isEmpty())
+        words += u" mit der Vertragsnummer "_s + number;
+    return words;
+}
+
+} // namespace
+
+EndDate endDate(const ContractRecord& record, QDate today) {
+    const QString text = field(record, ContractField::EndDate);
+    if (text.isEmpty())
+        return {EndDate::State::Missing, {}};
+    const QDate date = DateText::parse(text, today);
+    if (!date.isValid())
+        return {EndDate::State::Unreadable, {}};
+    return {date < today ? EndDate::State::Passed : EndDate::State::Usable, date};
+}
+
+QString endDateNote(const EndDate& end, const QString& storedText) {
+    switch (end.state) {
+    case EndDate::State::Usable:
+        return {};
+    case EndDate::State::Missing:
+        return u"Im Vertrag ist kein Vertragsende eingetragen: das Schreiben nennt kein Datum "
+               "„hilfsweise zum“."_s;
+    case EndDate::State::Unreadable:
+        return u"Das Vertragsende „%1“ ist kein lesbares Datum: das Schreiben nennt kein Datum "
+               "„hilfsweise zum“."_s.arg(TrimText(storedText));
+    case EndDate::State::Passed:
+        return u"Das Vertragsende %1 liegt in der Vergangenheit: das Schreiben nennt kein Datum "
+               "„hilfsweise zum“."_s.arg(DateText::format(end.date));
+    }
+    return {};
+}
+
+Recipient recipient(const ContractRecord& record) {
+    Recipient result;
+    const auto add = [&result](const QString& line, const QString& missingName) {
+        if (line.isEmpty())
+            result.missing.append(missingName);
+        else
+            result.lines.append(line);
+    };
+    add(field(record, ContractField::Company), u"Unternehmen"_s);
+    add(field(record, ContractField::Street), u"Straße"_s);
+    const QString postCode = field(record, ContractField::PostCode);
+    const QString city = field(record, ContractField::City);
+    if (postCode.isEmpty())
+        result.missing.append(u"PLZ"_s);
+    if (city.isEmpty())
+        result.missing.append(u"Ort"_s);
+    if (const QString place = TrimText(postCode + u' ' + city); !place.isEmpty())
+        result.lines.append(place);
+    if (const QString country = field(record, ContractField::Country);
+        !country.isEmpty() && !isHomeCountry(country))
+        result.lines.append(country.toUpper());
+    return result;
+}
+
+QString subject(const ContractRecord& record, Kind kind) {
+    const QString number = field(record, ContractField::ContractNo);
+    const QString what = number.isEmpty() ? u"meines Vertrags"_s : u"des Vertrags Nr. "_s + number;
+    return (kind == Kind::Ordinary ? u"Kündigung "_s : u"Außerordentliche Kündigung "_s) + what;
+}
+
+QString body(const ContractRecord& record, Kind kind, const QString& reason, const EndDate& end,
+             const SenderData& sender) {
+    QString text = u"Sehr geehrte Damen und Herren,\n\n"_s;
+    if (kind == Kind::Ordinary) {
+        text += u"hiermit kündige ich "_s + contractWords(record) +
+                u" fristgerecht zum nächstmöglichen Zeitpunkt"_s;
+        if (end.state == EndDate::State::Usable)
+            text += u", hilfsweise zum "_s + longDate(end.date);
+        text += u".\n\n"_s;
+    } else {
+        text += u"hiermit kündige ich "_s + contractWords(record) +
+                u" außerordentlich zum nächstmöglichen Zeitpunkt."_s;
+        if (const QString why = TrimText(reason); !why.isEmpty())
+            text += u" Grund: "_s + why + (why.endsWith(u'.') ? u""_s : u"."_s);
+        if (end.state == EndDate::State::Usable)
+            text += u" Hilfsweise kündige ich ordentlich zum "_s + longDate(end.date) + u'.';
+        text += u"\n\n"_s;
+    }
+    text += u"Bitte bestätigen Sie mir den Eingang dieser Kündigung schriftlich und nennen Sie mir "
+            "dabei das Datum, zu dem der Vertrag endet.\n\n"
+            "Ein erteiltes Lastschriftmandat widerrufe ich zum Vertragsende; bitte buchen Sie "
+            "danach keine Beträge mehr von meinem Konto ab.\n\n"
+            "Mit freundlichen Grüßen\n\n\n"_s;
+    text += TrimText(sender.name);
+    return text;
+}
+
+QString longDate(QDate date) {
+    static const char16_t* const months[] = {u"Januar",    u"Februar", u"März",     u"April",
+                                             u"Mai",       u"Juni",    u"Juli",     u"August",
+                                             u"September", u"Oktober", u"November", u"Dezember"};
+    if (!date.isValid())
+        return {};
+    return u"%1. %2 %3"_s.arg(date.day())
+        .arg(QString::fromUtf16(months[date.month() - 1]))
+        .arg(date.year());
+}
+
+QString fileName(const QString& documentKey, QDate day, int number) {
+    // A contract without company and number still gets a name that starts with a letter.
+    QString key = documentKey.isEmpty() ? u"vertrag"_s : documentKey;
+    for (QChar& c : key) {
+        const char16_t u = c.unicode();
+        if (!((u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'-'))
+            c = u'_';
+    }
+    QString name = key + u"-kuendigung-"_s + day.toString(u"yyyyMMdd"_s);
+    if (number > 1)
+        name += u'-' + QString::number(number);
+    return name + u".pdf"_s;
+}
+
+QString freeFilePath(const QString& dataDir, const QString& documentKey, QDate day) {
+    for (int number = 1;; ++number) {
+        const QString path = dataDir + fileName(documentKey, day, number);
+        if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+            return path;
+    }
+}
+
+} // namespace CancellationLetter

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "letters/SenderData.h"
+#include "model/ContractRecord.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+// The text of a cancellation letter for a contract: the template the letter window starts from
+// and the file the letter is kept in. Everything here is German business-letter wording.
+namespace CancellationLetter {
+
+enum class Kind {
+    Ordinary,      // "Ordentliche Kündigung": to the next possible date
+    Extraordinary, // "Außerordentliche Kündigung": with a reason the user gives
+};
+
+// The contract end as the letter may name it: only a readable date from today on.
+struct EndDate {
+    enum class State { Usable, Missing, Unreadable, Passed };
+    State state = State::Missing;
+    QDate date;
+};
+EndDate endDate(const ContractRecord& record, QDate today);
+// Why the letter names no date "hilfsweise zum"; empty when it names one.
+QString endDateNote(const EndDate& end, const QString& storedText);
+
+// The address block from the contract, and the names of the lines it lacks.
+struct Recipient {
+    QStringList lines;
+    QStringList missing;
+};
+Recipient recipient(const ContractRecord& record);
+
+QString subject(const ContractRecord& record, Kind kind);
+QString body(const ContractRecord& record, Kind kind, const QString& reason, const EndDate& end,
+             const SenderData& sender);
+// "16. Dezember 2026"
+QString longDate(QDate date);
+
+// The letter as it goes on paper.
+struct Letter {
+    QString returnLine;
+    QStringList letterhead;
+    QStringList recipient;
+    QString dateLine;
+    QString subject;
+    QString body;
+};
+
+// "<key>-kuendigung-<yyyyMMdd>.pdf", the key with every character outside a–z, 0–9 and '-'
+// as '_'; "-2", "-3", … before ".pdf" for `number` 2, 3, …
+QString fileName(const QString& documentKey, QDate day, int number = 1);
+// The first of those names not yet taken in `dataDir` (ending with '/').
+QString freeFilePath(const QString& dataDir, const QString& documentKey, QDate day);
+
+} // namespace CancellationLetter
