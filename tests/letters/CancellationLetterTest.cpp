@@ -1,0 +1,179 @@
+#include "letters/CancellationLetter.h"
+
+#include "documents/DocumentIndex.h"
+#include "settings/ExtrasSettings.h"
+#include "support/QtPrinters.h"
+#include "support/TempFolder.h"
+
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace CancellationLetter;
+
+namespace {
+
+const QDate kToday{2026, 12, 16};
+
+ContractRecord contract(const QString& line) {
+    return ContractRecord::fromLine(line);
+}
+
+const SenderData kSender{u"Jörg Müller"_s, u"Lindenweg 7"_s, u"24103 Kiel"_s,
+                         u"joerg@example.org"_s, QString()};
+
+class CancellationLetterTest : public ::testing::Test {
+  protected:
+    void SetUp() override { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+};
+
+TEST_F(CancellationLetterTest, RecipientComesFromTheAddressFieldsAndNamesWhatIsMissing) {
+    const Recipient full = recipient(
+        contract(u"Stadtwerke Süd ;Hauptstr. 1;;;;Strom;Deutschland;;80331; München"_s));
+    EXPECT_EQ(full.lines,
+              QStringList({u"Stadtwerke Süd"_s, u"Hauptstr. 1"_s, u"80331 München"_s}));
+    EXPECT_TRUE(full.missing.isEmpty());
+
+    const Recipient abroad =
+        recipient(contract(u"Alpenstrom GmbH;Bahnhofstr. 3;;;;Strom;Österreich;;6020;Innsbruck"_s));
+    EXPECT_EQ(abroad.lines.last(), u"ÖSTERREICH"_s);
+
+    const Recipient bare = recipient(contract(u";;;;;Strom;;;;Kiel"_s));
+    EXPECT_EQ(bare.lines, QStringList{u"Kiel"_s});
+    EXPECT_EQ(bare.missing, QStringList({u"Unternehmen"_s, u"Straße"_s, u"PLZ"_s}));
+}
+
+TEST_F(CancellationLetterTest, EndDateIsNamedOnlyWhenReadableAndNotPast) {
+    struct Row {
+        const char* end;
+        EndDate::State state;
+        const char* note; // part of the window's note; empty when there is none
+    };
+    const Row rows[] = {
+        {"31.03.2027", EndDate::State::Usable, ""},
+        {"16.12.2026", EndDate::State::Usable, ""},
+        {"15.12.2026", EndDate::State::Passed, "Das Vertragsende 15.12.2026 liegt in der Vergangenheit"},
+        {"  ", EndDate::State::Missing, "kein Vertragsende eingetragen"},
+        {"Ende März", EndDate::State::Unreadable, "„Ende März“ ist kein lesbares Datum"},
+        {"31.02.2027", EndDate::State::Unreadable, "kein lesbares Datum"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.end);
+        ContractRecord record;
+        record[ContractField::EndDate] = QString::fromUtf8(row.end);
+        const EndDate end = endDate(record, kToday);
+        EXPECT_EQ(end.state, row.state);
+        const QString note = endDateNote(end, record[ContractField::EndDate]);
+        EXPECT_TRUE(note.contains(QString::fromUtf8(row.note))) << note.toStdString();
+        EXPECT_EQ(note.isEmpty(), row.state == EndDate::State::Usable);
+        const QString text = body(record, Kind::Ordinary, QString(), end, kSender);
+        EXPECT_EQ(text.contains(u"hilfsweise zum"_s), row.state == EndDate::State::Usable);
+    }
+}
+
+TEST_F(CancellationLetterTest, OrdinaryLetterAsksForConfirmationAndStopsTheDebit) {
+    const ContractRecord record = contract(
+        u"Stadtwerke;Hauptstr. 1;;;;Stromversorger;;;80331;München;;;30;;SW-4711;31.03.2027"_s);
+    EXPECT_EQ(subject(record, Kind::Ordinary), u"Kündigung des Vertrags Nr. SW-4711"_s);
+    const QString text = body(record, Kind::Ordinary, QString(), endDate(record, kToday), kSender);
+    EXPECT_EQ(text,
+              u"Sehr geehrte Damen und Herren,\n\n"
+              "hiermit kündige ich meinen Vertrag (Stromversorger) mit der Vertragsnummer SW-4711 "
+              "fristgerecht zum nächstmöglichen Zeitpunkt, hilfsweise zum 31. März 2027.\n\n"
+              "Bitte bestätigen Sie mir den Eingang dieser Kündigung schriftlich und nennen Sie "
+              "mir dabei das Datum, zu dem der Vertrag endet.\n\n"
+              "Ein erteiltes Lastschriftmandat widerrufe ich zum Vertragsende; bitte buchen Sie "
+              "danach keine Beträge mehr von meinem Konto ab.\n\n"
+              "Mit freundlichen Grüßen\n\n\n"
+              "Jörg Müller"_s);
+}
+
+TEST_F(CancellationLetterTest, ExtraordinaryLetterGivesTheReason) {
+    const ContractRecord record =
+        contract(u"Gaswerk;;;;;Gas;;;;;;;;;G-1;31.03.2027"_s);
+    EXPECT_EQ(subject(record, Kind::Extraordinary),
+              u"Außerordentliche Kündigung des Vertrags Nr. G-1"_s);
+    const QString text = body(record, Kind::Extraordinary, u" Preiserhöhung zum 01.02.2027 "_s,
+                              endDate(record, kToday), kSender);
+    EXPECT_TRUE(text.contains(
+        u"meinen Vertrag (Gas) mit der Vertragsnummer G-1 außerordentlich zum nächstmöglichen "
+        "Zeitpunkt. Grund: Preiserhöhung zum 01.02.2027. Hilfsweise kündige ich ordentlich zum "
+        "31. März 2027."_s))
+        << text.toStdString();
+    // Without number and type the letter still reads as a sentence.
+    const ContractRecord bare = contract(u"Gaswerk"_s);
+    EXPECT_EQ(subject(bare, Kind::Ordinary), u"Kündigung meines Vertrags"_s);
+    EXPECT_TRUE(body(bare, Kind::Extraordinary, QString(), endDate(bare, kToday), kSender)
+                    .contains(u"hiermit kündige ich meinen Vertrag außerordentlich zum "
+                              "nächstmöglichen Zeitpunkt.\n\n"_s));
+}
+
+TEST_F(CancellationLetterTest, LongDateIsGermanWhateverTheLocale) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(longDate({2026, 12, 16}), u"16. Dezember 2026"_s);
+    EXPECT_EQ(longDate({2027, 3, 1}), u"1. März 2027"_s);
+    EXPECT_EQ(longDate(QDate()), QString());
+}
+
+TEST_F(CancellationLetterTest, FileNameKeepsOnlySafeCharactersOfTheKey) {
+    const QDate day{2026, 12, 16};
+    EXPECT_EQ(fileName(u"stadtwSw-4711"_s, day), u"stadtw_w-4711-kuendigung-20261216.pdf"_s);
+    EXPECT_EQ(fileName(u"müller12 34/../x"_s, day, 2), u"m_ller12_34____x-kuendigung-20261216-2.pdf"_s);
+    EXPECT_EQ(fileName(QString(), day), u"vertrag-kuendigung-20261216.pdf"_s);
+}
+
+TEST_F(CancellationLetterTest, ALaterLetterOfTheSameDayGetsTheNextNumber) {
+    TempFolder folder;
+    const QString dir = folder.path() + u'/';
+    const QDate day{2026, 12, 16};
+    EXPECT_EQ(freeFilePath(dir, u"gas1"_s, day), dir + u"gas1-kuendigung-20261216.pdf"_s);
+    folder.writeFile(u"gas1-kuendigung-20261216.pdf"_s, "%PDF");
+    folder.writeFile(u"gas1-kuendigung-20261216-2.pdf"_s, "%PDF");
+    EXPECT_EQ(freeFilePath(dir, u"gas1"_s, day), dir + u"gas1-kuendigung-20261216-3.pdf"_s);
+    EXPECT_EQ(freeFilePath(dir, u"gas1"_s, day.addDays(1)), dir + u"gas1-kuendigung-20261217.pdf"_s);
+}
+
+TEST_F(CancellationLetterTest, SenderIsKeptInTheExtrasFileExactlyAsTyped) {
+    TempFolder folder;
+    const QString path = folder.path(u"extras.ini"_s);
+    const SenderData typed{u"Anna; Beispiel"_s, u"Lindenweg 7\nHinterhaus"_s, u"24103 Kiel\r\n"_s,
+                           u" anna@example.org"_s, u"\\0431"_s};
+    {
+        ExtrasSettings extras(path);
+        ASSERT_TRUE(typed.write(extras));
+    }
+    ExtrasSettings again(path);
+    ASSERT_TRUE(again.read().result);
+    const SenderData read = SenderData::read(again);
+    EXPECT_EQ(read.name, typed.name);
+    EXPECT_EQ(read.street, typed.street);
+    EXPECT_EQ(read.town, typed.town);
+    EXPECT_EQ(read.email, typed.email);
+    EXPECT_EQ(read.phone, typed.phone);
+    // On paper each value takes one line.
+    EXPECT_EQ(read.returnLine(), u"Anna; Beispiel · Lindenweg 7 Hinterhaus · 24103 Kiel"_s);
+    EXPECT_EQ(read.letterheadLines(),
+              QStringList({u"Anna; Beispiel"_s, u"Lindenweg 7 Hinterhaus"_s, u"24103 Kiel"_s,
+                           u"E-Mail: anna@example.org"_s, u"Telefon: \\0431"_s}));
+    EXPECT_TRUE(read.missing().isEmpty());
+    EXPECT_EQ((SenderData{u"Anna"_s, u" "_s, QString(), QString(), QString()}.missing()),
+              QStringList({u"Straße und Hausnummer"_s, u"PLZ und Ort"_s}));
+}
+
+TEST_F(CancellationLetterTest, DocumentIsAddedToTheContractsIndexInItsEncoding) {
+    TempFolder folder;
+    const QString dir = folder.path() + u'/';
+    // A new index, then one from the original program in Windows-1252.
+    ASSERT_TRUE(DocumentIndex::addDocument(dir, u"gas 1"_s, u"/home/a/brief.pdf"_s));
+    EXPECT_EQ(folder.readFile(u"gas1.dat"_s), QByteArray("/home/a/brief.pdf\r\n"));
+    folder.writeFile(u"stadtw7.dat"_s, "C:\\Dokumente\\R\xe4""chnung.pdf\r\n");
+    ASSERT_TRUE(DocumentIndex::addDocument(dir, u"stadtw7"_s, u"/home/a/Kündigung.pdf"_s));
+    EXPECT_EQ(folder.readFile(u"stadtw7.dat"_s),
+              QByteArray("C:\\Dokumente\\R\xe4""chnung.pdf\r\n/home/a/K\xfc""ndigung.pdf\r\n"));
+    // An index that cannot be read is left alone.
+    QDir().mkpath(dir + u"broken.dat"_s);
+    EXPECT_FALSE(DocumentIndex::addDocument(dir, u"broken"_s, u"/x.pdf"_s));
+}
+
+} // namespace
