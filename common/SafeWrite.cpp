@@ -80,7 +80,9 @@ int openRegularFile(const QString& path, FileResult* result, bool* exists, off_t
 
 FileResult writeFileSafely(const QString& path, const QByteArray& bytes, FileAccess access) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: a buffered write reports every byte as written, and when the flush at commit()
+    // then stops short (file size limit, full disk), Qt 6.4 commits the cut file as a success.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return FileResult::failure(writeError(path, file.errorString()));
     setAccess(file, access);
 
@@ -113,7 +115,7 @@ FileResult copyFileSafely(const QString& from, const QString& to, FileAccess acc
     QFile source;
     source.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
     QSaveFile target(to);
-    if (!target.open(QIODevice::WriteOnly))
+    if (!target.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) // as in writeFileSafely
         return FileResult::failure(writeError(to, target.errorString()));
     setAccess(target, access);
     QByteArray chunk(1 << 20, Qt::Uninitialized);

@@ -52,19 +52,28 @@ TEST(SafeWrite, FileWhereTheFolderShouldBeFails) {
     EXPECT_FALSE(writeFileSafely(folder.path(u"kalvenordata/kalvenor.csv"_s), "data").ok);
 }
 
+// Files larger and smaller than Qt's write buffer (16 KiB): a small one is written at commit().
 TEST(SafeWrite, FullDiskLeavesTheOldFileIntact) {
-    TempFolder folder;
-    const QString path = folder.path(u"kalvenor.csv"_s);
-    const QByteArray old("old contracts\r\n");
-    folder.writeFile(u"kalvenor.csv"_s, old);
+    for (const qsizetype size : {qsizetype(64 * 1024), qsizetype(10 * 1024)}) {
+        for (const bool copy : {false, true}) {
+            SCOPED_TRACE(std::to_string(size) + (copy ? " copied" : " written"));
+            TempFolder folder;
+            const QString path = folder.path(u"kalvenor.csv"_s);
+            const QByteArray old("old contracts\r\n");
+            folder.writeFile(u"kalvenor.csv"_s, old);
+            const QString source = folder.writeFile(u"source.bin"_s, QByteArray(size, 'n'));
 
-    const int childResult = runWithFileSizeLimit(4096, [&] {
-        const FileResult result = writeFileSafely(path, QByteArray(64 * 1024, 'n'));
-        return result.ok ? 1 : (result.error.isEmpty() ? 2 : 0);
-    });
-    EXPECT_EQ(childResult, 0);
-    EXPECT_EQ(folder.readFile(u"kalvenor.csv"_s), old);
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{u"kalvenor.csv"_s});
+            const int childResult = runWithFileSizeLimit(4096, [&] {
+                const FileResult result = copy ? copyFileSafely(source, path)
+                                               : writeFileSafely(path, QByteArray(size, 'n'));
+                return result.ok ? 1 : (result.error.isEmpty() ? 2 : 0);
+            });
+            EXPECT_EQ(childResult, 0);
+            EXPECT_EQ(folder.readFile(u"kalvenor.csv"_s), old);
+            EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files),
+                      QStringList({u"kalvenor.csv"_s, u"source.bin"_s}));
+        }
+    }
 }
 
 TEST(SafeWrite, ReadingTellsMissingFromUnreadable) {

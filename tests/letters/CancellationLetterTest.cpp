@@ -29,10 +29,9 @@ class CancellationLetterTest : public ::testing::Test {
 };
 
 TEST_F(CancellationLetterTest, RecipientComesFromTheAddressFieldsAndNamesWhatIsMissing) {
-    const Recipient full = recipient(
-        contract(u"Stadtwerke Süd ;Hauptstr. 1;;;;Strom;Deutschland;;80331; München"_s));
-    EXPECT_EQ(full.lines,
-              QStringList({u"Stadtwerke Süd"_s, u"Hauptstr. 1"_s, u"80331 München"_s}));
+    const Recipient full =
+        recipient(contract(u"Stadtwerke Süd ;Hauptstr. 1;;;;Strom;Deutschland;;80331; München"_s));
+    EXPECT_EQ(full.lines, QStringList({u"Stadtwerke Süd"_s, u"Hauptstr. 1"_s, u"80331 München"_s}));
     EXPECT_TRUE(full.missing.isEmpty());
 
     const Recipient abroad =
@@ -53,7 +52,8 @@ TEST_F(CancellationLetterTest, EndDateIsNamedOnlyWhenReadableAndNotPast) {
     const Row rows[] = {
         {"31.03.2027", EndDate::State::Usable, ""},
         {"16.12.2026", EndDate::State::Usable, ""},
-        {"15.12.2026", EndDate::State::Passed, "Das Vertragsende 15.12.2026 liegt in der Vergangenheit"},
+        {"15.12.2026", EndDate::State::Passed,
+         "Das Vertragsende 15.12.2026 liegt in der Vergangenheit"},
         {"  ", EndDate::State::Missing, "kein Vertragsende eingetragen"},
         {"Ende März", EndDate::State::Unreadable, "„Ende März“ ist kein lesbares Datum"},
         {"31.02.2027", EndDate::State::Unreadable, "kein lesbares Datum"},
@@ -90,8 +90,7 @@ TEST_F(CancellationLetterTest, OrdinaryLetterAsksForConfirmationAndStopsTheDebit
 }
 
 TEST_F(CancellationLetterTest, ExtraordinaryLetterGivesTheReason) {
-    const ContractRecord record =
-        contract(u"Gaswerk;;;;;Gas;;;;;;;;;G-1;31.03.2027"_s);
+    const ContractRecord record = contract(u"Gaswerk;;;;;Gas;;;;;;;;;G-1;31.03.2027"_s);
     EXPECT_EQ(subject(record, Kind::Extraordinary),
               u"Außerordentliche Kündigung des Vertrags Nr. G-1"_s);
     const QString text = body(record, Kind::Extraordinary, u" Preiserhöhung zum 01.02.2027 "_s,
@@ -119,7 +118,8 @@ TEST_F(CancellationLetterTest, LongDateIsGermanWhateverTheLocale) {
 TEST_F(CancellationLetterTest, FileNameKeepsOnlySafeCharactersOfTheKey) {
     const QDate day{2026, 12, 16};
     EXPECT_EQ(fileName(u"stadtwSw-4711"_s, day), u"stadtw_w-4711-kuendigung-20261216.pdf"_s);
-    EXPECT_EQ(fileName(u"müller12 34/../x"_s, day, 2), u"m_ller12_34____x-kuendigung-20261216-2.pdf"_s);
+    EXPECT_EQ(fileName(u"müller12 34/../x"_s, day, 2),
+              u"m_ller12_34____x-kuendigung-20261216-2.pdf"_s);
     EXPECT_EQ(fileName(QString(), day), u"vertrag-kuendigung-20261216.pdf"_s);
 }
 
@@ -131,7 +131,8 @@ TEST_F(CancellationLetterTest, ALaterLetterOfTheSameDayGetsTheNextNumber) {
     folder.writeFile(u"gas1-kuendigung-20261216.pdf"_s, "%PDF");
     folder.writeFile(u"gas1-kuendigung-20261216-2.pdf"_s, "%PDF");
     EXPECT_EQ(freeFilePath(dir, u"gas1"_s, day), dir + u"gas1-kuendigung-20261216-3.pdf"_s);
-    EXPECT_EQ(freeFilePath(dir, u"gas1"_s, day.addDays(1)), dir + u"gas1-kuendigung-20261217.pdf"_s);
+    EXPECT_EQ(freeFilePath(dir, u"gas1"_s, day.addDays(1)),
+              dir + u"gas1-kuendigung-20261217.pdf"_s);
 }
 
 TEST_F(CancellationLetterTest, SenderIsKeptInTheExtrasFileExactlyAsTyped) {
@@ -167,10 +168,12 @@ TEST_F(CancellationLetterTest, DocumentIsAddedToTheContractsIndexInItsEncoding) 
     // A new index, then one from the original program in Windows-1252.
     ASSERT_TRUE(DocumentIndex::addDocument(dir, u"gas 1"_s, u"/home/a/brief.pdf"_s));
     EXPECT_EQ(folder.readFile(u"gas1.dat"_s), QByteArray("/home/a/brief.pdf\r\n"));
-    folder.writeFile(u"stadtw7.dat"_s, "C:\\Dokumente\\R\xe4""chnung.pdf\r\n");
+    folder.writeFile(u"stadtw7.dat"_s, "C:\\Dokumente\\R\xe4"
+                                       "chnung.pdf\r\n");
     ASSERT_TRUE(DocumentIndex::addDocument(dir, u"stadtw7"_s, u"/home/a/Kündigung.pdf"_s));
-    EXPECT_EQ(folder.readFile(u"stadtw7.dat"_s),
-              QByteArray("C:\\Dokumente\\R\xe4""chnung.pdf\r\n/home/a/K\xfc""ndigung.pdf\r\n"));
+    EXPECT_EQ(folder.readFile(u"stadtw7.dat"_s), QByteArray("C:\\Dokumente\\R\xe4"
+                                                            "chnung.pdf\r\n/home/a/K\xfc"
+                                                            "ndigung.pdf\r\n"));
     // An index that cannot be read is left alone.
     QDir().mkpath(dir + u"broken.dat"_s);
     EXPECT_FALSE(DocumentIndex::addDocument(dir, u"broken"_s, u"/x.pdf"_s));

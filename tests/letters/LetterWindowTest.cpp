@@ -1,0 +1,263 @@
+#include "letters/LetterWindow.h"
+#include "app/MainWindowControls.h"
+#include "documents/DocumentsWindow.h"
+#include "letters/SenderWindow.h"
+#include "support/MainWindowFixture.h"
+#include "support/ModalAnswer.h"
+#include "support/PdfText.h"
+#include "support/Typing.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray kContract =
+    "Stadtwerke Nord;Hafenweg 2;kuendigung@sw-nord.de;01.01.2026;24.02.2027;Stromversorger;DE;;"
+    "24103;Kiel;;;30;480,00;SW-1;31.03.2027;;Zusatzinfo\r\n";
+
+class Letters : public MainWindowFixture {
+  protected:
+    void writeSender() const {
+        QDir().mkpath(dataDir());
+        writeWholeFile(dataDir() + u"extras.ini"_s, "[Sender]\nName=J\xc3\xb6rg M\xc3\xbc"
+                                                    "ller\nStreet=Lindenweg 7\n"
+                                                    "Town=24103 Kiel\n");
+    }
+    void startWith(const QByteArray& contracts) {
+        writeContractFile(contracts);
+        writeSender();
+        start();
+    }
+    // Opens the letter from the menu and acts in it; the window is closed afterwards.
+    void inLetter(const std::function<void(LetterWindow*)>& act) {
+        whenModalShown<LetterWindow>([act](LetterWindow* letter) {
+            act(letter);
+            letter->reject();
+        });
+        window().controls().MenuKuendigungSchreiben->trigger();
+    }
+    QString pdfOfToday(const QString& suffix = {}) const {
+        return dataDir() + u"stadtw__-1-kuendigung-20261215"_s + suffix + u".pdf"_s;
+    }
+    QStringList filesInDataDir() const {
+        return QDir(dataDir()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+};
+
+void press(QAbstractButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+TEST_F(Letters, PdfIsFiledWithTheContractsDocumentsAndOpened) {
+    startWith(kContract);
+    QStringList shownPaths;
+    inLetter([&](LetterWindow* letter) {
+        EXPECT_EQ(letter->windowTitle(), u"Kündigungsschreiben"_s);
+        EXPECT_EQ(letter->LabelContract->text(), u"Stadtwerke Nord – Stromversorger – Nr. SW-1"_s);
+        EXPECT_EQ(letter->EditRecipient->toPlainText(),
+                  u"Stadtwerke Nord\nHafenweg 2\n24103 Kiel"_s);
+        EXPECT_EQ(letter->EditSubject->text(), u"Kündigung des Vertrags Nr. SW-1"_s);
+        EXPECT_EQ(letter->LabelDate->text(), u"15. Dezember 2026"_s);
+        EXPECT_EQ(letter->LabelSender->text(), u"Jörg Müller · Lindenweg 7 · 24103 Kiel"_s);
+        EXPECT_TRUE(letter->LabelNotes->isHidden());
+        EXPECT_TRUE(letter->EditPdfPath->text().isEmpty());
+        press(letter->ButtonPdf);
+        shownPaths.append(letter->EditPdfPath->text());
+        press(letter->ButtonPdf);
+        shownPaths.append(letter->EditPdfPath->text());
+    });
+    EXPECT_EQ(shownPaths, QStringList({pdfOfToday(), pdfOfToday(u"-2"_s)}));
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+    EXPECT_EQ(desktop.opened, QList<QUrl>({QUrl::fromLocalFile(shownPaths[0]),
+                                           QUrl::fromLocalFile(shownPaths[1])}));
+    EXPECT_EQ(fileMode(shownPaths[0]), 0600);
+    const QString text = pdfText(shownPaths[0]).simplified();
+    EXPECT_TRUE(text.contains(u"Kündigung des Vertrags Nr. SW-1"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"hilfsweise zum 31. März 2027"_s));
+    EXPECT_TRUE(text.contains(u"Mit freundlichen Grüßen Jörg Müller"_s));
+
+    // Both letters are the contract's documents now.
+    EXPECT_EQ(readWholeFile(dataDir() + u"stadtwSW-1.dat"_s),
+              (shownPaths.join(u"\r\n"_s) + u"\r\n"_s).toUtf8());
+    whenModalShown<DocumentsWindow>([&](DocumentsWindow* docs) {
+        EXPECT_EQ(docs->MemoDocFull(), shownPaths);
+        docs->reject();
+    });
+    window().controls().MenuDokumente->trigger();
+}
+
+TEST_F(Letters, MissingRecipientLinesSenderAndEndDateAreNamedAndCanBeTyped) {
+    writeContractFile(";;;;;Strom;;;;;;;;;;bald\r\n");
+    start();
+    QString typedBody;
+    inLetter([&](LetterWindow* letter) {
+        EXPECT_TRUE(letter->LabelNotes->isVisibleTo(letter));
+        EXPECT_EQ(letter->LabelNotes->text(),
+                  u"Im Vertrag fehlt für den Empfänger: Unternehmen, Straße, PLZ, Ort. Bitte im "
+                  "Empfänger ergänzen.\nDas Vertragsende „bald“ ist kein lesbares Datum: das "
+                  "Schreiben nennt kein Datum „hilfsweise zum“."_s);
+        EXPECT_EQ(letter->LabelSender->text(), u"Noch kein Absender eingetragen."_s);
+        EXPECT_FALSE(letter->EditBody->toPlainText().contains(u"hilfsweise"_s));
+
+        // The sender is asked for first, then the recipient.
+        whenModalShown<SenderWindow>([](SenderWindow* sender) {
+            EXPECT_TRUE(sender->EditName->text().isEmpty());
+            sender->EditName->setText(u"Anna; Beispiel"_s);
+            sender->EditStreet->setText(u"Weg 1\nHinterhaus"_s);
+            sender->EditTown->setText(u"24103 Kiel"_s);
+            press(sender->ButtonSave);
+        });
+        press(letter->ButtonPdf);
+        EXPECT_TRUE(letter->EditPdfPath->text().isEmpty());
+        EXPECT_EQ(letter->LabelSender->text(), u"Anna; Beispiel · Weg 1 Hinterhaus · 24103 Kiel"_s);
+        EXPECT_TRUE(letter->EditBody->toPlainText().endsWith(u"Grüßen\n\n\nAnna; Beispiel"_s));
+
+        letter->EditRecipient->setFocus();
+        typeText(letter->EditRecipient, u"Gaswerk Süd"_s);
+        QTest::keyClick(letter->EditRecipient, Qt::Key_Return);
+        typeText(letter->EditRecipient, u"Postfach 1, 80331 München"_s);
+        press(letter->ButtonPdf);
+        typedBody = pdfText(letter->EditPdfPath->text()).simplified();
+    });
+    EXPECT_EQ(
+        dialogs.texts(),
+        QStringList({u"Im Absender fehlt: Name, Straße und Hausnummer, PLZ und Ort. Bitte den "
+                     "Absender vervollständigen."_s,
+                     u"Bitte den Empfänger eintragen."_s}));
+    EXPECT_TRUE(typedBody.contains(u"Anna; Beispiel · Weg 1 Hinterhaus · 24103 Kiel Gaswerk Süd "
+                                   "Postfach 1, 80331 München"_s))
+        << typedBody.toStdString();
+    EXPECT_TRUE(QFile::exists(dataDir() + u"vertrag-kuendigung-20261215.pdf"_s));
+    // The sender is kept as typed and shown so again.
+    EXPECT_TRUE(readWholeFile(dataDir() + u"extras.ini"_s).contains("Street=Weg 1\\nHinterhaus\n"));
+    inLetter([](LetterWindow* letter) {
+        whenModalShown<SenderWindow>([](SenderWindow* sender) {
+            EXPECT_EQ(sender->EditName->text(), u"Anna; Beispiel"_s);
+            EXPECT_EQ(sender->EditStreet->text(), u"Weg 1\nHinterhaus"_s);
+            sender->reject();
+        });
+        press(letter->ButtonSender);
+    });
+}
+
+TEST_F(Letters, ChangingTheKindAsksBeforeItReplacesEditedText) {
+    startWith(kContract);
+    inLetter([&](LetterWindow* letter) {
+        // Untouched texts follow the kind and the reason at once.
+        press(letter->RadioExtraordinary);
+        EXPECT_TRUE(letter->EditReason->isEnabled());
+        EXPECT_EQ(letter->EditSubject->text(),
+                  u"Außerordentliche Kündigung des Vertrags Nr. SW-1"_s);
+        typeText(letter->EditReason, u"Preiserhöhung"_s);
+        EXPECT_TRUE(letter->EditBody->toPlainText().contains(u"Grund: Preiserhöhung."_s));
+
+        letter->EditBody->appendPlainText(u"PS: Bitte rufen Sie nicht an."_s);
+        dialogs.yesNoAnswers = {false, true};
+        press(letter->RadioOrdinary);
+        EXPECT_TRUE(letter->EditBody->toPlainText().contains(u"PS: Bitte rufen Sie nicht an."_s));
+        EXPECT_EQ(letter->EditSubject->text(),
+                  u"Außerordentliche Kündigung des Vertrags Nr. SW-1"_s);
+        press(letter->RadioExtraordinary);
+        press(letter->RadioOrdinary);
+        EXPECT_FALSE(letter->EditBody->toPlainText().contains(u"PS:"_s));
+        EXPECT_EQ(letter->EditSubject->text(), u"Kündigung des Vertrags Nr. SW-1"_s);
+    });
+    ASSERT_EQ(dialogs.shown.size(), 2);
+    EXPECT_TRUE(dialogs.shown[0].text.startsWith(u"Betreff und Text wurden geändert."_s));
+}
+
+TEST_F(Letters, MailAttachesTheLetterThroughXdgEmail) {
+    startWith(kContract);
+    inLetter([&](LetterWindow* letter) {
+        press(letter->ButtonMail);
+        press(letter->ButtonMail); // the same letter: the same file
+        letter->EditSubject->setText(u"Kündigung zum 31.03.2027"_s);
+        press(letter->ButtonMail); // a changed letter: a new file
+    });
+    EXPECT_TRUE(desktop.opened.isEmpty());
+    ASSERT_EQ(desktop.started.size(), 3);
+    const auto arguments = [](const QString& subject, const QString& path) {
+        return QStringList{u"--utf8"_s,   u"--subject"_s, subject,
+                           u"--attach"_s, path,           u"mailto:kuendigung@sw-nord.de"_s};
+    };
+    EXPECT_EQ(desktop.started[0].program, u"xdg-email"_s);
+    EXPECT_EQ(desktop.started[0].arguments,
+              arguments(u"Kündigung des Vertrags Nr. SW-1"_s, pdfOfToday()));
+    EXPECT_EQ(desktop.started[1].arguments, desktop.started[0].arguments);
+    EXPECT_EQ(desktop.started[2].arguments,
+              arguments(u"Kündigung zum 31.03.2027"_s, pdfOfToday(u"-2"_s)));
+    EXPECT_TRUE(pdfText(pdfOfToday(u"-2"_s)).contains(u"Kündigung zum 31.03.2027"_s));
+}
+
+TEST_F(Letters, MailGoesToThunderbirdWithTheLetterAsFileUrl) {
+    const QString thunderbird = binFolder() + u"/thunderbird"_s;
+    QDir().mkpath(binFolder());
+    writeWholeFile(thunderbird, "#!/bin/sh\n");
+    QFile::setPermissions(thunderbird, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    startWith(kContract);
+    inLetter([&](LetterWindow* letter) { press(letter->ButtonMail); });
+    ASSERT_EQ(desktop.started.size(), 1);
+    EXPECT_EQ(desktop.started[0].program, thunderbird);
+    EXPECT_EQ(
+        desktop.started[0].arguments,
+        QStringList({u"-compose"_s,
+                     u"to=kuendigung@sw-nord.de,subject=K%C3%BCndigung des Vertrags Nr. SW-1,"
+                     "attachment="_s +
+                         QString::fromLatin1(QUrl::fromLocalFile(pdfOfToday()).toEncoded())}));
+}
+
+TEST_F(Letters, APdfThatCannotBeWrittenLeavesNothingBehind) {
+    startWith(kContract);
+    const QStringList before = filesInDataDir();
+    inLetter([&](LetterWindow* letter) {
+        // As on a full disk: the letter's pages do not fit, an index line would.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit limit = old;
+        limit.rlim_cur = 2048;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        press(letter->ButtonPdf);
+        setrlimit(RLIMIT_FSIZE, &old);
+        EXPECT_TRUE(letter->EditPdfPath->text().isEmpty());
+    });
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].caption, u"Fehler"_s);
+    EXPECT_TRUE(dialogs.shown[0].text.contains(pdfOfToday()))
+        << dialogs.shown[0].text.toStdString();
+    EXPECT_EQ(filesInDataDir(), before);
+    EXPECT_TRUE(desktop.opened.isEmpty());
+}
+
+TEST_F(Letters, PrintGoesThroughThePrintDialogAndHelpOpensItsPage) {
+    startWith(kContract);
+    const QString printed = m_folder.path(u"drucker.pdf"_s);
+    dialogs.printerAnswers = {std::nullopt, printed};
+    inLetter([&](LetterWindow* letter) {
+        press(letter->ButtonPrint); // cancelled
+        EXPECT_FALSE(QFile::exists(printed));
+        press(letter->ButtonPrint);
+        QTest::keyClick(letter->EditSubject, Qt::Key_F1);
+    });
+    const QString text = pdfText(printed).simplified();
+    EXPECT_TRUE(text.contains(u"Stadtwerke Nord Hafenweg 2 24103 Kiel"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Kündigung des Vertrags Nr. SW-1"_s));
+    EXPECT_EQ(help.topics, QList<int>{100});
+    // Printing files nothing.
+    EXPECT_FALSE(QFile::exists(dataDir() + u"stadtwSW-1.dat"_s));
+}
+
+} // namespace
