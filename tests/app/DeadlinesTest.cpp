@@ -6,9 +6,13 @@
 #include "widgets/ClickableLabel.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -55,6 +59,52 @@ TEST_F(Deadlines, NoticePickerFillsTheNoticePeriodAndRecomputes) {
         QTest::mouseClick(picker->Button2, Qt::LeftButton);
     });
     EXPECT_EQ(fieldText(ContractField::NoticeDays), u"108"_s);
+}
+
+// The period as the contract states it: the days from the deadline to the end become the
+// notice period, so the cancellation date lies one week before the deadline.
+TEST_F(Deadlines, NoticePeriodInMonthsGivesTheDaysToTheContractEnd) {
+    writeContractFile("A;;a@b.de;01.07.2026;;;;;;;;;30;;;30.06.2027\r\n");
+    start();
+    pickNotice([](NoticePeriodDialog* picker) {
+        EXPECT_TRUE(picker->GroupPeriod->isEnabled());
+        EXPECT_EQ(picker->EditDays->text(), u"36"_s);
+        picker->SpinPeriod->setValue(2);
+        EXPECT_EQ(picker->EditDays->text(), u"61"_s); // 30.04.2027
+        picker->SpinPeriod->setValue(3);
+        QTest::keyClick(picker->ComboAnchor, Qt::Key_Down); // "zum Monatsende"
+        EXPECT_EQ(picker->EditDays->text(), u"91"_s);
+        EXPECT_EQ(picker->LabelPeriodDays->text(),
+                  u"Eingang bis 31.03.2027: 91 Tage bis zum Vertragsende"_s);
+        QTest::mouseClick(picker->Button1, Qt::LeftButton);
+    });
+    EXPECT_EQ(fieldText(ContractField::NoticeDays), u"91"_s);
+    EXPECT_EQ(fieldText(ContractField::CancelDate), u"24.03.2027"_s);
+
+    // A radio item puts its days back; the line keeps its choice for the next time.
+    pickNotice([](NoticePeriodDialog* picker) {
+        EXPECT_EQ(picker->period().text(), u"3 Monate zum Monatsende"_s);
+        picker->selectItem(NoticePeriodDialog::SixWeeks);
+        EXPECT_EQ(picker->EditDays->text(), u"54"_s);
+        picker->setPeriod({6, NoticePeriod::Unit::Weeks, NoticePeriod::Anchor::QuarterEnd});
+        EXPECT_EQ(picker->EditDays->text(), u"42"_s); // 19.05.2027
+        QTest::mouseClick(picker->Button1, Qt::LeftButton);
+    });
+    EXPECT_EQ(fieldText(ContractField::CancelDate), u"12.05.2027"_s);
+}
+
+TEST_F(Deadlines, NoticePeriodInMonthsNeedsAReadableEnd) {
+    writeContractFile("A;;a@b.de;01.07.2026;;;;;;;;;30;;;Mitte 2027\r\n");
+    start();
+    pickNotice([](NoticePeriodDialog* picker) {
+        EXPECT_FALSE(picker->GroupPeriod->isEnabled());
+        EXPECT_EQ(picker->LabelPeriodDays->text(),
+                  u"Ohne lesbares Vertragsende lässt sich keine Frist in Monaten oder Wochen "
+                  "berechnen."_s);
+        EXPECT_EQ(picker->EditDays->text(), u"36"_s);
+        QTest::mouseClick(picker->Button2, Qt::LeftButton);
+    });
+    EXPECT_EQ(fieldText(ContractField::NoticeDays), u"30"_s);
 }
 
 TEST_F(Deadlines, ExtensionNeedsANoticePeriod) {
