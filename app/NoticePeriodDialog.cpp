@@ -18,7 +18,7 @@
 using namespace Qt::StringLiterals;
 
 NoticePeriodDialog::NoticePeriodDialog(QWidget* parent)
-    : GradientDialog(u"FormTage"_s, QSize(224, 400), parent), m_period(new QButtonGroup(this)) {
+    : GradientDialog(u"FormTage"_s, QSize(224, 436), parent), m_period(new QButtonGroup(this)) {
     setObjectName(u"TFormTage"_s);
 
     auto* group = new QGroupBox(u"Kündigungsfrist"_s, this);
@@ -42,7 +42,7 @@ NoticePeriodDialog::NoticePeriodDialog(QWidget* parent)
 
     GroupPeriod = new QGroupBox(u"Frist laut Vertrag"_s, this);
     GroupPeriod->setObjectName(u"GroupPeriod"_s);
-    GroupPeriod->setGeometry(10, 168, 204, 148);
+    GroupPeriod->setGeometry(10, 168, 204, 184);
     SpinPeriod = new QSpinBox(GroupPeriod);
     SpinPeriod->setObjectName(u"SpinPeriod"_s);
     SpinPeriod->setRange(1, 120);
@@ -53,6 +53,9 @@ NoticePeriodDialog::NoticePeriodDialog(QWidget* parent)
     ComboAnchor = new QComboBox(GroupPeriod);
     ComboAnchor->setObjectName(u"ComboAnchor"_s);
     ComboAnchor->addItems({u"zum Vertragsende"_s, u"zum Monatsende"_s, u"zum Quartalsende"_s});
+    // The kept choice applies again with one click, without changing it first.
+    ButtonPeriod = new QPushButton(u"Tage berechnen"_s, GroupPeriod);
+    ButtonPeriod->setObjectName(u"ButtonPeriod"_s);
     LabelPeriodDays = new QLabel(GroupPeriod);
     LabelPeriodDays->setObjectName(u"LabelPeriodDays"_s);
     LabelPeriodDays->setWordWrap(true);
@@ -61,17 +64,19 @@ NoticePeriodDialog::NoticePeriodDialog(QWidget* parent)
     periodLayout->addWidget(SpinPeriod, 0, 0);
     periodLayout->addWidget(ComboUnit, 0, 1);
     periodLayout->addWidget(ComboAnchor, 1, 0, 1, 2);
-    periodLayout->addWidget(LabelPeriodDays, 2, 0, 1, 2);
-    periodLayout->setRowStretch(2, 1);
+    periodLayout->addWidget(ButtonPeriod, 2, 0, 1, 2);
+    periodLayout->addWidget(LabelPeriodDays, 3, 0, 1, 2);
+    periodLayout->setRowStretch(3, 1);
     periodLayout->setColumnStretch(1, 1);
 
-    Button1 = pushButton(this, u"Button1"_s, u"Übernehmen"_s, {10, 326, 204, 28});
-    Button2 = pushButton(this, u"Button2"_s, u"Schliessen"_s, {10, 362, 204, 28});
+    Button1 = pushButton(this, u"Button1"_s, u"Übernehmen"_s, {10, 362, 204, 28});
+    Button2 = pushButton(this, u"Button2"_s, u"Schliessen"_s, {10, 398, 204, 28});
 
     connect(m_period, &QButtonGroup::idClicked, this, &NoticePeriodDialog::showDaysOfSelection);
     connect(SpinPeriod, &QSpinBox::valueChanged, this, &NoticePeriodDialog::showDaysOfPeriod);
     connect(ComboUnit, &QComboBox::activated, this, &NoticePeriodDialog::showDaysOfPeriod);
     connect(ComboAnchor, &QComboBox::activated, this, &NoticePeriodDialog::showDaysOfPeriod);
+    connect(ButtonPeriod, &QPushButton::clicked, this, &NoticePeriodDialog::showDaysOfPeriod);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button2, &QPushButton::clicked, this, [this] {
         EditDays->clear();
@@ -138,7 +143,7 @@ void NoticePeriodDialog::showEvent(QShowEvent* event) {
     GroupPeriod->setEnabled(m_endDate.isValid());
     LabelPeriodDays->setText(
         m_endDate.isValid()
-            ? u"Vertragsende %1: Frist wählen, die Tage werden berechnet."_s.arg(
+            ? u"Vertragsende %1: Frist wählen oder „Tage berechnen“."_s.arg(
                   DateText::format(m_endDate))
             : u"Ohne lesbares Vertragsende lässt sich keine Frist in Monaten oder Wochen "
               "berechnen."_s);

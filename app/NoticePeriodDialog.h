@@ -42,6 +42,7 @@ class NoticePeriodDialog : public GradientDialog {
     QSpinBox* SpinPeriod;
     QComboBox* ComboUnit;
     QComboBox* ComboAnchor;
+    QPushButton* ButtonPeriod; // "Tage berechnen"
     QLabel* LabelPeriodDays;
 
   protected:

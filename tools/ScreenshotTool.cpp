@@ -151,6 +151,12 @@ int main(int argc, char** argv) {
     ContractRecord contract = ContractRecord::fromLine(main.data().lines().line(1));
     windows.letters()->prepare({contract, u"stadtw12345"_s, paths.dataDir, QString()});
     dialog(windows.letters(), u"kuendigungsschreiben"_s);
+    // A contract without address and with an end date that cannot be read: the window says so.
+    windows.letters()->prepare(
+        {ContractRecord::fromLine(u"Fitness am Markt;;;;;Sport;;;;;;;;;F-77;Ende Mai"_s),
+         u"fitnesF-77"_s, paths.dataDir, QString()});
+    dialog(windows.letters(), u"kuendigungsschreiben-luecken"_s);
+    windows.letters()->prepare({contract, u"stadtw12345"_s, paths.dataDir, QString()});
     QString error;
     QFile letter(out + u"/kuendigungsschreiben.pdf"_s);
     if (letter.open(QIODevice::WriteOnly))

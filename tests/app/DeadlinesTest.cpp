@@ -84,6 +84,9 @@ TEST_F(Deadlines, NoticePeriodInMonthsGivesTheDaysToTheContractEnd) {
     // A radio item puts its days back; the line keeps its choice for the next time.
     pickNotice([](NoticePeriodDialog* picker) {
         EXPECT_EQ(picker->period().text(), u"3 Monate zum Monatsende"_s);
+        EXPECT_EQ(picker->EditDays->text(), u"36"_s);
+        QTest::mouseClick(picker->ButtonPeriod, Qt::LeftButton);
+        EXPECT_EQ(picker->EditDays->text(), u"91"_s);
         picker->selectItem(NoticePeriodDialog::SixWeeks);
         EXPECT_EQ(picker->EditDays->text(), u"54"_s);
         picker->setPeriod({6, NoticePeriod::Unit::Weeks, NoticePeriod::Anchor::QuarterEnd});
