@@ -199,7 +199,7 @@ void MainWindow::exportCalendar() {
     const ReminderSettings reminders = ReminderSettings::read(m_programData.extras());
     const QByteArray calendar = CalendarExport::calendarText(
         m_data.lines(),
-        {m_seams.clock.today(), m_seams.clock.now().toUTC(), reminders.alarmDays, m_autoExtend});
+        CalendarExport::Request::at(m_seams.clock.now(), reminders.alarmDays, m_autoExtend));
     if (const FileResult written = writeFileSafely(path, calendar, FileAccess::UserChoice);
         !written) {
         showFileError(written);

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -113,12 +114,13 @@ NoticePeriod NoticePeriodDialog::period() const {
 }
 
 void NoticePeriodDialog::setPeriod(const NoticePeriod& period) {
+    {
+        const QSignalBlocker quiet(SpinPeriod); // the days are shown once, below
+        SpinPeriod->setValue(period.count);
+    }
     ComboUnit->setCurrentIndex(period.unit == NoticePeriod::Unit::Weeks ? 1 : 0);
     ComboAnchor->setCurrentIndex(static_cast<int>(period.anchor));
-    if (SpinPeriod->value() == period.count)
-        showDaysOfPeriod();
-    else
-        SpinPeriod->setValue(period.count); // shows the days through valueChanged
+    showDaysOfPeriod();
 }
 
 // The notice must arrive by the deadline; the cancellation date keeps its week of margin

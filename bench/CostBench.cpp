@@ -73,11 +73,3 @@ BENCHMARK(BM_ContractListWindowFill)->Arg(100000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_CostWindowFill)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

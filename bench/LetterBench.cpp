@@ -3,7 +3,6 @@
 
 #include "letters/LetterPages.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
@@ -58,11 +57,3 @@ void BM_EmptyPdfPage(benchmark::State& state) {
 BENCHMARK(BM_EmptyPdfPage)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

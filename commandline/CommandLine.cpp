@@ -170,8 +170,9 @@ int exportCalendar(const ReminderData& data, const CommandLine::Request& request
                    const CommandLine::Environment& env) {
     return writeOut(
         env, request.file,
-        CalendarExport::calendarText(data.lines, {env.clock.today(), env.clock.now().toUTC(),
-                                                  data.reminders.alarmDays, data.autoExtend}),
+        CalendarExport::calendarText(
+            data.lines, CalendarExport::Request::at(env.clock.now(), data.reminders.alarmDays,
+                                                    data.autoExtend)),
         u"Die Kalenderdatei"_s);
 }
 

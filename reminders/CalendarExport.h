@@ -20,6 +20,11 @@ struct Request {
     QDateTime stamp; // DTSTAMP of every event
     QList<int> alarmDays{14, 1};
     bool autoExtend = false;
+
+    // Made at the moment `now`: today and every event's stamp come from it.
+    static Request at(const QDateTime& now, QList<int> alarmDays, bool autoExtend) {
+        return {now.date(), now.toUTC(), std::move(alarmDays), autoExtend};
+    }
 };
 
 QByteArray calendarText(const LineStore& lines, const Request& request);

@@ -13,9 +13,9 @@ FileResult update(const AppPaths& paths, const LineStore& lines, const ReminderS
                   bool autoExtend, const QDateTime& now) {
     if (!reminders.calendarFile)
         return FileResult::success();
-    return writeFileSafely(path(paths),
-                           CalendarExport::calendarText(
-                               lines, {now.date(), now.toUTC(), reminders.alarmDays, autoExtend}));
+    return writeFileSafely(
+        path(paths), CalendarExport::calendarText(
+                         lines, CalendarExport::Request::at(now, reminders.alarmDays, autoExtend)));
 }
 
 } // namespace CalendarFile
