@@ -110,6 +110,8 @@ MainWindow::StartResult MainWindow::runStartSequence() {
     m_autoExtend = outcome.autoExtend;
     if (outcome.contractsRead)
         showLoadedData();
+    else
+        showStatus();
     m_silentDueRequest = outcome.result == StartResult::Continue;
     return outcome.result;
 }
@@ -166,6 +168,7 @@ bool MainWindow::SaveRecord() {
     const FileResult stored = m_data.store(shownRecord().toLine());
     if (!stored) {
         showFileError(stored);
+        showStatus();
         return false;
     }
     showStatus();
@@ -275,8 +278,12 @@ void MainWindow::deleteRecord() {
         return;
     // An unsaved new record stands behind the last line: then nothing is removed, but the file is
     // still written and the first record shown.
+    const bool wasUnreadable = m_data.isUnreadable();
     if (const FileResult removed = m_data.remove(m_data.currentIndex()); !removed) {
         showFileError(removed);
+        // A file that could be read at last is shown as it is; nothing was removed from it.
+        if (wasUnreadable && !m_data.isUnreadable())
+            showReadAgain();
         return;
     }
     m_data.setNewRecord(false);
@@ -358,6 +365,22 @@ void MainWindow::showStatus() {
     const int position = m_data.count() == 0 ? 0 : m_data.currentIndex() + 1;
     m_ui.StatusBar1->setText(MainStatus::Position, QString::number(position));
     m_ui.StatusBar1->setText(MainStatus::Count, QString::number(m_data.count()));
+    m_ui.StatusBar1->setText(MainStatus::Message,
+                             m_data.isUnreadable()
+                                 ? u"Vertragsdatei nicht lesbar – Kalvenor schreibt sie nicht"_s
+                                 : QString());
+}
+
+void MainWindow::showReadAgain() {
+    // What the user typed while nothing could be read is kept to be saved as a new contract.
+    if (m_data.isModified()) {
+        m_data.setNewRecord(true);
+        m_data.setCurrentIndex(m_data.count());
+        showStatus();
+        return;
+    }
+    m_data.setCurrentIndex(0);
+    GetRecord();
 }
 
 void MainWindow::showFileError(const FileResult& result) {

@@ -118,6 +118,10 @@ class MainWindow : public QWidget {
     // After a save that changed the contract's document key: its document index follows it.
     void carryDocumentIndex(const QString& oldKey, const QString& newKey);
     void showFileError(const FileResult& result);
+    // The contract file could be read at last: its first record, or the user's edits kept.
+    void showReadAgain();
+    // An export the user asked for: never over one of the program's data files.
+    FileResult writeExport(const QString& path, const QByteArray& bytes) const;
     void information(const QString& text);
     ContractRecord shownRecord() const;
     Reminders::DueList reminderDueList() const;

@@ -198,7 +198,8 @@ MainWindowControls::MainWindowControls(QWidget* window) {
                                    {40, Qt::AlignHCenter, u"0"_s},
                                    {50, Qt::AlignHCenter, u"von"_s},
                                    {70, Qt::AlignLeft, u"0"_s},
-                                   {50, Qt::AlignLeft, u"F2 = Rechner"_s}},
+                                   {85, Qt::AlignLeft, u"F2 = Rechner"_s},
+                                   {0, Qt::AlignLeft, QString()}},
                                   window);
     StatusBar1->setObjectName(u"StatusBar1"_s);
     StatusBar1->setGeometry(0, kGradientTop + kGradientHeight, kClientWidth,

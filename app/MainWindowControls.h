@@ -84,4 +84,6 @@ struct MainWindowControls {
 namespace MainStatus {
 constexpr int Position = 1;
 constexpr int Count = 3;
+// Messages about the data, one at a time; the panel takes the rest of the bar.
+constexpr int Message = 5;
 } // namespace MainStatus

@@ -6,6 +6,7 @@
 #include "app/MainWindow.h"
 #include "app/WindowSet.h"
 #include "backup/BackupWindow.h"
+#include "common/ExportTarget.h"
 #include "common/SafeWrite.h"
 #include "common/TextHelpers.h"
 #include "costs/CostWindow.h"
@@ -190,6 +191,12 @@ void MainWindow::showDueContractsAtStart() {
         showDueContracts(true);
 }
 
+FileResult MainWindow::writeExport(const QString& path, const QByteArray& bytes) const {
+    if (const FileResult target = checkExportTarget(path, m_paths.dataDir); !target)
+        return target;
+    return writeFileSafely(path, bytes, FileAccess::UserChoice);
+}
+
 void MainWindow::exportCalendar() {
     const QString path = m_seams.dialogs.saveFileName(
         this, u"Kalender exportieren"_s, QDir::homePath() + u'/' + CalendarExport::kFileName,
@@ -200,8 +207,7 @@ void MainWindow::exportCalendar() {
     const QByteArray calendar = CalendarExport::calendarText(
         m_data.lines(),
         CalendarExport::Request::at(m_seams.clock.now(), reminders.alarmDays, m_autoExtend));
-    if (const FileResult written = writeFileSafely(path, calendar, FileAccess::UserChoice);
-        !written) {
+    if (const FileResult written = writeExport(path, calendar); !written) {
         showFileError(written);
         return;
     }
@@ -331,8 +337,8 @@ void MainWindow::exportCsv() {
         u"CSV-Dateien (*.csv)"_s);
     if (path.isEmpty())
         return;
-    if (const FileResult written = writeFileSafely(
-            path, CsvExchange::exportContracts(m_data.lines()), FileAccess::UserChoice);
+    if (const FileResult written =
+            writeExport(path, CsvExchange::exportContracts(m_data.lines()));
         !written) {
         showFileError(written);
         return;
@@ -351,6 +357,15 @@ void MainWindow::importCsv() {
     const CsvExchange::ReadFile read = CsvExchange::readFile(path);
     if (!read.table) {
         m_seams.dialogs.message(this, kCaption, read.error, MessageIcon::Warning);
+        return;
+    }
+    // The duplicates are looked for in the contract file as it is: one that could not be read
+    // is read again first, and while it stays unreadable nothing is imported.
+    const ContractData::Recheck recheck = m_data.readAgainIfUnreadable();
+    if (recheck.reloaded)
+        showReadAgain();
+    if (!recheck.result) {
+        showFileError(recheck.result);
         return;
     }
     CsvExchange::Plan plan = CsvExchange::plan(*read.table, m_data.lines(), m_seams.clock.today());

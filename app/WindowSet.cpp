@@ -151,11 +151,10 @@ FileInfoWindow* WindowSet::fInfo() {
 
 ReminderWindow* WindowSet::reminders() {
     if (!m_reminders) {
-        m_reminders =
-            new ReminderWindow(m_seams, m_data,
-                               LoginAutostart(LoginAutostart::standardFolder(),
-                                              QFile::decodeName(ProgramFiles::command().c_str())),
-                               DailyTimer(), m_main);
+        const QString program = QFile::decodeName(ProgramFiles::command().c_str());
+        m_reminders = new ReminderWindow(
+            m_seams, m_data, LoginAutostart(LoginAutostart::standardFolder(), program),
+            DailyTimer(DailyTimer::standardUnitFolder(), program), m_main);
     }
     return m_reminders;
 }

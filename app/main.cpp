@@ -67,16 +67,14 @@ int main(int argc, char* argv[]) {
     const bool showDue = parsed.request->action == CommandLine::Action::ShowDue;
 
     const AppPaths paths = AppPaths::standard();
-    // The guard may live in the data folder: it has to exist first.
+    // The guard is a lock on the data folder: it has to exist first.
     ensureDataFolder(paths.dataDir);
-    SingleInstance guard(SingleInstance::defaultKey(), SingleInstance::guardFolder(paths.dataDir));
-    if (!guard.claim()) {
-        guard.activateRunning(showDue ? SingleInstance::Message::ShowDue
-                                      : SingleInstance::Message::Activate);
-        return 0;
-    }
-
     QtDialogs dialogs;
+    SingleInstance guard(paths.dataDir, SingleInstance::defaultSocketFolder());
+    if (!guard.claimOrHandOver(dialogs, showDue ? SingleInstance::Message::ShowDue
+                                                : SingleInstance::Message::Activate))
+        return 0;
+
     QtDesktop desktop;
     SystemClock clock;
     HelpOnDemand help;

@@ -4,7 +4,8 @@
 #include "commandline/DesktopNotification.h"
 #include "commandline/LaunchChoice.h"
 #include "common/Clock.h"
-#include "common/InstanceLock.h"
+#include "common/DataFolderLock.h"
+#include "common/ExportTarget.h"
 #include "common/SafeWrite.h"
 #include "costs/CostOverview.h"
 #include "csv/CsvExchange.h"
@@ -19,7 +20,6 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QLibraryInfo>
-#include <QLockFile>
 #include <QProcess>
 #include <QTranslator>
 
@@ -159,7 +159,10 @@ int writeOut(const CommandLine::Environment& env, const QString& file, const QBy
         env.out.write(bytes);
         return 0;
     }
-    if (const FileResult written = writeFileSafely(file, bytes, FileAccess::UserChoice); !written) {
+    FileResult written = checkExportTarget(file, env.paths.dataDir);
+    if (written)
+        written = writeFileSafely(file, bytes, FileAccess::UserChoice);
+    if (!written) {
         print(env.err, u"Kalvenor: %1 wurde nicht geschrieben. %2\n"_s.arg(what, written.error));
         return 1;
     }
@@ -192,14 +195,19 @@ int importContracts(const CommandLine::Request& request, const CommandLine::Envi
     const QString& dataDir = env.paths.dataDir;
     if (const FileResult folder = ensureDataFolder(dataDir); !folder)
         return fail(folder.error);
-    QLockFile lock(InstanceLock::lockFile(InstanceLock::folder(dataDir), InstanceLock::key()));
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(0)) {
-        return fail(lock.error() == QLockFile::LockFailedError
-                        ? u"Kalvenor läuft gerade und verwaltet die Verträge. Beenden Sie das "
-                          "Programm und importieren Sie dann, oder importieren Sie im Programm "
-                          "über Extras ▸ CSV importieren..."_s
-                        : u"Die Sperrdatei von Kalvenor lässt sich nicht anlegen."_s);
+    DataFolderLock lock(dataDir);
+    switch (lock.take(DataFolderLock::Role::Import)) {
+    case DataFolderLock::Outcome::Taken:
+        break;
+    case DataFolderLock::Outcome::HeldByProgram:
+        return fail(u"Kalvenor läuft gerade und verwaltet die Verträge. Beenden Sie das "
+                    "Programm und importieren Sie dann, oder importieren Sie im Programm "
+                    "über Extras ▸ CSV importieren..."_s);
+    case DataFolderLock::Outcome::HeldByImport:
+        return fail(u"Gerade läuft schon ein CSV-Import in die Verträge. Warten Sie, bis er "
+                    "beendet ist, und importieren Sie dann."_s);
+    case DataFolderLock::Outcome::NoFolder:
+        return fail(u"Der Datenordner lässt sich nicht sperren."_s);
     }
     ProgramData program(env.paths);
     ContractData& contracts = program.contracts();

@@ -1,5 +1,7 @@
 #include "common/TextHelpers.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -87,11 +89,25 @@ bool IsEnciphered(QStringView text) {
     return m == 0 || std::lround(double(n) / 1.4) > m;
 }
 
-QString SingleLineCell(QString text) {
+QString ControlFreeLine(QString text) {
     for (QChar& c : text) {
-        if (c == u'\t' || c == u'\n' || c == u'\r' || c == QChar::LineSeparator ||
-            c == QChar::ParagraphSeparator || c == u'\v' || c == u'\f')
+        const char16_t u = c.unicode();
+        if (u == u'\t' || u == u'\n' || u == u'\r' || u == QChar::LineSeparator ||
+            u == QChar::ParagraphSeparator || u == u'\v' || u == u'\f')
             c = u' ';
+        else if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
+            c = QChar::ReplacementCharacter;
     }
+    return text;
+}
+
+QString SingleLineCell(QString text) {
+    text = ControlFreeLine(std::move(text));
+    const bool directional = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+    });
+    if (directional)
+        text = QChar(0x2068) + text + QChar(0x2069);
     return text;
 }

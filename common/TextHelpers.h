@@ -18,7 +18,13 @@ QString LowerAZ(QStringView text);
 // first. With `maxFields`, the cutting stops after that many fields.
 void SplitText(QChar delimiter, QStringView text, QStringList& list, qsizetype maxFields = -1);
 
-// A value for one cell of tab-separated output: tabs and line breaks become blanks.
+// A value on one line of text another program reads (a calendar's text values): tabs and line
+// breaks become blanks, every other control character (C0, DEL, C1) becomes U+FFFD, so that
+// nothing in a contract can steer the reader.
+QString ControlFreeLine(QString text);
+// A value shown beside others (a terminal line, a notification, a window's title line): as
+// ControlFreeLine, and a text holding directional formatting (a right-to-left override or
+// embedding) is isolated between U+2068 and U+2069, so that it cannot reorder its neighbours.
 QString SingleLineCell(QString text);
 
 // Removes CR LF, TAB, "kqo" (any letter case) and spaces, in that order, pass by pass.

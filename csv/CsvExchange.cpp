@@ -81,6 +81,13 @@ std::optional<QString> programDate(QStringView text) {
     return DateText::format(parsed);
 }
 
+char16_t codeUnit(QChar c) {
+    return c.unicode();
+}
+char16_t codeUnit(char c) {
+    return char16_t(uchar(c));
+}
+
 QString pairKey(QStringView company, QStringView contractNo) {
     const QStringView first = TrimmedView(company);
     const QStringView second = TrimmedView(contractNo);
@@ -138,6 +145,20 @@ QByteArray exportContracts(const LineStore& lines) {
         }
         return end;
     };
+    // A line none of whose fields begins like a formula can be copied as it stands.
+    const auto startsSafely = [](auto line) {
+        bool fieldStart = true;
+        qsizetype semicolons = 0;
+        for (qsizetype k = 0; k < line.size(); ++k) {
+            const char16_t c = codeUnit(line[k]);
+            if (fieldStart && !CsvText::startsSafely(c))
+                return false;
+            fieldStart = c == u';';
+            if (fieldStart && ++semicolons == ContractRecord::FieldCount)
+                break;
+        }
+        return true;
+    };
     const auto endRow = [&](qsizetype semicolons) {
         const qsizetype fill = ContractRecord::FieldCount - 1 -
                                std::min<qsizetype>(semicolons, ContractRecord::FieldCount - 1);
@@ -153,7 +174,7 @@ QByteArray exportContracts(const LineStore& lines) {
     for (qsizetype i = 0; i < lines.count(); ++i) {
         // Most lines: their Windows-1252 bytes turned into UTF-8 by table.
         if (const std::optional<QByteArrayView> raw = lines.originalBytes(i);
-            eightBit && raw && !raw->contains('"')) {
+            eightBit && raw && !raw->contains('"') && startsSafely(*raw)) {
             qsizetype semicolons = 0;
             const qsizetype end = fieldsEnd(*raw, semicolons);
             char* at = room(end * 3);
@@ -174,14 +195,16 @@ QByteArray exportContracts(const LineStore& lines) {
             continue;
         }
         const QString line = lines.line(i);
-        if (!line.contains(u'"')) {
+        if (!line.contains(u'"') && startsSafely(QStringView(line))) {
             qsizetype semicolons = 0;
             put(QStringView(line).first(fieldsEnd(QStringView(line), semicolons)));
             endRow(semicolons);
             continue;
         }
         const ContractRecord record = ContractRecord::fromLine(line);
-        fields = QStringList(record.fields.begin(), record.fields.end());
+        fields.clear();
+        for (const QString& field : record.fields)
+            fields.append(CsvText::guardedCell(field));
         const QByteArray row = CsvText::row(fields);
         std::copy(row.begin(), row.end(), room(row.size()));
         used += row.size();
@@ -275,7 +298,8 @@ Plan plan(const CsvText::Table& table, const LineStore& existing, QDate today) {
         const CsvText::Record& source = table.records[r];
         for (int f = 0; f < ContractRecord::FieldCount; ++f) {
             const qsizetype c = columnOf[f];
-            values[f] = c >= 0 && c < source.fields.size() ? source.fields[c] : QStringView();
+            values[f] = c >= 0 && c < source.fields.size() ? CsvText::unguardedCell(source.fields[c])
+                                                          : QStringView();
         }
         for (ContractField date :
              {ContractField::StartDate, ContractField::EndDate, ContractField::CancelDate}) {

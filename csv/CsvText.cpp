@@ -6,7 +6,82 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+bool isDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+// "+12", "-12,50", "-0.5": a signed number, no formula.
+bool isSignedNumber(QStringView text) {
+    qsizetype i = 1;
+    const qsizetype digits = i;
+    while (i < text.size() && isDigit(text[i]))
+        ++i;
+    if (i == digits)
+        return false;
+    if (i == text.size())
+        return true;
+    if (text[i] != u',' && text[i] != u'.')
+        return false;
+    const qsizetype fraction = ++i;
+    while (i < text.size() && isDigit(text[i]))
+        ++i;
+    return i > fraction && i == text.size();
+}
+
+// "+49 30 123456", "+49/30/1234", "+49 (0)30 1234": '+', digits, then a blank or '/' and only
+// digits, blanks, '/', '(', ')' and '-'.
+bool isPhoneNumber(QStringView text) {
+    if (text.isEmpty() || text[0] != u'+')
+        return false;
+    qsizetype i = 1;
+    while (i < text.size() && isDigit(text[i]))
+        ++i;
+    if (i == 1 || i == text.size() || (text[i] != u' ' && text[i] != u'/'))
+        return false;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (!isDigit(c) && c != u' ' && c != u'/' && c != u'(' && c != u')' && c != u'-')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 namespace CsvText {
+
+bool needsFormulaGuard(QStringView cell) {
+    qsizetype start = 0;
+    while (start < cell.size() && cell[start] == u'\'')
+        ++start;
+    if (start == cell.size())
+        return false;
+    const QStringView rest = cell.sliced(start);
+    switch (rest[0].unicode()) {
+    case u'=':
+    case u'@':
+    case u'\t':
+    case u'\r':
+        return true;
+    case u'+':
+    case u'-':
+        return !isSignedNumber(rest) && !isPhoneNumber(rest);
+    default:
+        return false;
+    }
+}
+
+QString guardedCell(const QString& cell) {
+    return needsFormulaGuard(cell) ? u'\'' + cell : cell;
+}
+
+QStringView unguardedCell(QStringView cell) {
+    if (cell.size() > 1 && cell[0] == u'\'' && needsFormulaGuard(cell.sliced(1)))
+        return cell.sliced(1);
+    return cell;
+}
 
 QByteArray row(const QStringList& fields, QChar delimiter) {
     QString line;

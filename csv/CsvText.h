@@ -15,6 +15,22 @@ namespace CsvText {
 // with its quotes doubled (RFC 4180), ended by CR LF.
 QByteArray row(const QStringList& fields, QChar delimiter = u';');
 
+// Spreadsheets take a cell that begins with '=', '@', '+' or '-' (and some that begin with a tab
+// or CR) as a formula. Such a cell is written with a leading apostrophe, which spreadsheets show
+// as text and do not evaluate; numbers ("-12,50") and phone numbers ("+49 30 123456") stay as
+// they are. A cell that begins with apostrophes before such a start gets one more, so that
+// reading back removes exactly the one added: a round trip through the program is lossless.
+bool needsFormulaGuard(QStringView cell);
+// Whether a cell may start with `c` without a look at the rest: most cells.
+inline bool startsSafely(char16_t c) {
+    return c != u'=' && c != u'@' && c != u'+' && c != u'-' && c != u'\t' && c != u'\r' &&
+           c != u'\'';
+}
+// The cell as written: with the guarding apostrophe where it needs one.
+QString guardedCell(const QString& cell);
+// The cell as read back: without the apostrophe that writing added.
+QStringView unguardedCell(QStringView cell);
+
 // A file's bytes as text: UTF-16 with its byte-order mark, UTF-8 with or without one (a file
 // that is valid UTF-8 is read as UTF-8), otherwise Windows-1252. None for UTF-16 that breaks off.
 std::optional<QString> decode(const QByteArray& bytes);

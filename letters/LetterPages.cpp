@@ -7,6 +7,9 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QTextLayout>
+#include <QTextOption>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -33,12 +36,25 @@ double pointsToMm(double points) {
     return points * 25.4 / 72.0;
 }
 
-double textWidthMm(const QString& text, double points) {
+// The width of `text`, measured up to `limit` (mm): past it, the rest is not measured.
+double textWidthMm(const QString& text, double points, double limit) {
     // Measured at a large pixel size and scaled down, so that no rounding to whole pixels and no
-    // screen resolution enters: a pixel size of 100 × points makes a pixel 1/100 point.
+    // screen resolution enters: a pixel size of 100 × points makes a pixel 1/100 point. The font
+    // engine keeps widths in 26.6 fixed point, which a text of many thousand characters at that
+    // size overflows: long texts are measured piece by piece and added up.
+    constexpr qsizetype kPiece = 256;
     QFont font = letterFont(points);
     font.setPixelSize(int(points * 100));
-    return pointsToMm(QFontMetricsF(font).horizontalAdvance(text) / 100.0);
+    const QFontMetricsF metrics(font);
+    double width = 0;
+    for (qsizetype from = 0; from < text.size() && width <= limit;) {
+        qsizetype size = std::min(kPiece, text.size() - from);
+        if (from + size < text.size() && text[from + size - 1].isHighSurrogate())
+            --size; // never cut a character in two
+        width += pointsToMm(metrics.horizontalAdvance(text.mid(from, size)) / 100.0);
+        from += size;
+    }
+    return width;
 }
 
 class Page {
@@ -55,9 +71,11 @@ class Page {
         const QFontMetricsF metrics(font, &m_device);
         m_painter.drawText(QPointF(px(left), px(top) + metrics.ascent()), text);
     }
+    // Cut to the text width, so that it never runs past the left edge.
     void textEndingAt(double right, double top, const QString& text, const QFont& font) {
         const QFontMetricsF metrics(font, &m_device);
-        textAt(right - mm(metrics.horizontalAdvance(text)), top, text, font);
+        const QString shown = metrics.elidedText(text, Qt::ElideRight, px(kTextRight - kTextLeft));
+        textAt(right - mm(metrics.horizontalAdvance(shown)), top, shown, font);
     }
     double lineHeight(const QFont& font) const {
         return mm(QFontMetricsF(font, &m_device).lineSpacing());
@@ -80,6 +98,11 @@ class Page {
                 continue;
             }
             QTextLayout layout(paragraph, font, &m_device);
+            // A word longer than the line (a contract number of many characters) is broken
+            // rather than run past the page's edge.
+            QTextOption option;
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            layout.setTextOption(option);
             layout.beginLayout();
             for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
                 line.setLineWidth(width);
@@ -131,11 +154,7 @@ void paintFirstPage(Page& page, const CancellationLetter::Letter& letter) {
 
     page.textEndingAt(kTextRight, 98.0, letter.dateLine, text);
     const QFont bold = letterFont(kTextSize, true);
-    y = 106.0;
-    for (const QString& line : letter.subject.split(u'\n')) {
-        page.textAt(kTextLeft, y, line, bold);
-        y += page.lineHeight(bold);
-    }
+    y = page.paragraphs(106.0, letter.subject, bold);
     page.paragraphs(y + page.lineHeight(text), letter.body, text);
 }
 
@@ -148,8 +167,11 @@ QString addressProblem(const CancellationLetter::Letter& letter) {
             .arg(letter.recipient.size());
     const double room = kAddressLeft + kAddressWidth - kTextLeft;
     for (const QString& line : letter.recipient) {
-        if (textWidthMm(line, kTextSize) > room)
-            return u"Die Empfängerzeile „%1“ ist zu lang für das Anschriftfeld."_s.arg(line);
+        if (textWidthMm(line, kTextSize, room) > room) {
+            constexpr qsizetype kQuoted = 60;
+            const QString quoted = line.size() > kQuoted ? line.left(kQuoted) + u'…' : line;
+            return u"Die Empfängerzeile „%1“ ist zu lang für das Anschriftfeld."_s.arg(quoted);
+        }
     }
     return {};
 }

@@ -1,5 +1,7 @@
 #include "letters/LetterWindow.h"
 
+#include "widgets/ElidingLabel.h"
+
 #include "app/MailRequest.h"
 #include "common/SafeWrite.h"
 #include "common/TextHelpers.h"
@@ -38,10 +40,10 @@ QString contractLine(const ContractRecord& record) {
     QStringList parts;
     for (ContractField field : {ContractField::Company, ContractField::ContractType}) {
         if (const QString value = TrimText(record[field]); !value.isEmpty())
-            parts.append(value);
+            parts.append(SingleLineCell(value));
     }
     if (const QString number = TrimText(record[ContractField::ContractNo]); !number.isEmpty())
-        parts.append(u"Nr. "_s + number);
+        parts.append(u"Nr. "_s + SingleLineCell(number));
     return parts.isEmpty() ? u"(Vertrag ohne Angaben)"_s : parts.join(u" – "_s);
 }
 // Everything that goes on paper, to tell whether a PDF holds the letter as it now stands.
@@ -62,7 +64,10 @@ LetterWindow::LetterWindow(Seams seams, ExtrasSettings& extras,
     setObjectName(u"LetterWindow"_s);
     setWindowTitle(kCaption);
 
-    LabelContract = named(new QLabel(this), u"LabelContract"_s);
+    // A long company name is cut with the whole line in the tooltip: the window keeps its width.
+    auto* contractLabel = named(new ElidingLabel(QString(), this), u"LabelContract"_s);
+    contractLabel->setElideMode(Qt::ElideRight);
+    LabelContract = contractLabel;
     QFont bold = LabelContract->font();
     bold.setBold(true);
     LabelContract->setFont(bold);
@@ -103,6 +108,9 @@ LetterWindow::LetterWindow(Seams seams, ExtrasSettings& extras,
 
     EditRecipient = named(new QPlainTextEdit(this), u"EditRecipient"_s);
     EditRecipient->setTabChangesFocus(true);
+    // An address line is one line on paper: it is never wrapped here either (and a line of many
+    // thousand characters would take minutes to wrap).
+    EditRecipient->setLineWrapMode(QPlainTextEdit::NoWrap);
     EditRecipient->setFixedHeight(EditRecipient->fontMetrics().lineSpacing() * 6 + 12);
     EditSubject = named(new QLineEdit(this), u"EditSubject"_s);
     EditBody = named(new QPlainTextEdit(this), u"EditBody"_s);

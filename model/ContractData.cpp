@@ -2,6 +2,10 @@
 
 #include "common/SafeWrite.h"
 
+#include <QDir>
+
+using namespace Qt::StringLiterals;
+
 ContractData::ContractData(QString filePath) : m_filePath(std::move(filePath)) {}
 
 QString ContractData::currentLine() const {
@@ -15,10 +19,39 @@ ContractData::LoadResult ContractData::load() {
     FileBytes read = readFileBytes(m_filePath);
     if (read.exists && read.result)
         m_lines = LineStore::fromBytes(std::move(read.bytes));
+    m_unreadable = read.exists && !read.result;
     return {read.exists, read.result};
 }
 
+ContractData::Recheck ContractData::readAgainIfUnreadable() {
+    if (!m_unreadable)
+        return {};
+    FileBytes read = readFileBytes(m_filePath);
+    if (read.exists && !read.result) {
+        return {FileResult::failure(
+            u"Die Vertragsdatei \"%1\" lässt sich nicht lesen. Damit keine Verträge verloren "
+            "gehen, schreibt Kalvenor sie nicht, solange sie nicht gelesen werden kann; es wurde "
+            "nichts geändert.\n%2"_s.arg(QDir::toNativeSeparators(m_filePath), read.result.error)),
+                false};
+    }
+    m_lines = read.exists ? LineStore::fromBytes(std::move(read.bytes)) : LineStore();
+    m_unreadable = false;
+    return {FileResult::success(), true};
+}
+
+FileResult ContractData::mayWrite(bool& reloaded) {
+    const Recheck recheck = readAgainIfUnreadable();
+    reloaded = recheck.reloaded;
+    return recheck.result;
+}
+
 FileResult ContractData::store(const QString& line) {
+    bool reloaded = false;
+    if (const FileResult may = mayWrite(reloaded); !may)
+        return may;
+    // What was shown came from no line of the file just read: it is stored as a new contract.
+    if (reloaded)
+        m_newRecord = true;
     const LineStore before = m_lines;
     int index = m_currentIndex;
     if (m_lines.isEmpty()) {
@@ -40,6 +73,16 @@ FileResult ContractData::store(const QString& line) {
 }
 
 FileResult ContractData::append(const QStringList& lines) {
+    // Lines chosen against a file that could not be read (an import's duplicate check) are not
+    // added to the file read just now.
+    bool reloaded = false;
+    if (const FileResult may = mayWrite(reloaded); !may)
+        return may;
+    if (reloaded) {
+        return FileResult::failure(
+            u"Die Vertragsdatei ist wieder lesbar und wurde neu gelesen. Es wurde nichts "
+            "geändert; bitte wiederholen Sie den Vorgang."_s);
+    }
     const LineStore before = m_lines;
     for (const QString& line : lines)
         m_lines.append(line);
@@ -47,6 +90,14 @@ FileResult ContractData::append(const QStringList& lines) {
 }
 
 FileResult ContractData::remove(int index) {
+    bool reloaded = false;
+    if (const FileResult may = mayWrite(reloaded); !may)
+        return may;
+    if (reloaded) {
+        return FileResult::failure(
+            u"Die Vertragsdatei ist wieder lesbar und wurde neu gelesen. Es wurde nichts "
+            "geändert; bitte wiederholen Sie den Vorgang."_s);
+    }
     const LineStore before = m_lines;
     if (index >= 0 && index < count())
         m_lines.removeAt(index);

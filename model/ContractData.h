@@ -38,6 +38,16 @@ class ContractData {
     };
     LoadResult load();
 
+    // The contract file is there but could not be read. Nothing writes it then: storing,
+    // appending and removing first read it again and change nothing while it stays unreadable,
+    // so that a file the program never saw is never replaced by what it holds in memory.
+    bool isUnreadable() const { return m_unreadable; }
+    struct Recheck {
+        FileResult result;
+        bool reloaded = false; // the file could be read now: the lines are its lines
+    };
+    Recheck readAgainIfUnreadable();
+
     // Appends the line (new record or empty list) or replaces the current line, then writes the
     // file. On success the current index points at the stored line and both flags are false.
     FileResult store(const QString& line);
@@ -48,6 +58,9 @@ class ContractData {
     FileResult remove(int index);
 
   private:
+    // Before a write: fails while the file stays unreadable; `reloaded` tells that its lines
+    // were read just now, after the caller had decided on the change.
+    FileResult mayWrite(bool& reloaded);
     FileResult writeOrRollBack(const LineStore& before);
 
     QString m_filePath;
@@ -55,4 +68,5 @@ class ContractData {
     int m_currentIndex = 0;
     bool m_newRecord = false;
     bool m_modified = false;
+    bool m_unreadable = false;
 };

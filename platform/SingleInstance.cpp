@@ -1,69 +1,87 @@
 #include "platform/SingleInstance.h"
 
-#include "common/InstanceLock.h"
+#include "platform/Dialogs.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
-
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// sockaddr_un holds 108 bytes with the final NUL.
-constexpr qsizetype kMaxSocketPath = 107;
+bool isAbstract(const QString& name) {
+    return !name.contains(u'/');
+}
 
 } // namespace
 
-SingleInstance::SingleInstance(QString key, const QString& folder, QObject* parent)
-    : QObject(parent), m_key(std::move(key)), m_lock(InstanceLock::lockFile(folder, m_key)) {
-    // A lock older than this is taken over only when its process is gone.
-    m_lock.setStaleLockTime(0);
-    m_socketName = QDir(folder).filePath(m_key);
-    // A folder too deep for a socket path: the activation socket goes to the abstract
-    // namespace, which has no files (the lock, which decides who runs, stays in the folder).
-    if (QFile::encodeName(m_socketName).size() > kMaxSocketPath)
-        m_socketName = m_key + u'-' + QString::number(::getuid());
-}
-
-QString SingleInstance::guardFolder(const QString& dataDir) {
-    return InstanceLock::folder(dataDir);
-}
+SingleInstance::SingleInstance(const QString& dataDir, const QString& socketFolder,
+                               QObject* parent)
+    : QObject(parent), m_lock(dataDir), m_socketName(socketName(dataDir, socketFolder)) {}
 
 SingleInstance::~SingleInstance() {
     release();
 }
 
-QString SingleInstance::defaultKey() {
-    return InstanceLock::key();
+QString SingleInstance::defaultSocketFolder() {
+    return DataFolderLock::handOverFolder();
 }
 
-bool SingleInstance::claim() {
-    if (!m_lock.tryLock(0)) {
-        // Only a lock held by another instance stops the start; a folder that cannot hold the
-        // lock does not (the start sequence reports a missing data folder itself).
-        return m_lock.error() != QLockFile::LockFailedError;
+QString SingleInstance::socketName(const QString& dataDir, const QString& socketFolder) {
+    // No private folder, or one too deep for a socket path: the socket goes to the abstract
+    // namespace, which has no files (the lock, which decides who runs, stays on the folder).
+    return DataFolderLock::socketName(dataDir, socketFolder);
+}
+
+SingleInstance::Claim SingleInstance::claim() {
+    switch (m_lock.take(DataFolderLock::Role::Window)) {
+    case DataFolderLock::Outcome::HeldByProgram:
+        return Claim::RunningWindow;
+    case DataFolderLock::Outcome::HeldByImport:
+        return Claim::RunningImport;
+    case DataFolderLock::Outcome::NoFolder:
+        // The start sequence reports a missing data folder itself.
+        return Claim::First;
+    case DataFolderLock::Outcome::Taken:
+        break;
     }
-    const bool abstract = !m_socketName.contains(u'/');
+    const bool abstract = isAbstract(m_socketName);
     if (!abstract)
         QLocalServer::removeServer(m_socketName);
     m_server = std::make_unique<QLocalServer>();
     m_server->setSocketOptions(abstract ? QLocalServer::AbstractNamespaceOption
                                         : QLocalServer::UserAccessOption);
     if (!m_server->listen(m_socketName))
-        return true; // we still hold the lock: run, only without being reachable
+        return Claim::First; // we still hold the lock: run, only without being reachable
     connect(m_server.get(), &QLocalServer::newConnection, this, &SingleInstance::readMessage);
-    return true;
+    return Claim::First;
+}
+
+bool SingleInstance::claimOrHandOver(Dialogs& dialogs, Message message) {
+    switch (claim()) {
+    case Claim::First:
+        return true;
+    case Claim::RunningWindow:
+        activateRunning(message);
+        return false;
+    case Claim::RunningImport:
+        dialogs.message(nullptr, u"Kalvenor"_s,
+                        u"Kalvenor importiert gerade Verträge aus einer CSV-Datei. Starten Sie "
+                        "das Programm noch einmal, wenn der Import beendet ist."_s,
+                        MessageIcon::Information);
+        return false;
+    }
+    return false;
 }
 
 bool SingleInstance::activateRunning(Message message) {
     // The first instance may still be starting up: try for a few seconds.
     for (int attempt = 0; attempt < 30; ++attempt) {
         QLocalSocket socket;
-        if (!m_socketName.contains(u'/'))
+        if (isAbstract(m_socketName))
             socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
         socket.connectToServer(m_socketName);
         if (socket.waitForConnected(200)) {
@@ -83,7 +101,7 @@ void SingleInstance::release() {
         m_server->close();
         m_server.reset();
     }
-    m_lock.unlock();
+    m_lock.release();
 }
 
 void SingleInstance::readMessage() {

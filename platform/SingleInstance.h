@@ -1,34 +1,42 @@
 #pragma once
 
-#include <QLockFile>
+#include "common/DataFolderLock.h"
+
 #include <QObject>
 #include <QString>
 
 #include <memory>
 
+class Dialogs;
 class QLocalServer;
 
-// Keeps the program to one running instance per user and data folder. The first instance
-// holds a lock file and listens on a local socket that only this user can reach; a later one
-// asks it to bring its window to the front and then ends.
+// Keeps the program to one running window per data folder. The first instance holds the data
+// folder's lock and listens on a local socket that only this user can reach; a later one asks
+// it to bring its window to the front and then ends.
 class SingleInstance : public QObject {
     Q_OBJECT
   public:
     enum class Message : quint8 { Activate = 1, ShowDue = 2 };
+    enum class Claim {
+        First,          // this process owns the data and listens for later starts
+        RunningWindow,  // another window owns the data: hand over to it
+        RunningImport,  // a command-line import is writing the data right now
+    };
 
-    // The lock file and the socket lie in `folder`, which only this user can write to.
-    SingleInstance(QString key, const QString& folder, QObject* parent = nullptr);
+    // The socket lies in `socketFolder` (only this user can write there); the lock is taken on
+    // the data folder itself.
+    SingleInstance(const QString& dataDir, const QString& socketFolder, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // A key for the current user and data folder.
-    static QString defaultKey();
-    // Where the guard lives: XDG_RUNTIME_DIR when it is set, a folder, owned by this user and
-    // mode 0700; otherwise the data folder. Never the shared temporary folder, where another
-    // user could take the names first.
-    static QString guardFolder(const QString& dataDir);
+    // The socket folder the program uses: see DataFolderLock::handOverFolder().
+    static QString defaultSocketFolder();
+    // The path (or abstract name) of the hand-over socket for a data folder.
+    static QString socketName(const QString& dataDir, const QString& socketFolder);
 
-    // True when this process is the first; it then listens for later ones.
-    bool claim();
+    Claim claim();
+    // Claims the data for this window. When another process owns it, a running window is asked to
+    // come to the front (with `message`), a running import is named in a box; false then.
+    bool claimOrHandOver(Dialogs& dialogs, Message message);
     // Asks the running instance to come to the front (and show the due contracts); false when
     // none answered in time.
     bool activateRunning(Message message = Message::Activate);
@@ -42,8 +50,7 @@ class SingleInstance : public QObject {
   private:
     void readMessage();
 
-    QString m_key;
+    DataFolderLock m_lock;
     QString m_socketName;
-    QLockFile m_lock;
     std::unique_ptr<QLocalServer> m_server;
 };

@@ -56,7 +56,7 @@ QString description(const ContractRecord& record) {
         if (!value.isEmpty())
             lines.append(caption + value);
     };
-    const auto field = [&](ContractField f) { return TrimText(record[f]); };
+    const auto field = [&](ContractField f) { return ControlFreeLine(TrimText(record[f])); };
     add(u"Vertragsnummer: "_s, field(ContractField::ContractNo));
     add(u"Vertragsende: "_s, field(ContractField::EndDate));
     add(u"Kündigungsfrist: "_s, noticeText(field(ContractField::NoticeDays)));
@@ -183,8 +183,8 @@ QByteArray calendarText(const LineStore& lines, const Request& request) {
         if (!cancel.isValid())
             continue;
 
-        const QByteArray summary = utf8(u"Kündigungstermin: %1 – %2"_s.arg(
-            TrimText(record[ContractField::ContractType]), company));
+        const QByteArray summary = utf8(ControlFreeLine(u"Kündigungstermin: %1 – %2"_s.arg(
+            TrimText(record[ContractField::ContractType]), company)));
         // A past event gets no alarm: calendars would fire it at once as missed.
         event.appendTo(text, utf8(eventUid(company, contractNo, ordinal)), cancel, summary,
                        utf8(description(record)), cancel >= request.today);

@@ -40,7 +40,10 @@ QString LoginAutostart::standardFolder() {
 }
 
 QByteArray LoginAutostart::entryText(const QString& programFile) {
-    const QString exec = execArgument(programFile) + u" --notify"_s;
+    // GLib looks for the program of an Exec line before it expands "%%" to '%': a program whose
+    // path holds '%' is started through env, which GLib finds and which then gets the real path.
+    const QString exec = (programFile.contains(u'%') ? u"/usr/bin/env "_s : QString()) +
+                         execArgument(programFile) + u" --notify"_s;
     return (u"[Desktop Entry]\n"
             "Type=Application\n"
             "Name=Kalvenor-Erinnerung\n"

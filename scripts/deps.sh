@@ -11,6 +11,7 @@ packages=(
   poppler-utils xvfb xauth zip unzip
   desktop-file-utils appstream dpkg-dev file fonts-dejavu-core fonts-liberation2 xdotool
   libical-dev dbus-daemon dunst xdg-utils systemd
+  libreoffice-calc-nogui libglib2.0-bin
 )
 
 missing=()

@@ -14,6 +14,10 @@ class ElidingLabel : public QLabel {
     bool isElided() const;
     // The text as painted.
     QString shownText() const;
+    // While it elides, the label asks for no more room than a short text takes, so that a long
+    // text can never widen its window.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -7,12 +7,15 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -170,6 +173,35 @@ TEST_F(MainWindowTest, FailedSaveShowsTheErrorAndTheNextSaveStoresTheRecordOnce)
     EXPECT_TRUE(contractBytes().startsWith("A;;a@b.de\r\nB;"));
     EXPECT_EQ(status(1), u"2"_s);
     EXPECT_EQ(status(3), u"2"_s);
+}
+
+// A contract file the start could not read (a FIFO: refused by the reader, replaced by a rename)
+// is not replaced by the one contract typed afterwards; once readable, the save adds to it.
+TEST_F(MainWindowTest, AContractFileThatCouldNotBeReadIsNotReplacedByTheNextSave) {
+    QDir().mkpath(dataDir());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(contractFile()).constData(), 0600), 0);
+    start();
+    ASSERT_EQ(dialogs.shown.size(), 1); // the start says it could not read the file
+    EXPECT_FALSE(status(MainStatus::Message).isEmpty());
+    EXPECT_TRUE(status(MainStatus::Message).contains(u"nicht lesbar"_s))
+        << status(MainStatus::Message).toStdString();
+
+    typeInto(ContractField::Company, u"Neu"_s);
+    typeInto(ContractField::Email, u"n@x.de"_s);
+    click("ButtonSave");
+    ASSERT_EQ(dialogs.shown.size(), 2);
+    EXPECT_TRUE(dialogs.shown[1].text.contains(u"schreibt Kalvenor sie nicht"_s))
+        << dialogs.shown[1].text.toStdString();
+    EXPECT_FALSE(QFileInfo(contractFile()).isFile()) << "the unread file was replaced";
+
+    QFile::remove(contractFile());
+    writeContractFile("Alt;;a@x.de;;;;;;;;;;;;A-1;;;\r\n");
+    click("ButtonSave");
+    EXPECT_EQ(dialogs.shown.size(), 2);
+    EXPECT_TRUE(contractBytes().startsWith("Alt;;a@x.de;;;;;;;;;;;;A-1;;;\r\nNeu;"))
+        << contractBytes().toStdString();
+    EXPECT_EQ(status(3), u"2"_s);
+    EXPECT_TRUE(status(MainStatus::Message).isEmpty());
 }
 
 // A key marks the record changed exactly when it changed the text of a field.

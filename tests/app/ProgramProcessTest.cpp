@@ -37,19 +37,6 @@ class ProgramProcess : public ::testing::Test {
         process.start(QString::fromUtf8(KALVENOR_EXECUTABLE), {});
         ASSERT_TRUE(process.waitForStarted(10000));
     }
-    // The guard's socket in XDG_RUNTIME_DIR: the first instance has claimed its place.
-    bool waitForGuard() {
-        const QDeadlineTimer deadline(20000);
-        while (!deadline.hasExpired()) {
-            const QStringList guard =
-                QDir(home.path()).entryList({u"kalvenor-*"_s}, QDir::Files | QDir::System);
-            if (!guard.filter(u".lock"_s).isEmpty() && guard.size() == 2)
-                return true;
-            QThread::msleep(50);
-        }
-        return false;
-    }
-
     TempFolder home;
     QProcessEnvironment environment;
     QProcess first;
@@ -58,7 +45,7 @@ class ProgramProcess : public ::testing::Test {
 
 TEST_F(ProgramProcess, SecondStartHandsOverToTheFirstAndEndsWithCodeZero) {
     launch(first);
-    ASSERT_TRUE(waitForGuard());
+    ASSERT_TRUE(waitForProgramWindow(home));
 
     launch(second);
     ASSERT_TRUE(second.waitForFinished(20000));
@@ -69,13 +56,42 @@ TEST_F(ProgramProcess, SecondStartHandsOverToTheFirstAndEndsWithCodeZero) {
 
 TEST_F(ProgramProcess, StartsAgainAfterTheFirstInstanceDied) {
     launch(first);
-    ASSERT_TRUE(waitForGuard());
+    ASSERT_TRUE(waitForProgramWindow(home));
     first.kill();
     ASSERT_TRUE(first.waitForFinished(5000));
 
     launch(second);
     EXPECT_FALSE(second.waitForFinished(3000)); // still running: it took over
     EXPECT_EQ(second.state(), QProcess::Running);
+}
+
+// Cron jobs, `su` sessions and hand-written environments have no XDG_RUNTIME_DIR and may spell
+// the data folder otherwise: the data still has one owner.
+TEST_F(ProgramProcess, TheGuardHoldsWhateverTheEnvironment) {
+    launch(first);
+    ASSERT_TRUE(waitForProgramWindow(home));
+    ASSERT_TRUE(QFile::link(home.path(u"share"_s), home.path(u"verweis"_s)));
+    const QString csv = home.writeFile(u"neu.csv"_s, "Firma\nNeu GmbH\n");
+
+    for (const QString& dataHome : {home.path(u"share/"_s), home.path(u"verweis"_s)}) {
+        QProcessEnvironment env = environment;
+        env.remove(u"XDG_RUNTIME_DIR"_s);
+        env.insert(u"XDG_DATA_HOME"_s, dataHome);
+        QProcess import;
+        import.setProcessEnvironment(env);
+        import.start(QString::fromUtf8(KALVENOR_EXECUTABLE), {u"--import-csv"_s, csv});
+        ASSERT_TRUE(import.waitForFinished(30000));
+        EXPECT_EQ(import.exitCode(), 1) << dataHome.toStdString();
+        EXPECT_TRUE(QString::fromUtf8(import.readAllStandardError())
+                        .contains(u"Kalvenor läuft gerade"_s));
+
+        second.setProcessEnvironment(env);
+        second.start(QString::fromUtf8(KALVENOR_EXECUTABLE), {});
+        ASSERT_TRUE(second.waitForFinished(20000)) << "a second window on the same data";
+        EXPECT_EQ(second.exitCode(), 0);
+    }
+    EXPECT_FALSE(QFileInfo::exists(home.path(u"share/kalvenordata/kalvenor.csv"_s)));
+    EXPECT_EQ(first.state(), QProcess::Running);
 }
 
 } // namespace

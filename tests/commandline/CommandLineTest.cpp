@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 using CommandLine::Action;
 
@@ -337,6 +339,76 @@ TEST_F(CommandLineRun, CalendarGoesIntoTheFileWhole) {
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList({u"termine.ics"_s}));
 }
 
+// A company written to attack the terminal or the calendar reaches neither: no escape sequence,
+// no control character in --due and --costs, none inside the calendar's text values.
+TEST_F(CommandLineRun, ControlCharactersReachNeitherTheTerminalNorTheCalendar) {
+    // UTF-8 with its byte-order mark, so that C1 and directional characters can be stored.
+    writeContracts("\xEF\xBB\xBF"
+                   "\"\x1b]0;pwned\x07\x1b[2KEvil\tCorp\xc2\x9b\";;a@b.de;;20.12.2026;Strom\x7f;;;;;;;"
+                   "\x1b[31m;ohne\x1b;A-1;31.03.2027;;\r\n"
+                   "Evil \xe2\x80\xae" "gnp.exe;;b@b.de;;21.12.2026;Gas;;;;;;;;12,00;B-2;;;\r\n");
+    const auto controlsIn = [](const QString& text) {
+        QString found;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if ((u < 0x20 && u != u'\t' && u != u'\n') || (u >= 0x7F && u <= 0x9F))
+                found += u"U+%1 "_s.arg(int(u), 4, 16, QChar(u'0'));
+        }
+        return found;
+    };
+    const Result due = run({u"--due"_s});
+    EXPECT_EQ(due.code, 0);
+    EXPECT_EQ(controlsIn(due.out), QString()) << due.out.toStdString();
+    const QStringList lines = due.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].split(u'\t').size(), 5) << "a tab in the company makes no column";
+    EXPECT_TRUE(lines[1].contains(u"\t\u2068Evil \u202egnp.exe\u2069\tB-2"_s))
+        << lines[1].toStdString();
+
+    const Result costs = run({u"--costs"_s});
+    EXPECT_EQ(costs.code, 0);
+    EXPECT_EQ(controlsIn(costs.out), QString()) << costs.out.toStdString();
+
+    const Result ics = run({u"--export-ics"_s, u"-"_s});
+    EXPECT_EQ(ics.code, 0);
+    QString values = ics.out;
+    values.remove(u"\r\n "_s); // folded lines
+    values.remove(u"\r\n"_s);
+    EXPECT_EQ(controlsIn(values), QString()) << ics.out.toStdString();
+    EXPECT_FALSE(values.contains(u'\t')) << "RFC 5545 allows no TAB in a text value";
+}
+
+// An export aimed at one of the program's own files, directly, through a symbolic link or a hard
+// link, is refused and changes nothing; a new name in the data folder is fine.
+TEST_F(CommandLineRun, ExportsNeverOverwriteTheProgramsData) {
+    writeContracts(kThreeContracts);
+    writeSettings(false);
+    writeWholeFile(paths.extrasFile(), "[Reminders]\nCalendarFile=true\n");
+    writeWholeFile(paths.dataDir + u"kalvenor-termine.ics"_s, "BEGIN:VCALENDAR\r\n");
+    writeWholeFile(paths.dataDir + u"Bald A-1.dat"_s, "/home/rechnung.pdf\r\n");
+    ASSERT_TRUE(QFile::link(paths.contractFile(), folder.path(u"verweis.csv"_s)));
+    ASSERT_EQ(::link(QFile::encodeName(paths.settingsFile()).constData(),
+                     QFile::encodeName(folder.path(u"hart.dat"_s)).constData()),
+              0);
+    const QMap<QString, QByteArray> before = dataFolder();
+    for (const QString& option : {u"--export-ics"_s, u"--export-csv"_s}) {
+        for (const QString& target :
+             {paths.contractFile(), paths.settingsFile(), paths.extrasFile(),
+              paths.dataDir + u"kalvenor-termine.ics"_s, paths.dataDir + u"Bald A-1.dat"_s,
+              folder.path(u"verweis.csv"_s), folder.path(u"hart.dat"_s)}) {
+            const Result result = run({option, target});
+            EXPECT_EQ(result.code, 1) << option.toStdString() << ' ' << target.toStdString();
+            EXPECT_TRUE(result.err.contains(u"wird nicht überschrieben"_s))
+                << result.err.toStdString();
+        }
+    }
+    EXPECT_EQ(dataFolder(), before);
+
+    const Result fresh = run({u"--export-csv"_s, paths.dataDir + u"export.csv"_s});
+    EXPECT_EQ(fresh.code, 0) << fresh.err.toStdString();
+    EXPECT_TRUE(readWholeFile(paths.dataDir + u"export.csv"_s).contains("A-1"));
+}
+
 // ------------------------------------------------------------------------------------------------
 // The real program, as a shell would start it
 
@@ -403,10 +475,7 @@ TEST_F(CommandLineProcess, ImportIsRefusedWhileTheProgramRuns) {
     window.setProcessEnvironment(env);
     window.start(QString::fromUtf8(KALVENOR_EXECUTABLE), {});
     ASSERT_TRUE(window.waitForStarted(10000));
-    const QDeadlineTimer deadline(20000);
-    while (QDir(home.path()).entryList({u"kalvenor-*.lock"_s}, QDir::Files).isEmpty() &&
-           !deadline.hasExpired())
-        QThread::msleep(50);
+    ASSERT_TRUE(waitForProgramWindow(home));
 
     const Result refused = run({u"--import-csv"_s, file});
     EXPECT_EQ(refused.code, 1);

@@ -108,4 +108,22 @@ TEST_F(CsvWindowTest, ExportWritesTheFileTheUserChose) {
     EXPECT_TRUE(csv.endsWith("\r\nStadtwerke;;s@x.de;;;Strom;;;;;;;;;S-1;;;\r\n"));
 }
 
+// The file dialog asks before it replaces a file, but the contract file is never a target.
+TEST_F(CsvWindowTest, ExportsRefuseTheProgramsOwnFiles) {
+    writeContractFile(kContracts);
+    start();
+    const QByteArray before = contractBytes();
+    dialogs.fileAnswers.push_back({contractFile()});
+    window().controls().MenuCsvExport->trigger();
+    dialogs.fileAnswers.push_back({contractFile()});
+    window().controls().MenuKalender->trigger();
+    ASSERT_EQ(dialogs.shown.size(), 4);
+    for (int i : {1, 3}) {
+        EXPECT_EQ(dialogs.shown[i].icon, MessageIcon::Error);
+        EXPECT_TRUE(dialogs.shown[i].text.contains(u"wird nicht überschrieben"_s))
+            << dialogs.shown[i].text.toStdString();
+    }
+    EXPECT_EQ(contractBytes(), before);
+}
+
 } // namespace

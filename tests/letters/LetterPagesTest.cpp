@@ -241,6 +241,17 @@ TEST_F(LetterPagesTest, AnAddressTheFieldCannotHoldIsRefused) {
     EXPECT_TRUE(LetterPages::pdf(tooWide, &error).isEmpty());
     EXPECT_TRUE(error.startsWith(u"Die Empfängerzeile „Hauptstraße 1, Hinterhaus"_s));
 
+    // However long: the measurement holds for a company of a megabyte, and the message quotes
+    // only the line's beginning.
+    for (const qsizetype length : {184, 20000, 1 << 20}) {
+        Letter huge = letterFor(kContract, Kind::Ordinary);
+        huge.recipient[0] = QString(length, u'W');
+        error.clear();
+        EXPECT_TRUE(LetterPages::pdf(huge, &error).isEmpty()) << length;
+        EXPECT_TRUE(error.startsWith(u"Die Empfängerzeile „WWW"_s)) << length;
+        EXPECT_LT(error.size(), 200) << length;
+    }
+
     Letter six = letterFor(kContract, Kind::Ordinary);
     six.recipient = QStringList{u"z. Hd. Frau Dr. Beispiel"_s,
                                 u"Müller & Söhne Energie GmbH"_s,

@@ -1,4 +1,5 @@
 #include "letters/LetterWindow.h"
+
 #include "app/MainWindowControls.h"
 #include "documents/DocumentsWindow.h"
 #include "letters/SenderWindow.h"
@@ -6,8 +7,10 @@
 #include "support/ModalAnswer.h"
 #include "support/PdfText.h"
 #include "support/Typing.h"
+#include "widgets/ElidingLabel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -258,6 +261,43 @@ TEST_F(Letters, PrintGoesThroughThePrintDialogAndHelpOpensItsPage) {
     EXPECT_EQ(help.topics, QList<int>{100});
     // Printing files nothing.
     EXPECT_FALSE(QFile::exists(dataDir() + u"stadtwSW-1.dat"_s));
+}
+
+// A long company name is cut in the title line (whole in the tooltip) and never widens the
+// window beyond a laptop's screen, also not for the rest of the session.
+TEST_F(Letters, ALongCompanyNameNeverWidensTheWindow) {
+    for (const qsizetype length : {184, 1 << 20}) {
+        QByteArray contracts = kContract;
+        contracts.replace("Stadtwerke Nord", QByteArray(length, 'W'));
+        writeContractFile(contracts);
+        writeSender();
+        if (length == 184)
+            start();
+        else
+            window().LoadData();
+        inLetter([length](LetterWindow* letter) {
+            QApplication::processEvents();
+            EXPECT_LE(letter->width(), 1000) << length;
+            EXPECT_LE(letter->minimumSizeHint().width(), 800) << length;
+            auto* title = qobject_cast<ElidingLabel*>(letter->LabelContract);
+            ASSERT_NE(title, nullptr);
+            EXPECT_TRUE(title->isElided()) << length;
+            EXPECT_TRUE(title->text().startsWith(u"WWWW"_s));
+        });
+    }
+}
+
+// Directional formatting in a company name stays inside its part of the title line.
+TEST_F(Letters, ARightToLeftOverrideInTheCompanyIsIsolated) {
+    // UTF-8 with its byte-order mark: Windows-1252 has no such character.
+    QByteArray contracts = "\xEF\xBB\xBF" + kContract;
+    contracts.replace("Stadtwerke Nord", "Evil \xe2\x80\xae" "gnp.exe");
+    startWith(contracts);
+    inLetter([](LetterWindow* letter) {
+        const QString title = letter->LabelContract->text();
+        EXPECT_TRUE(title.startsWith(u"\u2068Evil \u202e"_s)) << title.toStdString();
+        EXPECT_TRUE(title.contains(u"gnp.exe\u2069 – "_s)) << title.toStdString();
+    });
 }
 
 } // namespace

@@ -4,8 +4,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <functional>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -119,6 +124,51 @@ TEST_F(ContractDataTest, RemoveWritesTheRestAndAnEmptyListGivesAnEmptyFile) {
     EXPECT_EQ(bytes(), QByteArray("b\r\n"));
     ASSERT_TRUE(data.remove(0).ok);
     EXPECT_EQ(bytes(), QByteArray());
+}
+
+// A contract file that is there but cannot be read (a FIFO here: the reader refuses it while a
+// rename would replace it) is never written: every change first reads it again.
+TEST_F(ContractDataTest, AnUnreadableFileIsNeverReplaced) {
+    const struct {
+        const char* what;
+        std::function<FileResult(ContractData&)> change;
+    } changes[] = {
+        {"store", [](ContractData& d) { d.setNewRecord(true); return d.store(u"Neu;;n@x.de"_s); }},
+        {"append", [](ContractData& d) { return d.append({u"Neu;;n@x.de"_s}); }},
+        {"remove", [](ContractData& d) { return d.remove(0); }},
+    };
+    for (const auto& c : changes) {
+        QFile::remove(path());
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
+        ContractData data(path());
+        EXPECT_FALSE(data.load().result.ok);
+        EXPECT_TRUE(data.isUnreadable());
+        const FileResult refused = c.change(data);
+        EXPECT_FALSE(refused.ok) << c.what;
+        EXPECT_TRUE(refused.error.contains(u"schreibt Kalvenor sie nicht"_s))
+            << refused.error.toStdString();
+        EXPECT_TRUE(QFileInfo(path()).isSymLink() || !QFileInfo(path()).isFile())
+            << c.what << ": the FIFO was replaced";
+        EXPECT_TRUE(data.isUnreadable());
+
+        // Readable again: the file's lines come first; a planned import or a delete chosen
+        // against nothing does not run on them, a typed contract is added as a new one.
+        QFile::remove(path());
+        folder.writeFile(u"kalvenor.csv"_s, "Alt;;a@x.de\r\n");
+        const FileResult after = c.change(data);
+        EXPECT_FALSE(data.isUnreadable()) << c.what;
+        if (std::string(c.what) == "store") {
+            EXPECT_TRUE(after.ok) << after.error.toStdString();
+            EXPECT_EQ(bytes(), "Alt;;a@x.de\r\nNeu;;n@x.de\r\n");
+            EXPECT_EQ(data.currentIndex(), 1);
+        } else {
+            EXPECT_FALSE(after.ok) << c.what;
+            EXPECT_EQ(bytes(), "Alt;;a@x.de\r\n") << c.what;
+            EXPECT_EQ(data.count(), 1);
+        }
+        // From now on the program works as usual.
+        EXPECT_TRUE(data.append({u"Mehr;;m@x.de"_s}).ok) << c.what;
+    }
 }
 
 } // namespace

@@ -1,12 +1,12 @@
 #include "platform/SingleInstance.h"
 
+#include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
-#include <QUuid>
 
 #include "support/QtPrinters.h"
 
@@ -18,10 +18,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString uniqueKey() {
-    return u"kalvenor-test-"_s + QUuid::createUuid().toString(QUuid::Id128).left(12);
-}
-
 // A short folder holds a socket file; one deeper than a socket path allows goes abstract.
 class GuardFolders : public ::testing::TestWithParam<int> {};
 
@@ -29,17 +25,22 @@ TEST_P(GuardFolders, SecondClaimFailsAndActivatesTheFirst) {
     TempFolder temp;
     const QString folder = temp.path(QString(GetParam(), u'd'));
     ASSERT_TRUE(QDir().mkpath(folder));
-    const QString key = uniqueKey();
-    SingleInstance first(key, folder);
-    ASSERT_TRUE(first.claim());
+    const QString data = temp.path(u"daten"_s);
+    ASSERT_TRUE(QDir().mkpath(data));
+    SingleInstance first(data, folder);
+    ASSERT_EQ(first.claim(), SingleInstance::Claim::First);
     QSignalSpy activated(&first, &SingleInstance::activationRequested);
 
-    SingleInstance second(key, folder);
-    EXPECT_FALSE(second.claim());
+    // The same folder spelled with a trailing slash is the same data.
+    SingleInstance second(data + u'/', folder);
+    EXPECT_EQ(second.claim(), SingleInstance::Claim::RunningWindow);
     EXPECT_TRUE(second.activateRunning());
     EXPECT_TRUE(activated.wait(5000));
     EXPECT_EQ(activated.count(), 1);
-    EXPECT_TRUE(QFileInfo::exists(folder + u'/' + key + u".lock"_s));
+    EXPECT_TRUE(QDir(data).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                     QDir::NoDotAndDotDot)
+                    .isEmpty())
+        << "the lock leaves no file in the data folder";
 }
 
 INSTANTIATE_TEST_SUITE_P(ShortAndDeep, GuardFolders, ::testing::Values(1, 120));
@@ -47,14 +48,13 @@ INSTANTIATE_TEST_SUITE_P(ShortAndDeep, GuardFolders, ::testing::Values(1, 120));
 // A start with --show-due hands its request over; a plain start only activates.
 TEST(SingleInstance, ShowDueIsHandedToTheRunningInstance) {
     TempFolder temp;
-    const QString key = uniqueKey();
-    SingleInstance first(key, temp.path());
-    ASSERT_TRUE(first.claim());
+    SingleInstance first(temp.path(), temp.path());
+    ASSERT_EQ(first.claim(), SingleInstance::Claim::First);
     QSignalSpy activated(&first, &SingleInstance::activationRequested);
     QSignalSpy showDue(&first, &SingleInstance::showDueRequested);
 
-    SingleInstance second(key, temp.path());
-    ASSERT_FALSE(second.claim());
+    SingleInstance second(temp.path(), temp.path());
+    ASSERT_EQ(second.claim(), SingleInstance::Claim::RunningWindow);
     EXPECT_TRUE(second.activateRunning(SingleInstance::Message::ShowDue));
     EXPECT_TRUE(showDue.wait(5000));
     EXPECT_EQ(activated.count(), 1);
@@ -66,49 +66,30 @@ TEST(SingleInstance, ShowDueIsHandedToTheRunningInstance) {
 
 TEST(SingleInstance, ReleasedGuardCanBeClaimedAtOnce) {
     TempFolder temp;
-    const QString key = uniqueKey();
-    SingleInstance first(key, temp.path());
-    ASSERT_TRUE(first.claim());
+    SingleInstance first(temp.path(), temp.path());
+    ASSERT_EQ(first.claim(), SingleInstance::Claim::First);
     first.release();
 
-    SingleInstance next(key, temp.path());
-    EXPECT_TRUE(next.claim());
+    SingleInstance next(temp.path(), temp.path());
+    EXPECT_EQ(next.claim(), SingleInstance::Claim::First);
 }
 
-// Another user can create files in the shared temporary folder, never in these: a lock file put
-// there under the program's name first cannot stop it.
-TEST(SingleInstance, NeverLivesInTheSharedTemporaryFolder) {
-    TempFolder data;
-    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
-    const auto folderFor = [&](const QByteArray& runtime) {
-        qputenv("XDG_RUNTIME_DIR", runtime);
-        return SingleInstance::guardFolder(data.path());
-    };
-    TempFolder runtime;
-    ::chmod(QFile::encodeName(runtime.path()).constData(), 0700);
-    EXPECT_EQ(folderFor(QFile::encodeName(runtime.path())), runtime.path());
-    ::chmod(QFile::encodeName(runtime.path()).constData(), 0755);
-    EXPECT_EQ(folderFor(QFile::encodeName(runtime.path())), data.path()) << "not 0700";
-    EXPECT_EQ(folderFor("/tmp"), data.path()) << "shared, sticky, not the user's";
-    EXPECT_EQ(folderFor(""), data.path());
-    qputenv("XDG_RUNTIME_DIR", saved);
+// A window started while the command line imports says why it does not open.
+TEST(SingleInstance, AWindowStartedDuringAnImportSaysSoAndDoesNotRun) {
+    TempFolder temp;
+    DataFolderLock import(temp.path());
+    ASSERT_EQ(import.take(DataFolderLock::Role::Import), DataFolderLock::Outcome::Taken);
 
-    const QString key = SingleInstance::defaultKey();
-    writeWholeFile(QDir::tempPath() + u'/' + key + u".lock"_s, "99999\nkalvenor\nhost\n");
-    SingleInstance guard(key, data.path());
-    EXPECT_TRUE(guard.claim());
-    QFile::remove(QDir::tempPath() + u'/' + key + u".lock"_s);
-}
+    ScriptedDialogs dialogs;
+    SingleInstance window(temp.path(), temp.path());
+    EXPECT_FALSE(window.claimOrHandOver(dialogs, SingleInstance::Message::Activate));
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown.first().text.startsWith(u"Kalvenor importiert gerade Verträge"_s))
+        << dialogs.shown.first().text.toStdString();
 
-TEST(SingleInstance, DefaultKeyDependsOnTheDataFolder) {
-    const QByteArray saved = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", "/tmp/kalvenor-a");
-    const QString a = SingleInstance::defaultKey();
-    qputenv("XDG_DATA_HOME", "/tmp/kalvenor-b");
-    const QString b = SingleInstance::defaultKey();
-    qputenv("XDG_DATA_HOME", saved);
-    EXPECT_NE(a, b);
-    EXPECT_TRUE(a.startsWith(u"kalvenor-"_s));
+    import.release();
+    EXPECT_TRUE(window.claimOrHandOver(dialogs, SingleInstance::Message::Activate));
+    EXPECT_EQ(dialogs.shown.size(), 1);
 }
 
 } // namespace

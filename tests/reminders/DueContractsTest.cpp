@@ -128,8 +128,28 @@ TEST(DueContracts, SortsByDateKeepsFileOrderForTheSameDateAndReportsTheRest) {
     EXPECT_EQ(numbers, QStringList({u"5"_s, u"3"_s, u"4"_s, u"1"_s, u"2"_s}));
 }
 
-TEST(DueContracts, CellsCarryNoTabsOrLineBreaks) {
-    EXPECT_EQ(SingleLineCell(u"a\tb\nc\rd\u2028e"_s), u"a b c d e"_s);
+// Nothing in a contract can steer a terminal, a calendar or the order of its neighbours.
+TEST(DueContracts, CellsCarryNoTabsLineBreaksOrControlCharacters) {
+    const struct {
+        QString text;
+        QString line; // ControlFreeLine
+        QString cell; // SingleLineCell
+    } cases[] = {
+        {u"a\tb\nc\rd\u2028e"_s, u"a b c d e"_s, u"a b c d e"_s},
+        {u"\x1b]0;pwned\x07" u"Firma"_s, u"\ufffd]0;pwned\ufffdFirma"_s,
+         u"\ufffd]0;pwned\ufffdFirma"_s},
+        {u"\x1b[2KFirma\x7f\u0085\u009b"_s, u"\ufffd[2KFirma\ufffd\ufffd\ufffd"_s,
+         u"\ufffd[2KFirma\ufffd\ufffd\ufffd"_s},
+        {QString(QChar(0)) + u"x"_s, u"\ufffdx"_s, u"\ufffdx"_s},
+        {u"Evil \u202egnp.exe"_s, u"Evil \u202egnp.exe"_s, u"\u2068Evil \u202egnp.exe\u2069"_s},
+        {u"\u202bEmbed"_s, u"\u202bEmbed"_s, u"\u2068\u202bEmbed\u2069"_s},
+        {u"Müller & Söhne € ü"_s, u"Müller & Söhne € ü"_s, u"Müller & Söhne € ü"_s},
+        {u"שלום"_s, u"שלום"_s, u"שלום"_s},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ControlFreeLine(c.text), c.line) << c.text.toStdString();
+        EXPECT_EQ(SingleLineCell(c.text), c.cell) << c.text.toStdString();
+    }
 }
 
 TEST(DueContracts, NoContractsNothingDue) {

@@ -1,6 +1,7 @@
 #include "reminders/ReminderWindow.h"
 
 #include "app/WindowSet.h"
+#include "common/ProgramFiles.h"
 #include "lists/ContractListWindow.h"
 #include "reminders/ReminderSettings.h"
 #include "settings/ExtrasSettings.h"
@@ -34,6 +35,7 @@ case "$2" in
   is-enabled) if [ -f "$dir/timer-on" ]; then echo enabled; else echo disabled; exit 1; fi ;;
   enable) touch "$dir/timer-on" ;;
   disable) rm -f "$dir/timer-on" ;;
+  show) if [ -f "$dir/fragment" ]; then cat "$dir/fragment"; fi ;;
 esac
 )sh";
 
@@ -63,6 +65,9 @@ class ReminderWindowTest : public MainWindowFixture {
     }
     QString autostartFile() const {
         return m_folder.path(u"config/autostart/de.kalvenor.Kalvenor-erinnerung.desktop"_s);
+    }
+    QString userUnit(const QString& name) const {
+        return m_folder.path(u"config/systemd/user/"_s + name);
     }
     QString calendarFile() const { return dataDir() + u"kalvenor-termine.ics"_s; }
     void writeExtras(const QByteArray& bytes) {
@@ -128,7 +133,16 @@ TEST_F(ReminderWindowTest, KeepsTheChoicesAndSwitchesAutostartAndTimer) {
     EXPECT_TRUE(stored.calendarFile);
     EXPECT_TRUE(stored.showDueAtStart);
     EXPECT_TRUE(readWholeFile(autostartFile()).contains(" --notify\n"));
-    EXPECT_TRUE(systemctlLog().contains(u"--user enable --now kalvenor-erinnerung.timer"_s));
+    // No system install: the user's own units, naming the program as the autostart entry does.
+    const QByteArray service = readWholeFile(userUnit(u"kalvenor-erinnerung.service"_s));
+    const QByteArray program = QFile::encodeName(QFile::decodeName(ProgramFiles::command().c_str()));
+    EXPECT_TRUE(service.contains("\nExecStart=\"" + program + "\" --notify\n"))
+        << service.toStdString();
+    EXPECT_TRUE(readWholeFile(autostartFile()).contains("Exec=\"" + program + "\" --notify\n"));
+    EXPECT_TRUE(QFileInfo::exists(userUnit(u"kalvenor-erinnerung.timer"_s)));
+    EXPECT_TRUE(systemctlLog().contains(u"--user daemon-reload\n"
+                                        "--user enable --now kalvenor-erinnerung.timer"_s))
+        << systemctlLog().toStdString();
     // Switched on, the calendar file is there at once, with the alarms chosen.
     const QByteArray calendar = readWholeFile(calendarFile());
     EXPECT_EQ(calendar.count("BEGIN:VEVENT"), 2);
@@ -146,6 +160,22 @@ TEST_F(ReminderWindowTest, KeepsTheChoicesAndSwitchesAutostartAndTimer) {
     });
     EXPECT_FALSE(QFileInfo::exists(autostartFile()));
     EXPECT_TRUE(systemctlLog().contains(u"--user disable --now kalvenor-erinnerung.timer"_s));
+    EXPECT_FALSE(QFileInfo::exists(userUnit(u"kalvenor-erinnerung.service"_s)));
+    EXPECT_FALSE(QFileInfo::exists(userUnit(u"kalvenor-erinnerung.timer"_s)));
+}
+
+// A system install's units are enabled as they are; no user unit shadows them.
+TEST_F(ReminderWindowTest, ThePackagedTimerIsUsedWhereTheManagerKnowsIt) {
+    writeWholeFile(binFolder() + u"/fragment"_s,
+                   "/usr/lib/systemd/user/kalvenor-erinnerung.timer\n");
+    start();
+    openReminders([](ReminderWindow* w) {
+        tick(w->CheckDailyTimer);
+        save(w);
+    });
+    EXPECT_TRUE(systemctlLog().contains(u"--user enable --now kalvenor-erinnerung.timer"_s));
+    EXPECT_FALSE(systemctlLog().contains(u"daemon-reload"_s));
+    EXPECT_FALSE(QFileInfo::exists(m_folder.path(u"config/systemd"_s)));
 }
 
 TEST_F(ReminderWindowTest, SaysWhyThereIsNoDailyReminderWithoutAServiceManager) {

@@ -1,6 +1,11 @@
 #include "support/TempFolder.h"
 
+#include "common/DataFolderLock.h"
+
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QThread>
 #include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
@@ -51,4 +56,18 @@ QProcessEnvironment programEnvironment(const TempFolder& home) {
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
     return env;
+}
+
+bool waitForProgramWindow(const TempFolder& home, int milliseconds) {
+    const QString dataDir = home.path(QStringLiteral("share/kalvenordata"));
+    const QDeadlineTimer deadline(milliseconds);
+    while (!deadline.hasExpired()) {
+        // The socket appears once the lock on the data folder is held.
+        if (QFileInfo(dataDir).isDir() &&
+            QFileInfo::exists(
+                DataFolderLock::socketName(dataDir, DataFolderLock::handOverFolder())))
+            return true;
+        QThread::msleep(50);
+    }
+    return false;
 }

@@ -27,3 +27,6 @@ class QProcessEnvironment;
 // The environment of the real program started over `home` as its home folder: its data,
 // config and runtime folders all below it.
 QProcessEnvironment programEnvironment(const TempFolder& home);
+// Waits until the real program started over `home` owns its data folder and listens for later
+// starts; false after `milliseconds`.
+bool waitForProgramWindow(const TempFolder& home, int milliseconds = 20000);
