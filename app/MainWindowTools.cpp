@@ -24,6 +24,7 @@
 #include "reminders/ReminderWindow.h"
 #include "settings/SettingsWindow.h"
 #include "settings/WebLoginWindow.h"
+#include "widgets/BackgroundWork.h"
 #include "widgets/ClickableLabel.h"
 #include "widgets/SearchPrompt.h"
 
@@ -40,6 +41,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 const QString kCaption = u"Kalvenor"_s;
+// An import's plan that tells a progress window how far it got and stops when asked.
+CsvExchange::Plan planReporting(const CsvText::Table& table, const LineStore& existing, QDate today,
+                                BackgroundWork::Progress& progress) {
+    return CsvExchange::plan(table, existing, today, [&progress](qsizetype done, qsizetype total) {
+        return progress.report(done, total);
+    });
+}
+
 } // namespace
 
 void MainWindow::connectTools() {
@@ -354,11 +363,6 @@ void MainWindow::importCsv() {
                                      u"CSV-Dateien (*.csv *.txt);;Alle Dateien (*)"_s);
     if (path.isEmpty())
         return;
-    const CsvExchange::ReadFile read = CsvExchange::readFile(path);
-    if (!read.table) {
-        m_seams.dialogs.message(this, kCaption, read.error, MessageIcon::Warning);
-        return;
-    }
     // The duplicates are looked for in the contract file as it is: one that could not be read
     // is read again first, and while it stays unreadable nothing is imported.
     const ContractData::Recheck recheck = m_data.readAgainIfUnreadable();
@@ -368,7 +372,24 @@ void MainWindow::importCsv() {
         showFileError(recheck.result);
         return;
     }
-    CsvExchange::Plan plan = CsvExchange::plan(*read.table, m_data.lines(), m_seams.clock.today());
+    // A file of a million rows takes seconds: it is read and planned beside the window.
+    CsvExchange::ReadFile read;
+    CsvExchange::Plan plan;
+    const LineStore existing = m_data.lines();
+    const QDate today = m_seams.clock.today();
+    const auto readAndPlan = [&](BackgroundWork::Progress& progress) {
+        read = CsvExchange::readFile(path);
+        if (read.table && !progress.cancelled())
+            plan = planReporting(*read.table, existing, today, progress);
+    };
+    if (!BackgroundWork::run(this, u"CSV importieren"_s,
+                             u"Die Datei \"%1\" wird gelesen …"_s.arg(QFileInfo(path).fileName()),
+                             readAndPlan))
+        return;
+    if (!read.table) {
+        m_seams.dialogs.message(this, kCaption, read.error, MessageIcon::Warning);
+        return;
+    }
     if (!plan.error.isEmpty()) {
         m_seams.dialogs.message(this, kCaption, plan.error, MessageIcon::Warning);
         return;
@@ -377,7 +398,12 @@ void MainWindow::importCsv() {
         return;
     saveQuestion();
     // The save may have stored the shown contract: the duplicates are looked for once more.
-    plan = CsvExchange::plan(*read.table, m_data.lines(), m_seams.clock.today());
+    const LineStore afterSave = m_data.lines();
+    if (!BackgroundWork::run(this, u"CSV importieren"_s, u"Die Verträge werden geprüft …"_s,
+                             [&](BackgroundWork::Progress& progress) {
+                                 plan = planReporting(*read.table, afterSave, today, progress);
+                             }))
+        return;
     if (plan.lines.isEmpty()) {
         information(u"Es gibt keine neuen Verträge zu importieren."_s);
         return;
@@ -393,5 +419,5 @@ void MainWindow::importCsv() {
     contractsWritten();
     information(plan.lines.size() == 1
                     ? u"1 Vertrag wurde importiert."_s
-                    : u"%1 Verträge wurden importiert."_s.arg(plan.lines.size()));
+                    : u"%1 Verträge wurden importiert."_s.arg(GermanCount(plan.lines.size())));
 }

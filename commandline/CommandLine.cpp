@@ -121,7 +121,10 @@ std::optional<ReminderData> readData(const AppPaths& paths, QIODevice& err) {
     if (const AppSettings::ReadResult read = program.settings().read(); !read.result)
         return failed(read.result);
     data.autoExtend = program.settings().autoExtend();
-    if (const ExtrasSettings::ReadResult read = program.extras().read(); !read.result)
+    // A file too large to be the program's settings gives the defaults; it is only reported.
+    if (const ExtrasSettings::ReadResult read = program.extras().read(); read.tooLarge)
+        print(err, u"Kalvenor: %1\n"_s.arg(read.result.error));
+    else if (!read.result)
         return failed(read.result);
     data.reminders = ReminderSettings::read(program.extras());
     if (QFileInfo::exists(paths.contractFile())) {

@@ -1,5 +1,7 @@
 #include "common/SafeWrite.h"
 
+#include "common/TextHelpers.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -174,12 +176,20 @@ FileResult prepareOwnerFile(const QString& path) {
     return FileResult::success();
 }
 
-FileBytes readFileBytes(const QString& path) {
+FileBytes readFileBytes(const QString& path, qint64 maxBytes) {
     FileBytes read;
     off_t size = 0;
     const int fd = openRegularFile(path, &read.result, &read.exists, &size);
     if (fd < 0)
         return read;
+    if (maxBytes >= 0 && qint64(size) > maxBytes) {
+        ::close(fd);
+        read.tooLarge = true;
+        read.result = FileResult::failure(readError(
+            path, u"Sie ist mit %1 Byte größer, als eine solche Datei sein kann (höchstens %2 "
+                  "Byte)."_s.arg(GermanCount(size), GermanCount(maxBytes))));
+        return read;
+    }
     // One buffer of the file's size; a file that grew meanwhile is read on in chunks.
     QByteArray bytes(qsizetype(size), Qt::Uninitialized);
     qsizetype filled = 0;
@@ -198,6 +208,14 @@ FileBytes readFileBytes(const QString& path) {
         }
         if (n == 0)
             break;
+        if (maxBytes >= 0 && filled + n > maxBytes) { // it grew past the bound meanwhile
+            ::close(fd);
+            read.tooLarge = true;
+            read.result = FileResult::failure(readError(
+                path, u"Sie ist größer, als eine solche Datei sein kann (höchstens %1 Byte)."_s.arg(
+                          GermanCount(maxBytes))));
+            return read;
+        }
         if (inBuffer) {
             filled += n;
         } else {

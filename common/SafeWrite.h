@@ -32,12 +32,14 @@ FileResult prepareOwnerFile(const QString& path);
 // Reads a whole file; `exists` tells a missing file apart from an unreadable one. Only regular
 // files are read (a symbolic link to one counts): a FIFO, a device or a folder is refused with a
 // message naming it, without blocking and without changing it.
+// With `maxBytes`, a larger file is refused (`tooLarge`) before anything is read.
 struct FileBytes {
     bool exists = false;
+    bool tooLarge = false;
     FileResult result;
     QByteArray bytes;
 };
-FileBytes readFileBytes(const QString& path);
+FileBytes readFileBytes(const QString& path, qint64 maxBytes = -1);
 
 // A file left behind by a save or a backup that was killed before it finished: the temporary
 // copy of one of the program's files ("kalvenor.csv.Ab3xY9") or a hidden archive or restore

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QLocale>
+
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -87,6 +89,11 @@ bool IsEnciphered(QStringView text) {
     if (m >= n)
         return false;
     return m == 0 || std::lround(double(n) / 1.4) > m;
+}
+
+QString GermanCount(qint64 count) {
+    static const QLocale german(QLocale::German, QLocale::Germany);
+    return german.toString(count);
 }
 
 QString ControlFreeLine(QString text) {

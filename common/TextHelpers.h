@@ -18,6 +18,9 @@ QString LowerAZ(QStringView text);
 // first. With `maxFields`, the cutting stops after that many fields.
 void SplitText(QChar delimiter, QStringView text, QStringList& list, qsizetype maxFields = -1);
 
+// A count as German texts write it, whatever the locale: "1.000.000".
+QString GermanCount(qint64 count);
+
 // A value on one line of text another program reads (a calendar's text values): tabs and line
 // breaks become blanks, every other control character (C0, DEL, C1) becomes U+FFFD, so that
 // nothing in a contract can steer the reader.

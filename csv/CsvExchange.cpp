@@ -258,7 +258,8 @@ QString headerError(const CsvText::Table& table) {
            "\"Firma\" oder \"Anbieter\"). Es wird nichts importiert."_s;
 }
 
-Plan plan(const CsvText::Table& table, const LineStore& existing, QDate today) {
+Plan plan(const CsvText::Table& table, const LineStore& existing, QDate today,
+          const Progress& progress) {
     Plan result;
     const QList<QStringView>& header = table.records.first().fields;
     // The column of each field; -1 where the file has none.
@@ -294,7 +295,13 @@ Plan plan(const CsvText::Table& table, const LineStore& existing, QDate today) {
 
     std::array<QStringView, ContractRecord::FieldCount> values;
     std::array<QString, ContractRecord::FieldCount> converted; // dates in the program's form
+    constexpr qsizetype kProgressEvery = 4096;
     for (qsizetype r = 1; r < table.records.size(); ++r) {
+        if (progress && r % kProgressEvery == 0 && !progress(r - 1, table.records.size() - 1)) {
+            Plan stopped;
+            stopped.cancelled = true;
+            return stopped;
+        }
         const CsvText::Record& source = table.records[r];
         for (int f = 0; f < ContractRecord::FieldCount; ++f) {
             const qsizetype c = columnOf[f];
@@ -353,20 +360,23 @@ Plan plan(const CsvText::Table& table, const LineStore& existing, QDate today) {
 }
 
 QStringList Plan::summary() const {
+    // A terminal gets at most kListedRows rows of each kind, then how many more there are.
     const auto rows = [](const QList<Row>& list) {
         QStringList parts;
-        for (const Row& row : list)
-            parts.append(u"Zeile %1: %2"_s.arg(row.line).arg(row.reason));
+        for (qsizetype i = 0; i < list.size() && i < kListedRows; ++i)
+            parts.append(u"Zeile %1: %2"_s.arg(GermanCount(list[i].line), list[i].reason));
+        if (list.size() > kListedRows)
+            parts.append(u"… und %1 weitere"_s.arg(GermanCount(list.size() - kListedRows)));
         return parts.join(u"; "_s);
     };
-    QStringList lines{u"Neue Verträge: %1"_s.arg(added.size())};
+    QStringList lines{u"Neue Verträge: %1"_s.arg(GermanCount(added.size()))};
     lines.append(duplicates.isEmpty()
                      ? u"Übersprungen, weil schon vorhanden: 0"_s
-                     : u"Übersprungen, weil schon vorhanden: %1 (%2)"_s.arg(duplicates.size())
-                           .arg(rows(duplicates)));
-    lines.append(problems.isEmpty()
-                     ? u"Nicht importiert: 0"_s
-                     : u"Nicht importiert: %1 (%2)"_s.arg(problems.size()).arg(rows(problems)));
+                     : u"Übersprungen, weil schon vorhanden: %1 (%2)"_s.arg(
+                           GermanCount(duplicates.size()), rows(duplicates)));
+    lines.append(problems.isEmpty() ? u"Nicht importiert: 0"_s
+                                    : u"Nicht importiert: %1 (%2)"_s.arg(
+                                          GermanCount(problems.size()), rows(problems)));
     lines.append(unknownColumns.isEmpty() ? u"Unbekannte Spalten: keine"_s
                                           : u"Unbekannte Spalten, nicht importiert: %1"_s.arg(
                                                 unknownColumns.join(u", "_s)));

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The contracts in and out of spreadsheets.
 namespace CsvExchange {
 
@@ -37,13 +39,16 @@ struct Plan {
         QString reason; // why it is skipped or not imported
     };
     QString error; // German: nothing can be imported (no company column, no rows)
+    bool cancelled = false; // the progress callback asked to stop: the plan is incomplete
     QList<Row> added;
     QStringList lines; // the contract lines of the added rows, as the file stores them
     QList<Row> duplicates;
     QList<Row> problems;
     QStringList unknownColumns;
 
-    // One line per kind: added, skipped as duplicates, not imported, unknown columns.
+    // One line per kind: added, skipped as duplicates, not imported, unknown columns; at most
+    // kListedRows rows are named per kind.
+    static constexpr qsizetype kListedRows = 20;
     QStringList summary() const;
 };
 
@@ -52,6 +57,10 @@ QString headerError(const CsvText::Table& table);
 
 // Maps the columns by their header names, turns each row into a contract, and leaves out what
 // the contract file or an earlier row already has (same trimmed company and contract number).
-Plan plan(const CsvText::Table& table, const LineStore& existing, QDate today);
+// `progress`, when given, is told every few thousand rows how many of how many are done; it
+// returns false to stop the planning.
+using Progress = std::function<bool(qsizetype done, qsizetype total)>;
+Plan plan(const CsvText::Table& table, const LineStore& existing, QDate today,
+          const Progress& progress = {});
 
 } // namespace CsvExchange

@@ -1,5 +1,6 @@
 #include "csv/CsvImportWindow.h"
 
+#include "common/TextHelpers.h"
 #include "lists/ListView.h"
 #include "widgets/WindowKey.h"
 
@@ -81,25 +82,26 @@ void CsvImportWindow::showPlan(const QString& file, const CsvExchange::Plan& pla
     m_added.setRows(rowsOf(plan.added));
     m_duplicates.setRows(rowsOf(plan.duplicates));
     m_problems.setRows(rowsOf(plan.problems));
-    Tabs->setTabText(0, u"Neu (%1)"_s.arg(plan.added.size()));
-    Tabs->setTabText(1, u"Schon vorhanden (%1)"_s.arg(plan.duplicates.size()));
-    Tabs->setTabText(2, u"Nicht lesbar (%1)"_s.arg(plan.problems.size()));
+    Tabs->setTabText(0, u"Neu (%1)"_s.arg(GermanCount(plan.added.size())));
+    Tabs->setTabText(1, u"Schon vorhanden (%1)"_s.arg(GermanCount(plan.duplicates.size())));
+    Tabs->setTabText(2, u"Nicht lesbar (%1)"_s.arg(GermanCount(plan.problems.size())));
     Tabs->setCurrentIndex(0);
 
     const QString name = QFileInfo(file).fileName();
     QString summary =
         plan.added.size() == 1
             ? u"Aus \"%1\" kommt 1 neuer Vertrag hinzu."_s.arg(name)
-            : u"Aus \"%1\" kommen %2 neue Verträge hinzu."_s.arg(name).arg(plan.added.size());
+            : u"Aus \"%1\" kommen %2 neue Verträge hinzu."_s.arg(name, GermanCount(plan.added.size()));
     if (plan.duplicates.size() == 1)
         summary += u" 1 Zeile ist schon vorhanden und wird übersprungen."_s;
     else if (!plan.duplicates.isEmpty())
         summary += u" %1 Zeilen sind schon vorhanden und werden übersprungen."_s.arg(
-            plan.duplicates.size());
+            GermanCount(plan.duplicates.size()));
     if (plan.problems.size() == 1)
         summary += u" 1 Zeile lässt sich nicht importieren."_s;
     else if (!plan.problems.isEmpty())
-        summary += u" %1 Zeilen lassen sich nicht importieren."_s.arg(plan.problems.size());
+        summary += u" %1 Zeilen lassen sich nicht importieren."_s.arg(
+            GermanCount(plan.problems.size()));
     if (!plan.unknownColumns.isEmpty())
         summary +=
             u"\nUnbekannte Spalten, nicht importiert: %1"_s.arg(plan.unknownColumns.join(u", "_s));

@@ -45,12 +45,19 @@ QString unescaped(QStringView value) {
 ExtrasSettings::ExtrasSettings(QString filePath) : m_filePath(std::move(filePath)) {}
 
 ExtrasSettings::ReadResult ExtrasSettings::read() {
-    const FileBytes file = readFileBytes(m_filePath);
+    const FileBytes file = readFileBytes(m_filePath, kMaxBytes);
     if (!file.exists)
         m_values.clear();
     else if (file.result)
         m_values = parse(file.bytes);
-    return {file.exists, file.result};
+    m_unreadable = file.exists && !file.result;
+    if (!file.tooLarge)
+        return {file.exists, false, file.result};
+    m_values.clear(); // the defaults
+    return {file.exists, true,
+            FileResult::failure(file.result.error +
+                                u"\nKalvenor nimmt für die Erinnerungen und den Absender die "
+                                "Standardwerte und lässt die Datei unverändert."_s)};
 }
 
 QString ExtrasSettings::value(const QString& group, const QString& key,
@@ -69,6 +76,12 @@ FileResult ExtrasSettings::setValue(const QString& group, const QString& key,
 
 FileResult ExtrasSettings::setValues(const QString& group,
                                      const QList<std::pair<QString, QString>>& values) {
+    if (m_unreadable) {
+        if (const ReadResult again = read(); !again.result) {
+            return FileResult::failure(again.result.error +
+                                       u"\nDie Einstellung wurde nicht gespeichert."_s);
+        }
+    }
     Values changed = m_values;
     for (const auto& [key, value] : values)
         changed[group][key] = value;

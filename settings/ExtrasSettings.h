@@ -18,10 +18,15 @@ class ExtrasSettings {
 
     const QString& filePath() const { return m_filePath; }
 
-    // Reads the file again; a missing file means no values. One that cannot be read leaves the
-    // values as they were and reports why.
+    // The file holds a few settings: one larger than this is not read (the defaults apply).
+    static constexpr qint64 kMaxBytes = 1024 * 1024;
+
+    // Reads the file again; a missing file means no values. One that cannot be read (or is too
+    // large to be one) leaves the values as they were and reports why; while it stays so, no
+    // value is written, so that the file is never replaced by what the program has in memory.
     struct ReadResult {
         bool exists = false;
+        bool tooLarge = false;
         FileResult result;
     };
     ReadResult read();
@@ -29,7 +34,8 @@ class ExtrasSettings {
     // `group` and `key` are plain names (letters, digits, '_', '-', '.').
     QString value(const QString& group, const QString& key, const QString& fallback = {}) const;
     bool contains(const QString& group, const QString& key) const;
-    // Sets values and writes the whole file at once; on failure nothing changes in memory.
+    // Sets values and writes the whole file at once; on failure nothing changes in memory. A file
+    // that could not be read is read again first and not written while it stays unreadable.
     FileResult setValue(const QString& group, const QString& key, const QString& value);
     FileResult setValues(const QString& group, const QList<std::pair<QString, QString>>& values);
 
@@ -41,4 +47,5 @@ class ExtrasSettings {
   private:
     QString m_filePath;
     Values m_values;
+    bool m_unreadable = false;
 };

@@ -30,7 +30,9 @@ QStringList parseSettings(QByteArray bytes, const QByteArray& key) {
 
 SettingsLines ReadSettings(const QString& path, const QByteArray& key) {
     SettingsLines settings;
-    FileBytes file = readFileBytes(path);
+    // The settings are a few lines: a file of megabytes is no settings file the program wrote.
+    constexpr qint64 kMaxBytes = 1024 * 1024;
+    FileBytes file = readFileBytes(path, kMaxBytes);
     settings.exists = file.exists;
     settings.result = file.result;
     if (!file.exists || !file.result)

@@ -130,15 +130,26 @@ TEST_F(StartSequenceTest, WithoutThunderbirdTheSettingsFileIsNeitherCreatedNorCh
 }
 
 // A settings file that cannot be read may hold the start password: the start never goes on.
+// So may one of megabytes, which is no settings file the program wrote: it is not even read.
 TEST_F(StartSequenceTest, UnreadableSettingsAreReportedAndEndTheStart) {
-    QDir().mkpath(settingsFile());
-    writeContractFile("A;;a@b.de\r\n");
-    start();
-    ASSERT_EQ(dialogs.shown.size(), 1);
-    EXPECT_EQ(dialogs.shown[0].icon, MessageIcon::Error);
-    EXPECT_TRUE(dialogs.shown[0].text.contains(settingsFile()));
-    EXPECT_EQ(startResult, MainWindow::StartResult::Failed);
-    EXPECT_EQ(fieldText(ContractField::Company), QString());
+    for (const bool tooLarge : {false, true}) {
+        if (tooLarge) {
+            QDir().rmdir(settingsFile());
+            writeWholeFile(settingsFile(), QByteArray(1024 * 1024 + 1, 'x'));
+        } else {
+            QDir().mkpath(settingsFile());
+        }
+        writeContractFile("A;;a@b.de\r\n");
+        dialogs.shown.clear();
+        start();
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        EXPECT_EQ(dialogs.shown[0].icon, MessageIcon::Error);
+        EXPECT_TRUE(dialogs.shown[0].text.contains(settingsFile()));
+        EXPECT_EQ(tooLarge, dialogs.shown[0].text.contains(u"höchstens 1.048.576 Byte"_s))
+            << dialogs.shown[0].text.toStdString();
+        EXPECT_EQ(startResult, MainWindow::StartResult::Failed);
+        EXPECT_EQ(fieldText(ContractField::Company), QString());
+    }
 }
 
 // Whole temporary copies of killed saves are gone after the next start.

@@ -339,6 +339,18 @@ TEST_F(CommandLineRun, CalendarGoesIntoTheFileWhole) {
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList({u"termine.ics"_s}));
 }
 
+// An extras.ini of megabytes is not read: --due goes on with the defaults and says so.
+TEST_F(CommandLineRun, ExtrasTooLargeGiveTheDefaultsAndAMessage) {
+    writeContracts(kThreeContracts);
+    QByteArray extras = "[Reminders]\nLeadDays=365\n" + QByteArray(2 * 1024 * 1024, ';');
+    writeWholeFile(paths.extrasFile(), extras);
+    const Result result = run({u"--due"_s});
+    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(result.out.count(u'\n'), 2) << "the default lead time of 30 days";
+    EXPECT_TRUE(result.err.contains(u"Standardwerte"_s)) << result.err.toStdString();
+    EXPECT_EQ(readWholeFile(paths.extrasFile()), extras);
+}
+
 // A company written to attack the terminal or the calendar reaches neither: no escape sequence,
 // no control character in --due and --costs, none inside the calendar's text values.
 TEST_F(CommandLineRun, ControlCharactersReachNeitherTheTerminalNorTheCalendar) {

@@ -267,6 +267,44 @@ TEST(CsvImport, LeavesOutWhatIsThereOrComesTwiceAndSaysWhyRowsCannotBeRead) {
                            u"Unbekannte Spalten: keine"_s}));
 }
 
+// On a terminal, a file of many bad rows is named by its first twenty of each kind.
+TEST(CsvImport, TheSummaryNamesAtMostTwentyRowsOfEachKind) {
+    QByteArray file = "Firma;Nummer\n";
+    for (int i = 0; i < 1020; ++i)
+        file += ";ohne Firma\n";
+    for (int i = 0; i < 1500; ++i)
+        file += "F" + QByteArray::number(i) + ";1\n";
+    const Plan plan = planOf(file);
+    ASSERT_EQ(plan.problems.size(), 1020);
+    const QStringList summary = plan.summary();
+    EXPECT_EQ(summary[0], u"Neue Verträge: 1.500"_s);
+    EXPECT_TRUE(summary[2].startsWith(u"Nicht importiert: 1.020 (Zeile 2: kein Unternehmen; "_s))
+        << summary[2].toStdString();
+    EXPECT_EQ(summary[2].count(u"Zeile "_s), 20);
+    EXPECT_TRUE(summary[2].endsWith(u"Zeile 21: kein Unternehmen; … und 1.000 weitere)"_s))
+        << summary[2].toStdString();
+}
+
+// The planning reports its progress and stops when asked.
+TEST(CsvImport, PlanningCanBeStopped) {
+    QByteArray file = "Firma;Nummer\n";
+    for (int i = 0; i < 20000; ++i)
+        file += "F" + QByteArray::number(i) + ";1\n";
+    const CsvExchange::ReadFile read = CsvExchange::readBytes(file);
+    ASSERT_TRUE(read.table);
+    QList<qsizetype> reported;
+    const Plan stopped = CsvExchange::plan(*read.table, {}, kToday, [&](qsizetype done, qsizetype total) {
+        EXPECT_EQ(total, 20000);
+        reported.append(done);
+        return reported.size() < 2;
+    });
+    EXPECT_TRUE(stopped.cancelled);
+    EXPECT_TRUE(stopped.lines.isEmpty());
+    EXPECT_EQ(reported, QList<qsizetype>({4095, 8191}));
+    EXPECT_FALSE(CsvExchange::plan(*read.table, {}, kToday, [](qsizetype, qsizetype) { return true; })
+                     .cancelled);
+}
+
 TEST(CsvImport, CancellationDateIsKeptWhenGivenAndCalculatedOnlyWhenItCanBe) {
     const Plan plan = planOf("Firma;Ende;Kündigungsfrist;Kündigungstermin\n"
                              "Gegeben;31.03.2027;90;01.01.2027\n"

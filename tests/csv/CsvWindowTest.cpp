@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -124,6 +125,48 @@ TEST_F(CsvWindowTest, ExportsRefuseTheProgramsOwnFiles) {
             << dialogs.shown[i].text.toStdString();
     }
     EXPECT_EQ(contractBytes(), before);
+}
+
+// A file of many rows is read beside the window, which shows how far it got; "Abbrechen" ends
+// the import before anything is shown or written.
+TEST_F(CsvWindowTest, ALargeFileIsPlannedInTheBackgroundAndCanBeCancelled) {
+    writeContractFile(kContracts);
+    start();
+    QByteArray rows = "Firma;Kundennummer\n";
+    for (int i = 0; i < 1000000; ++i)
+        rows += "Firma " + QByteArray::number(i) + ";K-" + QByteArray::number(i) + '\n';
+    dialogs.fileAnswers.push_back({m_folder.writeFile(u"gross.csv"_s, rows)});
+    bool cancelled = false;
+    whenModalShown<QProgressDialog>([&cancelled](QProgressDialog* progress) {
+        EXPECT_EQ(progress->windowTitle(), u"CSV importieren"_s);
+        EXPECT_TRUE(progress->labelText().contains(u"gross.csv"_s));
+        auto* cancel = progress->findChild<QPushButton*>(u"ButtonCancel"_s);
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_EQ(cancel->text(), u"Abbrechen"_s);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        cancelled = true;
+    });
+    window().controls().MenuCsvImport->trigger();
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(dialogs.shown.size(), 1); // only the file dialog
+    EXPECT_EQ(contractBytes(), QByteArray(kContracts));
+}
+
+// Counts in the preview read as German numbers do.
+TEST_F(CsvWindowTest, CountsHaveThousandsSeparators) {
+    writeContractFile(kContracts);
+    start();
+    QByteArray rows = "Firma;Kundennummer\n";
+    for (int i = 0; i < 1234; ++i)
+        rows += "Firma " + QByteArray::number(i) + ";K-" + QByteArray::number(i) + '\n';
+    dialogs.fileAnswers.push_back({m_folder.writeFile(u"mittel.csv"_s, rows)});
+    whenModalShown<CsvImportWindow>([](CsvImportWindow* preview) {
+        EXPECT_EQ(preview->Tabs->tabText(0), u"Neu (1.234)"_s);
+        EXPECT_TRUE(preview->LabelSummary->text().contains(u"kommen 1.234 neue Verträge"_s))
+            << preview->LabelSummary->text().toStdString();
+        preview->reject();
+    });
+    window().controls().MenuCsvImport->trigger();
 }
 
 } // namespace

@@ -70,4 +70,32 @@ TEST(ExtrasSettings, FailedWriteChangesNothingAndAFifoIsNotRead) {
     EXPECT_FALSE(ExtrasSettings(fifo).read().result.ok);
 }
 
+// A file larger than any the program writes gives the defaults and a message, and is never
+// replaced by them; once it is the program's size again, it is read and written as usual.
+TEST(ExtrasSettings, AFileTooLargeIsNeitherReadNorOverwritten) {
+    TempFolder folder;
+    const QString path = folder.path(u"extras.ini"_s);
+    QByteArray bytes = "[Reminders]\nLeadDays=7\n";
+    bytes.append(QByteArray(ExtrasSettings::kMaxBytes, '#'));
+    writeWholeFile(path, bytes);
+    ExtrasSettings extras(path);
+    const ExtrasSettings::ReadResult read = extras.read();
+    EXPECT_TRUE(read.exists);
+    EXPECT_TRUE(read.tooLarge);
+    EXPECT_FALSE(read.result.ok);
+    EXPECT_TRUE(read.result.error.contains(u"Standardwerte"_s)) << read.result.error.toStdString();
+    EXPECT_TRUE(read.result.error.contains(u"höchstens 1.048.576 Byte"_s))
+        << read.result.error.toStdString();
+    EXPECT_FALSE(extras.contains(u"Reminders"_s, u"LeadDays"_s)); // the defaults
+
+    const FileResult refused = extras.setValue(u"Sender"_s, u"Name"_s, u"Jörg"_s);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.error.contains(u"nicht gespeichert"_s)) << refused.error.toStdString();
+    EXPECT_EQ(readWholeFile(path), bytes);
+
+    writeWholeFile(path, "[Reminders]\nLeadDays=7\n");
+    EXPECT_TRUE(extras.setValue(u"Sender"_s, u"Name"_s, u"Jörg"_s).ok);
+    EXPECT_EQ(extras.value(u"Reminders"_s, u"LeadDays"_s), u"7"_s);
+}
+
 } // namespace
