@@ -130,13 +130,26 @@ QString longDate(QDate date) {
 }
 
 QString fileName(const QString& documentKey, QDate day, int number) {
-    // A contract without company and number still gets a name that starts with a letter.
-    QString key = documentKey.isEmpty() ? u"vertrag"_s : documentKey;
-    for (QChar& c : key) {
+    // The name reaches the provider as the attachment's name: lower case, German letters written
+    // out (ä → ae, ß → ss), other accents dropped (é → e), whatever is left outside a–z, 0–9 and
+    // '-' as '_', one '_' for a run of them.
+    QString lower = documentKey.toLower();
+    lower.replace(u'ä', u"ae"_s).replace(u'ö', u"oe"_s).replace(u'ü', u"ue"_s).replace(u'ß', u"ss"_s);
+    QString key;
+    key.reserve(lower.size());
+    for (const QChar c : lower.normalized(QString::NormalizationForm_D)) {
         const char16_t u = c.unicode();
-        if (!((u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'-'))
-            c = u'_';
+        if (c.category() == QChar::Mark_NonSpacing)
+            continue;
+        const bool kept = (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'-';
+        if (kept)
+            key += c;
+        else if (!key.endsWith(u'_'))
+            key += u'_';
     }
+    // A contract without company and number still gets a name that starts with a letter.
+    if (key.isEmpty() || key == u"_"_s)
+        key = u"vertrag"_s;
     QString name = key + u"-kuendigung-"_s + day.toString(u"yyyyMMdd"_s);
     if (number > 1)
         name += u'-' + QString::number(number);

@@ -136,6 +136,12 @@ LetterWindow::LetterWindow(Seams seams, ExtrasSettings& extras,
                        u"ButtonMail"_s);
     ButtonClose =
         named(buttons->addButton(u"Schließen"_s, QDialogButtonBox::RejectRole), u"ButtonClose"_s);
+    // No button is a default: Enter in the subject line must neither open the sender's window
+    // nor send the letter.
+    for (QPushButton* button : {ButtonPdf, ButtonPrint, ButtonMail, ButtonClose, ButtonSender}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
     connect(ButtonPdf, &QPushButton::clicked, this, [this] { createPdf(); });
     connect(ButtonPrint, &QPushButton::clicked, this, &LetterWindow::print);
     connect(ButtonMail, &QPushButton::clicked, this, &LetterWindow::sendMail);

@@ -12,18 +12,27 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The program of a systemd command line: in double quotes, '"' and '\' escaped with a backslash,
-// '%' doubled (specifiers). The program's path takes no variables, so '$' stays single.
-QString systemdProgram(const QString& path) {
+// One word of a systemd command line: in double quotes, '"' and '\' escaped with a backslash,
+// '%' doubled (specifiers); in an argument '$' is doubled too (variables), in the program's path
+// it stays single (the path takes no variables).
+QString systemdWord(const QString& word, bool program) {
     QString quoted;
-    for (const QChar c : path) {
+    for (const QChar c : word) {
         if (c == u'"' || c == u'\\')
             quoted += u'\\';
-        else if (c == u'%')
+        else if (c == u'%' || (c == u'$' && !program))
             quoted += c;
         quoted += c;
     }
     return u'"' + quoted + u'"';
+}
+
+// systemd refuses a program path holding quotes or backslashes: such a program is started
+// through env, which gets the path as an argument.
+QString systemdCommand(const QString& programFile) {
+    if (programFile.contains(u'"') || programFile.contains(u'\\'))
+        return u"/usr/bin/env "_s + systemdWord(programFile, false);
+    return systemdWord(programFile, true);
 }
 
 QString canonicalFolder(const QString& path) {
@@ -53,7 +62,7 @@ QByteArray DailyTimer::serviceText(const QString& programFile) {
             "[Service]\n"
             "Type=exec\n"
             "ExecStart="_s +
-            systemdProgram(programFile) +
+            systemdCommand(programFile) +
             u" --notify\n"
             "# \"Anzeigen\" in the notification starts the program; it must outlive this "
             "service's run.\n"

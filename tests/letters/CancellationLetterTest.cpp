@@ -115,12 +115,26 @@ TEST_F(CancellationLetterTest, LongDateIsGermanWhateverTheLocale) {
     EXPECT_EQ(longDate(QDate()), QString());
 }
 
+// The name goes to the provider as the attachment's name: capitals and umlauts are kept
+// readable, everything else becomes one '_'.
 TEST_F(CancellationLetterTest, FileNameKeepsOnlySafeCharactersOfTheKey) {
     const QDate day{2026, 12, 16};
-    EXPECT_EQ(fileName(u"stadtwSw-4711"_s, day), u"stadtw_w-4711-kuendigung-20261216.pdf"_s);
-    EXPECT_EQ(fileName(u"müller12 34/../x"_s, day, 2),
-              u"m_ller12_34____x-kuendigung-20261216-2.pdf"_s);
-    EXPECT_EQ(fileName(QString(), day), u"vertrag-kuendigung-20261216.pdf"_s);
+    const struct {
+        QString key;
+        int number;
+        QString name;
+    } cases[] = {
+        {u"StadtwSWD-4711-Ö"_s, 1, u"stadtwswd-4711-oe-kuendigung-20261216.pdf"_s},
+        {u"stadtwSw-4711"_s, 1, u"stadtwsw-4711-kuendigung-20261216.pdf"_s},
+        {u"müller12 34/../x"_s, 2, u"mueller12_34_x-kuendigung-20261216-2.pdf"_s},
+        {u"GROßÄrger"_s, 1, u"grossaerger-kuendigung-20261216.pdf"_s},
+        {u"Café Noël ÅÇ"_s, 1, u"cafe_noel_ac-kuendigung-20261216.pdf"_s},
+        {u"Ωmega €"_s, 1, u"_mega_-kuendigung-20261216.pdf"_s},
+        {u"€"_s, 1, u"vertrag-kuendigung-20261216.pdf"_s},
+        {QString(), 1, u"vertrag-kuendigung-20261216.pdf"_s},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fileName(c.key, day, c.number), c.name) << c.key.toStdString();
 }
 
 TEST_F(CancellationLetterTest, ALaterLetterOfTheSameDayGetsTheNextNumber) {

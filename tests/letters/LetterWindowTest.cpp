@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -53,7 +54,7 @@ class Letters : public MainWindowFixture {
         window().controls().MenuKuendigungSchreiben->trigger();
     }
     QString pdfOfToday(const QString& suffix = {}) const {
-        return dataDir() + u"stadtw__-1-kuendigung-20261215"_s + suffix + u".pdf"_s;
+        return dataDir() + u"stadtwsw-1-kuendigung-20261215"_s + suffix + u".pdf"_s;
     }
     QStringList filesInDataDir() const {
         return QDir(dataDir()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -297,6 +298,38 @@ TEST_F(Letters, ARightToLeftOverrideInTheCompanyIsIsolated) {
         const QString title = letter->LabelContract->text();
         EXPECT_TRUE(title.startsWith(u"\u2068Evil \u202e"_s)) << title.toStdString();
         EXPECT_TRUE(title.contains(u"gnp.exe\u2069 – "_s)) << title.toStdString();
+    });
+}
+
+// Enter in a one-line field does nothing, also after another button was pressed.
+TEST_F(Letters, EnterInTheSubjectPressesNoButton) {
+    startWith(kContract);
+    // Were the sender's window opened, it is closed again and counted.
+    int senderOpened = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&senderOpened] {
+        if (auto* sender = qobject_cast<SenderWindow*>(QApplication::activeModalWidget())) {
+            ++senderOpened;
+            sender->reject();
+        }
+    });
+    watch.start(5);
+    inLetter([this, &senderOpened](LetterWindow* letter) {
+        for (int round = 0; round < 2; ++round) {
+            letter->EditSubject->setFocus();
+            QTest::keyClick(letter->EditSubject, Qt::Key_Return);
+            QTest::keyClick(letter->EditSubject, Qt::Key_Enter);
+            EXPECT_TRUE(letter->isVisible());
+            EXPECT_EQ(senderOpened, 0) << round;
+            EXPECT_TRUE(letter->EditPdfPath->text().isEmpty()) << round;
+            EXPECT_TRUE(dialogs.shown.isEmpty()) << round;
+            EXPECT_TRUE(desktop.opened.isEmpty()) << round;
+            if (round == 0) {
+                press(letter->ButtonPdf); // the button pressed last is no default either
+                letter->EditPdfPath->clear();
+                desktop.opened.clear();
+            }
+        }
     });
 }
 

@@ -92,7 +92,8 @@ TEST(LoginAutostart, WritesAValidEntryThatRunsTheReminderAndRemovesIt) {
     ASSERT_TRUE(autostart.setOn(true));
     EXPECT_TRUE(autostart.isOn());
     const QByteArray entry = readWholeFile(autostart.filePath());
-    EXPECT_TRUE(entry.contains("\nExec=\"" + folder.path().toUtf8() +
+    // GLib checks an Exec program before it expands "%%": such a program starts through env.
+    EXPECT_TRUE(entry.contains("\nExec=/usr/bin/env \"" + folder.path().toUtf8() +
                                "/Meine Programme/kal\\\\\"ven\\\\$or%%\" --notify\n"))
         << entry.toStdString();
 

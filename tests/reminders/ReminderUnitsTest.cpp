@@ -38,7 +38,7 @@ ToolRun runTool(const QString& program, const QStringList& arguments,
 class ProgramInAnOddPlace : public ::testing::Test {
   protected:
     ProgramInAnOddPlace() {
-        const QString folder = temp.path(u"Pro%gramme $HOME x/bin"_s);
+        const QString folder = temp.path(u"Pro%gramme $HOME \"x\"/bin"_s);
         EXPECT_TRUE(QDir().mkpath(folder));
         program = folder + u"/kalvenor"_s;
         writeWholeFile(program, "#!/bin/sh\necho \"$@\" > \"$(dirname \"$0\")/gestartet\"\n");
