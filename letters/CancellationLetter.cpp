@@ -2,6 +2,7 @@
 
 #include "common/DateText.h"
 #include "common/TextHelpers.h"
+#include "model/DeadlineRules.h"
 
 #include <QFileInfo>
 
@@ -32,31 +33,69 @@ QString contractWords(const ContractRecord& record) {
     return words;
 }
 
+// Days from the cancellation date to the end: the notice plus the week of post, else what the
+// stored cancellation date says, else only the week.
+int daysBeforeEnd(const ContractRecord& record, QDate end, QDate today) {
+    if (const std::optional<int> notice =
+            DeadlineRules::parseDays(field(record, ContractField::NoticeDays));
+        notice && *notice >= 0)
+        return *notice + DeadlineRules::kSafetyDays;
+    if (const QDate stored = DateText::parse(field(record, ContractField::CancelDate), today);
+        stored.isValid() && stored <= end)
+        return int(stored.daysTo(end));
+    return DeadlineRules::kSafetyDays;
+}
+
+// The end one term after `end`: whole months when start and end span them, else the days.
+QDate nextEnd(QDate start, QDate end) {
+    constexpr int kDefaultMonths = 12;
+    if (!start.isValid() || start >= end)
+        return end.addMonths(kDefaultMonths);
+    const int months = (end.year() - start.year()) * 12 + end.month() - start.month();
+    for (const int m : {months, months + 1}) {
+        const QDate after = start.addMonths(m);
+        if (m > 0 && (after == end || after == end.addDays(1)))
+            return end.addMonths(m);
+    }
+    return end.addDays(start.daysTo(end) + 1);
+}
+
 } // namespace
 
 EndDate endDate(const ContractRecord& record, QDate today) {
     const QString text = field(record, ContractField::EndDate);
     if (text.isEmpty())
-        return {EndDate::State::Missing, {}};
+        return {EndDate::State::Missing, {}, {}, {}};
     const QDate date = DateText::parse(text, today);
     if (!date.isValid())
-        return {EndDate::State::Unreadable, {}};
-    return {date < today ? EndDate::State::Passed : EndDate::State::Usable, date};
+        return {EndDate::State::Unreadable, {}, {}, {}};
+    const int gap = daysBeforeEnd(record, date, today);
+    if (date.addDays(-gap) >= today)
+        return {EndDate::State::Usable, date, {}, {}};
+    const QDate start = DateText::parse(field(record, ContractField::StartDate), today);
+    QDate next = date;
+    // Bounded: a term of a single day from an end decades ago still ends the loop.
+    for (int step = 0; step < 100000 && next.addDays(-gap) < today; ++step)
+        next = nextEnd(start, next);
+    return {EndDate::State::Usable, next, date, date.addDays(-gap)};
 }
 
 QString endDateNote(const EndDate& end, const QString& storedText) {
     switch (end.state) {
     case EndDate::State::Usable:
-        return {};
+        if (!end.passedEnd.isValid())
+            return {};
+        return u"Die Kündigungsfrist zum Vertragsende %1 ist am %2 abgelaufen: das Schreiben "
+               "nennt das nächstmögliche Ende, den %3 (das Vertragsende um die Laufzeit "
+               "verlängert)."_s.arg(DateText::format(end.passedEnd),
+                                    DateText::format(end.passedDeadline),
+                                    DateText::format(end.date));
     case EndDate::State::Missing:
         return u"Im Vertrag ist kein Vertragsende eingetragen: das Schreiben nennt kein Datum "
-               "„hilfsweise zum“."_s;
+               "für das Vertragsende."_s;
     case EndDate::State::Unreadable:
         return u"Das Vertragsende „%1“ ist kein lesbares Datum: das Schreiben nennt kein Datum "
-               "„hilfsweise zum“."_s.arg(TrimText(storedText));
-    case EndDate::State::Passed:
-        return u"Das Vertragsende %1 liegt in der Vergangenheit: das Schreiben nennt kein Datum "
-               "„hilfsweise zum“."_s.arg(DateText::format(end.date));
+               "für das Vertragsende."_s.arg(TrimText(storedText));
     }
     return {};
 }
@@ -94,19 +133,20 @@ QString subject(const ContractRecord& record, Kind kind) {
 QString body(const ContractRecord& record, Kind kind, const QString& reason, const EndDate& end,
              const SenderData& sender) {
     QString text = u"Sehr geehrte Damen und Herren,\n\n"_s;
+    // "fristgerecht zum 31. März 2027, hilfsweise zum nächstmöglichen Zeitpunkt"
+    const bool dated = end.state == EndDate::State::Usable;
+    const QString inTime = dated ? u"fristgerecht zum "_s + longDate(end.date) +
+                                       u", hilfsweise zum nächstmöglichen Zeitpunkt"_s
+                                 : u"fristgerecht zum nächstmöglichen Zeitpunkt"_s;
     if (kind == Kind::Ordinary) {
-        text += u"hiermit kündige ich "_s + contractWords(record) +
-                u" fristgerecht zum nächstmöglichen Zeitpunkt"_s;
-        if (end.state == EndDate::State::Usable)
-            text += u", hilfsweise zum "_s + longDate(end.date);
-        text += u".\n\n"_s;
+        text += u"hiermit kündige ich "_s + contractWords(record) + u' ' + inTime + u".\n\n"_s;
     } else {
         text += u"hiermit kündige ich "_s + contractWords(record) +
                 u" außerordentlich zum nächstmöglichen Zeitpunkt."_s;
         if (const QString why = TrimText(reason); !why.isEmpty())
             text += u" Grund: "_s + why + (why.endsWith(u'.') ? u""_s : u"."_s);
-        if (end.state == EndDate::State::Usable)
-            text += u" Hilfsweise kündige ich ordentlich zum "_s + longDate(end.date) + u'.';
+        if (dated)
+            text += u" Hilfsweise kündige ich ordentlich "_s + inTime + u'.';
         text += u"\n\n"_s;
     }
     text += u"Bitte bestätigen Sie mir den Eingang dieser Kündigung schriftlich und nennen Sie mir "

@@ -16,14 +16,21 @@ enum class Kind {
     Extraordinary, // "Außerordentliche Kündigung": with a reason the user gives
 };
 
-// The contract end as the letter may name it: only a readable date from today on.
+// The contract end the letter names. When today is after the cancellation date for the
+// contract's own end (end − notice − one week), that end can no longer be reached: the letter
+// names the next possible one, the end moved on by the contract's term (start to end; twelve
+// months when the start cannot be read) until its cancellation date lies today or later.
 struct EndDate {
-    enum class State { Usable, Missing, Unreadable, Passed };
+    enum class State { Usable, Missing, Unreadable };
     State state = State::Missing;
     QDate date;
+    // Set when the deadline for the contract's own end had passed: that end and its deadline.
+    QDate passedEnd;
+    QDate passedDeadline;
 };
 EndDate endDate(const ContractRecord& record, QDate today);
-// Why the letter names no date "hilfsweise zum"; empty when it names one.
+// Why the letter names no date, or why it names another end than the contract's; empty when
+// it names the contract's own end.
 QString endDateNote(const EndDate& end, const QString& storedText);
 
 // The address block from the contract, and the names of the lines it lacks.

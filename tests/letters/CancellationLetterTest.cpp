@@ -43,32 +43,63 @@ TEST_F(CancellationLetterTest, RecipientComesFromTheAddressFieldsAndNamesWhatIsM
     EXPECT_EQ(bare.missing, QStringList({u"Unternehmen"_s, u"Straße"_s, u"PLZ"_s}));
 }
 
-TEST_F(CancellationLetterTest, EndDateIsNamedOnlyWhenReadableAndNotPast) {
+// Today is 16.12.2026. An end whose deadline has passed cannot be reached any more: the letter
+// names the next one, moved on by the contract's term.
+TEST_F(CancellationLetterTest, EndDateIsTheNextOneThatCanStillBeReached) {
     struct Row {
+        const char* start;
         const char* end;
+        const char* notice;
         EndDate::State state;
-        const char* note; // part of the window's note; empty when there is none
+        QDate named;          // the end the letter names
+        QDate passedDeadline; // when the contract's own end could not be reached
+        const char* note;     // part of the window's note; empty when there is none
     };
     const Row rows[] = {
-        {"31.03.2027", EndDate::State::Usable, ""},
-        {"16.12.2026", EndDate::State::Usable, ""},
-        {"15.12.2026", EndDate::State::Passed,
-         "Das Vertragsende 15.12.2026 liegt in der Vergangenheit"},
-        {"  ", EndDate::State::Missing, "kein Vertragsende eingetragen"},
-        {"Ende März", EndDate::State::Unreadable, "„Ende März“ ist kein lesbares Datum"},
-        {"31.02.2027", EndDate::State::Unreadable, "kein lesbares Datum"},
+        {"", "31.03.2027", "30", EndDate::State::Usable, {2027, 3, 31}, {}, ""},
+        // The last day: 23.12.2026 − 7 days is today.
+        {"", "23.12.2026", "0", EndDate::State::Usable, {2026, 12, 23}, {}, ""},
+        {"01.01.2026", "31.12.2026", "30", EndDate::State::Usable, {2027, 12, 31},
+         {2026, 11, 24}, "Die Kündigungsfrist zum Vertragsende 31.12.2026 ist am 24.11.2026 "
+                         "abgelaufen: das Schreiben nennt das nächstmögliche Ende, den 31.12.2027"},
+        // A day too late: 22.12.2026 − 7 is yesterday.
+        {"", "22.12.2026", "0", EndDate::State::Usable, {2027, 12, 22}, {2026, 12, 15}, "15.12.2026"},
+        // Two years' term, the deadline missed: two years on.
+        {"01.04.2025", "31.03.2027", "120", EndDate::State::Usable, {2029, 3, 31}, {2026, 11, 24},
+         "31.03.2029"},
+        // An end long gone, a start that cannot be read: year by year to the next reachable one.
+        {"irgendwann", "30.06.2020", "90", EndDate::State::Usable, {2027, 6, 30}, {2020, 3, 25},
+         "30.06.2027"},
+        // A term of 100 days (no whole months).
+        {"01.09.2026", "09.12.2026", "", EndDate::State::Usable, {2027, 3, 19}, {2026, 12, 2},
+         "19.03.2027"},
+        {"", "  ", "30", EndDate::State::Missing, {}, {}, "kein Vertragsende eingetragen"},
+        {"", "Ende März", "30", EndDate::State::Unreadable, {}, {},
+         "„Ende März“ ist kein lesbares Datum"},
+        {"", "31.02.2027", "30", EndDate::State::Unreadable, {}, {}, "kein lesbares Datum"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.end);
         ContractRecord record;
+        record[ContractField::StartDate] = QString::fromUtf8(row.start);
         record[ContractField::EndDate] = QString::fromUtf8(row.end);
+        record[ContractField::NoticeDays] = QString::fromUtf8(row.notice);
         const EndDate end = endDate(record, kToday);
         EXPECT_EQ(end.state, row.state);
+        EXPECT_EQ(end.date, row.named);
+        EXPECT_EQ(end.passedDeadline, row.passedDeadline);
         const QString note = endDateNote(end, record[ContractField::EndDate]);
         EXPECT_TRUE(note.contains(QString::fromUtf8(row.note))) << note.toStdString();
-        EXPECT_EQ(note.isEmpty(), row.state == EndDate::State::Usable);
+        EXPECT_EQ(note.isEmpty(), std::string(row.note).empty());
         const QString text = body(record, Kind::Ordinary, QString(), end, kSender);
-        EXPECT_EQ(text.contains(u"hilfsweise zum"_s), row.state == EndDate::State::Usable);
+        if (row.named.isValid()) {
+            EXPECT_TRUE(text.contains(u"fristgerecht zum "_s + longDate(row.named) +
+                                      u", hilfsweise zum nächstmöglichen Zeitpunkt."_s))
+                << text.toStdString();
+        } else {
+            EXPECT_TRUE(text.contains(u"fristgerecht zum nächstmöglichen Zeitpunkt."_s));
+            EXPECT_FALSE(text.contains(u"hilfsweise"_s));
+        }
     }
 }
 
@@ -80,7 +111,7 @@ TEST_F(CancellationLetterTest, OrdinaryLetterAsksForConfirmationAndStopsTheDebit
     EXPECT_EQ(text,
               u"Sehr geehrte Damen und Herren,\n\n"
               "hiermit kündige ich meinen Vertrag (Stromversorger) mit der Vertragsnummer SW-4711 "
-              "fristgerecht zum nächstmöglichen Zeitpunkt, hilfsweise zum 31. März 2027.\n\n"
+              "fristgerecht zum 31. März 2027, hilfsweise zum nächstmöglichen Zeitpunkt.\n\n"
               "Bitte bestätigen Sie mir den Eingang dieser Kündigung schriftlich und nennen Sie "
               "mir dabei das Datum, zu dem der Vertrag endet.\n\n"
               "Ein erteiltes Lastschriftmandat widerrufe ich zum Vertragsende; bitte buchen Sie "
@@ -97,8 +128,8 @@ TEST_F(CancellationLetterTest, ExtraordinaryLetterGivesTheReason) {
                               endDate(record, kToday), kSender);
     EXPECT_TRUE(text.contains(
         u"meinen Vertrag (Gas) mit der Vertragsnummer G-1 außerordentlich zum nächstmöglichen "
-        "Zeitpunkt. Grund: Preiserhöhung zum 01.02.2027. Hilfsweise kündige ich ordentlich zum "
-        "31. März 2027."_s))
+        "Zeitpunkt. Grund: Preiserhöhung zum 01.02.2027. Hilfsweise kündige ich ordentlich "
+        "fristgerecht zum 31. März 2027, hilfsweise zum nächstmöglichen Zeitpunkt."_s))
         << text.toStdString();
     // Without number and type the letter still reads as a sentence.
     const ContractRecord bare = contract(u"Gaswerk"_s);

@@ -90,7 +90,8 @@ TEST_F(Letters, PdfIsFiledWithTheContractsDocumentsAndOpened) {
     EXPECT_EQ(fileMode(shownPaths[0]), 0600);
     const QString text = pdfText(shownPaths[0]).simplified();
     EXPECT_TRUE(text.contains(u"Kündigung des Vertrags Nr. SW-1"_s)) << text.toStdString();
-    EXPECT_TRUE(text.contains(u"hilfsweise zum 31. März 2027"_s));
+    EXPECT_TRUE(text.contains(u"fristgerecht zum 31. März 2027, hilfsweise zum nächstmöglichen"_s))
+        << text.toStdString();
     EXPECT_TRUE(text.contains(u"Mit freundlichen Grüßen Jörg Müller"_s));
 
     // Both letters are the contract's documents now.
@@ -112,7 +113,7 @@ TEST_F(Letters, MissingRecipientLinesSenderAndEndDateAreNamedAndCanBeTyped) {
         EXPECT_EQ(letter->LabelNotes->text(),
                   u"Im Vertrag fehlt für den Empfänger: Unternehmen, Straße, PLZ, Ort. Bitte im "
                   "Empfänger ergänzen.\nDas Vertragsende „bald“ ist kein lesbares Datum: das "
-                  "Schreiben nennt kein Datum „hilfsweise zum“."_s);
+                  "Schreiben nennt kein Datum für das Vertragsende."_s);
         EXPECT_EQ(letter->LabelSender->text(), u"Noch kein Absender eingetragen."_s);
         EXPECT_FALSE(letter->EditBody->toPlainText().contains(u"hilfsweise"_s));
 
@@ -330,6 +331,22 @@ TEST_F(Letters, EnterInTheSubjectPressesNoButton) {
                 desktop.opened.clear();
             }
         }
+    });
+}
+
+// A deadline that has passed is said, and the letter names the next end that can be reached.
+TEST_F(Letters, APassedDeadlineIsSaidAndTheNextEndNamed) {
+    QByteArray contracts = kContract;
+    contracts.replace("01.01.2026;24.02.2027", "01.01.2026;24.11.2026");
+    contracts.replace("SW-1;31.03.2027", "SW-1;31.12.2026");
+    startWith(contracts);
+    inLetter([](LetterWindow* letter) {
+        EXPECT_TRUE(letter->LabelNotes->text().contains(
+            u"Die Kündigungsfrist zum Vertragsende 31.12.2026 ist am 24.11.2026 abgelaufen"_s))
+            << letter->LabelNotes->text().toStdString();
+        EXPECT_TRUE(letter->EditBody->toPlainText().contains(
+            u"fristgerecht zum 31. Dezember 2027, hilfsweise zum nächstmöglichen Zeitpunkt."_s))
+            << letter->EditBody->toPlainText().toStdString();
     });
 }
 
