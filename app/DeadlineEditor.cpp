@@ -25,12 +25,43 @@ void DeadlineEditor::RecalcCancelDate() {
     const std::optional<QDate> cancel =
         DeadlineRules::cancelDate(m_ui.edit(ContractField::NoticeDays)->text(),
                                   m_ui.edit(ContractField::EndDate)->text(), today);
-    if (!cancel)
+    if (!cancel) {
+        // An empty field leaves the date alone silently; one that was typed and cannot be read
+        // is said, so that the old date is not taken for the new one.
+        const QString end = TrimText(m_ui.edit(ContractField::EndDate)->text());
+        const QString notice = TrimText(m_ui.edit(ContractField::NoticeDays)->text());
+        QString problem;
+        if (!end.isEmpty() && !DateText::parse(end, today).isValid())
+            problem = u"Vertragsende ist kein gültiges Datum – Kündigungstermin nicht neu "
+                      "berechnet"_s;
+        else if (!notice.isEmpty() && !DeadlineRules::parseDays(notice))
+            problem = u"Kündigungsfrist ist keine Zahl von Tagen – Kündigungstermin nicht neu "
+                      "berechnet"_s;
+        setProblem(problem);
+        rememberDeadlineBasis();
         return;
+    }
+    setProblem({});
     m_ui.edit(ContractField::CancelDate)->setText(DateText::format(*cancel));
     showCancelDateColour();
     m_data.setModified(true);
     rememberDeadlineBasis();
+}
+
+void DeadlineEditor::setProblem(const QString& problem) {
+    if (problem == m_problem)
+        return;
+    QLineEdit* field = m_ui.edit(ContractField::CancelDate);
+    if (m_problem.isEmpty())
+        m_cancelDateTip = field->toolTip();
+    m_problem = problem;
+    field->setStyleSheet(problem.isEmpty() ? QString()
+                                           : u"QLineEdit { border: 2px solid #c00000; }"_s);
+    field->setToolTip(problem.isEmpty() ? m_cancelDateTip
+                                        : problem + u".\nDer angezeigte Termin gehört zu den "
+                                                    "vorigen Angaben."_s);
+    if (m_problemChanged)
+        m_problemChanged();
 }
 
 void DeadlineEditor::rememberDeadlineBasis() {

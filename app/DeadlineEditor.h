@@ -2,6 +2,8 @@
 
 #include "platform/Seams.h"
 
+#include <functional>
+
 class ContractData;
 class QWidget;
 class TermDialog;
@@ -14,9 +16,16 @@ class DeadlineEditor {
   public:
     DeadlineEditor(const MainWindowControls& ui, ContractData& data, Seams seams, QWidget* window);
 
-    // Sets the cancellation date from contract end and notice period and marks the record changed;
-    // silently nothing when either does not convert.
+    // Sets the cancellation date from contract end and notice period and marks the record changed.
+    // When the end or the notice was typed but cannot be read, the date is kept, framed red with
+    // the reason as its tooltip, and problem() says so until it can be recalculated.
     void RecalcCancelDate();
+    // "Vertragsende ist kein gültiges Datum – Kündigungstermin nicht neu berechnet"; empty while
+    // the cancellation date follows end and notice.
+    const QString& problem() const { return m_problem; }
+    // A record shown anew has no such problem.
+    void clearProblem() { setProblem({}); }
+    void setProblemChanged(std::function<void()> changed) { m_problemChanged = std::move(changed); }
     // True when the contract end lies in a year before this one; remembers both years.
     bool EndYearPassed();
     // Moves a contract whose end year has passed into this year.
@@ -36,6 +45,8 @@ class DeadlineEditor {
     void recalcIfBasisChanged();
 
   private:
+    void setProblem(const QString& problem);
+
     const MainWindowControls& m_ui;
     ContractData& m_data;
     Seams m_seams;
@@ -44,4 +55,7 @@ class DeadlineEditor {
     int m_currentYear = 0;
     QString m_basisEnd;
     QString m_basisNotice;
+    QString m_problem;
+    QString m_cancelDateTip;
+    std::function<void()> m_problemChanged;
 };

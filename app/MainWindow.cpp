@@ -63,6 +63,7 @@ MainWindow::MainWindow(ProgramData& data, Seams seams, QWidget* parent)
         connect(m_ui.edit(field), &QLineEdit::editingFinished, this,
                 [this] { m_deadlines.recalcIfBasisChanged(); });
     }
+    m_deadlines.setProblemChanged([this] { showStatus(); });
     connectActions();
 }
 
@@ -143,6 +144,7 @@ void MainWindow::ShowLine(const QString& line) {
         m_ui.LabelZusatz->setText(extraLabel);
     m_deadlines.showCancelDateColour();
     showStatus();
+    m_deadlines.clearProblem();
     if (m_autoExtend)
         m_deadlines.RollYear();
     m_deadlines.rememberDeadlineBasis();
@@ -154,12 +156,23 @@ void MainWindow::GetRecord() {
 }
 
 bool MainWindow::SaveRecord() {
+    m_keptUnsaved = false;
     m_deadlines.recalcIfBasisChanged();
     if (TrimText(m_ui.edit(ContractField::Company)->text()).isEmpty() ||
         TrimText(m_ui.edit(ContractField::Email)->text()).isEmpty()) {
         m_seams.dialogs.message(this, kCaption, u"Datensatz unvollständig!"_s,
                                 MessageIcon::Warning);
         return false;
+    }
+    // A cancellation date that did not follow a mistyped end or notice would be stored as if it did.
+    if (const QString problem = m_deadlines.problem(); !problem.isEmpty()) {
+        if (!m_seams.dialogs.askYesNo(
+                this, kCaption,
+                problem + u".\nDer Datensatz wird mit dem bisherigen Kündigungstermin "
+                          "gespeichert. Trotzdem speichern?"_s)) {
+            m_keptUnsaved = true;
+            return false;
+        }
     }
     // The document key of the record as stored before this save, to carry its documents along.
     const bool replacing = !m_data.isNewRecord() && m_data.currentIndex() >= 0 &&
@@ -214,20 +227,23 @@ void MainWindow::ClearFields() {
     m_ui.edit(ContractField::CancelDate)
         ->setText(DateText::format(today.addDays(kDefaultNoticeDays)));
     m_deadlines.showCancelDateColour();
+    m_deadlines.clearProblem();
     m_deadlines.rememberDeadlineBasis();
 }
 
-void MainWindow::saveQuestion() {
+bool MainWindow::saveQuestion() {
     m_deadlines.recalcIfBasisChanged();
-    if (m_data.isNewRecord() || m_data.isModified())
-        askToSaveChanges();
+    if ((m_data.isNewRecord() || m_data.isModified()) && !askToSaveChanges())
+        return false;
     m_data.setModified(false);
+    return true;
 }
 
 void MainWindow::firstRecord() {
     if (m_data.count() == 0)
         return;
-    saveQuestion();
+    if (!saveQuestion())
+        return;
     m_data.setCurrentIndex(0);
     GetRecord();
 }
@@ -235,7 +251,8 @@ void MainWindow::firstRecord() {
 void MainWindow::previousRecord() {
     if (m_data.count() == 0)
         return;
-    saveQuestion();
+    if (!saveQuestion())
+        return;
     if (m_data.currentIndex() < 1) {
         information(u"Erster Datensatz"_s);
         return;
@@ -247,7 +264,8 @@ void MainWindow::previousRecord() {
 void MainWindow::nextRecord() {
     if (m_data.count() == 0)
         return;
-    saveQuestion();
+    if (!saveQuestion())
+        return;
     if (m_data.currentIndex() >= m_data.count() - 1) {
         information(u"Letzter Datensatz"_s);
         return;
@@ -259,7 +277,8 @@ void MainWindow::nextRecord() {
 void MainWindow::lastRecord() {
     if (m_data.count() == 0)
         return;
-    saveQuestion();
+    if (!saveQuestion())
+        return;
     m_data.setCurrentIndex(m_data.count() - 1);
     GetRecord();
 }
@@ -302,8 +321,8 @@ void MainWindow::quit() {
     if (!mayQuitDuringBackup())
         return;
     m_deadlines.recalcIfBasisChanged();
-    if (m_data.isNewRecord() || m_data.isModified())
-        askToSaveChanges();
+    if ((m_data.isNewRecord() || m_data.isModified()) && !askToSaveChanges())
+        return;
     m_data.setModified(false);
     close();
 }
@@ -316,9 +335,11 @@ void MainWindow::bringToFront() {
     activateWindow();
 }
 
-void MainWindow::askToSaveChanges() {
+bool MainWindow::askToSaveChanges() {
+    m_keptUnsaved = false;
     if (m_seams.dialogs.askYesNo(this, kCaption, u"Änderungen speichern?"_s))
         SaveRecord();
+    return !m_keptUnsaved;
 }
 
 // A backup that runs when the program is to end: the user decides whether to abort it. The
@@ -338,8 +359,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     m_deadlines.recalcIfBasisChanged();
-    if (m_data.isModified())
-        askToSaveChanges();
+    if (m_data.isModified() && !askToSaveChanges()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     emit closed();
 }
@@ -365,10 +388,13 @@ void MainWindow::showStatus() {
     const int position = m_data.count() == 0 ? 0 : m_data.currentIndex() + 1;
     m_ui.StatusBar1->setText(MainStatus::Position, QString::number(position));
     m_ui.StatusBar1->setText(MainStatus::Count, QString::number(m_data.count()));
-    m_ui.StatusBar1->setText(MainStatus::Message,
-                             m_data.isUnreadable()
-                                 ? u"Vertragsdatei nicht lesbar – Kalvenor schreibt sie nicht"_s
-                                 : QString());
+    // One message at a time, the most important first.
+    QString message;
+    if (m_data.isUnreadable())
+        message = u"Vertragsdatei nicht lesbar – Kalvenor schreibt sie nicht"_s;
+    else if (!m_deadlines.problem().isEmpty())
+        message = m_deadlines.problem();
+    m_ui.StatusBar1->setText(MainStatus::Message, message);
 }
 
 void MainWindow::showReadAgain() {

@@ -105,9 +105,11 @@ class MainWindow : public QWidget {
     void connectActions();
     void connectTools();
     void showLoadedData();
-    void askToSaveChanges();
+    // "Änderungen speichern?"; false when the user chose to keep the record unsaved and shown.
+    bool askToSaveChanges();
     // Before leaving a record: the save question when something is new or changed.
-    void saveQuestion();
+    // False when the record is to stay shown: the caller does not move on.
+    bool saveQuestion();
     void showStatus();
     bool mayQuitDuringBackup();
     // After every write of the contract file: the open list and the calendar file follow.
@@ -146,6 +148,8 @@ class MainWindow : public QWidget {
     bool m_listDueOnly = false;
     bool m_listReminders = false;
     bool m_quitAfterBackup = false;
+    // The last save was declined at the question about a cancellation date that did not follow.
+    bool m_keptUnsaved = false;
     // Fields too long to edit, whole, by field index; and the tooltips those edits had.
     QHash<int, QString> m_longFields;
     QHash<int, QString> m_readOnlyTips;

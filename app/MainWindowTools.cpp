@@ -131,7 +131,8 @@ void MainWindow::contractsWritten() {
 }
 
 void MainWindow::showContract(int index) {
-    saveQuestion();
+    if (!saveQuestion())
+        return;
     if (index < 0 || index >= m_data.count())
         return;
     m_data.setCurrentIndex(index);
@@ -396,7 +397,8 @@ void MainWindow::importCsv() {
     }
     if (!m_windows->csvImport()->confirm(path, plan))
         return;
-    saveQuestion();
+    if (!saveQuestion())
+        return;
     // The save may have stored the shown contract: the duplicates are looked for once more.
     const LineStore afterSave = m_data.lines();
     if (!BackgroundWork::run(this, u"CSV importieren"_s, u"Die Verträge werden geprüft …"_s,

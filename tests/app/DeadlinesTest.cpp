@@ -1,3 +1,4 @@
+#include "app/MainWindowControls.h"
 #include "app/NoticePeriodDialog.h"
 #include "app/TermDialog.h"
 #include "settings/Cipher.h"
@@ -238,17 +239,79 @@ INSTANTIATE_TEST_SUITE_P(Ways, StaleCancelDate,
                                            std::pair{"move", 0}, std::pair{"quit", 0}),
                          [](const auto& info) { return std::string(info.param.first); });
 
-TEST_F(Deadlines, ANoticePeriodThatCannotBeReadLeavesTheDateSilently) {
-    writeContractFile("A;;a@b.de;01.01.2026;31.12.2026;;;;;;;;30;;;31.12.2026\r\n");
+// A mistyped end or notice keeps the old cancellation date, but never silently: the date is
+// framed red with the reason, the status bar says it, and a save asks once; No keeps the record
+// unsaved and shown, also when the save was asked for by moving on.
+struct UnreadableBasis {
+    const char* name;
+    ContractField field;
+    const char* typed;
+    const char* message;
+};
+
+class UnreadableDeadlineBasis : public Deadlines,
+                                public ::testing::WithParamInterface<UnreadableBasis> {};
+
+TEST_P(UnreadableDeadlineBasis, IsSaidAndASaveAsksOnce) {
+    const UnreadableBasis& c = GetParam();
+    const QByteArray file = "A;;a@b.de;01.01.2026;31.12.2026;;;;;;;;30;;;31.12.2026\r\n"
+                            "B;;b@x.de;;;;;;;;;;30;;;\r\n";
+    writeContractFile(file);
     start();
-    QLineEdit* notice = field(ContractField::NoticeDays);
-    notice->setFocus();
-    notice->selectAll();
-    QTest::keyClicks(notice, u"drei"_s);
+    window().show();
+    QApplication::setActiveWindow(&window());
+    QLineEdit* edit = field(c.field);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QString::fromUtf8(c.typed));
+    field(ContractField::Street)->setFocus(); // leaving the field recalculates
+    QLineEdit* cancel = field(ContractField::CancelDate);
+    EXPECT_EQ(cancel->text(), u"31.12.2026"_s) << "kept, not cleared";
+    EXPECT_TRUE(cancel->styleSheet().contains(u"border"_s));
+    EXPECT_TRUE(cancel->toolTip().startsWith(QString::fromUtf8(c.message)))
+        << cancel->toolTip().toStdString();
+    EXPECT_EQ(status(MainStatus::Message), QString::fromUtf8(c.message));
+
+    dialogs.yesNoAnswers = {false}; // "Trotzdem speichern?"
     click("ButtonSave");
-    EXPECT_TRUE(dialogs.texts().isEmpty());
-    EXPECT_TRUE(contractBytes().startsWith("A;;a@b.de;01.01.2026;31.12.2026;"));
+    EXPECT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts().constFirst().endsWith(u"Trotzdem speichern?"_s));
+    EXPECT_EQ(contractBytes(), file);
+    EXPECT_TRUE(window().data().isModified());
+
+    dialogs.yesNoAnswers = {true, false}; // "Änderungen speichern?", "Trotzdem speichern?"
+    click("ButtonNext");
+    EXPECT_EQ(dialogs.texts().size(), 3);
+    EXPECT_EQ(status(1), u"1"_s) << "the record stays shown";
+    EXPECT_EQ(fieldText(c.field), QString::fromUtf8(c.typed));
+    EXPECT_EQ(contractBytes(), file);
+
+    dialogs.yesNoAnswers = {true};
+    click("ButtonSave");
+    EXPECT_EQ(dialogs.texts().size(), 4);
+    EXPECT_TRUE(contractBytes().contains(c.typed));
+    EXPECT_TRUE(contractBytes().startsWith("A;;a@b.de;01.01.2026;31.12.2026;"))
+        << "saved with the cancellation date it had";
+
+    // Corrected, the date follows again and the frame goes.
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, c.field == ContractField::EndDate ? u"30.06.2027"_s : u"30"_s);
+    field(ContractField::Street)->setFocus();
+    EXPECT_TRUE(cancel->styleSheet().isEmpty());
+    EXPECT_TRUE(status(MainStatus::Message).isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, UnreadableDeadlineBasis,
+    ::testing::Values(
+        UnreadableBasis{"End", ContractField::EndDate, "31.02.2027",
+                        "Vertragsende ist kein gültiges Datum – Kündigungstermin nicht neu "
+                        "berechnet"},
+        UnreadableBasis{"Notice", ContractField::NoticeDays, "drei",
+                        "Kündigungsfrist ist keine Zahl von Tagen – Kündigungstermin nicht neu "
+                        "berechnet"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Deadlines, AutomaticExtensionMovesAPassedEndIntoThisYear) {
     autoExtendOn();
