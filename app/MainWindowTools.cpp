@@ -395,7 +395,8 @@ void MainWindow::importCsv() {
         m_seams.dialogs.message(this, kCaption, plan.error, MessageIcon::Warning);
         return;
     }
-    if (!m_windows->csvImport()->confirm(path, plan))
+    const std::optional<CsvImportWindow::Choice> choice = m_windows->csvImport()->confirm(path, plan);
+    if (!choice)
         return;
     if (!saveQuestion())
         return;
@@ -406,6 +407,8 @@ void MainWindow::importCsv() {
                                  plan = planReporting(*read.table, afterSave, today, progress);
                              }))
         return;
+    if (choice->withUnreadable)
+        plan.lines.append(plan.linesAnyway());
     if (plan.lines.isEmpty()) {
         information(u"Es gibt keine neuen Verträge zu importieren."_s);
         return;

@@ -1,5 +1,7 @@
 #include "csv/CsvExchange.h"
 
+#include "csv/ImportedValues.h"
+
 #include "common/DateText.h"
 #include "common/SafeWrite.h"
 #include "common/TextHelpers.h"
@@ -33,6 +35,13 @@ QString headerKey(QStringView name) {
     return key;
 }
 
+// Columns of a monthly amount: the yearly cost is twelve times it.
+bool isMonthlyHeader(QStringView name) {
+    const QString key = headerKey(name);
+    return key == headerKey(u"Monatsbeitrag") || key == headerKey(u"Kosten pro Monat") ||
+           key == headerKey(u"Kosten/Monat");
+}
+
 const QHash<QString, ContractField>& knownHeaders() {
     static const QHash<QString, ContractField> headers = [] {
         QHash<QString, ContractField> map;
@@ -45,8 +54,10 @@ const QHash<QString, ContractField>& knownHeaders() {
             {ContractField::Company, {u"Firma"_s, u"Anbieter"_s, u"Unternehmen"_s}},
             {ContractField::ContractNo, {u"Vertragsnummer"_s, u"Kundennummer"_s}},
             {ContractField::ContractType, {u"Vertragsart"_s, u"Art"_s, u"Kategorie"_s}},
+            // "Preis" and "Betrag" stay unknown: in bank exports they are mostly a month's debit.
             {ContractField::YearlyCost,
-             {u"Kosten/Jahr"_s, u"Kosten pro Jahr"_s, u"Jahresbeitrag"_s, u"Jahreskosten"_s}},
+             {u"Kosten/Jahr"_s, u"Kosten"_s, u"Kosten pro Jahr"_s, u"Jahresbeitrag"_s,
+              u"Jahreskosten"_s}},
             {ContractField::Email, {u"E-Mail"_s, u"Email"_s, u"Mail"_s}},
             {ContractField::Street, {u"Straße"_s, u"Strasse"_s}},
             {ContractField::StartDate, {u"Beginn"_s}},
@@ -64,21 +75,6 @@ const QHash<QString, ContractField>& knownHeaders() {
         return map;
     }();
     return headers;
-}
-
-// "2026-12-31", as spreadsheets write dates, in the program's form; other text as it stands.
-std::optional<QString> programDate(QStringView text) {
-    const QStringView date = TrimmedView(text);
-    if (date.size() != 10 || date[4] != u'-' || date[7] != u'-')
-        return std::nullopt;
-    for (qsizetype i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-        if (date[i] < u'0' || date[i] > u'9')
-            return std::nullopt;
-    }
-    const QDate parsed(date.first(4).toInt(), date.sliced(5, 2).toInt(), date.sliced(8, 2).toInt());
-    if (!parsed.isValid())
-        return std::nullopt;
-    return DateText::format(parsed);
 }
 
 char16_t codeUnit(QChar c) {
@@ -265,10 +261,15 @@ Plan plan(const CsvText::Table& table, const LineStore& existing, QDate today,
     // The column of each field; -1 where the file has none.
     std::array<qsizetype, ContractRecord::FieldCount> columnOf;
     columnOf.fill(-1);
+    qsizetype monthlyColumn = -1;
     for (qsizetype c = 0; c < header.size(); ++c) {
         const auto known = knownHeaders().constFind(headerKey(header[c]));
         if (known != knownHeaders().cend() && columnOf[int(*known)] < 0) {
             columnOf[int(*known)] = c;
+            continue;
+        }
+        if (known == knownHeaders().cend() && monthlyColumn < 0 && isMonthlyHeader(header[c])) {
+            monthlyColumn = c;
             continue;
         }
         if (TrimmedView(header[c]).isEmpty())
@@ -281,6 +282,12 @@ Plan plan(const CsvText::Table& table, const LineStore& existing, QDate today,
         result.error = headerError(table);
         return result;
     }
+    // Bank exports end every row with a delimiter but not the header: each row then has one empty
+    // cell more, which belongs to no column.
+    const bool trailingCell = std::all_of(
+        table.records.cbegin() + 1, table.records.cend(), [&header](const CsvText::Record& r) {
+            return r.fields.size() == header.size() + 1 && TrimmedView(r.fields.last()).isEmpty();
+        });
 
     QSet<QString> known;
     known.reserve(existing.count() + table.records.size());
@@ -293,8 +300,19 @@ Plan plan(const CsvText::Table& table, const LineStore& existing, QDate today,
     QSet<QString> fromFile;
     result.lines.reserve(table.records.size());
 
-    std::array<QStringView, ContractRecord::FieldCount> values;
-    std::array<QString, ContractRecord::FieldCount> converted; // dates in the program's form
+    ImportedValues::Views values;
+    ImportedValues converter(today);
+    QString computedCancel;
+    const auto lineOf = [&values] {
+        QString line;
+        line.reserve(160);
+        for (int f = 0; f < ContractRecord::FieldCount; ++f) {
+            if (f > 0)
+                line += u';';
+            ContractRecord::appendField(line, values[f], f < ContractRecord::EditFieldCount);
+        }
+        return line;
+    };
     constexpr qsizetype kProgressEvery = 4096;
     for (qsizetype r = 1; r < table.records.size(); ++r) {
         if (progress && r % kProgressEvery == 0 && !progress(r - 1, table.records.size() - 1)) {
@@ -303,26 +321,20 @@ Plan plan(const CsvText::Table& table, const LineStore& existing, QDate today,
             return stopped;
         }
         const CsvText::Record& source = table.records[r];
+        const qsizetype cells = source.fields.size() - (trailingCell ? 1 : 0);
         for (int f = 0; f < ContractRecord::FieldCount; ++f) {
             const qsizetype c = columnOf[f];
-            values[f] = c >= 0 && c < source.fields.size() ? CsvText::unguardedCell(source.fields[c])
-                                                          : QStringView();
-        }
-        for (ContractField date :
-             {ContractField::StartDate, ContractField::EndDate, ContractField::CancelDate}) {
-            if (std::optional<QString> programForm = programDate(values[int(date)])) {
-                converted[int(date)] = std::move(*programForm);
-                values[int(date)] = converted[int(date)];
-            }
+            values[f] = c >= 0 && c < cells ? CsvText::unguardedCell(source.fields[c])
+                                            : QStringView();
         }
         const auto value = [&values](ContractField f) { return values[int(f)]; };
         Plan::Row row{source.line, TrimText(value(ContractField::Company)),
                       TrimText(value(ContractField::ContractNo)),
-                      TrimText(value(ContractField::ContractType)), QString()};
+                      TrimText(value(ContractField::ContractType)), QString(), QString(),
+                      QString()};
 
-        if (source.fields.size() > header.size()) {
-            row.reason =
-                u"mehr Zellen (%1) als Spalten (%2)"_s.arg(source.fields.size()).arg(header.size());
+        if (cells > header.size()) {
+            row.reason = u"mehr Zellen (%1) als Spalten (%2)"_s.arg(cells).arg(header.size());
             result.problems.append(row);
             continue;
         }
@@ -338,25 +350,40 @@ Plan plan(const CsvText::Table& table, const LineStore& existing, QDate today,
             continue;
         }
         fromFile.insert(key);
+        const QStringView monthly = monthlyColumn >= 0 && monthlyColumn < cells
+                                        ? CsvText::unguardedCell(source.fields[monthlyColumn])
+                                        : QStringView();
+        const ImportedValues::Outcome outcome = converter.convert(values, monthly);
+        row.changes = outcome.changes.join(u"; "_s);
+        if (!outcome.ok())
+            converter.emptyUnreadable(values, outcome);
         if (TrimmedView(value(ContractField::CancelDate)).isEmpty()) {
             if (const std::optional<QDate> cancel =
                     DeadlineRules::cancelDate(value(ContractField::NoticeDays).toString(),
                                               value(ContractField::EndDate).toString(), today)) {
-                converted[int(ContractField::CancelDate)] = DateText::format(*cancel);
-                values[int(ContractField::CancelDate)] = converted[int(ContractField::CancelDate)];
+                computedCancel = DateText::format(*cancel);
+                values[int(ContractField::CancelDate)] = computedCancel;
             }
         }
-        QString line;
-        line.reserve(160);
-        for (int f = 0; f < ContractRecord::FieldCount; ++f) {
-            if (f > 0)
-                line += u';';
-            ContractRecord::appendField(line, values[f], f < ContractRecord::EditFieldCount);
+        if (!outcome.ok()) {
+            row.reason = outcome.problems.join(u"; "_s);
+            row.lineAnyway = lineOf();
+            result.problems.append(std::move(row));
+            continue;
         }
-        result.lines.append(std::move(line));
+        result.lines.append(lineOf());
         result.added.append(std::move(row));
     }
     return result;
+}
+
+QStringList Plan::linesAnyway() const {
+    QStringList lines;
+    for (const Row& row : problems) {
+        if (!row.lineAnyway.isEmpty())
+            lines.append(row.lineAnyway);
+    }
+    return lines;
 }
 
 QStringList Plan::summary() const {

@@ -36,7 +36,11 @@ struct Plan {
         QString company;
         QString contractNo;
         QString type;
-        QString reason; // why it is skipped or not imported
+        QString reason;  // why it is skipped or not imported
+        QString changes; // the values the import changed, for the preview
+        // A row with values that cannot be read: its line imported anyway, those fields empty
+        // and their texts in "Zusatzinfo"; empty for other problems.
+        QString lineAnyway;
     };
     QString error; // German: nothing can be imported (no company column, no rows)
     bool cancelled = false; // the progress callback asked to stop: the plan is incomplete
@@ -45,6 +49,8 @@ struct Plan {
     QList<Row> duplicates;
     QList<Row> problems;
     QStringList unknownColumns;
+    // The lines of the problem rows that can be imported anyway ("trotzdem importieren").
+    QStringList linesAnyway() const;
 
     // One line per kind: added, skipped as duplicates, not imported, unknown columns; at most
     // kListedRows rows are named per kind.

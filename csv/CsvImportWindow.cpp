@@ -4,6 +4,7 @@
 #include "lists/ListView.h"
 #include "widgets/WindowKey.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -12,6 +13,8 @@
 #include <QTabWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using Kind = ListTableModel::CompareKind;
@@ -26,13 +29,24 @@ QVector<ListTableModel::Column> rowColumns(const QString& last) {
             {last, 200, Kind::Text}};
 }
 
-QVector<QStringList> rowsOf(const QList<CsvExchange::Plan::Row>& rows) {
+// The last column: what the import changed (new rows) or why a row is left out (the others).
+QVector<QStringList> rowsOf(const QList<CsvExchange::Plan::Row>& rows, bool changes) {
     QVector<QStringList> cells;
     cells.reserve(rows.size());
     for (const CsvExchange::Plan::Row& row : rows)
-        cells.append(
-            {QString::number(row.line), row.company, row.contractNo, row.type, row.reason});
+        cells.append({QString::number(row.line), row.company, row.contractNo, row.type,
+                      changes ? row.changes : row.reason});
     return cells;
+}
+
+// Columns as wide as their content, where the window has room; cut cells show whole as tooltips.
+void fitColumns(QTreeView* view) {
+    constexpr int kWidestColumn = 600;
+    QHeaderView* header = view->header();
+    for (int c = 0; c < header->count(); ++c) {
+        view->resizeColumnToContents(c);
+        header->resizeSection(c, std::min(kWidestColumn, header->sectionSize(c)));
+    }
 }
 
 } // namespace
@@ -57,6 +71,10 @@ CsvImportWindow::CsvImportWindow(Seams seams, QWidget* parent)
     Tabs->addTab(ListDuplicates, QString());
     Tabs->addTab(ListProblems, QString());
 
+    CheckAnyway = new QCheckBox(this);
+    CheckAnyway->setObjectName(u"CheckAnyway"_s);
+    connect(CheckAnyway, &QCheckBox::toggled, this, &CsvImportWindow::updateImportButton);
+
     auto* buttons = new QDialogButtonBox(this);
     ButtonImport = buttons->addButton(u"Importieren"_s, QDialogButtonBox::AcceptRole);
     ButtonImport->setObjectName(u"ButtonImport"_s);
@@ -68,20 +86,30 @@ CsvImportWindow::CsvImportWindow(Seams seams, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(LabelSummary);
     layout->addWidget(Tabs, 1);
+    layout->addWidget(CheckAnyway);
     layout->addWidget(buttons);
     resize(860, 520);
     addWindowKey(this, QKeySequence(Qt::Key_F1), [this] { m_seams.help.ShowHelpTopic(90, this); });
 }
 
-bool CsvImportWindow::confirm(const QString& file, const CsvExchange::Plan& plan) {
+std::optional<CsvImportWindow::Choice> CsvImportWindow::confirm(const QString& file,
+                                                                const CsvExchange::Plan& plan) {
     showPlan(file, plan);
-    return exec() == QDialog::Accepted;
+    if (exec() != QDialog::Accepted)
+        return std::nullopt;
+    return Choice{CheckAnyway->isEnabled() && CheckAnyway->isChecked()};
+}
+
+void CsvImportWindow::updateImportButton() {
+    ButtonImport->setEnabled(m_addedCount > 0 || (CheckAnyway->isChecked() && m_anywayCount > 0));
 }
 
 void CsvImportWindow::showPlan(const QString& file, const CsvExchange::Plan& plan) {
-    m_added.setRows(rowsOf(plan.added));
-    m_duplicates.setRows(rowsOf(plan.duplicates));
-    m_problems.setRows(rowsOf(plan.problems));
+    m_added.setRows(rowsOf(plan.added, true));
+    m_duplicates.setRows(rowsOf(plan.duplicates, false));
+    m_problems.setRows(rowsOf(plan.problems, false));
+    for (QTreeView* view : {ListAdded, ListDuplicates, ListProblems})
+        fitColumns(view);
     Tabs->setTabText(0, u"Neu (%1)"_s.arg(GermanCount(plan.added.size())));
     Tabs->setTabText(1, u"Schon vorhanden (%1)"_s.arg(GermanCount(plan.duplicates.size())));
     Tabs->setTabText(2, u"Nicht lesbar (%1)"_s.arg(GermanCount(plan.problems.size())));
@@ -105,7 +133,22 @@ void CsvImportWindow::showPlan(const QString& file, const CsvExchange::Plan& pla
     if (!plan.unknownColumns.isEmpty())
         summary +=
             u"\nUnbekannte Spalten, nicht importiert: %1"_s.arg(plan.unknownColumns.join(u", "_s));
+    qsizetype changed = 0;
+    for (const CsvExchange::Plan::Row& row : plan.added)
+        changed += row.changes.isEmpty() ? 0 : 1;
+    if (changed > 0)
+        summary += changed == 1 ? u"\nIn 1 Zeile wurden Werte angepasst (Spalte „Geändert“)."_s
+                                : u"\nIn %1 Zeilen wurden Werte angepasst (Spalte „Geändert“)."_s.arg(
+                                      GermanCount(changed));
     LabelSummary->setText(summary);
-    ButtonImport->setEnabled(!plan.added.isEmpty());
+    m_addedCount = plan.added.size();
+    m_anywayCount = plan.linesAnyway().size();
+    CheckAnyway->setText(
+        u"%1 Zeilen mit nicht lesbaren Werten trotzdem importieren (die Felder bleiben leer, "
+        "der Text kommt in die Zusatzinfo)"_s.arg(GermanCount(m_anywayCount)));
+    CheckAnyway->setChecked(false);
+    CheckAnyway->setEnabled(m_anywayCount > 0);
+    CheckAnyway->setVisible(m_anywayCount > 0);
+    updateImportButton();
     ButtonImport->setDefault(!plan.added.isEmpty());
 }

@@ -6,6 +6,9 @@
 
 #include <QDialog>
 
+#include <optional>
+
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QTabWidget;
@@ -19,8 +22,13 @@ class CsvImportWindow : public QDialog {
   public:
     CsvImportWindow(Seams seams, QWidget* parent = nullptr);
 
-    // Shows the plan modally; true when the user chose to import.
-    bool confirm(const QString& file, const CsvExchange::Plan& plan);
+    // What the user chose: to import, and whether the rows with values that cannot be read are
+    // imported anyway.
+    struct Choice {
+        bool withUnreadable = false;
+    };
+    // Shows the plan modally; no value when the user cancelled.
+    std::optional<Choice> confirm(const QString& file, const CsvExchange::Plan& plan);
     // Fills the window with the plan.
     void showPlan(const QString& file, const CsvExchange::Plan& plan);
 
@@ -29,6 +37,7 @@ class CsvImportWindow : public QDialog {
     QTreeView* ListAdded;
     QTreeView* ListDuplicates;
     QTreeView* ListProblems;
+    QCheckBox* CheckAnyway;
     QPushButton* ButtonImport;
     QPushButton* ButtonCancel;
 
@@ -37,7 +46,11 @@ class CsvImportWindow : public QDialog {
     const ListTableModel& problemsModel() const { return m_problems; }
 
   private:
+    void updateImportButton();
+
     Seams m_seams;
+    qsizetype m_addedCount = 0;
+    qsizetype m_anywayCount = 0;
     ListTableModel m_added;
     ListTableModel m_duplicates;
     ListTableModel m_problems;

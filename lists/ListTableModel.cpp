@@ -118,7 +118,8 @@ QVariant ListTableModel::data(const QModelIndex& index, int role) const {
         return {};
     if (role == Qt::TextAlignmentRole && index.column() < m_columns.size())
         return QVariant::fromValue(m_columns[index.column()].alignment);
-    if (role != Qt::DisplayRole)
+    // A cell cut by its column shows whole as its tooltip.
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
     return cell(m_rows[index.row()], index.column());
 }

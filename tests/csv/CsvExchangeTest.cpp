@@ -210,6 +210,36 @@ INSTANTIATE_TEST_SUITE_P(
                          {ContractField::EndDate, u"31.01.2027"_s},
                          {ContractField::Email, u"info@fit.de"_s}})},
                 {u"Notiz"_s}},
+        // LibreOffice with German defaults: two-digit years, short days and months, a notice in
+        // months and a monthly amount.
+        Fixture{"libreoffice-zweistellig.csv",
+                {lineOf({{ContractField::Company, u"Stadtwerke Süd"_s},
+                         {ContractField::ContractType, u"Strom"_s},
+                         {ContractField::ContractNo, u"S-1"_s},
+                         {ContractField::StartDate, u"01.04.2026"_s},
+                         {ContractField::EndDate, u"31.03.2027"_s},
+                         {ContractField::NoticeDays, u"90"_s},
+                         {ContractField::CancelDate, u"24.12.2026"_s},
+                         {ContractField::YearlyCost, u"480,00"_s}}),
+                 lineOf({{ContractField::Company, u"Fitness Plus"_s},
+                         {ContractField::ContractType, u"Sport"_s},
+                         {ContractField::ContractNo, u"F-9"_s},
+                         {ContractField::StartDate, u"01.02.2026"_s},
+                         {ContractField::EndDate, u"31.01.2027"_s},
+                         {ContractField::NoticeDays, u"31"_s},
+                         {ContractField::CancelDate, u"24.12.2026"_s},
+                         {ContractField::YearlyCost, u"358,80"_s}})},
+                {}},
+        // A bank's export: every row ends with a delimiter the header lacks; "Betrag" and
+        // "Preis" (a month's debit, mostly) are no yearly cost.
+        Fixture{"bank-export.csv",
+                {lineOf({{ContractField::Company, u"Stadtwerke"_s},
+                         {ContractField::ContractNo, u"SW-1"_s},
+                         {ContractField::ContractType, u"Strom"_s}}),
+                 lineOf({{ContractField::Company, u"Telefon AG"_s},
+                         {ContractField::ContractNo, u"T-2"_s},
+                         {ContractField::ContractType, u"Internet"_s}})},
+                {u"Betrag"_s, u"Preis"_s}},
         // Another tool: Windows-1252, ',', CR LF, quoted commas, a cancellation date of its own.
         Fixture{"tool-komma-1252.csv",
                 {lineOf({{ContractField::Company, u"Müller, Gas & Wasser"_s},
@@ -310,13 +340,63 @@ TEST(CsvImport, CancellationDateIsKeptWhenGivenAndCalculatedOnlyWhenItCanBe) {
                              "Gegeben;31.03.2027;90;01.01.2027\n"
                              "Leer;31.03.2027;90;\n"
                              "Ohne Frist;31.03.2027;;\n"
-                             "Frist unlesbar;31.03.2027;drei Monate;\n"
-                             "ISO;2027-03-31;90;2026-13-01\n");
+                             "ISO;2027-03-31;90;2026-12-20\n");
     QStringList dates;
     for (const QString& line : plan.lines)
         dates.append(ContractRecord::fromLine(line)[ContractField::CancelDate]);
-    EXPECT_EQ(dates, QStringList({u"01.01.2027"_s, u"24.12.2026"_s, QString(), QString(),
-                                  u"2026-13-01"_s})); // no such date: kept as it stands
+    EXPECT_EQ(dates,
+              QStringList({u"01.01.2027"_s, u"24.12.2026"_s, QString(), u"20.12.2026"_s}));
+}
+
+// What the import changes is listed; what it cannot read makes a problem row with the reason,
+// which "trotzdem importieren" takes with the field empty and the text in Zusatzinfo.
+TEST(CsvImport, ValuesAreConvertedOrTheRowSaysWhyNot) {
+    struct Row {
+        const char* cells; // Firma;Beginn;Ende;Kündigungsfrist;Zusatzinfo;Monatsbeitrag
+        const char* changes;
+        const char* problem;
+        QList<std::pair<ContractField, QString>> stored; // added, or imported anyway
+    };
+    const Row rows[] = {
+        {"Zwei;01.04.26;31.03.27;90;;", "Vertragsbeginn: 01.04.26 → 01.04.2026; Vertragsende: "
+                                        "31.03.27 → 31.03.2027", "",
+         {{ContractField::EndDate, u"31.03.2027"_s}, {ContractField::CancelDate, u"24.12.2026"_s}}},
+        {"Monate;;31.03.2027;3 Monate;;", "Kündigungsfrist: 3 Monate → 90 Tage", "",
+         {{ContractField::NoticeDays, u"90"_s}}},
+        {"Wochen;;31.03.2027;6 Wochen;;", "Kündigungsfrist: 6 Wochen → 42 Tage", "",
+         {{ContractField::NoticeDays, u"42"_s}, {ContractField::CancelDate, u"10.02.2027"_s}}},
+        {"Quartal;;31.03.2027;3 Monate zum Quartalsende;;", "Kündigungsfrist: 3 Monate zum "
+                                                             "Quartalsende → 90 Tage", "",
+         {{ContractField::NoticeDays, u"90"_s}}},
+        {"Tage;;31.03.2027;30 Tage;;", "Kündigungsfrist: 30 Tage → 30 Tage", "",
+         {{ContractField::NoticeDays, u"30"_s}}},
+        {"Monatlich;;;;;12,50", "Kosten/Jahr: Monatsbeitrag 12,50 × 12 = 150,00", "",
+         {{ContractField::YearlyCost, u"150,00"_s}}},
+        {"Kein Tag;;31.06.2027;90;Tarif A;", "", "Vertragsende „31.06.2027“ ist kein Datum",
+         {{ContractField::EndDate, QString()}, {ContractField::ExtraInfo, u"Tarif A | 31.06.2027"_s}}},
+        {"Ohne Ende;;;3 Monate;;", "", "Kündigungsfrist „3 Monate“ braucht ein lesbares "
+                                       "Vertragsende",
+         {{ContractField::NoticeDays, QString()}, {ContractField::ExtraInfo, u"3 Monate"_s}}},
+        {"Unlesbar;;31.03.2027;drei Monate;;", "", "Kündigungsfrist „drei Monate“ ist keine "
+                                                   "Frist in Tagen, Wochen oder Monaten",
+         {{ContractField::NoticeDays, QString()}, {ContractField::CancelDate, QString()}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.cells);
+        const Plan plan = planOf("Firma;Beginn;Ende;Kündigungsfrist;Zusatzinfo;Monatsbeitrag\n" +
+                                 QByteArray(row.cells) + '\n');
+        const bool problem = *row.problem != 0;
+        ASSERT_EQ(plan.added.size(), problem ? 0 : 1);
+        ASSERT_EQ(plan.problems.size(), problem ? 1 : 0);
+        const Plan::Row& shown = problem ? plan.problems[0] : plan.added[0];
+        EXPECT_EQ(shown.changes, QString::fromUtf8(row.changes));
+        EXPECT_EQ(shown.reason, QString::fromUtf8(row.problem));
+        const QString line = problem ? plan.linesAnyway().value(0) : plan.lines.value(0);
+        ASSERT_FALSE(line.isEmpty());
+        const ContractRecord stored = ContractRecord::fromLine(line);
+        for (const auto& [field, value] : row.stored)
+            EXPECT_EQ(stored[field], value) << int(field);
+    }
 }
 
 TEST(CsvImport, DelimiterIsTheMostFrequentOutsideQuotesTiesGoToSemicolon) {

@@ -6,11 +6,13 @@
 #include "support/ModalAnswer.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeView>
 
 using namespace Qt::StringLiterals;
 
@@ -167,6 +169,40 @@ TEST_F(CsvWindowTest, CountsHaveThousandsSeparators) {
         preview->reject();
     });
     window().controls().MenuCsvImport->trigger();
+}
+
+// The preview shows what it changed and, ticked, imports the rows it cannot read as well.
+TEST_F(CsvWindowTest, ChangedValuesAreShownAndUnreadableRowsCanBeImportedAnyway) {
+    writeContractFile(kContracts);
+    start();
+    const QString longName = u"Gemeinschaftsstadtwerke Energieversorgung Nord-Ost GmbH & Co. KG"_s;
+    dialogs.fileAnswers.push_back({m_folder.writeFile(
+        u"werte.csv"_s, "Firma;Kundennummer;Ende;Kündigungsfrist;Zusatzinfo\n" +
+                            longName.toUtf8() + ";L-1;31.03.27;3 Monate;\n"
+                                                "Kein Tag;K-1;31.06.2027;90;Tarif A\n")});
+    whenModalShown<CsvImportWindow>([&longName](CsvImportWindow* preview) {
+        const QVector<QStringList>& added = preview->addedModel().rows();
+        ASSERT_EQ(added.size(), 1);
+        EXPECT_EQ(added[0][4], u"Vertragsende: 31.03.27 → 31.03.2027; Kündigungsfrist: "
+                               "3 Monate → 90 Tage"_s);
+        EXPECT_EQ(preview->problemsModel().rows()[0][4],
+                  u"Vertragsende „31.06.2027“ ist kein Datum"_s);
+        // The company column is as wide as the long name; the cell's tooltip holds it whole.
+        EXPECT_GE(preview->ListAdded->columnWidth(1),
+                  preview->ListAdded->fontMetrics().horizontalAdvance(longName));
+        EXPECT_EQ(preview->addedModel().data(preview->addedModel().index(0, 1), Qt::ToolTipRole),
+                  longName);
+        EXPECT_TRUE(preview->CheckAnyway->isVisibleTo(preview));
+        EXPECT_TRUE(preview->CheckAnyway->text().contains(u"trotzdem importieren"_s));
+        preview->CheckAnyway->setChecked(true);
+        QTest::mouseClick(preview->ButtonImport, Qt::LeftButton);
+    });
+    window().controls().MenuCsvImport->trigger();
+    const QByteArray bytes = contractBytes();
+    EXPECT_TRUE(bytes.contains(";L-1;31.03.2027;")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains("Kein Tag;")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains(";Tarif A | 31.06.2027;")) << bytes.toStdString();
+    EXPECT_EQ(dialogs.texts().last(), u"2 Verträge wurden importiert."_s);
 }
 
 } // namespace

@@ -1,0 +1,161 @@
+#include "csv/ImportedValues.h"
+
+#include "common/TextHelpers.h"
+#include "costs/CostReading.h"
+#include "model/FieldCaptions.h"
+#include "model/NoticePeriod.h"
+
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// "2026-12-31", as spreadsheets write dates.
+QDate isoDate(QStringView date) {
+    if (date.size() != 10 || date[4] != u'-' || date[7] != u'-')
+        return {};
+    for (qsizetype i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+        if (date[i] < u'0' || date[i] > u'9')
+            return {};
+    }
+    return {date.first(4).toInt(), date.sliced(5, 2).toInt(), date.sliced(8, 2).toInt()};
+}
+
+QString caption(ContractField field) {
+    switch (field) {
+    case ContractField::StartDate:
+        return u"Vertragsbeginn"_s;
+    case ContractField::EndDate:
+        return u"Vertragsende"_s;
+    case ContractField::CancelDate:
+        return u"Kündigungstermin"_s;
+    case ContractField::NoticeDays:
+        return u"Kündigungsfrist"_s;
+    case ContractField::YearlyCost:
+        return u"Kosten/Jahr"_s;
+    default:
+        return fieldCaption(field);
+    }
+}
+
+// "3 Monate", "1 Monat zum Monatsende", "6 Wochen", "3 Monate zum Quartalsende", "90 Tage".
+struct NoticeText {
+    std::optional<NoticePeriod> period;
+    std::optional<int> days;
+};
+NoticeText readNotice(QStringView text) {
+    static const QRegularExpression pattern(
+        u"^(\\d{1,3})\\s*(monat|monate|monaten|woche|wochen|tag|tage|tagen)"
+        "(?:\\s+zum\\s+(monatsende|quartalsende|ende\\s+des\\s+monats|ende\\s+des\\s+quartals))?$"_s,
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        return {};
+    const int count = match.capturedView(1).toInt();
+    const QString unit = match.captured(2).toLower();
+    const QString anchor = match.captured(3).toLower();
+    if (unit.startsWith(u"tag"_s))
+        return anchor.isEmpty() ? NoticeText{std::nullopt, count} : NoticeText{};
+    NoticePeriod period;
+    period.count = count;
+    period.unit = unit.startsWith(u"monat"_s) ? NoticePeriod::Unit::Months : NoticePeriod::Unit::Weeks;
+    period.anchor = anchor.isEmpty()                ? NoticePeriod::Anchor::None
+                    : anchor.contains(u"quartal"_s) ? NoticePeriod::Anchor::QuarterEnd
+                                                    : NoticePeriod::Anchor::MonthEnd;
+    return {period, std::nullopt};
+}
+
+} // namespace
+
+ImportedValues::ImportedValues(QDate today) : m_today(today), m_readDate(today) {}
+
+void ImportedValues::set(Views& values, ContractField field, QString text) {
+    m_converted[int(field)] = std::move(text);
+    values[int(field)] = m_converted[int(field)];
+}
+
+bool ImportedValues::convertDate(Views& values, ContractField field, Outcome& outcome) {
+    const QStringView text = TrimmedView(values[int(field)]);
+    if (text.isEmpty())
+        return true;
+    QDate date = isoDate(text);
+    if (!date.isValid())
+        date = m_readDate(text);
+    if (!date.isValid()) {
+        outcome.problems.append(u"%1 „%2“ ist kein Datum"_s.arg(caption(field), text));
+        outcome.unread.append(text.toString());
+        m_unreadable[int(field)] = true;
+        return false;
+    }
+    if (QString shown = DateText::format(date); shown != text) {
+        outcome.changes.append(u"%1: %2 → %3"_s.arg(caption(field), text, shown));
+        set(values, field, std::move(shown));
+    }
+    return true;
+}
+
+void ImportedValues::convertNotice(Views& values, Outcome& outcome) {
+    const QStringView text = TrimmedView(values[int(ContractField::NoticeDays)]);
+    if (text.isEmpty())
+        return;
+    bool plain = false;
+    text.toInt(&plain, 10);
+    if (plain)
+        return;
+    const NoticeText notice = readNotice(text.toString().simplified());
+    const auto fail = [&](const QString& why) {
+        outcome.problems.append(why);
+        outcome.unread.append(text.toString());
+        m_unreadable[int(ContractField::NoticeDays)] = true;
+    };
+    std::optional<int> days = notice.days;
+    if (notice.period) {
+        const QDate end = m_readDate(TrimmedView(values[int(ContractField::EndDate)]));
+        if (!end.isValid())
+            return fail(u"Kündigungsfrist „%1“ braucht ein lesbares Vertragsende"_s.arg(text));
+        days = notice.period->noticeDays(end);
+    }
+    if (!days)
+        return fail(u"Kündigungsfrist „%1“ ist keine Frist in Tagen, Wochen oder Monaten"_s.arg(text));
+    const QString shown = QString::number(*days);
+    outcome.changes.append(u"Kündigungsfrist: %1 → %2 Tage"_s.arg(text, shown));
+    set(values, ContractField::NoticeDays, shown);
+}
+
+void ImportedValues::convertMonthly(Views& values, QStringView monthly, Outcome& outcome) {
+    const QStringView text = TrimmedView(monthly);
+    if (text.isEmpty() || !TrimmedView(values[int(ContractField::YearlyCost)]).isEmpty())
+        return;
+    const std::optional<qint64> cents = readYearlyCost(text);
+    if (!cents) {
+        outcome.problems.append(u"Monatsbeitrag „%1“ ist kein Betrag"_s.arg(text));
+        outcome.unread.append(text.toString());
+        return;
+    }
+    QString yearly = formatAmount(Cents(*cents) * 12);
+    outcome.changes.append(u"Kosten/Jahr: Monatsbeitrag %1 × 12 = %2"_s.arg(text, yearly));
+    set(values, ContractField::YearlyCost, std::move(yearly));
+}
+
+ImportedValues::Outcome ImportedValues::convert(Views& values, QStringView monthly) {
+    Outcome outcome;
+    m_unreadable.fill(false);
+    for (ContractField date :
+         {ContractField::StartDate, ContractField::EndDate, ContractField::CancelDate})
+        convertDate(values, date, outcome);
+    convertNotice(values, outcome);
+    convertMonthly(values, monthly, outcome);
+    return outcome;
+}
+
+void ImportedValues::emptyUnreadable(Views& values, const Outcome& outcome) {
+    for (int f = 0; f < ContractRecord::FieldCount; ++f) {
+        if (m_unreadable[f])
+            values[f] = QStringView();
+    }
+    QString extra = TrimmedView(values[int(ContractField::ExtraInfo)]).toString();
+    for (const QString& text : outcome.unread)
+        extra += (extra.isEmpty() ? QString() : u" | "_s) + text;
+    set(values, ContractField::ExtraInfo, std::move(extra));
+}
