@@ -59,7 +59,7 @@ AboutWindow::AboutWindow(Seams seams, QWidget* parent)
 
     LabelRights =
         centred(this, u"LabelRights"_s,
-                u"© 2026 Die Kalvenor-Entwickler.\nAlle Rechte vorbehalten."_s, 146, 36, 11);
+                u"© 2026 Die Kalvenor-Entwickler. Freie Software\nunter der GNU GPL, Version 3 oder später."_s, 146, 36, 11);
 
     Label5 = new ClickableLabel(u"Kalvenor im Netz"_s, this);
     Label5->setObjectName(u"Label5"_s);

@@ -20,6 +20,8 @@ TEST_F(AboutBox, ShowsTheBuildVersionAndTheLinkOpensTheSite) {
         EXPECT_EQ(about->LabelVersion->text(), QStringLiteral(KALVENOR_VERSION));
         EXPECT_EQ(about->LabelVersion->text().count(u'.'), 3);
         EXPECT_FALSE(about->Image2->pixmap().isNull());
+        EXPECT_TRUE(about->LabelRights->text().contains(u"GNU GPL, Version 3 oder später"_s))
+            << about->LabelRights->text().toStdString();
         // The box closes on a click anywhere, but the link's press is the link's: the box must
         // still be there when the button comes up, or the site never opens.
         QTest::mousePress(about->Label5, Qt::LeftButton);

@@ -13,6 +13,7 @@ for file in bin/kalvenor \
             libexec/kalvenor/kalvenor-cli \
             share/applications/$id.desktop \
             share/metainfo/$id.metainfo.xml \
+            share/doc/kalvenor/copyright \
             share/icons/hicolor/scalable/apps/$id.svg \
             share/icons/hicolor/16x16/apps/$id.png \
             share/icons/hicolor/48x48/apps/$id.png \
@@ -33,6 +34,11 @@ HOME="$home" XDG_RUNTIME_DIR="$home" QT_QPA_PLATFORM=offscreen KALVENOR_QUIT_AFT
 
 desktop-file-validate "$prefix/share/applications/$id.desktop"
 appstreamcli validate --no-net --explain "$prefix/share/metainfo/$id.metainfo.xml"
+grep -q '<project_license>GPL-3.0-or-later</project_license>' "$prefix/share/metainfo/$id.metainfo.xml"
+# A machine-readable copyright file (DEP-5) naming the licence of everything it ships.
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' \
+  "$prefix/share/doc/kalvenor/copyright"
+grep -q '^License: GPL-3.0-or-later$' "$prefix/share/doc/kalvenor/copyright"
 grep -q '^Name=Kalvenor$' "$prefix/share/applications/$id.desktop"
 grep -q '^Categories=Office;$' "$prefix/share/applications/$id.desktop"
 # The reminder units, verified by systemd itself against the installed program.
