@@ -20,7 +20,6 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QLibraryInfo>
-#include <QProcess>
 #include <QTranslator>
 
 #include <chrono>
@@ -244,14 +243,14 @@ int notifyDesktop(const ReminderData& data, const CommandLine::Request& request,
     if (due.due.isEmpty())
         return 0;
     const ReminderNotice notice = ReminderNotice::forContracts(due.due);
-    DesktopNotification notification(QDBusConnection::sessionBus());
+    DesktopNotification notification(env.bus.value_or(QDBusConnection::sessionBus()));
     if (!notification.show({notice.title, notice.body, u"Anzeigen"_s})) {
         print(env.err, u"Kalvenor: %1\n"_s.arg(notification.error()));
         return 2;
     }
     switch (notification.waitForUser(kNotificationWait)) {
     case DesktopNotification::Outcome::ActionInvoked:
-        if (!QProcess::startDetached(env.programFile, {u"--show-due"_s})) {
+        if (!env.programs.startProgram(env.programFile, {u"--show-due"_s})) {
             print(env.err, u"Kalvenor: Das Programm \"%1\" konnte nicht gestartet werden.\n"_s.arg(
                                env.programFile));
             return 1;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "common/AppPaths.h"
+#include "common/ProgramStarter.h"
 
+#include <QDBusConnection>
 #include <QString>
 #include <QStringList>
 
@@ -51,6 +53,9 @@ struct Environment {
     QIODevice& out;
     QIODevice& err;
     QString programFile; // this program, started again with --show-due
+    ProgramStarter& programs;
+    // Where desktop notifications go: the session bus unless a test gives its own.
+    std::optional<QDBusConnection> bus = std::nullopt;
 };
 
 // Runs a window-less action; returns the exit code: 0 done, 1 a usage error or data that cannot

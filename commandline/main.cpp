@@ -36,8 +36,10 @@ int runWithoutWindow(int argc, char* argv[]) {
     out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered);
     err.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
     const SystemClock clock;
-    return CommandLine::run(*parsed.request, {AppPaths::standard(), clock, out, err,
-                                              QFile::decodeName(ProgramFiles::command().c_str())});
+    DetachedProgramStarter programs;
+    return CommandLine::run(*parsed.request,
+                            {AppPaths::standard(), clock, out, err,
+                             QFile::decodeName(ProgramFiles::command().c_str()), programs});
 }
 
 } // namespace

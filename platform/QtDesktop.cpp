@@ -12,7 +12,7 @@ bool QtDesktop::openUrl(const QUrl& url) {
 }
 
 bool QtDesktop::startProgram(const QString& program, const QStringList& arguments) {
-    return QProcess::startDetached(program, arguments);
+    return DetachedProgramStarter().startProgram(program, arguments);
 }
 
 bool QtDesktop::restartProgram() {

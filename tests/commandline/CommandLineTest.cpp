@@ -3,6 +3,7 @@
 
 #include "common/Clock.h"
 #include "settings/SettingsFile.h"
+#include "support/RecordingStarter.h"
 #include "support/TempFolder.h"
 
 #include "TestPaths.h"
@@ -136,7 +137,8 @@ class CommandLineRun : public ::testing::Test {
         out.open(QIODevice::WriteOnly);
         err.open(QIODevice::WriteOnly);
         Result result;
-        result.code = CommandLine::run(*parsed.request, {paths, clock, out, err, u"/bin/false"_s});
+        result.code =
+            CommandLine::run(*parsed.request, {paths, clock, out, err, u"/bin/false"_s, programs});
         result.out = QString::fromUtf8(out.data());
         result.err = QString::fromUtf8(err.data());
         return result;
@@ -169,6 +171,7 @@ class CommandLineRun : public ::testing::Test {
     TempFolder folder;
     AppPaths paths;
     FixedClock clock{QDate(2026, 12, 15)};
+    RecordingStarter programs;
 };
 
 // company;street;mail;start;cancel;type;country;web;post code;town;phone;fax;notice;cost;no;end

@@ -1,13 +1,21 @@
+#include "commandline/CommandLine.h"
+#include "common/Clock.h"
 #include "support/NotificationServer.h"
+#include "support/RecordingStarter.h"
 #include "support/TempFolder.h"
 
 #include "TestPaths.h"
 
+#include <QBuffer>
+#include <QDBusConnection>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
+#include <QTimer>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -86,15 +94,70 @@ class Notification : public ::testing::Test {
     QProcess notify;
 };
 
-TEST_F(Notification, DefaultActionStartsTheDueListAndEndsTheWait) {
+// The same in this process, on a fixed day, with the programs it would start recorded: the
+// user's answer through the real server decides what is started.
+class NotificationInProcess : public ::testing::Test {
+  protected:
+    NotificationInProcess() {
+        paths = AppPaths::inDataDir(folder.path(u"kalvenordata"_s) + u'/');
+        QDir().mkpath(paths.dataDir);
+        writeWholeFile(paths.contractFile(),
+                       QString::fromUtf8(kDueContracts)
+                           .arg(u"18.12.2026"_s, u"24.12.2026"_s)
+                           .toUtf8());
+    }
+    // Runs --notify; `answer` acts as the user once the notification is on the screen.
+    int notify(const std::function<void()>& answer) {
+        const QDBusConnection bus = QDBusConnection::connectToBus(
+            server.busAddress(), u"kalvenor-test-%1"_s.arg(++connections));
+        EXPECT_TRUE(bus.isConnected());
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (server.shownCount() == 1) {
+                poll.stop();
+                answer();
+            }
+        });
+        poll.start(50);
+        QBuffer out;
+        QBuffer err;
+        out.open(QIODevice::WriteOnly);
+        err.open(QIODevice::WriteOnly);
+        const CommandLine::Parsed parsed = CommandLine::parse({u"kalvenor"_s, u"--notify"_s});
+        const int code = CommandLine::run(
+            *parsed.request, {paths, clock, out, err, u"/opt/kalvenor/kalvenor"_s, programs, bus});
+        errors = QString::fromUtf8(err.data());
+        return code;
+    }
+
+    TempFolder folder;
+    TempFolder serverFolder;
+    NotificationServer server;
+    AppPaths paths;
+    FixedClock clock{QDate(2026, 12, 15)};
+    RecordingStarter programs;
+    QString errors;
+    static inline int connections = 0;
+};
+
+TEST_F(NotificationInProcess, DefaultActionStartsTheDueListAndEndsTheWait) {
     ASSERT_TRUE(server.start(serverFolder.path()));
-    startNotify();
-    ASSERT_TRUE(waitForShown()) << errors().toStdString();
-    EXPECT_EQ(notify.state(), QProcess::Running); // it waits for the user
-    EXPECT_EQ(server.dunstctl({u"action"_s, u"0"_s}).exitCode, 0);
-    EXPECT_EQ(notifyExitCode(), 0) << errors().toStdString();
-    EXPECT_TRUE(dueListStarted()) << output().toStdString();
+    const int code = notify([this] { server.dunstctl({u"action"_s, u"0"_s}); });
+    EXPECT_EQ(code, 0) << errors.toStdString();
+    EXPECT_EQ(programs.started, QList<RecordingStarter::Started>({{u"/opt/kalvenor/kalvenor"_s,
+                                                                   {u"--show-due"_s}}}));
 }
+
+TEST_F(NotificationInProcess, ClosingStartsNothing) {
+    ASSERT_TRUE(server.start(serverFolder.path()));
+    const int code = notify([this] { server.dunstctl({u"close"_s}); });
+    EXPECT_EQ(code, 0) << errors.toStdString();
+    EXPECT_TRUE(programs.started.isEmpty());
+    const QString history = QString::fromUtf8(server.dunstctl({u"history"_s}).out);
+    EXPECT_TRUE(history.contains(u"18.12.2026  Strom – Stadtwerke"_s)) << history.toStdString();
+}
+
+// The real program, end to end: it reads the real clock, so its contracts are due from today.
 
 TEST_F(Notification, ActionIsOfferedAsAnzeigenWithTheCountInTheTitle) {
     ASSERT_TRUE(server.start(serverFolder.path()));
