@@ -241,10 +241,14 @@ BackupOutcome plainBackup(const BackupRequest& request, BackupObserver& observer
         request, observer,
         [&](int index, const QString& path) {
             const QString folder = request.backupDir + relativeFolder(path, request.dataDir);
-            if (!makeOwnerFolders(folder))
+            FileResult copied = makeOwnerFolders(folder);
+            if (copied)
+                copied = copyFileSafely(path, folder + QFileInfo(path).fileName());
+            if (!copied) {
+                if (outcome.firstFileError)
+                    outcome.firstFileError = copied;
                 return false;
-            if (!copyFileSafely(path, folder + QFileInfo(path).fileName()))
-                return false;
+            }
             observer.saved(index);
             observer.progress(percentOf(index + 1, total));
             return true;

@@ -43,6 +43,8 @@ struct BackupOutcome {
     QString target;
     // Set when the run ended with an error; nothing half-written is left in the data folder.
     FileResult error;
+    // A plain run goes on past a file it cannot copy: the first such file's German reason.
+    FileResult firstFileError;
     // The user stopped the run: a plain run keeps the files copied so far, a packed one writes
     // no archive.
     bool aborted = false;

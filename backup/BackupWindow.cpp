@@ -375,9 +375,11 @@ void BackupWindow::finishBackup(const BackupOutcome& outcome) {
                 .arg(outcome.saved + outcome.failed),
             MessageIcon::Information);
     else if (outcome.failed > 0)
-        m_seams.dialogs.message(this, kCaption,
-                                u"%1 Sicherung abgebrochen oder Dateifehler!"_s.arg(outcome.failed),
-                                MessageIcon::Information);
+        m_seams.dialogs.message(
+            this, kCaption,
+            u"%1 Sicherung abgebrochen oder Dateifehler!"_s.arg(outcome.failed) +
+                (outcome.firstFileError ? QString() : u"\n"_s + outcome.firstFileError.error),
+            MessageIcon::Information);
     for (int i = ListBox1->count() - 1; i >= 0; --i) {
         if (TrimText(ListBox1->item(i)->text()).isEmpty())
             delete ListBox1->takeItem(i);

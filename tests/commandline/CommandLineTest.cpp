@@ -275,11 +275,15 @@ TEST_F(CommandLineRun, PrintsNothingFromTheSettingsOrTheWebLogins) {
     writeContracts(kThreeContracts);
     writeSettings(false);
     writeWholeFile(paths.webLoginFile(), "www.bank.de;WebGeheimnis;Nutzer\r\n");
-    for (const QStringList& arguments :
-         {QStringList{u"--due"_s}, QStringList{u"--costs"_s},
-          QStringList{u"--export-ics"_s, u"-"_s}, QStringList{u"--export-csv"_s, u"-"_s}}) {
+    // Each run prints what it is for, so that leaving out the secrets is no empty output.
+    for (const auto& [arguments, shown] :
+         {std::pair{QStringList{u"--due"_s}, u"\tA-1"_s},
+          std::pair{QStringList{u"--costs"_s}, u"Summe\t3\t"_s},
+          std::pair{QStringList{u"--export-ics"_s, u"-"_s}, u"BEGIN:VEVENT"_s},
+          std::pair{QStringList{u"--export-csv"_s, u"-"_s}, u";A-1;"_s}}) {
         const Result result = run(arguments);
         EXPECT_EQ(result.code, 0);
+        EXPECT_TRUE(result.out.contains(shown)) << result.out.toStdString();
         for (const QString& secret : {u"geheim"_s, u"Geheim"_s, u"Host"_s, u"User"_s}) {
             EXPECT_FALSE(result.out.contains(secret)) << secret.toStdString();
             EXPECT_FALSE(result.err.contains(secret)) << secret.toStdString();

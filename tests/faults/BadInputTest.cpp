@@ -32,8 +32,11 @@ TEST_P(HostileArchives, RestoreKeepsTheDataFolderUsable) {
     QDir().mkpath(data);
     writeWholeFile(data + u"kalvenor.csv"_s, "Alt;;a@x.de\r\n");
     const QString archive = folder.path(u"backup.zip"_s);
-    c.raw ? ZipFixtures::writeRawArchive(archive, c.entries)
-          : ZipFixtures::writeArchive(archive, c.entries);
+    std::vector<Entry> entries = c.entries;
+    for (Entry& entry : entries)
+        entry.name.replace("@FOLDER@", QFile::encodeName(folder.path()));
+    c.raw ? ZipFixtures::writeRawArchive(archive, entries)
+          : ZipFixtures::writeArchive(archive, entries);
 
     restoreFiles({archive}, data, [](int) {});
     EXPECT_EQ(readWholeFile(data + u"kalvenor.csv"_s), c.contractsAfter) << c.what;
@@ -49,8 +52,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ArchiveCase{
             "parent path", {{"../kalvenor.csv", "boese"}}, false, "Alt;;a@x.de\r\n", nullptr},
+        // An absolute name into the test's own folder, which the test looks at afterwards.
         ArchiveCase{"absolute path",
-                    {{"/tmp/kalvenor-absolut.csv", "boese"}},
+                    {{"@FOLDER@/kalvenor-absolut.csv", "boese"}},
                     false,
                     "Alt;;a@x.de\r\n",
                     nullptr},

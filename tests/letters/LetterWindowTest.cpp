@@ -228,8 +228,9 @@ TEST_F(Letters, APdfThatCannotBeWrittenLeavesNothingBehind) {
     startWith(kContract);
     const QStringList before = filesInDataDir();
     inLetter([&](LetterWindow* letter) {
-        // As on a full disk: the letter's pages do not fit, an index line would.
-        std::signal(SIGXFSZ, SIG_IGN);
+        // As on a full disk: the letter's pages do not fit, an index line would. The signal's
+        // handling and the limit are both given back, so no later test writes under them.
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
         rlimit old{};
         getrlimit(RLIMIT_FSIZE, &old);
         rlimit limit = old;
@@ -237,6 +238,7 @@ TEST_F(Letters, APdfThatCannotBeWrittenLeavesNothingBehind) {
         EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
         press(letter->ButtonPdf);
         setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
         EXPECT_TRUE(letter->EditPdfPath->text().isEmpty());
     });
     ASSERT_EQ(dialogs.shown.size(), 1);

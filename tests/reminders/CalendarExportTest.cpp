@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -34,6 +36,7 @@ struct Event {
     QString summary;
     QString description;
     QStringList alarmTriggers;
+    QList<int> alarmDaysBefore; // as libical reads the triggers back
 };
 
 QList<Event> parsedEvents(const QByteArray& text) {
@@ -62,8 +65,9 @@ QList<Event> parsedEvents(const QByteArray& text) {
             icalproperty* action = icalcomponent_get_first_property(a, ICAL_ACTION_PROPERTY);
             EXPECT_EQ(icalproperty_get_action(action), ICAL_ACTION_DISPLAY);
             icalproperty* trigger = icalcomponent_get_first_property(a, ICAL_TRIGGER_PROPERTY);
-            event.alarmTriggers.append(QString::fromUtf8(
-                icaldurationtype_as_ical_string(icalproperty_get_trigger(trigger).duration)));
+            const icaldurationtype duration = icalproperty_get_trigger(trigger).duration;
+            event.alarmTriggers.append(QString::fromUtf8(icaldurationtype_as_ical_string(duration)));
+            event.alarmDaysBefore.append(-icaldurationtype_as_int(duration) / (24 * 3600));
         }
         events.append(event);
     }
@@ -106,8 +110,9 @@ TEST(CalendarExport, AlarmsFollowTheChosenLeadTimes) {
         parsedEvents(calendarOf({lineOf(u"A"_s, u"1"_s, u"24.12.2026"_s)}, {30, 7, 0}));
     ASSERT_EQ(events.size(), 1);
     ASSERT_EQ(events[0].alarmTriggers.size(), 3);
-    for (const QString& trigger : events[0].alarmTriggers.mid(0, 2))
-        EXPECT_TRUE(trigger.startsWith(u'-')) << trigger.toStdString();
+    QList<int> days = events[0].alarmDaysBefore;
+    std::sort(days.begin(), days.end());
+    EXPECT_EQ(days, QList<int>({0, 7, 30})) << events[0].alarmTriggers.join(u' ').toStdString();
     EXPECT_TRUE(parsedEvents(calendarOf({lineOf(u"A"_s, u"1"_s, u"24.12.2026"_s)}, {}))[0]
                     .alarmTriggers.isEmpty());
 }
