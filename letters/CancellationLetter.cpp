@@ -5,6 +5,7 @@
 #include "model/DeadlineRules.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -121,6 +122,57 @@ Recipient recipient(const ContractRecord& record) {
     if (const QString country = field(record, ContractField::Country);
         !country.isEmpty() && !isHomeCountry(country))
         result.lines.append(country.toUpper());
+    return result;
+}
+
+namespace {
+
+// The address lines as typed, without blank ones; how many there are besides the postcode's,
+// and what that line holds.
+struct AddressLines {
+    qsizetype others = 0;
+    bool postCode = false;
+    bool town = false;
+};
+AddressLines addressLines(const QStringList& lines) {
+    static const QRegularExpression place(u"^\\d{4,5}(\\s+\\S.*)?$"_s);
+    AddressLines result;
+    for (const QString& line : lines) {
+        const QString trimmed = TrimText(line);
+        if (trimmed.isEmpty())
+            continue;
+        const QRegularExpressionMatch match = place.match(trimmed);
+        if (match.hasMatch() && !result.postCode) {
+            result.postCode = true;
+            result.town = match.hasCaptured(1);
+        } else {
+            ++result.others;
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+QStringList stillMissing(const QStringList& missing, const QStringList& original,
+                         const QStringList& lines) {
+    const AddressLines before = addressLines(original);
+    const AddressLines now = addressLines(lines);
+    qsizetype added = now.others - before.others;
+    QStringList result;
+    for (const QString& name : missing) {
+        bool given = false;
+        if (name == u"PLZ"_s)
+            given = now.postCode;
+        else if (name == u"Ort"_s)
+            given = now.town || (!missing.contains(u"PLZ"_s) && added > 0 && !now.postCode);
+        else if (added > 0) { // the company, then the street
+            given = true;
+            --added;
+        }
+        if (!given)
+            result.append(name);
+    }
     return result;
 }
 

@@ -39,6 +39,11 @@ struct Recipient {
     QStringList missing;
 };
 Recipient recipient(const ContractRecord& record);
+// Which of `missing` (names as recipient() gives them for `original`) the typed address `lines`
+// still lack: a postcode is a line beginning with four or five digits, the town the text after
+// it; each line added besides that one stands for the company, then the street, where missing.
+QStringList stillMissing(const QStringList& missing, const QStringList& original,
+                         const QStringList& lines);
 
 QString subject(const ContractRecord& record, Kind kind);
 QString body(const ContractRecord& record, Kind kind, const QString& reason, const EndDate& end,

@@ -22,6 +22,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -142,6 +143,15 @@ LetterWindow::LetterWindow(Seams seams, ExtrasSettings& extras,
         button->setAutoDefault(false);
         button->setDefault(false);
     }
+    // What the user types into the address answers the note about what the contract lacks.
+    connect(EditRecipient, &QPlainTextEdit::textChanged, this, [this] {
+        const QStringList missing = CancellationLetter::stillMissing(
+            m_contractMissing, m_contractRecipient, EditRecipient->toPlainText().split(u'\n'));
+        if (missing != m_missingRecipient) {
+            m_missingRecipient = missing;
+            showNotes();
+        }
+    });
     connect(ButtonPdf, &QPushButton::clicked, this, [this] { createPdf(); });
     connect(ButtonPrint, &QPushButton::clicked, this, &LetterWindow::print);
     connect(ButtonMail, &QPushButton::clicked, this, &LetterWindow::sendMail);
@@ -169,13 +179,18 @@ void LetterWindow::prepare(const Contract& contract) {
     m_sender = SenderData::read(m_extras);
     m_end = CancellationLetter::endDate(contract.record, m_seams.clock.today());
     const CancellationLetter::Recipient recipient = CancellationLetter::recipient(contract.record);
+    m_contractMissing = recipient.missing;
+    m_contractRecipient = recipient.lines;
     m_missingRecipient = recipient.missing;
 
     LabelContract->setText(contractLine(contract.record));
     RadioOrdinary->setChecked(true);
     EditReason->clear();
     EditReason->setEnabled(false);
-    EditRecipient->setPlainText(recipient.lines.join(u'\n'));
+    {
+        const QSignalBlocker quiet(EditRecipient); // the contract's own address needs no recheck
+        EditRecipient->setPlainText(recipient.lines.join(u'\n'));
+    }
     LabelDate->setText(CancellationLetter::longDate(m_seams.clock.today()));
     EditPdfPath->clear();
     m_pdfPath.clear();
@@ -204,12 +219,19 @@ bool LetterWindow::textsEdited() const {
 
 void LetterWindow::kindChosen() {
     EditReason->setEnabled(kind() == Kind::Extraordinary);
-    if (textsEdited() &&
-        !m_seams.dialogs.askYesNo(this, kCaption,
-                                  u"Betreff und Text wurden geändert. Sollen sie durch die Vorlage "
-                                  "für die gewählte Art ersetzt werden?"_s)) {
+    // The question names what the user changed.
+    const bool subjectEdited = EditSubject->text() != m_templateSubject;
+    const bool bodyEdited = EditBody->toPlainText() != m_templateBody;
+    const QString question =
+        subjectEdited && bodyEdited
+            ? u"Betreff und Text wurden geändert. Sollen sie durch die Vorlage für die gewählte "
+              "Art ersetzt werden?"_s
+        : subjectEdited ? u"Der Betreff wurde geändert. Soll er durch die Vorlage für die "
+                          "gewählte Art ersetzt werden?"_s
+                        : u"Der Text wurde geändert. Soll er durch die Vorlage für die gewählte "
+                          "Art ersetzt werden?"_s;
+    if ((subjectEdited || bodyEdited) && !m_seams.dialogs.askYesNo(this, kCaption, question))
         return; // the edited texts stay; the kind is only what the template would be
-    }
     fillTemplate();
 }
 

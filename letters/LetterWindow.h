@@ -82,6 +82,9 @@ class LetterWindow : public QDialog {
     Contract m_contract;
     SenderData m_sender;
     CancellationLetter::EndDate m_end;
+    // What the contract lacks for the address, and what the typed address still lacks.
+    QStringList m_contractMissing;
+    QStringList m_contractRecipient;
     QStringList m_missingRecipient;
     // The texts the template gave last, to tell the user's edits from them.
     QString m_templateSubject;

@@ -70,9 +70,28 @@ class ProgramOnXServer : public ::testing::Test {
         }
         return {};
     }
-    void pressReturnIn(const QString& window) {
-        xdotool({u"windowfocus"_s, u"--sync"_s, window});
-        xdotool({u"key"_s, u"--window"_s, window, u"Return"_s});
+    bool isShown(const QString& window, const QString& title) {
+        return xdotool({u"search"_s, u"--onlyvisible"_s, u"--name"_s,
+                        u"^"_s + QRegularExpression::escape(title)})
+            .split(u'\n', Qt::SkipEmptyParts)
+            .contains(window);
+    }
+    // Presses Return in the box until it has gone: a key sent before the box has the focus (on a
+    // busy machine it may take a while) is lost, so the test waits for the box's state, not for
+    // a time. False when the box is still there at the deadline.
+    bool pressReturnIn(const QString& window, const QString& title) {
+        const QDeadlineTimer deadline(20000);
+        while (!deadline.hasExpired()) {
+            xdotool({u"windowfocus"_s, u"--sync"_s, window});
+            xdotool({u"key"_s, u"--window"_s, window, u"Return"_s});
+            const QDeadlineTimer gone(1000);
+            while (!gone.hasExpired()) {
+                if (!isShown(window, title))
+                    return true;
+                QThread::msleep(50);
+            }
+        }
+        return false;
     }
 
     XvfbServer xvfb;
@@ -101,7 +120,7 @@ TEST_F(ProgramOnXServer, FifoAsSettingsFileIsReportedAndEndsTheStartWithCodeOne)
                                  .simplified();
     EXPECT_TRUE(coreLine.startsWith(u"Max core file size 0 0"_s)) << coreLine.toStdString();
 
-    pressReturnIn(box);
+    ASSERT_TRUE(pressReturnIn(box, u"Fehler"_s));
     ASSERT_TRUE(program.waitForFinished(20000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 1);
@@ -116,7 +135,7 @@ TEST_F(ProgramOnXServer, ContractFileLinkedToDevZeroIsRefusedAndTheWindowComes) 
     ASSERT_TRUE(program.waitForStarted(10000));
     const QString box = waitForWindow(u"Fehler"_s);
     ASSERT_FALSE(box.isEmpty());
-    pressReturnIn(box);
+    ASSERT_TRUE(pressReturnIn(box, u"Fehler"_s));
     EXPECT_FALSE(waitForWindow(u"Kalvenor"_s).isEmpty());
     EXPECT_EQ(program.state(), QProcess::Running);
 }

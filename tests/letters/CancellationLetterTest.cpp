@@ -103,6 +103,28 @@ TEST_F(CancellationLetterTest, EndDateIsTheNextOneThatCanStillBeReached) {
     }
 }
 
+// What the contract lacked for the address, checked again against what the user typed.
+TEST_F(CancellationLetterTest, TypedAddressLinesAnswerWhatWasMissing) {
+    const QStringList all{u"Unternehmen"_s, u"Straße"_s, u"PLZ"_s, u"Ort"_s};
+    const struct {
+        QStringList missing;
+        QStringList original;
+        QStringList typed;
+        QStringList still;
+    } cases[] = {
+        {{u"PLZ"_s}, {u"SW"_s, u"Weg 1"_s, u"Kiel"_s}, {u"SW"_s, u"Weg 1"_s, u"24103 Kiel"_s}, {}},
+        {{u"PLZ"_s}, {u"SW"_s, u"Weg 1"_s, u"Kiel"_s}, {u"SW"_s, u"Weg 1"_s, u"Kiel"_s},
+         {u"PLZ"_s}},
+        {{u"Ort"_s}, {u"SW"_s, u"Weg 1"_s, u"24103"_s}, {u"SW"_s, u"Weg 1"_s, u"24103 Kiel"_s}, {}},
+        {all, {}, {u"Gaswerk"_s}, {u"Straße"_s, u"PLZ"_s, u"Ort"_s}},
+        {all, {}, {u"Gaswerk"_s, u"Postfach 1"_s, u"80331 München"_s}, {}},
+        {{u"Straße"_s}, {u"SW"_s, u"24103 Kiel"_s}, {u"SW"_s, u""_s, u"24103 Kiel"_s},
+         {u"Straße"_s}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(stillMissing(c.missing, c.original, c.typed), c.still) << c.typed.join(u'|').toStdString();
+}
+
 TEST_F(CancellationLetterTest, OrdinaryLetterAsksForConfirmationAndStopsTheDebit) {
     const ContractRecord record = contract(
         u"Stadtwerke;Hauptstr. 1;;;;Stromversorger;;;80331;München;;;30;;SW-4711;31.03.2027"_s);

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 
 #include <csignal>
@@ -181,7 +182,43 @@ TEST_F(Letters, ChangingTheKindAsksBeforeItReplacesEditedText) {
         EXPECT_EQ(letter->EditSubject->text(), u"Kündigung des Vertrags Nr. SW-1"_s);
     });
     ASSERT_EQ(dialogs.shown.size(), 2);
-    EXPECT_TRUE(dialogs.shown[0].text.startsWith(u"Betreff und Text wurden geändert."_s));
+    // Only the text was changed, and the question says so.
+    EXPECT_TRUE(dialogs.shown[0].text.startsWith(u"Der Text wurde geändert. Soll er"_s))
+        << dialogs.shown[0].text.toStdString();
+
+    // The subject alone, then both.
+    inLetter([&](LetterWindow* letter) {
+        letter->EditSubject->setText(u"Kündigung zum Monatsende"_s);
+        dialogs.yesNoAnswers = {false};
+        press(letter->RadioExtraordinary);
+        letter->EditBody->appendPlainText(u"PS"_s);
+        dialogs.yesNoAnswers = {false};
+        press(letter->RadioOrdinary);
+    });
+    ASSERT_EQ(dialogs.shown.size(), 4);
+    EXPECT_TRUE(dialogs.shown[2].text.startsWith(u"Der Betreff wurde geändert. Soll er"_s));
+    EXPECT_TRUE(dialogs.shown[3].text.startsWith(u"Betreff und Text wurden geändert. Sollen sie"_s));
+}
+
+// The note about what the contract lacks follows what the user types into the address.
+TEST_F(Letters, TheMissingPostcodeNoteGoesWhenThePostcodeIsTyped) {
+    QByteArray contracts = kContract;
+    contracts.replace("24103;Kiel", ";Kiel");
+    startWith(contracts);
+    inLetter([](LetterWindow* letter) {
+        EXPECT_TRUE(letter->LabelNotes->text().contains(u"fehlt für den Empfänger: PLZ."_s))
+            << letter->LabelNotes->text().toStdString();
+        QTextCursor cursor = letter->EditRecipient->textCursor();
+        cursor.movePosition(QTextCursor::End);
+        cursor.movePosition(QTextCursor::StartOfLine);
+        letter->EditRecipient->setTextCursor(cursor);
+        letter->EditRecipient->setFocus();
+        typeText(letter->EditRecipient, u"24103 "_s);
+        EXPECT_EQ(letter->EditRecipient->toPlainText(), u"Stadtwerke Nord\nHafenweg 2\n24103 Kiel"_s);
+        EXPECT_FALSE(letter->LabelNotes->text().contains(u"PLZ"_s))
+            << letter->LabelNotes->text().toStdString();
+        EXPECT_FALSE(letter->LabelNotes->isVisibleTo(letter));
+    });
 }
 
 TEST_F(Letters, MailAttachesTheLetterThroughXdgEmail) {
