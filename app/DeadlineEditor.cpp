@@ -118,7 +118,8 @@ void DeadlineEditor::extendContract(TermDialog& dialog) {
 void DeadlineEditor::pickNoticePeriod(NoticePeriodDialog& picker) {
     const QDate today = m_seams.clock.today();
     const std::optional<QString> days =
-        picker.ask(DateText::parse(TrimText(m_ui.edit(ContractField::EndDate)->text()), today));
+        picker.ask(DateText::parse(TrimText(m_ui.edit(ContractField::EndDate)->text()), today),
+                   m_ui.edit(ContractField::NoticeDays)->text());
     if (!days)
         return;
     m_ui.edit(ContractField::NoticeDays)->setText(*days);

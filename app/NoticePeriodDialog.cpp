@@ -2,8 +2,10 @@
 
 #include "common/DateText.h"
 #include "common/TextHelpers.h"
+#include "model/DeadlineRules.h"
 #include "widgets/BarButton.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGridLayout>
@@ -135,14 +137,44 @@ void NoticePeriodDialog::showDaysOfPeriod() {
         return;
     }
     EditDays->setText(QString::number(*days));
+    clearSelection(); // the days are the period's, not a quick choice's
     LabelPeriodDays->setText(u"Eingang bis %1: %2 Tage bis zum Vertragsende"_s
                                  .arg(DateText::format(chosen.deadline(m_endDate)))
                                  .arg(*days));
 }
 
+void NoticePeriodDialog::clearSelection() {
+    m_period->setExclusive(false);
+    for (QAbstractButton* radio : m_period->buttons())
+        radio->setChecked(false);
+    m_period->setExclusive(true);
+}
+
+// The contract's own notice is shown as it is; a quick choice is ticked only when it gives the
+// same days.
+void NoticePeriodDialog::showCurrentDays() {
+    const std::optional<int> current = DeadlineRules::parseDays(TrimText(m_currentDays));
+    if (!current) {
+        showDaysOfSelection();
+        return;
+    }
+    EditDays->setText(QString::number(*current));
+    for (QAbstractButton* radio : m_period->buttons()) {
+        if (daysOf(m_period->id(radio)) == *current) {
+            radio->setChecked(true);
+            return;
+        }
+    }
+    clearSelection();
+}
+
 void NoticePeriodDialog::showEvent(QShowEvent* event) {
-    showDaysOfSelection();
-    GroupPeriod->setEnabled(m_endDate.isValid());
+    showCurrentDays();
+    // The controls are off without an end to count back from; the reason beside them stays in
+    // the normal text colour, readable.
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{SpinPeriod, ComboUnit, ComboAnchor, ButtonPeriod})
+        control->setEnabled(m_endDate.isValid());
     LabelPeriodDays->setText(
         m_endDate.isValid()
             ? u"Vertragsende %1: Frist wählen oder „Tage berechnen“."_s.arg(
@@ -152,8 +184,9 @@ void NoticePeriodDialog::showEvent(QShowEvent* event) {
     GradientDialog::showEvent(event);
 }
 
-std::optional<QString> NoticePeriodDialog::ask(QDate endDate) {
+std::optional<QString> NoticePeriodDialog::ask(QDate endDate, const QString& currentDays) {
     setEndDate(endDate);
+    m_currentDays = currentDays;
     exec();
     const QString days = TrimText(EditDays->text());
     if (days.isEmpty())

@@ -27,8 +27,10 @@ class NoticePeriodDialog : public GradientDialog {
     void selectItem(Item item);
 
     // Shows the picker modally for a contract ending on `endDate` (invalid when the end cannot
-    // be read); the days taken over, trimmed, or no value when none were.
-    std::optional<QString> ask(QDate endDate = {});
+    // be read) whose notice is `currentDays`: the days field starts with those, and the quick
+    // choice with the same days is ticked; the days taken over, trimmed, or no value when none
+    // were.
+    std::optional<QString> ask(QDate endDate = {}, const QString& currentDays = {});
     // The contract end the period in months or weeks counts back from.
     void setEndDate(QDate endDate) { m_endDate = endDate; }
     // The period in months or weeks as the line shows it.
@@ -53,6 +55,11 @@ class NoticePeriodDialog : public GradientDialog {
     // The days of the period in months or weeks go into the days field.
     void showDaysOfPeriod();
 
+    // Unticks the quick choices: the days came from elsewhere.
+    void clearSelection();
+    void showCurrentDays();
+
     QButtonGroup* m_period;
     QDate m_endDate;
+    QString m_currentDays;
 };

@@ -13,12 +13,38 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The text of the ticked quick choice; empty when none is ticked.
+QString tickedChoice(const NoticePeriodDialog* picker) {
+    for (const QRadioButton* radio : picker->findChildren<QRadioButton*>()) {
+        if (radio->isChecked())
+            return radio->text();
+    }
+    return {};
+}
+
+// WCAG's contrast ratio of two colours.
+double contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a) + 0.05;
+    const double lb = luminance(b) + 0.05;
+    return la > lb ? la / lb : lb / la;
+}
 
 class Deadlines : public MainWindowFixture {
   protected:
@@ -44,7 +70,9 @@ TEST_F(Deadlines, NoticePickerFillsTheNoticePeriodAndRecomputes) {
     start();
     pickNotice([](NoticePeriodDialog* picker) {
         EXPECT_EQ(picker->windowTitle(), u"FormTage"_s);
-        EXPECT_EQ(picker->EditDays->text(), u"36"_s);
+        // The contract's own 90 days, which no quick choice gives.
+        EXPECT_EQ(picker->EditDays->text(), u"90"_s);
+        EXPECT_EQ(tickedChoice(picker), QString());
         picker->selectItem(NoticePeriodDialog::ThreeMonths);
         EXPECT_EQ(picker->EditDays->text(), u"108"_s);
         QTest::mouseClick(picker->Button1, Qt::LeftButton);
@@ -54,9 +82,11 @@ TEST_F(Deadlines, NoticePickerFillsTheNoticePeriodAndRecomputes) {
     EXPECT_EQ(cancelDateColour(), QColor(128, 0, 0));
     EXPECT_TRUE(window().data().isModified());
 
-    // The choice is kept; "Schliessen" empties the days and changes nothing.
+    // The stored 108 days are a quick choice's: it is ticked. "Schliessen" empties the days and
+    // changes nothing.
     pickNotice([](NoticePeriodDialog* picker) {
         EXPECT_EQ(picker->EditDays->text(), u"108"_s);
+        EXPECT_EQ(tickedChoice(picker), u"3 Monate"_s);
         QTest::mouseClick(picker->Button2, Qt::LeftButton);
     });
     EXPECT_EQ(fieldText(ContractField::NoticeDays), u"108"_s);
@@ -68,9 +98,12 @@ TEST_F(Deadlines, NoticePeriodInMonthsGivesTheDaysToTheContractEnd) {
     writeContractFile("A;;a@b.de;01.07.2026;;;;;;;;;30;;;30.06.2027\r\n");
     start();
     pickNotice([](NoticePeriodDialog* picker) {
-        EXPECT_TRUE(picker->GroupPeriod->isEnabled());
-        EXPECT_EQ(picker->EditDays->text(), u"36"_s);
+        EXPECT_TRUE(picker->SpinPeriod->isEnabled());
+        EXPECT_EQ(picker->EditDays->text(), u"30"_s);
+        picker->selectItem(NoticePeriodDialog::OneMonth);
+        EXPECT_EQ(tickedChoice(picker), u"1 Monat"_s);
         picker->SpinPeriod->setValue(2);
+        EXPECT_EQ(tickedChoice(picker), QString()) << "the months row set the days";
         EXPECT_EQ(picker->EditDays->text(), u"61"_s); // 30.04.2027
         picker->SpinPeriod->setValue(3);
         QTest::keyClick(picker->ComboAnchor, Qt::Key_Down); // "zum Monatsende"
@@ -82,10 +115,12 @@ TEST_F(Deadlines, NoticePeriodInMonthsGivesTheDaysToTheContractEnd) {
     EXPECT_EQ(fieldText(ContractField::NoticeDays), u"91"_s);
     EXPECT_EQ(fieldText(ContractField::CancelDate), u"24.03.2027"_s);
 
-    // A radio item puts its days back; the line keeps its choice for the next time.
+    // A radio item puts its days back; the line keeps its choice for the next time, the days
+    // field shows the stored days.
     pickNotice([](NoticePeriodDialog* picker) {
         EXPECT_EQ(picker->period().text(), u"3 Monate zum Monatsende"_s);
-        EXPECT_EQ(picker->EditDays->text(), u"36"_s);
+        EXPECT_EQ(picker->EditDays->text(), u"91"_s);
+        EXPECT_EQ(tickedChoice(picker), QString());
         QTest::mouseClick(picker->ButtonPeriod, Qt::LeftButton);
         EXPECT_EQ(picker->EditDays->text(), u"91"_s);
         picker->selectItem(NoticePeriodDialog::SixWeeks);
@@ -101,11 +136,19 @@ TEST_F(Deadlines, NoticePeriodInMonthsNeedsAReadableEnd) {
     writeContractFile("A;;a@b.de;01.07.2026;;;;;;;;;30;;;Mitte 2027\r\n");
     start();
     pickNotice([](NoticePeriodDialog* picker) {
-        EXPECT_FALSE(picker->GroupPeriod->isEnabled());
+        for (QWidget* control : std::initializer_list<QWidget*>{
+                 picker->SpinPeriod, picker->ComboUnit, picker->ComboAnchor, picker->ButtonPeriod})
+            EXPECT_FALSE(control->isEnabled());
         EXPECT_EQ(picker->LabelPeriodDays->text(),
                   u"Ohne lesbares Vertragsende lässt sich keine Frist in Monaten oder Wochen "
                   "berechnen."_s);
-        EXPECT_EQ(picker->EditDays->text(), u"36"_s);
+        // Readable: normal text, at least 4.5:1 against its background (WCAG AA).
+        EXPECT_TRUE(picker->LabelPeriodDays->isEnabled());
+        const QPalette colours = picker->LabelPeriodDays->palette();
+        EXPECT_GE(contrast(colours.color(QPalette::Active, QPalette::WindowText),
+                           colours.color(QPalette::Active, QPalette::Window)),
+                  4.5);
+        EXPECT_EQ(picker->EditDays->text(), u"30"_s);
         QTest::mouseClick(picker->Button2, Qt::LeftButton);
     });
     EXPECT_EQ(fieldText(ContractField::NoticeDays), u"30"_s);
