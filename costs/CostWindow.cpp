@@ -41,7 +41,8 @@ CostWindow::CostWindow(Seams seams, QWidget* parent)
     chartArea->setWidgetResizable(true);
     ListUnreadable = ListView::fixedOrderView(this, u"ListUnreadable"_s, &m_unreadable);
     ListUnreadable->setToolTip(u"Doppelklick zeigt den Vertrag im Hauptfenster"_s);
-    connect(ListUnreadable, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
+    // Enter on a row does what a double click does.
+    connect(ListUnreadable, &QTreeView::activated, this, [this](const QModelIndex& index) {
         if (index.isValid() && index.row() < m_overview.unreadable.size())
             emit contractPicked(m_overview.unreadable[index.row()].index);
     });

@@ -90,6 +90,12 @@ ReminderWindow::ReminderWindow(Seams seams, ProgramData& data, LoginAutostart au
     layout->addWidget(desktop);
     layout->addWidget(buttons);
     setMinimumWidth(560);
+    // Tab goes through the window from top to bottom, as it is laid out.
+    const QList<QWidget*> order{EditLeadDays,     CheckShowAtStart, EditAlarmDays,
+                                CheckCalendarFile, EditCalendarPath, CheckAutostart,
+                                CheckDailyTimer,   ButtonSave,       ButtonClose};
+    for (qsizetype i = 0; i + 1 < order.size(); ++i)
+        setTabOrder(order[i], order[i + 1]);
     addWindowKey(this, QKeySequence(Qt::Key_F1), [this] { m_seams.help.ShowHelpTopic(70, this); });
 }
 

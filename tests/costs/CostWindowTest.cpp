@@ -86,6 +86,20 @@ TEST_F(CostWindowTest, DoubleClickAsksAboutTheShownRecordThenShowsTheContract) {
     EXPECT_EQ(costs().typeModel().rows()[1][2], u"600,00"_s);
 }
 
+// Enter on a row of the list does what a double click does.
+TEST_F(CostWindowTest, EnterOnARowShowsTheContract) {
+    writeContractFile(kContracts);
+    start();
+    open();
+    QTreeView* view = costs().ListUnreadable;
+    view->setCurrentIndex(costs().unreadableModel().index(0, 0));
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(fieldText(ContractField::Company), u"Ökostrom"_s);
+    EXPECT_EQ(window().data().currentIndex(), 2);
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+}
+
 TEST_F(CostWindowTest, PdfHoldsTheTableAndTheContractsWithoutAmount) {
     writeContractFile(kContracts);
     start();

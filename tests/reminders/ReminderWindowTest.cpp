@@ -178,6 +178,27 @@ TEST_F(ReminderWindowTest, ThePackagedTimerIsUsedWhereTheManagerKnowsIt) {
     EXPECT_FALSE(QFileInfo::exists(m_folder.path(u"config/systemd"_s)));
 }
 
+// Tab follows the layout from top to bottom, and back from the bottom to the top.
+TEST_F(ReminderWindowTest, TabOrderFollowsTheLayout) {
+    start();
+    openReminders([](ReminderWindow* w) {
+        QStringList order;
+        QWidget* widget = w->EditLeadDays;
+        do {
+            if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(w) &&
+                widget->isEnabled() && !widget->objectName().isEmpty() &&
+                !widget->objectName().startsWith(u"qt_"_s))
+                order.append(widget->objectName());
+            widget = widget->nextInFocusChain();
+        } while (widget != w->EditLeadDays);
+        EXPECT_EQ(order, QStringList({u"EditLeadDays"_s, u"CheckShowAtStart"_s,
+                                      u"EditAlarmDays"_s, u"CheckCalendarFile"_s,
+                                      u"EditCalendarPath"_s, u"CheckAutostart"_s,
+                                      u"CheckDailyTimer"_s, u"ButtonSave"_s, u"ButtonClose"_s}));
+        w->reject();
+    });
+}
+
 TEST_F(ReminderWindowTest, SaysWhyThereIsNoDailyReminderWithoutAServiceManager) {
     setManagerState("offline");
     start();
