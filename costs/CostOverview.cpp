@@ -82,20 +82,32 @@ CostOverview CostOverview::of(const LineStore& lines) {
     return overview;
 }
 
-QStringList CostOverview::cells(const QString& name, int count, Cents perYear, Cents total) {
-    return {SingleLineCell(name), QString::number(count), formatAmount(perYear),
-            formatAmount(monthOf(perYear)), formatShare(perYear, total)};
-}
-
-QStringList CostOverview::totalCells() const {
-    return cells(u"Summe"_s, contracts, total, total);
+QList<QStringList> CostOverview::tableRows() const {
+    QList<Cents> years;
+    QList<Cents> thousandths;
+    for (const Type& type : types) {
+        years.append(type.perYear);
+        thousandths.append(type.perYear * 1000);
+    }
+    const Cents month = monthOf(total);
+    const QList<Cents> months = roundedParts(years, 12, month);
+    const QList<Cents> tenths = roundedParts(thousandths, total, total > 0 ? 1000 : 0);
+    QList<QStringList> rows;
+    rows.reserve(types.size() + 1);
+    for (qsizetype i = 0; i < types.size(); ++i) {
+        rows.append({SingleLineCell(types[i].name), QString::number(types[i].count),
+                     formatAmount(types[i].perYear), formatAmount(months[i]),
+                     formatTenths(tenths[i])});
+    }
+    rows.append({u"Summe"_s, QString::number(contracts), formatAmount(total), formatAmount(month),
+                 formatTenths(total > 0 ? 1000 : 0)});
+    return rows;
 }
 
 QStringList CostOverview::reportLines() const {
     QStringList lines;
-    for (const Type& type : types)
-        lines.append(cells(type.name, type.count, type.perYear, total).join(u'\t'));
-    lines.append(totalCells().join(u'\t'));
+    for (const QStringList& row : tableRows())
+        lines.append(row.join(u'\t'));
     for (const Unreadable& contract : unreadable) {
         lines.append(QStringList{u"ohne Betrag"_s, SingleLineCell(contract.company),
                                  SingleLineCell(contract.text)}

@@ -32,7 +32,7 @@ struct CostOverview {
     // The table as text: type, count, per year, per month, share, tab-separated, one line per
     // type, then "Summe", then "ohne Betrag", company and the stored text per unreadable cost.
     QStringList reportLines() const;
-    // The cells of one row of the table, and of the total row.
-    static QStringList cells(const QString& name, int count, Cents perYear, Cents total);
-    QStringList totalCells() const;
+    // The table's rows: type, count, per year, per month, share; then "Summe". The months and the
+    // shares are rounded so that the rows add up to the sum row, as shown.
+    QList<QStringList> tableRows() const;
 };

@@ -139,6 +139,29 @@ Cents monthOf(Cents yearCents) {
 }
 
 QString formatShare(Cents part, Cents total) {
-    const Cents tenths = total > 0 ? (part * 2000 + total) / (2 * total) : 0;
+    return formatTenths(total > 0 ? (part * 2000 + total) / (2 * total) : 0);
+}
+
+QString formatTenths(Cents tenths) {
     return u"%1,%2 %"_s.arg(digitsOf(tenths / 10)).arg(int(tenths % 10));
+}
+
+QList<Cents> roundedParts(const QList<Cents>& numerators, Cents denominator, Cents target) {
+    QList<Cents> parts;
+    QList<qsizetype> order;
+    parts.reserve(numerators.size());
+    Cents given = 0;
+    for (qsizetype i = 0; i < numerators.size(); ++i) {
+        parts.append(denominator > 0 ? numerators[i] / denominator : 0);
+        given += parts.last();
+        order.append(i);
+    }
+    if (denominator <= 0)
+        return parts;
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        return numerators[a] % denominator > numerators[b] % denominator;
+    });
+    for (qsizetype k = 0; given < target && k < order.size(); ++k, ++given)
+        ++parts[order[k]];
+    return parts;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -23,3 +24,10 @@ QString formatAmount(Cents cents);
 Cents monthOf(Cents yearCents);
 // "12,5 %": the share of `part` in `total`, rounded half up to a tenth; "0,0 %" of nothing.
 QString formatShare(Cents part, Cents total);
+// "12,5 %" of a share in tenths of a percent.
+QString formatTenths(Cents tenths);
+
+// The parts numerators[i] / denominator rounded so that they add up to `target` (the rounded
+// whole): each part rounded down, and the units still missing given to the parts with the
+// largest remainders, the earlier part first on a tie (largest remainder method).
+QList<Cents> roundedParts(const QList<Cents>& numerators, Cents denominator, Cents target);

@@ -10,9 +10,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QPainter>
 #include <QSplitter>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <numeric>
 
 using namespace Qt::StringLiterals;
 
@@ -54,14 +59,14 @@ CostWindow::CostWindow(Seams seams, QWidget* parent)
         new QLabel(u"Verträge ohne lesbaren Betrag (Doppelklick zeigt den Vertrag):"_s, this));
     unreadableLayout->addWidget(ListUnreadable);
 
-    auto* parts = new QSplitter(Qt::Vertical, this);
-    parts->addWidget(TableTypes);
-    parts->addWidget(chartArea);
-    parts->addWidget(unreadablePart);
-    parts->setStretchFactor(0, 2);
-    parts->setStretchFactor(1, 3);
-    parts->setStretchFactor(2, 1);
-    parts->setSizes({200, 260, 120});
+    m_parts = new QSplitter(Qt::Vertical, this);
+    m_parts->addWidget(TableTypes);
+    m_parts->addWidget(chartArea);
+    m_parts->addWidget(unreadablePart);
+    m_parts->setStretchFactor(0, 2);
+    m_parts->setStretchFactor(1, 3);
+    m_parts->setStretchFactor(2, 1);
+    m_parts->setSizes({200, 260, 120});
 
     auto* buttons = new QDialogButtonBox(this);
     ButtonPrint = buttons->addButton(u"Drucken"_s, QDialogButtonBox::ActionRole);
@@ -75,7 +80,7 @@ CostWindow::CostWindow(Seams seams, QWidget* parent)
     connect(ButtonClose, &QPushButton::clicked, this, &QWidget::close);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(parts, 1);
+    layout->addWidget(m_parts, 1);
     layout->addWidget(buttons);
     resize(760, 620);
     addWindowKey(this, QKeySequence(Qt::Key_F1), [this] { m_seams.help.ShowHelpTopic(80, this); });
@@ -96,16 +101,12 @@ void CostWindow::refresh(const LineStore& lines) {
 }
 
 void CostWindow::fill() {
-    QVector<QStringList> rows;
-    rows.reserve(m_overview.types.size() + 1);
+    const QList<QStringList> table = m_overview.tableRows();
     QList<CostChart::Bar> bars;
     bars.reserve(m_overview.types.size());
-    for (const CostOverview::Type& type : std::as_const(m_overview.types)) {
-        rows.append(CostOverview::cells(type.name, type.count, type.perYear, m_overview.total));
+    for (const CostOverview::Type& type : std::as_const(m_overview.types))
         bars.append({type.name, type.perYear});
-    }
-    rows.append(m_overview.totalCells());
-    m_types.setRows(std::move(rows));
+    m_types.setRows(QVector<QStringList>(table.cbegin(), table.cend()));
     ChartCosts->setBars(std::move(bars));
 
     QVector<QStringList> unreadable;
@@ -113,6 +114,27 @@ void CostWindow::fill() {
     for (const CostOverview::Unreadable& contract : std::as_const(m_overview.unreadable))
         unreadable.append({contract.company, contract.text});
     m_unreadable.setRows(std::move(unreadable));
+    sizeParts();
+}
+
+void CostWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Laid out at its real size only now.
+    QTimer::singleShot(0, this, &CostWindow::sizeParts);
+}
+
+void CostWindow::sizeParts() {
+    const QList<int> sizes = m_parts->sizes();
+    const int all = std::accumulate(sizes.cbegin(), sizes.cend(), 0);
+    if (all <= 0)
+        return;
+    const int rowHeight = std::max(TableTypes->fontMetrics().height() + 4,
+                                   static_cast<QAbstractItemView*>(TableTypes)->sizeHintForRow(0));
+    const int needed = TableTypes->header()->sizeHint().height() + 2 * TableTypes->frameWidth() +
+                       int(m_types.rows().size()) * rowHeight + 2;
+    const int table = std::min(needed, all / 2);
+    const int unreadablePart = std::min(sizes.value(2), (all - table) / 3);
+    m_parts->setSizes({table, all - table - unreadablePart, unreadablePart});
 }
 
 // The type table, then the contracts without a readable cost, their stored text standing in the
@@ -123,6 +145,9 @@ PrintableList CostWindow::printable() const {
     PrintableList list;
     list.captions = QStringList{QString()} + table.captions;
     list.widths = QVector<int>{5} + table.widths;
+    list.alignments = {Qt::AlignLeft};
+    for (const ListTableModel::Column& column : m_types.columns())
+        list.alignments.append(column.alignment);
     const auto addRow = [&list](QStringList cells) {
         cells.prepend(QString());
         list.rows.append(std::move(cells));
@@ -151,5 +176,15 @@ void CostWindow::print(bool pdf) {
     settings.title = kTitle;
     settings.jobName = kTitle;
     settings.pdfFile = m_dataDir + u"kostenuebersicht.pdf"_s;
+    // The chart goes under the table, as in the window.
+    const QList<CostChart::Bar> bars = ChartCosts->bars();
+    settings.belowHeight = [&bars](int width) {
+        return CostChart::heightFor(bars.size(), std::max(1, width / 40));
+    };
+    settings.drawBelow = [&bars](QPainter& painter, const QRect& area) {
+        const int line = std::max(1, area.width() / 40);
+        painter.setFont(QFont(painter.font().family(), 9));
+        CostChart::paintBars(painter, area, bars, line, 0, int(bars.size()) - 1, Qt::black);
+    };
     PrintListView(this, printable(), pdf, settings, m_seams);
 }

@@ -15,6 +15,8 @@ class QTreeView;
 // "Kostenübersicht": the yearly and monthly cost by contract type with the total, a bar chart of
 // the same, and the contracts whose cost cannot be read. A double-click on one of those asks the
 // main window to show it. Printed and saved as PDF through the program's list printing.
+class QSplitter;
+
 class CostWindow : public QWidget {
     Q_OBJECT
   public:
@@ -41,7 +43,14 @@ class CostWindow : public QWidget {
     // A contract of the unreadable list was double-clicked: its position in the file.
     void contractPicked(int index);
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
+    // The table gets the room its rows need (up to half the window), so that the sum row stands
+    // whole; the chart scrolls in the rest.
+    void sizeParts();
+    QSplitter* m_parts = nullptr;
     void fill();
     PrintableList printable() const;
 

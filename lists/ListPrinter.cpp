@@ -205,8 +205,25 @@ bool renderList(QPrinter& printer, const PrintableList& list, const ListPrintSet
         for (int c = 1; c < n; ++c) {
             const QString text = c < cells.size() ? cells[c] : QString();
             const QRect clip(QPoint(layout.X[c] + dx, yT), QPoint(layout.X[c + 1] - dx, yB));
-            drawClipped(painter, layout.X[c] + dx, yT, clip, text);
+            int x = layout.X[c] + dx;
+            if (list.alignments.value(c) & Qt::AlignRight)
+                x = std::max(x, layout.X[c + 1] - dx -
+                                    QFontMetrics(painter.font(), painter.device())
+                                        .horizontalAdvance(text));
+            drawClipped(painter, x, yT, clip, text);
         }
+    }
+    if (settings.drawBelow && settings.belowHeight) {
+        const int left = layout.X[0];
+        const int width = layout.X[n] - left;
+        const int height = settings.belowHeight(width);
+        const int bottom = layout.T + (layout.RPP + 2) * layout.LH;
+        int top = layout.T + (rows > 0 ? layout.lineOf(rows - 1) + 2 : 1) * layout.LH;
+        if (top + height > bottom) {
+            printer.newPage();
+            top = layout.T;
+        }
+        settings.drawBelow(painter, QRect(left, top, width, std::min(height, bottom - top)));
     }
     painter.end();
     return true;

@@ -4,9 +4,13 @@
 #include "platform/Seams.h"
 
 #include <QDate>
+#include <QRect>
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
+class QPainter;
 class QPrinter;
 class QWidget;
 
@@ -16,6 +20,8 @@ struct PrintableList {
     QStringList captions;
     QVector<int> widths;
     QVector<QStringList> rows;
+    // Per column; a column without an entry stands left. Amounts stand right.
+    QVector<Qt::Alignment> alignments;
 };
 
 // The settings that differ between the windows that print lists.
@@ -30,6 +36,10 @@ struct ListPrintSettings {
     QString title;
     QString jobName;
     QString pdfFile;
+    // Drawn under the table (a chart): `height` device pixels tall for the width it is given;
+    // on the last page when it fits there, else on a page of its own.
+    std::function<int(int width)> belowHeight;
+    std::function<void(QPainter& painter, const QRect& area)> drawBelow;
 };
 
 enum class PrintOutcome { Printed, Cancelled, Failed };

@@ -144,8 +144,44 @@ TEST(CostOverview, SumsPassThirtyTwoAndSixtyFourBits) {
         many.append(u"Anlage|9.999.999.999.999,99"_s);
     const CostOverview overview = CostOverview::of(contracts(many));
     EXPECT_EQ(overview.total, Cents(999999999999999) * 20);
-    EXPECT_EQ(overview.totalCells()[2], u"199.999.999.999.999,80"_s);
+    EXPECT_EQ(overview.tableRows().last()[2], u"199.999.999.999.999,80"_s);
     EXPECT_EQ(CostOverview::of(contracts({u"A|21.474.837,00"_s})).total, Cents(2147483700));
+}
+
+// Shown parts add up to the shown sum: months and shares rounded by the largest remainder, where
+// rounding each row alone gives 0,03 € against 0,02 € and 99,9 % or 100,2 %.
+TEST(CostOverview, RoundedRowsAddUpToTheSumRow) {
+    const auto cents = [](const QString& amount) {
+        return readYearlyCost(amount).value_or(-1);
+    };
+    const auto tenths = [](QString share) {
+        share.remove(u" %"_s).remove(u',');
+        return share.toLongLong();
+    };
+    for (const QStringList& types :
+         {QStringList{u"A|0,06"_s, u"B|0,06"_s, u"C|0,06"_s},
+          QStringList{u"A|100"_s, u"B|100"_s, u"C|100"_s},
+          QStringList{u"A|10"_s, u"B|10"_s, u"C|10"_s, u"D|10"_s, u"E|10"_s, u"F|10"_s},
+          QStringList{u"Strom|1.234,56"_s, u"Gas|987,65"_s, u"DSL|479,88"_s, u"Handy|119,88"_s,
+                      u"Haftpflicht|59,90"_s, u"Hausrat|78,12"_s, u"Kfz|1.045,33"_s}}) {
+        const QList<QStringList> rows = CostOverview::of(contracts(types)).tableRows();
+        qint64 months = 0;
+        qint64 shares = 0;
+        for (qsizetype i = 0; i + 1 < rows.size(); ++i) {
+            months += cents(rows[i][3]);
+            shares += tenths(rows[i][4]);
+        }
+        EXPECT_EQ(months, cents(rows.last()[3])) << types.join(u' ').toStdString();
+        EXPECT_EQ(shares, 1000) << types.join(u' ').toStdString();
+    }
+    const QList<QStringList> rows =
+        CostOverview::of(contracts({u"A|0,06"_s, u"B|0,06"_s, u"C|0,06"_s})).tableRows();
+    EXPECT_EQ(rows[0][3], u"0,01"_s);
+    EXPECT_EQ(rows[1][3], u"0,01"_s);
+    EXPECT_EQ(rows[2][3], u"0,00"_s);
+    EXPECT_EQ(rows[3][3], u"0,02"_s);
+    EXPECT_EQ(rows[0][4], u"33,4 %"_s);
+    EXPECT_EQ(rows[2][4], u"33,3 %"_s);
 }
 
 TEST(CostOverview, TypesOfEqualSumsGoInCodePointOrder) {

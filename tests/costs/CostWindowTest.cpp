@@ -6,6 +6,7 @@
 #include "support/PdfText.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -100,6 +101,26 @@ TEST_F(CostWindowTest, EnterOnARowShowsTheContract) {
     EXPECT_TRUE(dialogs.texts().isEmpty());
 }
 
+// With eleven types at the default size, every bar can be reached and the sum row stands whole.
+TEST_F(CostWindowTest, EveryBarAndTheWholeSumRowAreReachable) {
+    QByteArray contracts;
+    for (int i = 1; i <= 11; ++i)
+        contracts += "Firma " + QByteArray::number(i) + ";;f@x.de;;;Art " + QByteArray::number(i) +
+                     ";;;;;;;;" + QByteArray::number(i * 100) + ";;;;\r\n";
+    writeContractFile(contracts);
+    start();
+    open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&costs()));
+    QApplication::processEvents();
+    EXPECT_EQ(costs().ChartCosts->bars().size(), 11);
+    EXPECT_GE(costs().ChartCosts->height(), CostChart::heightFor(11, 18));
+    QTreeView* table = costs().TableTypes;
+    const QRect sumRow = table->visualRect(costs().typeModel().index(11, 0));
+    EXPECT_TRUE(table->viewport()->rect().contains(sumRow))
+        << "sum row " << sumRow.top() << ".." << sumRow.bottom() << " in a viewport of "
+        << table->viewport()->height();
+}
+
 TEST_F(CostWindowTest, PdfHoldsTheTableAndTheContractsWithoutAmount) {
     writeContractFile(kContracts);
     start();
@@ -115,6 +136,19 @@ TEST_F(CostWindowTest, PdfHoldsTheTableAndTheContractsWithoutAmount) {
                                              << text.toStdString();
     ASSERT_EQ(desktop.opened.size(), 1);
     EXPECT_EQ(desktop.opened[0].toLocalFile(), pdf);
+    // Amounts stand right: the yearly amounts of the types and the sum end at one edge. The
+    // chart follows the table, its bars labelled with the amounts in euros.
+    QList<double> rightEdges;
+    QStringList wanted{u"1.200,00"_s, u"480,00"_s, u"9,99"_s, u"1.689,99"_s};
+    for (const PdfWord& word : pdfWords(pdf)) {
+        if (wanted.removeOne(word.text)) // the table's, which comes before the chart's
+            rightEdges.append(word.box.right());
+    }
+    ASSERT_GE(rightEdges.size(), 4);
+    for (const double edge : rightEdges)
+        EXPECT_NEAR(edge, rightEdges.first(), 0.5);
+    EXPECT_TRUE(text.contains(u"1.200,00 €"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"9,99 €"_s)) << text.toStdString();
 
     costs().activateWindow(); // the user is back in the overview
     ASSERT_TRUE(QTest::qWaitForWindowActive(&costs()));
