@@ -188,7 +188,7 @@ void MainWindow::showDueContracts(bool quietWhenNone) {
     m_listReminders = true;
     ContractListWindow& list = *m_windows->appListe();
     if (!rows.isEmpty()) {
-        list.showRows(std::move(rows), m_paths.dataDir);
+        list.showRows(std::move(rows), m_paths.dataDir, true);
         return;
     }
     list.clearRows();

@@ -242,7 +242,7 @@ int notifyDesktop(const ReminderData& data, const CommandLine::Request& request,
     const Reminders::DueList due = dueContracts(data, request, env.clock.today());
     if (due.due.isEmpty())
         return 0;
-    const ReminderNotice notice = ReminderNotice::forContracts(due.due);
+    const ReminderNotice notice = ReminderNotice::forContracts(due.due, due.withoutDate.size());
     DesktopNotification notification(env.bus.value_or(QDBusConnection::sessionBus()));
     if (!notification.show({notice.title, notice.body, u"Anzeigen"_s})) {
         print(env.err, u"Kalvenor: %1\n"_s.arg(notification.error()));

@@ -25,6 +25,8 @@ constexpr QSize kWindowSize(730, 500);
 constexpr int kToolBarHeight = 33;
 constexpr int kButtonSize = 32;
 const QString kRowsLabel = u"  Datensätze: "_s;
+// "Hinweis": shown for the reminders' due list only.
+constexpr int kNotesColumn = 5;
 
 } // namespace
 
@@ -34,7 +36,8 @@ ContractListWindow::ContractListWindow(Seams seams, SearchPrompt* searchPrompt, 
                {u"SatzNr"_s, 60, ListTableModel::CompareKind::Integer},
                {u"Vertrag"_s, 220, ListTableModel::CompareKind::Text},
                {u"Kündigungstermin"_s, 120, ListTableModel::CompareKind::Date},
-               {u"Unternehmen"_s, 300, ListTableModel::CompareKind::Text}}) {
+               {u"Unternehmen"_s, 300, ListTableModel::CompareKind::Text},
+               {u"Hinweis"_s, 200, ListTableModel::CompareKind::Text}}) {
     setObjectName(u"TFormAppListe"_s);
     setWindowTitle(u"Vertragsliste"_s);
     setAutoFillBackground(true);
@@ -90,7 +93,9 @@ ContractListWindow::ContractListWindow(Seams seams, SearchPrompt* searchPrompt, 
     addWindowKey(this, QKeySequence(Qt::Key_F1), [this] { m_seams.help.ShowHelpTopic(60, this); });
 }
 
-void ContractListWindow::showRows(QVector<QStringList> rows, const QString& dataDir) {
+void ContractListWindow::showRows(QVector<QStringList> rows, const QString& dataDir,
+                                  bool withNotes) {
+    MyList->setColumnHidden(kNotesColumn, !withNotes);
     m_model.setRows(std::move(rows));
     m_sorted = false;
     ListView::clearSortArrow(MyList);

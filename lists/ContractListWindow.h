@@ -20,7 +20,8 @@ class ContractListWindow : public QWidget {
     ContractListWindow(Seams seams, SearchPrompt* searchPrompt, QWidget* parent = nullptr);
 
     // Fills the table and shows the window, or brings it to the front when it is open.
-    void showRows(QVector<QStringList> rows, const QString& dataDir);
+    // `withNotes` shows the last column, "Hinweis" (the due list of the reminders).
+    void showRows(QVector<QStringList> rows, const QString& dataDir, bool withNotes = false);
     // Empties the table (a filling that found nothing).
     void clearRows();
     // Puts new rows of the same filling in, sorted as the shown ones were.

@@ -67,11 +67,26 @@ void clearSortArrow(QTreeView* view) {
 
 PrintableList printable(const QTreeView* view, const ListTableModel& model) {
     PrintableList list;
+    QList<int> shown;
     for (int c = 0; c < model.columns().size(); ++c) {
+        if (view->isColumnHidden(c))
+            continue;
+        shown.append(c);
         list.captions.append(model.columns()[c].caption);
         list.widths.append(view->header()->sectionSize(c));
+        list.alignments.append(model.columns()[c].alignment);
     }
-    list.rows = model.rows();
+    if (shown.size() == model.columns().size()) {
+        list.rows = model.rows();
+        return list;
+    }
+    list.rows.reserve(model.rows().size());
+    for (const QStringList& row : model.rows()) {
+        QStringList cells;
+        for (const int c : shown)
+            cells.append(row.value(c));
+        list.rows.append(std::move(cells));
+    }
     return list;
 }
 

@@ -75,10 +75,14 @@ QStringList dueReportLines(const DueList& list) {
 QVector<QStringList> dueListRows(const DueList& list) {
     QVector<QStringList> rows;
     rows.reserve(list.due.size() + list.withoutDate.size());
-    for (const QList<DueContract>* part : {&list.due, &list.withoutDate}) {
-        for (const DueContract& c : *part)
-            rows.append({QString(), QString::number(c.index + 1), c.type, c.cancelText, c.company});
-    }
+    // The date column holds dates only, so that it sorts as dates; the last says why a row is
+    // there when its date does not: late, or no valid date at all.
+    for (const DueContract& c : list.due)
+        rows.append({QString(), QString::number(c.index + 1), c.type, c.cancelText, c.company,
+                     c.late ? u"verspätet"_s : QString()});
+    for (const DueContract& c : list.withoutDate)
+        rows.append({QString(), QString::number(c.index + 1), c.type, c.cancelText, c.company,
+                     u"ohne gültigen Kündigungstermin"_s});
     return rows;
 }
 

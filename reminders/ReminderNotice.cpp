@@ -25,7 +25,8 @@ QString markupEscaped(const QString& text) {
 
 } // namespace
 
-ReminderNotice ReminderNotice::forContracts(const QList<Reminders::DueContract>& due) {
+ReminderNotice ReminderNotice::forContracts(const QList<Reminders::DueContract>& due,
+                                           qsizetype withoutDate) {
     ReminderNotice notice;
     notice.title = due.size() == 1 ? u"Kalvenor: 1 Vertrag ist zu kündigen"_s
                                    : u"Kalvenor: %1 Verträge sind zu kündigen"_s.arg(due.size());
@@ -40,6 +41,10 @@ ReminderNotice ReminderNotice::forContracts(const QList<Reminders::DueContract>&
     }
     if (due.size() > kListed)
         lines.append(u"und %1 weitere"_s.arg(due.size() - kListed));
+    if (withoutDate > 0)
+        lines.append(withoutDate == 1 ? u"1 Vertrag ohne gültigen Kündigungstermin"_s
+                                      : u"%1 Verträge ohne gültigen Kündigungstermin"_s.arg(
+                                            GermanCount(withoutDate)));
     notice.body = lines.join(u'\n');
     return notice;
 }

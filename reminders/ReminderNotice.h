@@ -13,5 +13,8 @@ struct ReminderNotice {
     QString title;
     QString body;
 
-    static ReminderNotice forContracts(const QList<Reminders::DueContract>& due);
+    // `withoutDate` contracts lack a valid cancellation date: the body says how many, as the due
+    // list shows them too.
+    static ReminderNotice forContracts(const QList<Reminders::DueContract>& due,
+                                       qsizetype withoutDate = 0);
 };

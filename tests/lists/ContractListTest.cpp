@@ -224,6 +224,8 @@ TEST_F(ContractList, HeadingsShowWholeBesideTheSortArrow) {
     click("ToolButton2");
     QHeaderView* header = list().MyList->header();
     for (int c = 1; c < list().model().columns().size(); ++c) {
+        if (list().MyList->isColumnHidden(c))
+            continue; // "Hinweis" belongs to the reminders' due list
         const QString caption = list().model().columns()[c].caption;
         SCOPED_TRACE(caption.toStdString());
         EXPECT_GE(header->sectionSize(c),

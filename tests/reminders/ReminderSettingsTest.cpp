@@ -82,6 +82,11 @@ TEST(ReminderNotice, NamesFiveThenCountsTheRestAndEscapesMarkup) {
     ASSERT_EQ(lines.size(), 6);
     EXPECT_EQ(lines[4], u"05.01.2027  Strom – F5"_s);
     EXPECT_EQ(lines[5], u"und 2 weitere"_s);
+    // The due list also shows the contracts without a valid date: the notification says so.
+    EXPECT_TRUE(ReminderNotice::forContracts(due, 1).body.endsWith(
+        u"und 2 weitere\n1 Vertrag ohne gültigen Kündigungstermin"_s));
+    EXPECT_TRUE(ReminderNotice::forContracts(due, 3).body.endsWith(
+        u"\n3 Verträge ohne gültigen Kündigungstermin"_s));
 }
 
 TEST(LoginAutostart, WritesAValidEntryThatRunsTheReminderAndRemovesIt) {

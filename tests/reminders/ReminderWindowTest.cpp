@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTreeView>
 
 using namespace Qt::StringLiterals;
 
@@ -278,9 +279,17 @@ TEST_F(ReminderWindowTest, DueListShowsTheContractsTheRemindersName) {
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(list->isVisible());
     QStringList numbers;
-    for (const QStringList& row : list->model().rows())
+    QStringList notes;
+    for (const QStringList& row : list->model().rows()) {
         numbers.append(row[1]);
+        notes.append(row[5]);
+    }
     EXPECT_EQ(numbers, QStringList({u"1"_s, u"3"_s}));
+    // The contract without a date says why it is listed; the date column holds dates only.
+    EXPECT_EQ(notes, QStringList({QString(), u"ohne gültigen Kündigungstermin"_s}));
+    EXPECT_FALSE(list->MyList->isColumnHidden(5));
+    EXPECT_EQ(list->model().headerData(5, Qt::Horizontal, Qt::DisplayRole).toString(),
+              u"Hinweis"_s);
 }
 
 TEST_F(ReminderWindowTest, DueListAtStartWhenChosenAndQuietWhenNoneIsDue) {
