@@ -164,7 +164,8 @@ bool MainWindow::SaveRecord() {
                                 MessageIcon::Warning);
         return false;
     }
-    // A cancellation date that did not follow a mistyped end or notice would be stored as if it did.
+    // A cancellation date that did not follow a mistyped end or notice would be stored as if it
+    // did.
     if (const QString problem = m_deadlines.problem(); !problem.isEmpty()) {
         if (!m_seams.dialogs.askYesNo(
                 this, kCaption,

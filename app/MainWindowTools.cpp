@@ -347,8 +347,7 @@ void MainWindow::exportCsv() {
         u"CSV-Dateien (*.csv)"_s);
     if (path.isEmpty())
         return;
-    if (const FileResult written =
-            writeExport(path, CsvExchange::exportContracts(m_data.lines()));
+    if (const FileResult written = writeExport(path, CsvExchange::exportContracts(m_data.lines()));
         !written) {
         showFileError(written);
         return;
@@ -395,7 +394,8 @@ void MainWindow::importCsv() {
         m_seams.dialogs.message(this, kCaption, plan.error, MessageIcon::Warning);
         return;
     }
-    const std::optional<CsvImportWindow::Choice> choice = m_windows->csvImport()->confirm(path, plan);
+    const std::optional<CsvImportWindow::Choice> choice =
+        m_windows->csvImport()->confirm(path, plan);
     if (!choice)
         return;
     if (!saveQuestion())

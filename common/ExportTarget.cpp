@@ -28,7 +28,7 @@ FileResult checkExportTarget(const QString& target, const QString& dataDir) {
             return FileResult::failure(
                 u"\"%1\" ist eine Datei der Kalvenor-Daten (%2) und wird nicht überschrieben. "
                 "Wählen Sie einen anderen Dateinamen."_s.arg(QDir::toNativeSeparators(target),
-                                                            files.fileName()));
+                                                             files.fileName()));
         }
     }
     return FileResult::success();

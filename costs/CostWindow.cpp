@@ -8,9 +8,9 @@
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QPainter>
 #include <QSplitter>
 #include <QTimer>
 #include <QTreeView>

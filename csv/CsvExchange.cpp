@@ -324,13 +324,16 @@ Plan plan(const CsvText::Table& table, const LineStore& existing, QDate today,
         const qsizetype cells = source.fields.size() - (trailingCell ? 1 : 0);
         for (int f = 0; f < ContractRecord::FieldCount; ++f) {
             const qsizetype c = columnOf[f];
-            values[f] = c >= 0 && c < cells ? CsvText::unguardedCell(source.fields[c])
-                                            : QStringView();
+            values[f] =
+                c >= 0 && c < cells ? CsvText::unguardedCell(source.fields[c]) : QStringView();
         }
         const auto value = [&values](ContractField f) { return values[int(f)]; };
-        Plan::Row row{source.line, TrimText(value(ContractField::Company)),
+        Plan::Row row{source.line,
+                      TrimText(value(ContractField::Company)),
                       TrimText(value(ContractField::ContractNo)),
-                      TrimText(value(ContractField::ContractType)), QString(), QString(),
+                      TrimText(value(ContractField::ContractType)),
+                      QString(),
+                      QString(),
                       QString()};
 
         if (cells > header.size()) {
@@ -397,10 +400,9 @@ QStringList Plan::summary() const {
         return parts.join(u"; "_s);
     };
     QStringList lines{u"Neue Verträge: %1"_s.arg(GermanCount(added.size()))};
-    lines.append(duplicates.isEmpty()
-                     ? u"Übersprungen, weil schon vorhanden: 0"_s
-                     : u"Übersprungen, weil schon vorhanden: %1 (%2)"_s.arg(
-                           GermanCount(duplicates.size()), rows(duplicates)));
+    lines.append(duplicates.isEmpty() ? u"Übersprungen, weil schon vorhanden: 0"_s
+                                      : u"Übersprungen, weil schon vorhanden: %1 (%2)"_s.arg(
+                                            GermanCount(duplicates.size()), rows(duplicates)));
     lines.append(problems.isEmpty() ? u"Nicht importiert: 0"_s
                                     : u"Nicht importiert: %1 (%2)"_s.arg(
                                           GermanCount(problems.size()), rows(problems)));

@@ -42,7 +42,7 @@ struct Plan {
         // and their texts in "Zusatzinfo"; empty for other problems.
         QString lineAnyway;
     };
-    QString error; // German: nothing can be imported (no company column, no rows)
+    QString error;          // German: nothing can be imported (no company column, no rows)
     bool cancelled = false; // the progress callback asked to stop: the plan is incomplete
     QList<Row> added;
     QStringList lines; // the contract lines of the added rows, as the file stores them

@@ -116,10 +116,10 @@ void CsvImportWindow::showPlan(const QString& file, const CsvExchange::Plan& pla
     Tabs->setCurrentIndex(0);
 
     const QString name = QFileInfo(file).fileName();
-    QString summary =
-        plan.added.size() == 1
-            ? u"Aus \"%1\" kommt 1 neuer Vertrag hinzu."_s.arg(name)
-            : u"Aus \"%1\" kommen %2 neue Verträge hinzu."_s.arg(name, GermanCount(plan.added.size()));
+    QString summary = plan.added.size() == 1
+                          ? u"Aus \"%1\" kommt 1 neuer Vertrag hinzu."_s.arg(name)
+                          : u"Aus \"%1\" kommen %2 neue Verträge hinzu."_s.arg(
+                                name, GermanCount(plan.added.size()));
     if (plan.duplicates.size() == 1)
         summary += u" 1 Zeile ist schon vorhanden und wird übersprungen."_s;
     else if (!plan.duplicates.isEmpty())
@@ -128,8 +128,8 @@ void CsvImportWindow::showPlan(const QString& file, const CsvExchange::Plan& pla
     if (plan.problems.size() == 1)
         summary += u" 1 Zeile lässt sich nicht importieren."_s;
     else if (!plan.problems.isEmpty())
-        summary += u" %1 Zeilen lassen sich nicht importieren."_s.arg(
-            GermanCount(plan.problems.size()));
+        summary +=
+            u" %1 Zeilen lassen sich nicht importieren."_s.arg(GermanCount(plan.problems.size()));
     if (!plan.unknownColumns.isEmpty())
         summary +=
             u"\nUnbekannte Spalten, nicht importiert: %1"_s.arg(plan.unknownColumns.join(u", "_s));
@@ -137,9 +137,10 @@ void CsvImportWindow::showPlan(const QString& file, const CsvExchange::Plan& pla
     for (const CsvExchange::Plan::Row& row : plan.added)
         changed += row.changes.isEmpty() ? 0 : 1;
     if (changed > 0)
-        summary += changed == 1 ? u"\nIn 1 Zeile wurden Werte angepasst (Spalte „Geändert“)."_s
-                                : u"\nIn %1 Zeilen wurden Werte angepasst (Spalte „Geändert“)."_s.arg(
-                                      GermanCount(changed));
+        summary += changed == 1
+                       ? u"\nIn 1 Zeile wurden Werte angepasst (Spalte „Geändert“)."_s
+                       : u"\nIn %1 Zeilen wurden Werte angepasst (Spalte „Geändert“)."_s.arg(
+                             GermanCount(changed));
     LabelSummary->setText(summary);
     m_addedCount = plan.added.size();
     m_anywayCount = plan.linesAnyway().size();

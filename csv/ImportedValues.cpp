@@ -22,21 +22,12 @@ QDate isoDate(QStringView date) {
     return {date.first(4).toInt(), date.sliced(5, 2).toInt(), date.sliced(8, 2).toInt()};
 }
 
+// "Vertragsbeginn" for "Vertragsbeginn*": the main window's caption without its mark.
 QString caption(ContractField field) {
-    switch (field) {
-    case ContractField::StartDate:
-        return u"Vertragsbeginn"_s;
-    case ContractField::EndDate:
-        return u"Vertragsende"_s;
-    case ContractField::CancelDate:
-        return u"Kündigungstermin"_s;
-    case ContractField::NoticeDays:
-        return u"Kündigungsfrist"_s;
-    case ContractField::YearlyCost:
-        return u"Kosten/Jahr"_s;
-    default:
-        return fieldCaption(field);
-    }
+    QString text = fieldCaption(field);
+    if (text.endsWith(u'*'))
+        text.chop(1);
+    return text;
 }
 
 // "3 Monate", "1 Monat zum Monatsende", "6 Wochen", "3 Monate zum Quartalsende", "90 Tage".
@@ -59,7 +50,8 @@ NoticeText readNotice(QStringView text) {
         return anchor.isEmpty() ? NoticeText{std::nullopt, count} : NoticeText{};
     NoticePeriod period;
     period.count = count;
-    period.unit = unit.startsWith(u"monat"_s) ? NoticePeriod::Unit::Months : NoticePeriod::Unit::Weeks;
+    period.unit =
+        unit.startsWith(u"monat"_s) ? NoticePeriod::Unit::Months : NoticePeriod::Unit::Weeks;
     period.anchor = anchor.isEmpty()                ? NoticePeriod::Anchor::None
                     : anchor.contains(u"quartal"_s) ? NoticePeriod::Anchor::QuarterEnd
                                                     : NoticePeriod::Anchor::MonthEnd;
@@ -117,7 +109,8 @@ void ImportedValues::convertNotice(Views& values, Outcome& outcome) {
         days = notice.period->noticeDays(end);
     }
     if (!days)
-        return fail(u"Kündigungsfrist „%1“ ist keine Frist in Tagen, Wochen oder Monaten"_s.arg(text));
+        return fail(
+            u"Kündigungsfrist „%1“ ist keine Frist in Tagen, Wochen oder Monaten"_s.arg(text));
     const QString shown = QString::number(*days);
     outcome.changes.append(u"Kündigungsfrist: %1 → %2 Tage"_s.arg(text, shown));
     set(values, ContractField::NoticeDays, shown);

@@ -57,9 +57,10 @@ AboutWindow::AboutWindow(Seams seams, QWidget* parent)
     LabelRelease->setGeometry(40, 120, 60, 18);
     LabelVersion->setGeometry(100, 120, 130, 18);
 
-    LabelRights =
-        centred(this, u"LabelRights"_s,
-                u"© 2026 Die Kalvenor-Entwickler. Freie Software\nunter der GNU GPL, Version 3 oder später."_s, 146, 36, 11);
+    LabelRights = centred(
+        this, u"LabelRights"_s,
+        u"© 2026 Die Kalvenor-Entwickler. Freie Software\nunter der GNU GPL, Version 3 oder später."_s,
+        146, 36, 11);
 
     Label5 = new ClickableLabel(u"Kalvenor im Netz"_s, this);
     Label5->setObjectName(u"Label5"_s);

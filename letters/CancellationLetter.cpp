@@ -226,7 +226,10 @@ QString fileName(const QString& documentKey, QDate day, int number) {
     // out (ä → ae, ß → ss), other accents dropped (é → e), whatever is left outside a–z, 0–9 and
     // '-' as '_', one '_' for a run of them.
     QString lower = documentKey.toLower();
-    lower.replace(u'ä', u"ae"_s).replace(u'ö', u"oe"_s).replace(u'ü', u"ue"_s).replace(u'ß', u"ss"_s);
+    lower.replace(u'ä', u"ae"_s)
+        .replace(u'ö', u"oe"_s)
+        .replace(u'ü', u"ue"_s)
+        .replace(u'ß', u"ss"_s);
     QString key;
     key.reserve(lower.size());
     for (const QChar c : lower.normalized(QString::NormalizationForm_D)) {

@@ -207,9 +207,9 @@ bool renderList(QPrinter& printer, const PrintableList& list, const ListPrintSet
             const QRect clip(QPoint(layout.X[c] + dx, yT), QPoint(layout.X[c + 1] - dx, yB));
             int x = layout.X[c] + dx;
             if (list.alignments.value(c) & Qt::AlignRight)
-                x = std::max(x, layout.X[c + 1] - dx -
-                                    QFontMetrics(painter.font(), painter.device())
-                                        .horizontalAdvance(text));
+                x = std::max(
+                    x, layout.X[c + 1] - dx -
+                           QFontMetrics(painter.font(), painter.device()).horizontalAdvance(text));
             drawClipped(painter, x, yT, clip, text);
         }
     }

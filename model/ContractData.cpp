@@ -28,15 +28,30 @@ ContractData::Recheck ContractData::readAgainIfUnreadable() {
         return {};
     FileBytes read = readFileBytes(m_filePath);
     if (read.exists && !read.result) {
-        return {FileResult::failure(
-            u"Die Vertragsdatei \"%1\" lässt sich nicht lesen. Damit keine Verträge verloren "
-            "gehen, schreibt Kalvenor sie nicht, solange sie nicht gelesen werden kann; es wurde "
-            "nichts geändert.\n%2"_s.arg(QDir::toNativeSeparators(m_filePath), read.result.error)),
-                false};
+        return {
+            FileResult::failure(
+                u"Die Vertragsdatei \"%1\" lässt sich nicht lesen. Damit keine Verträge verloren "
+                "gehen, schreibt Kalvenor sie nicht, solange sie nicht gelesen werden kann; es "
+                "wurde "
+                "nichts geändert.\n%2"_s.arg(QDir::toNativeSeparators(m_filePath),
+                                             read.result.error)),
+            false};
     }
     m_lines = read.exists ? LineStore::fromBytes(std::move(read.bytes)) : LineStore();
     m_unreadable = false;
     return {FileResult::success(), true};
+}
+
+FileResult ContractData::mayChangeReadLines() {
+    bool reloaded = false;
+    if (const FileResult may = mayWrite(reloaded); !may)
+        return may;
+    if (reloaded) {
+        return FileResult::failure(
+            u"Die Vertragsdatei ist wieder lesbar und wurde neu gelesen. Es wurde nichts "
+            "geändert; bitte wiederholen Sie den Vorgang."_s);
+    }
+    return FileResult::success();
 }
 
 FileResult ContractData::mayWrite(bool& reloaded) {
@@ -73,16 +88,8 @@ FileResult ContractData::store(const QString& line) {
 }
 
 FileResult ContractData::append(const QStringList& lines) {
-    // Lines chosen against a file that could not be read (an import's duplicate check) are not
-    // added to the file read just now.
-    bool reloaded = false;
-    if (const FileResult may = mayWrite(reloaded); !may)
+    if (const FileResult may = mayChangeReadLines(); !may)
         return may;
-    if (reloaded) {
-        return FileResult::failure(
-            u"Die Vertragsdatei ist wieder lesbar und wurde neu gelesen. Es wurde nichts "
-            "geändert; bitte wiederholen Sie den Vorgang."_s);
-    }
     const LineStore before = m_lines;
     for (const QString& line : lines)
         m_lines.append(line);
@@ -90,14 +97,8 @@ FileResult ContractData::append(const QStringList& lines) {
 }
 
 FileResult ContractData::remove(int index) {
-    bool reloaded = false;
-    if (const FileResult may = mayWrite(reloaded); !may)
+    if (const FileResult may = mayChangeReadLines(); !may)
         return may;
-    if (reloaded) {
-        return FileResult::failure(
-            u"Die Vertragsdatei ist wieder lesbar und wurde neu gelesen. Es wurde nichts "
-            "geändert; bitte wiederholen Sie den Vorgang."_s);
-    }
     const LineStore before = m_lines;
     if (index >= 0 && index < count())
         m_lines.removeAt(index);

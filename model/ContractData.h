@@ -61,6 +61,9 @@ class ContractData {
     // Before a write: fails while the file stays unreadable; `reloaded` tells that its lines
     // were read just now, after the caller had decided on the change.
     FileResult mayWrite(bool& reloaded);
+    // As mayWrite, and a change chosen against the lines of a file that could not be read (an
+    // import's duplicate check, a delete) is not made on the lines just read.
+    FileResult mayChangeReadLines();
     FileResult writeOrRollBack(const LineStore& before);
 
     QString m_filePath;

@@ -10,7 +10,6 @@
 // programs, starting itself again and the clipboard. Tests record the requests instead.
 class Desktop : public ProgramStarter {
   public:
-
     // Opens a web or mailto address, a file or a folder with the program the desktop has for it.
     virtual bool openUrl(const QUrl& url) = 0;
     // Starts a new process of this program; the caller then ends this one.

@@ -18,8 +18,7 @@ bool isAbstract(const QString& name) {
 
 } // namespace
 
-SingleInstance::SingleInstance(const QString& dataDir, const QString& socketFolder,
-                               QObject* parent)
+SingleInstance::SingleInstance(const QString& dataDir, const QString& socketFolder, QObject* parent)
     : QObject(parent), m_lock(dataDir), m_socketName(socketName(dataDir, socketFolder)) {}
 
 SingleInstance::~SingleInstance() {

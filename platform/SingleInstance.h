@@ -18,9 +18,9 @@ class SingleInstance : public QObject {
   public:
     enum class Message : quint8 { Activate = 1, ShowDue = 2 };
     enum class Claim {
-        First,          // this process owns the data and listens for later starts
-        RunningWindow,  // another window owns the data: hand over to it
-        RunningImport,  // a command-line import is writing the data right now
+        First,         // this process owns the data and listens for later starts
+        RunningWindow, // another window owns the data: hand over to it
+        RunningImport, // a command-line import is writing the data right now
     };
 
     // The socket lies in `socketFolder` (only this user can write there); the lock is taken on

@@ -120,8 +120,7 @@ DailyTimer::State DailyTimer::state() const {
 }
 
 bool DailyTimer::packagedTimerKnown() const {
-    const Outcome shown =
-        systemctl({u"show"_s, u"--property=FragmentPath"_s, u"--value"_s, kUnit});
+    const Outcome shown = systemctl({u"show"_s, u"--property=FragmentPath"_s, u"--value"_s, kUnit});
     if (!shown.started || shown.exitCode != 0 || shown.out.isEmpty())
         return false;
     return canonicalFolder(QFileInfo(shown.out).absolutePath()) != canonicalFolder(m_unitFolder);
@@ -130,9 +129,8 @@ bool DailyTimer::packagedTimerKnown() const {
 FileResult DailyTimer::writeUserUnits() const {
     if (const FileResult folder = makeOwnerFolders(m_unitFolder); !folder)
         return folder;
-    if (const FileResult service = writeFileSafely(m_unitFolder + kService,
-                                                   serviceText(m_programFile),
-                                                   FileAccess::UserChoice);
+    if (const FileResult service = writeFileSafely(
+            m_unitFolder + kService, serviceText(m_programFile), FileAccess::UserChoice);
         !service)
         return service;
     return writeFileSafely(m_unitFolder + kUnit, timerText(), FileAccess::UserChoice);
@@ -164,8 +162,7 @@ FileResult DailyTimer::setEnabled(bool on) const {
                 return failure(on, reload);
         }
         const Outcome enable = systemctl({u"enable"_s, u"--now"_s, kUnit});
-        return enable.started && enable.exitCode == 0 ? FileResult::success()
-                                                      : failure(on, enable);
+        return enable.started && enable.exitCode == 0 ? FileResult::success() : failure(on, enable);
     }
     const Outcome disable = systemctl({u"disable"_s, u"--now"_s, kUnit});
     if (!disable.started || disable.exitCode != 0)

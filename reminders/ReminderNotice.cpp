@@ -26,7 +26,7 @@ QString markupEscaped(const QString& text) {
 } // namespace
 
 ReminderNotice ReminderNotice::forContracts(const QList<Reminders::DueContract>& due,
-                                           qsizetype withoutDate) {
+                                            qsizetype withoutDate) {
     ReminderNotice notice;
     notice.title = due.size() == 1 ? u"Kalvenor: 1 Vertrag ist zu kündigen"_s
                                    : u"Kalvenor: %1 Verträge sind zu kündigen"_s.arg(due.size());

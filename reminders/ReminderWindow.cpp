@@ -91,7 +91,7 @@ ReminderWindow::ReminderWindow(Seams seams, ProgramData& data, LoginAutostart au
     layout->addWidget(buttons);
     setMinimumWidth(560);
     // Tab goes through the window from top to bottom, as it is laid out.
-    const QList<QWidget*> order{EditLeadDays,     CheckShowAtStart, EditAlarmDays,
+    const QList<QWidget*> order{EditLeadDays,      CheckShowAtStart, EditAlarmDays,
                                 CheckCalendarFile, EditCalendarPath, CheckAutostart,
                                 CheckDailyTimer,   ButtonSave,       ButtonClose};
     for (qsizetype i = 0; i + 1 < order.size(); ++i)

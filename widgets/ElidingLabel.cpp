@@ -28,15 +28,15 @@ QSize ElidingLabel::sizeHint() const {
     const int width =
         std::min(fontMetrics().horizontalAdvance(text().left(kPreferredCharacters * 2)),
                  fontMetrics().averageCharWidth() * kPreferredCharacters);
-    return {width + margins.left() + margins.right() + 2 * margin(),
-            minimumSizeHint().height()};
+    return {width + margins.left() + margins.right() + 2 * margin(), minimumSizeHint().height()};
 }
 
 QSize ElidingLabel::minimumSizeHint() const {
     if (m_mode == Qt::ElideNone)
         return QLabel::minimumSizeHint();
     const QMargins margins = contentsMargins();
-    return {fontMetrics().horizontalAdvance(u"…"_s) + margins.left() + margins.right() + 2 * margin(),
+    return {fontMetrics().horizontalAdvance(u"…"_s) + margins.left() + margins.right() +
+                2 * margin(),
             fontMetrics().height() + margins.top() + margins.bottom() + 2 * margin()};
 }
 

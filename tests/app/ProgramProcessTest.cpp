@@ -82,8 +82,8 @@ TEST_F(ProgramProcess, TheGuardHoldsWhateverTheEnvironment) {
         import.start(QString::fromUtf8(KALVENOR_EXECUTABLE), {u"--import-csv"_s, csv});
         ASSERT_TRUE(import.waitForFinished(30000));
         EXPECT_EQ(import.exitCode(), 1) << dataHome.toStdString();
-        EXPECT_TRUE(QString::fromUtf8(import.readAllStandardError())
-                        .contains(u"Kalvenor läuft gerade"_s));
+        EXPECT_TRUE(
+            QString::fromUtf8(import.readAllStandardError()).contains(u"Kalvenor läuft gerade"_s));
 
         second.setProcessEnvironment(env);
         second.start(QString::fromUtf8(KALVENOR_EXECUTABLE), {});

@@ -362,10 +362,12 @@ TEST_F(CommandLineRun, ExtrasTooLargeGiveTheDefaultsAndAMessage) {
 // no control character in --due and --costs, none inside the calendar's text values.
 TEST_F(CommandLineRun, ControlCharactersReachNeitherTheTerminalNorTheCalendar) {
     // UTF-8 with its byte-order mark, so that C1 and directional characters can be stored.
-    writeContracts("\xEF\xBB\xBF"
-                   "\"\x1b]0;pwned\x07\x1b[2KEvil\tCorp\xc2\x9b\";;a@b.de;;20.12.2026;Strom\x7f;;;;;;;"
-                   "\x1b[31m;ohne\x1b;A-1;31.03.2027;;\r\n"
-                   "Evil \xe2\x80\xae" "gnp.exe;;b@b.de;;21.12.2026;Gas;;;;;;;;12,00;B-2;;;\r\n");
+    writeContracts(
+        "\xEF\xBB\xBF"
+        "\"\x1b]0;pwned\x07\x1b[2KEvil\tCorp\xc2\x9b\";;a@b.de;;20.12.2026;Strom\x7f;;;;;;;"
+        "\x1b[31m;ohne\x1b;A-1;31.03.2027;;\r\n"
+        "Evil \xe2\x80\xae"
+        "gnp.exe;;b@b.de;;21.12.2026;Gas;;;;;;;;12,00;B-2;;;\r\n");
     const auto controlsIn = [](const QString& text) {
         QString found;
         for (const QChar c : text) {

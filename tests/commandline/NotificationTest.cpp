@@ -101,10 +101,9 @@ class NotificationInProcess : public ::testing::Test {
     NotificationInProcess() {
         paths = AppPaths::inDataDir(folder.path(u"kalvenordata"_s) + u'/');
         QDir().mkpath(paths.dataDir);
-        writeWholeFile(paths.contractFile(),
-                       QString::fromUtf8(kDueContracts)
-                           .arg(u"18.12.2026"_s, u"24.12.2026"_s)
-                           .toUtf8());
+        writeWholeFile(
+            paths.contractFile(),
+            QString::fromUtf8(kDueContracts).arg(u"18.12.2026"_s, u"24.12.2026"_s).toUtf8());
     }
     // Runs --notify; `answer` acts as the user once the notification is on the screen.
     int notify(const std::function<void()>& answer) {
@@ -144,8 +143,8 @@ TEST_F(NotificationInProcess, DefaultActionStartsTheDueListAndEndsTheWait) {
     ASSERT_TRUE(server.start(serverFolder.path()));
     const int code = notify([this] { server.dunstctl({u"action"_s, u"0"_s}); });
     EXPECT_EQ(code, 0) << errors.toStdString();
-    EXPECT_EQ(programs.started, QList<RecordingStarter::Started>({{u"/opt/kalvenor/kalvenor"_s,
-                                                                   {u"--show-due"_s}}}));
+    EXPECT_EQ(programs.started,
+              QList<RecordingStarter::Started>({{u"/opt/kalvenor/kalvenor"_s, {u"--show-due"_s}}}));
 }
 
 TEST_F(NotificationInProcess, ClosingStartsNothing) {

@@ -64,9 +64,10 @@ TEST(DataFolderLock, EverySpellingOfTheFolderIsTheSameLock) {
     window.release();
     DataFolderLock next(data + u'/');
     EXPECT_EQ(next.take(Role::Window), Outcome::Taken);
-    EXPECT_TRUE(QDir(data).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                     QDir::NoDotAndDotDot)
-                    .isEmpty())
+    EXPECT_TRUE(
+        QDir(data)
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+            .isEmpty())
         << "a sync tool would carry a file in the data folder to another machine";
 }
 

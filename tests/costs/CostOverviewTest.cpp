@@ -151,9 +151,7 @@ TEST(CostOverview, SumsPassThirtyTwoAndSixtyFourBits) {
 // Shown parts add up to the shown sum: months and shares rounded by the largest remainder, where
 // rounding each row alone gives 0,03 € against 0,02 € and 99,9 % or 100,2 %.
 TEST(CostOverview, RoundedRowsAddUpToTheSumRow) {
-    const auto cents = [](const QString& amount) {
-        return readYearlyCost(amount).value_or(-1);
-    };
+    const auto cents = [](const QString& amount) { return readYearlyCost(amount).value_or(-1); };
     const auto tenths = [](QString share) {
         share.remove(u" %"_s).remove(u',');
         return share.toLongLong();

@@ -124,9 +124,8 @@ TEST(CsvExport, GuardedCellsComeBackUnchanged) {
                 {ContractField::ExtraInfo, u"'normal"_s}}),
         lineOf({{ContractField::Company, u"@Firma"_s}, {ContractField::ContractType, u"+1-1"_s}}),
     };
-    for (const LineStore& lines :
-         {LineStore::fromLines(original), LineStore::fromBytes(LineStore::fromLines(original)
-                                                                   .encode())}) {
+    for (const LineStore& lines : {LineStore::fromLines(original),
+                                   LineStore::fromBytes(LineStore::fromLines(original).encode())}) {
         const QByteArray csv = CsvExchange::exportContracts(lines);
         const QList<QByteArray> rows = csv.split('\n');
         EXPECT_TRUE(rows[1].startsWith("\"'=HYPERLINK(") || rows[1].startsWith("'=HYPERLINK("))
@@ -323,16 +322,18 @@ TEST(CsvImport, PlanningCanBeStopped) {
     const CsvExchange::ReadFile read = CsvExchange::readBytes(file);
     ASSERT_TRUE(read.table);
     QList<qsizetype> reported;
-    const Plan stopped = CsvExchange::plan(*read.table, {}, kToday, [&](qsizetype done, qsizetype total) {
-        EXPECT_EQ(total, 20000);
-        reported.append(done);
-        return reported.size() < 2;
-    });
+    const Plan stopped =
+        CsvExchange::plan(*read.table, {}, kToday, [&](qsizetype done, qsizetype total) {
+            EXPECT_EQ(total, 20000);
+            reported.append(done);
+            return reported.size() < 2;
+        });
     EXPECT_TRUE(stopped.cancelled);
     EXPECT_TRUE(stopped.lines.isEmpty());
     EXPECT_EQ(reported, QList<qsizetype>({4095, 8191}));
-    EXPECT_FALSE(CsvExchange::plan(*read.table, {}, kToday, [](qsizetype, qsizetype) { return true; })
-                     .cancelled);
+    EXPECT_FALSE(CsvExchange::plan(*read.table, {}, kToday, [](qsizetype, qsizetype) {
+                     return true;
+                 }).cancelled);
 }
 
 TEST(CsvImport, CancellationDateIsKeptWhenGivenAndCalculatedOnlyWhenItCanBe) {
@@ -344,8 +345,7 @@ TEST(CsvImport, CancellationDateIsKeptWhenGivenAndCalculatedOnlyWhenItCanBe) {
     QStringList dates;
     for (const QString& line : plan.lines)
         dates.append(ContractRecord::fromLine(line)[ContractField::CancelDate]);
-    EXPECT_EQ(dates,
-              QStringList({u"01.01.2027"_s, u"24.12.2026"_s, QString(), u"20.12.2026"_s}));
+    EXPECT_EQ(dates, QStringList({u"01.01.2027"_s, u"24.12.2026"_s, QString(), u"20.12.2026"_s}));
 }
 
 // What the import changes is listed; what it cannot read makes a problem row with the reason,
@@ -358,27 +358,46 @@ TEST(CsvImport, ValuesAreConvertedOrTheRowSaysWhyNot) {
         QList<std::pair<ContractField, QString>> stored; // added, or imported anyway
     };
     const Row rows[] = {
-        {"Zwei;01.04.26;31.03.27;90;;", "Vertragsbeginn: 01.04.26 → 01.04.2026; Vertragsende: "
-                                        "31.03.27 → 31.03.2027", "",
+        {"Zwei;01.04.26;31.03.27;90;;",
+         "Vertragsbeginn: 01.04.26 → 01.04.2026; Vertragsende: "
+         "31.03.27 → 31.03.2027",
+         "",
          {{ContractField::EndDate, u"31.03.2027"_s}, {ContractField::CancelDate, u"24.12.2026"_s}}},
-        {"Monate;;31.03.2027;3 Monate;;", "Kündigungsfrist: 3 Monate → 90 Tage", "",
+        {"Monate;;31.03.2027;3 Monate;;",
+         "Kündigungsfrist: 3 Monate → 90 Tage",
+         "",
          {{ContractField::NoticeDays, u"90"_s}}},
-        {"Wochen;;31.03.2027;6 Wochen;;", "Kündigungsfrist: 6 Wochen → 42 Tage", "",
+        {"Wochen;;31.03.2027;6 Wochen;;",
+         "Kündigungsfrist: 6 Wochen → 42 Tage",
+         "",
          {{ContractField::NoticeDays, u"42"_s}, {ContractField::CancelDate, u"10.02.2027"_s}}},
-        {"Quartal;;31.03.2027;3 Monate zum Quartalsende;;", "Kündigungsfrist: 3 Monate zum "
-                                                             "Quartalsende → 90 Tage", "",
+        {"Quartal;;31.03.2027;3 Monate zum Quartalsende;;",
+         "Kündigungsfrist: 3 Monate zum "
+         "Quartalsende → 90 Tage",
+         "",
          {{ContractField::NoticeDays, u"90"_s}}},
-        {"Tage;;31.03.2027;30 Tage;;", "Kündigungsfrist: 30 Tage → 30 Tage", "",
+        {"Tage;;31.03.2027;30 Tage;;",
+         "Kündigungsfrist: 30 Tage → 30 Tage",
+         "",
          {{ContractField::NoticeDays, u"30"_s}}},
-        {"Monatlich;;;;;12,50", "Kosten/Jahr: Monatsbeitrag 12,50 × 12 = 150,00", "",
+        {"Monatlich;;;;;12,50",
+         "Kosten/Jahr: Monatsbeitrag 12,50 × 12 = 150,00",
+         "",
          {{ContractField::YearlyCost, u"150,00"_s}}},
-        {"Kein Tag;;31.06.2027;90;Tarif A;", "", "Vertragsende „31.06.2027“ ist kein Datum",
-         {{ContractField::EndDate, QString()}, {ContractField::ExtraInfo, u"Tarif A | 31.06.2027"_s}}},
-        {"Ohne Ende;;;3 Monate;;", "", "Kündigungsfrist „3 Monate“ braucht ein lesbares "
-                                       "Vertragsende",
+        {"Kein Tag;;31.06.2027;90;Tarif A;",
+         "",
+         "Vertragsende „31.06.2027“ ist kein Datum",
+         {{ContractField::EndDate, QString()},
+          {ContractField::ExtraInfo, u"Tarif A | 31.06.2027"_s}}},
+        {"Ohne Ende;;;3 Monate;;",
+         "",
+         "Kündigungsfrist „3 Monate“ braucht ein lesbares "
+         "Vertragsende",
          {{ContractField::NoticeDays, QString()}, {ContractField::ExtraInfo, u"3 Monate"_s}}},
-        {"Unlesbar;;31.03.2027;drei Monate;;", "", "Kündigungsfrist „drei Monate“ ist keine "
-                                                   "Frist in Tagen, Wochen oder Monaten",
+        {"Unlesbar;;31.03.2027;drei Monate;;",
+         "",
+         "Kündigungsfrist „drei Monate“ ist keine "
+         "Frist in Tagen, Wochen oder Monaten",
          {{ContractField::NoticeDays, QString()}, {ContractField::CancelDate, QString()}}},
     };
     for (const Row& row : rows) {

@@ -177,9 +177,9 @@ TEST_F(CsvWindowTest, ChangedValuesAreShownAndUnreadableRowsCanBeImportedAnyway)
     start();
     const QString longName = u"Gemeinschaftsstadtwerke Energieversorgung Nord-Ost GmbH & Co. KG"_s;
     dialogs.fileAnswers.push_back({m_folder.writeFile(
-        u"werte.csv"_s, "Firma;Kundennummer;Ende;Kündigungsfrist;Zusatzinfo\n" +
-                            longName.toUtf8() + ";L-1;31.03.27;3 Monate;\n"
-                                                "Kein Tag;K-1;31.06.2027;90;Tarif A\n")});
+        u"werte.csv"_s, "Firma;Kundennummer;Ende;Kündigungsfrist;Zusatzinfo\n" + longName.toUtf8() +
+                            ";L-1;31.03.27;3 Monate;\n"
+                            "Kein Tag;K-1;31.06.2027;90;Tarif A\n")});
     whenModalShown<CsvImportWindow>([&longName](CsvImportWindow* preview) {
         const QVector<QStringList>& added = preview->addedModel().rows();
         ASSERT_EQ(added.size(), 1);

@@ -59,22 +59,53 @@ TEST_F(CancellationLetterTest, EndDateIsTheNextOneThatCanStillBeReached) {
         {"", "31.03.2027", "30", EndDate::State::Usable, {2027, 3, 31}, {}, ""},
         // The last day: 23.12.2026 − 7 days is today.
         {"", "23.12.2026", "0", EndDate::State::Usable, {2026, 12, 23}, {}, ""},
-        {"01.01.2026", "31.12.2026", "30", EndDate::State::Usable, {2027, 12, 31},
-         {2026, 11, 24}, "Die Kündigungsfrist zum Vertragsende 31.12.2026 ist am 24.11.2026 "
-                         "abgelaufen: das Schreiben nennt das nächstmögliche Ende, den 31.12.2027"},
+        {"01.01.2026",
+         "31.12.2026",
+         "30",
+         EndDate::State::Usable,
+         {2027, 12, 31},
+         {2026, 11, 24},
+         "Die Kündigungsfrist zum Vertragsende 31.12.2026 ist am 24.11.2026 "
+         "abgelaufen: das Schreiben nennt das nächstmögliche Ende, den 31.12.2027"},
         // A day too late: 22.12.2026 − 7 is yesterday.
-        {"", "22.12.2026", "0", EndDate::State::Usable, {2027, 12, 22}, {2026, 12, 15}, "15.12.2026"},
+        {"",
+         "22.12.2026",
+         "0",
+         EndDate::State::Usable,
+         {2027, 12, 22},
+         {2026, 12, 15},
+         "15.12.2026"},
         // Two years' term, the deadline missed: two years on.
-        {"01.04.2025", "31.03.2027", "120", EndDate::State::Usable, {2029, 3, 31}, {2026, 11, 24},
+        {"01.04.2025",
+         "31.03.2027",
+         "120",
+         EndDate::State::Usable,
+         {2029, 3, 31},
+         {2026, 11, 24},
          "31.03.2029"},
         // An end long gone, a start that cannot be read: year by year to the next reachable one.
-        {"irgendwann", "30.06.2020", "90", EndDate::State::Usable, {2027, 6, 30}, {2020, 3, 25},
+        {"irgendwann",
+         "30.06.2020",
+         "90",
+         EndDate::State::Usable,
+         {2027, 6, 30},
+         {2020, 3, 25},
          "30.06.2027"},
         // A term of 100 days (no whole months).
-        {"01.09.2026", "09.12.2026", "", EndDate::State::Usable, {2027, 3, 19}, {2026, 12, 2},
+        {"01.09.2026",
+         "09.12.2026",
+         "",
+         EndDate::State::Usable,
+         {2027, 3, 19},
+         {2026, 12, 2},
          "19.03.2027"},
         {"", "  ", "30", EndDate::State::Missing, {}, {}, "kein Vertragsende eingetragen"},
-        {"", "Ende März", "30", EndDate::State::Unreadable, {}, {},
+        {"",
+         "Ende März",
+         "30",
+         EndDate::State::Unreadable,
+         {},
+         {},
          "„Ende März“ ist kein lesbares Datum"},
         {"", "31.02.2027", "30", EndDate::State::Unreadable, {}, {}, "kein lesbares Datum"},
     };
@@ -113,16 +144,21 @@ TEST_F(CancellationLetterTest, TypedAddressLinesAnswerWhatWasMissing) {
         QStringList still;
     } cases[] = {
         {{u"PLZ"_s}, {u"SW"_s, u"Weg 1"_s, u"Kiel"_s}, {u"SW"_s, u"Weg 1"_s, u"24103 Kiel"_s}, {}},
-        {{u"PLZ"_s}, {u"SW"_s, u"Weg 1"_s, u"Kiel"_s}, {u"SW"_s, u"Weg 1"_s, u"Kiel"_s},
+        {{u"PLZ"_s},
+         {u"SW"_s, u"Weg 1"_s, u"Kiel"_s},
+         {u"SW"_s, u"Weg 1"_s, u"Kiel"_s},
          {u"PLZ"_s}},
         {{u"Ort"_s}, {u"SW"_s, u"Weg 1"_s, u"24103"_s}, {u"SW"_s, u"Weg 1"_s, u"24103 Kiel"_s}, {}},
         {all, {}, {u"Gaswerk"_s}, {u"Straße"_s, u"PLZ"_s, u"Ort"_s}},
         {all, {}, {u"Gaswerk"_s, u"Postfach 1"_s, u"80331 München"_s}, {}},
-        {{u"Straße"_s}, {u"SW"_s, u"24103 Kiel"_s}, {u"SW"_s, u""_s, u"24103 Kiel"_s},
+        {{u"Straße"_s},
+         {u"SW"_s, u"24103 Kiel"_s},
+         {u"SW"_s, u""_s, u"24103 Kiel"_s},
          {u"Straße"_s}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(stillMissing(c.missing, c.original, c.typed), c.still) << c.typed.join(u'|').toStdString();
+        EXPECT_EQ(stillMissing(c.missing, c.original, c.typed), c.still)
+            << c.typed.join(u'|').toStdString();
 }
 
 TEST_F(CancellationLetterTest, OrdinaryLetterAsksForConfirmationAndStopsTheDebit) {

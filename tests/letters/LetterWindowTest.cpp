@@ -197,7 +197,8 @@ TEST_F(Letters, ChangingTheKindAsksBeforeItReplacesEditedText) {
     });
     ASSERT_EQ(dialogs.shown.size(), 4);
     EXPECT_TRUE(dialogs.shown[2].text.startsWith(u"Der Betreff wurde geändert. Soll er"_s));
-    EXPECT_TRUE(dialogs.shown[3].text.startsWith(u"Betreff und Text wurden geändert. Sollen sie"_s));
+    EXPECT_TRUE(
+        dialogs.shown[3].text.startsWith(u"Betreff und Text wurden geändert. Sollen sie"_s));
 }
 
 // The note about what the contract lacks follows what the user types into the address.
@@ -214,7 +215,8 @@ TEST_F(Letters, TheMissingPostcodeNoteGoesWhenThePostcodeIsTyped) {
         letter->EditRecipient->setTextCursor(cursor);
         letter->EditRecipient->setFocus();
         typeText(letter->EditRecipient, u"24103 "_s);
-        EXPECT_EQ(letter->EditRecipient->toPlainText(), u"Stadtwerke Nord\nHafenweg 2\n24103 Kiel"_s);
+        EXPECT_EQ(letter->EditRecipient->toPlainText(),
+                  u"Stadtwerke Nord\nHafenweg 2\n24103 Kiel"_s);
         EXPECT_FALSE(letter->LabelNotes->text().contains(u"PLZ"_s))
             << letter->LabelNotes->text().toStdString();
         EXPECT_FALSE(letter->LabelNotes->isVisibleTo(letter));
@@ -332,7 +334,8 @@ TEST_F(Letters, ALongCompanyNameNeverWidensTheWindow) {
 TEST_F(Letters, ARightToLeftOverrideInTheCompanyIsIsolated) {
     // UTF-8 with its byte-order mark: Windows-1252 has no such character.
     QByteArray contracts = "\xEF\xBB\xBF" + kContract;
-    contracts.replace("Stadtwerke Nord", "Evil \xe2\x80\xae" "gnp.exe");
+    contracts.replace("Stadtwerke Nord", "Evil \xe2\x80\xae"
+                                         "gnp.exe");
     startWith(contracts);
     inLetter([](LetterWindow* letter) {
         const QString title = letter->LabelContract->text();

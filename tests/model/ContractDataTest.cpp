@@ -133,7 +133,11 @@ TEST_F(ContractDataTest, AnUnreadableFileIsNeverReplaced) {
         const char* what;
         std::function<FileResult(ContractData&)> change;
     } changes[] = {
-        {"store", [](ContractData& d) { d.setNewRecord(true); return d.store(u"Neu;;n@x.de"_s); }},
+        {"store",
+         [](ContractData& d) {
+             d.setNewRecord(true);
+             return d.store(u"Neu;;n@x.de"_s);
+         }},
         {"append", [](ContractData& d) { return d.append({u"Neu;;n@x.de"_s}); }},
         {"remove", [](ContractData& d) { return d.remove(0); }},
     };

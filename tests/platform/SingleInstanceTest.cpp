@@ -37,9 +37,10 @@ TEST_P(GuardFolders, SecondClaimFailsAndActivatesTheFirst) {
     EXPECT_TRUE(second.activateRunning());
     EXPECT_TRUE(activated.wait(5000));
     EXPECT_EQ(activated.count(), 1);
-    EXPECT_TRUE(QDir(data).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                     QDir::NoDotAndDotDot)
-                    .isEmpty())
+    EXPECT_TRUE(
+        QDir(data)
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+            .isEmpty())
         << "the lock leaves no file in the data folder";
 }
 

@@ -66,7 +66,8 @@ QList<Event> parsedEvents(const QByteArray& text) {
             EXPECT_EQ(icalproperty_get_action(action), ICAL_ACTION_DISPLAY);
             icalproperty* trigger = icalcomponent_get_first_property(a, ICAL_TRIGGER_PROPERTY);
             const icaldurationtype duration = icalproperty_get_trigger(trigger).duration;
-            event.alarmTriggers.append(QString::fromUtf8(icaldurationtype_as_ical_string(duration)));
+            event.alarmTriggers.append(
+                QString::fromUtf8(icaldurationtype_as_ical_string(duration)));
             event.alarmDaysBefore.append(-icaldurationtype_as_int(duration) / (24 * 3600));
         }
         events.append(event);

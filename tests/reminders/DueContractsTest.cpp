@@ -136,8 +136,9 @@ TEST(DueContracts, CellsCarryNoTabsLineBreaksOrControlCharacters) {
         QString cell; // SingleLineCell
     } cases[] = {
         {u"a\tb\nc\rd\u2028e"_s, u"a b c d e"_s, u"a b c d e"_s},
-        {u"\x1b]0;pwned\x07" u"Firma"_s, u"\ufffd]0;pwned\ufffdFirma"_s,
-         u"\ufffd]0;pwned\ufffdFirma"_s},
+        {u"\x1b]0;pwned\x07"
+         u"Firma"_s,
+         u"\ufffd]0;pwned\ufffdFirma"_s, u"\ufffd]0;pwned\ufffdFirma"_s},
         {u"\x1b[2KFirma\x7f\u0085\u009b"_s, u"\ufffd[2KFirma\ufffd\ufffd\ufffd"_s,
          u"\ufffd[2KFirma\ufffd\ufffd\ufffd"_s},
         {QString(QChar(0)) + u"x"_s, u"\ufffdx"_s, u"\ufffdx"_s},

@@ -23,7 +23,7 @@ struct ToolRun {
 };
 
 ToolRun runTool(const QString& program, const QStringList& arguments,
-            const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+                const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
     QProcess process;
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
@@ -72,8 +72,9 @@ TEST_F(ProgramInAnOddPlace, TheUserUnitsNameTheProgramAsSystemdReadsIt) {
 
 // The packaged timer and the one written for a per-user install are the same unit.
 TEST(DailyTimerUnits, ThePackagedTimerIsTheOneWrittenForTheUser) {
-    EXPECT_EQ(readWholeFile(QStringLiteral(KALVENOR_SOURCE_DIR "/packaging/kalvenor-erinnerung.timer")),
-              DailyTimer::timerText());
+    EXPECT_EQ(
+        readWholeFile(QStringLiteral(KALVENOR_SOURCE_DIR "/packaging/kalvenor-erinnerung.timer")),
+        DailyTimer::timerText());
 }
 
 // The autostart entry is valid and the desktop's launcher really starts the program from it.

@@ -136,7 +136,8 @@ TEST_F(ReminderWindowTest, KeepsTheChoicesAndSwitchesAutostartAndTimer) {
     EXPECT_TRUE(readWholeFile(autostartFile()).contains(" --notify\n"));
     // No system install: the user's own units, naming the program as the autostart entry does.
     const QByteArray service = readWholeFile(userUnit(u"kalvenor-erinnerung.service"_s));
-    const QByteArray program = QFile::encodeName(QFile::decodeName(ProgramFiles::command().c_str()));
+    const QByteArray program =
+        QFile::encodeName(QFile::decodeName(ProgramFiles::command().c_str()));
     EXPECT_TRUE(service.contains("\nExecStart=\"" + program + "\" --notify\n"))
         << service.toStdString();
     EXPECT_TRUE(readWholeFile(autostartFile()).contains("Exec=\"" + program + "\" --notify\n"));
@@ -192,10 +193,10 @@ TEST_F(ReminderWindowTest, TabOrderFollowsTheLayout) {
                 order.append(widget->objectName());
             widget = widget->nextInFocusChain();
         } while (widget != w->EditLeadDays);
-        EXPECT_EQ(order, QStringList({u"EditLeadDays"_s, u"CheckShowAtStart"_s,
-                                      u"EditAlarmDays"_s, u"CheckCalendarFile"_s,
-                                      u"EditCalendarPath"_s, u"CheckAutostart"_s,
-                                      u"CheckDailyTimer"_s, u"ButtonSave"_s, u"ButtonClose"_s}));
+        EXPECT_EQ(order,
+                  QStringList({u"EditLeadDays"_s, u"CheckShowAtStart"_s, u"EditAlarmDays"_s,
+                               u"CheckCalendarFile"_s, u"EditCalendarPath"_s, u"CheckAutostart"_s,
+                               u"CheckDailyTimer"_s, u"ButtonSave"_s, u"ButtonClose"_s}));
         w->reject();
     });
 }

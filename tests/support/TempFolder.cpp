@@ -5,8 +5,8 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 #include <QProcessEnvironment>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -63,9 +63,8 @@ bool waitForProgramWindow(const TempFolder& home, int milliseconds) {
     const QDeadlineTimer deadline(milliseconds);
     while (!deadline.hasExpired()) {
         // The socket appears once the lock on the data folder is held.
-        if (QFileInfo(dataDir).isDir() &&
-            QFileInfo::exists(
-                DataFolderLock::socketName(dataDir, DataFolderLock::handOverFolder())))
+        if (QFileInfo(dataDir).isDir() && QFileInfo::exists(DataFolderLock::socketName(
+                                              dataDir, DataFolderLock::handOverFolder())))
             return true;
         QThread::msleep(50);
     }
