@@ -2,6 +2,7 @@
 
 #include "common/TextHelpers.h"
 #include "costs/CostReading.h"
+#include "model/DeadlineRules.h"
 #include "model/FieldCaptions.h"
 #include "model/NoticePeriod.h"
 
@@ -91,10 +92,9 @@ void ImportedValues::convertNotice(Views& values, Outcome& outcome) {
     const QStringView text = TrimmedView(values[int(ContractField::NoticeDays)]);
     if (text.isEmpty())
         return;
-    bool plain = false;
-    text.toInt(&plain, 10);
-    if (plain)
-        return;
+    if (DeadlineRules::parseDays(text.toString()))
+        return; // days already
+
     const NoticeText notice = readNotice(text.toString().simplified());
     const auto fail = [&](const QString& why) {
         outcome.problems.append(why);
