@@ -61,7 +61,28 @@ NoticeText readNotice(QStringView text) {
 
 } // namespace
 
-ImportedValues::ImportedValues(QDate today) : m_today(today), m_readDate(today) {}
+ImportedValues::ImportedValues(QDate today)
+    : m_today(today), m_readDate(today), m_dateFormat(DateText::shortDateFormat()) {}
+
+QDate ImportedValues::programFormDate(QStringView text) const {
+    // "dd.MM.yyyy": each letter of the format a digit, everything else the same character.
+    if (text.size() != m_dateFormat.size())
+        return {};
+    int day = 0, month = 0, year = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar f = m_dateFormat[i];
+        int* part = f == u'd' ? &day : f == u'M' ? &month : f == u'y' ? &year : nullptr;
+        if (!part) {
+            if (text[i] != f)
+                return {};
+            continue;
+        }
+        if (text[i] < u'0' || text[i] > u'9')
+            return {};
+        *part = *part * 10 + (text[i].unicode() - u'0');
+    }
+    return QDate(year, month, day);
+}
 
 void ImportedValues::set(Views& values, ContractField field, QString text) {
     m_converted[int(field)] = std::move(text);
@@ -71,6 +92,9 @@ void ImportedValues::set(Views& values, ContractField field, QString text) {
 bool ImportedValues::convertDate(Views& values, ContractField field, Outcome& outcome) {
     const QStringView text = TrimmedView(values[int(field)]);
     if (text.isEmpty())
+        return true;
+    // Most dates stand as the program writes them: read at once, and kept as they are.
+    if (programFormDate(text).isValid())
         return true;
     QDate date = isoDate(text);
     if (!date.isValid())
