@@ -28,6 +28,13 @@ class CsvWindowTest : public MainWindowFixture {
                                                    "Bank;B-1;Konto\n"
                                                    ";X;ohne Firma\n");
     }
+    // A file of `count` new contracts, "Firma 0" to "Firma <count − 1>".
+    QString manyRows(const QString& name, int count) const {
+        QByteArray rows = "Firma;Kundennummer\n";
+        for (int i = 0; i < count; ++i)
+            rows += "Firma " + QByteArray::number(i) + ";K-" + QByteArray::number(i) + '\n';
+        return m_folder.writeFile(name, rows);
+    }
     void importThrough(std::function<void(CsvImportWindow*)> act) {
         dialogs.fileAnswers.push_back({importFile()});
         whenModalShown<CsvImportWindow>(std::move(act));
@@ -134,10 +141,7 @@ TEST_F(CsvWindowTest, ExportsRefuseTheProgramsOwnFiles) {
 TEST_F(CsvWindowTest, ALargeFileIsPlannedInTheBackgroundAndCanBeCancelled) {
     writeContractFile(kContracts);
     start();
-    QByteArray rows = "Firma;Kundennummer\n";
-    for (int i = 0; i < 1000000; ++i)
-        rows += "Firma " + QByteArray::number(i) + ";K-" + QByteArray::number(i) + '\n';
-    dialogs.fileAnswers.push_back({m_folder.writeFile(u"gross.csv"_s, rows)});
+    dialogs.fileAnswers.push_back({manyRows(u"gross.csv"_s, 1000000)});
     bool cancelled = false;
     whenModalShown<QProgressDialog>([&cancelled](QProgressDialog* progress) {
         EXPECT_EQ(progress->windowTitle(), u"CSV importieren"_s);
@@ -158,10 +162,7 @@ TEST_F(CsvWindowTest, ALargeFileIsPlannedInTheBackgroundAndCanBeCancelled) {
 TEST_F(CsvWindowTest, CountsHaveThousandsSeparators) {
     writeContractFile(kContracts);
     start();
-    QByteArray rows = "Firma;Kundennummer\n";
-    for (int i = 0; i < 1234; ++i)
-        rows += "Firma " + QByteArray::number(i) + ";K-" + QByteArray::number(i) + '\n';
-    dialogs.fileAnswers.push_back({m_folder.writeFile(u"mittel.csv"_s, rows)});
+    dialogs.fileAnswers.push_back({manyRows(u"mittel.csv"_s, 1234)});
     whenModalShown<CsvImportWindow>([](CsvImportWindow* preview) {
         EXPECT_EQ(preview->Tabs->tabText(0), u"Neu (1.234)"_s);
         EXPECT_TRUE(preview->LabelSummary->text().contains(u"kommen 1.234 neue Verträge"_s))
