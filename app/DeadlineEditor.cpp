@@ -5,7 +5,7 @@
 #include "app/TermDialog.h"
 #include "common/DateText.h"
 #include "common/TextHelpers.h"
-#include "model/ContractData.h"
+#include "book/ContractBook.h"
 #include "model/DeadlineRules.h"
 
 #include <QLineEdit>
@@ -16,7 +16,7 @@ namespace {
 const QColor kPassedDateColour(128, 0, 0);
 }
 
-DeadlineEditor::DeadlineEditor(const MainWindowControls& ui, ContractData& data, Seams seams,
+DeadlineEditor::DeadlineEditor(const MainWindowControls& ui, ContractBook& data, Seams seams,
                                QWidget* window)
     : m_ui(ui), m_data(data), m_seams(seams), m_window(window) {}
 

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-class ContractData;
+class ContractBook;
 class QWidget;
 class TermDialog;
 class NoticePeriodDialog;
@@ -14,7 +14,7 @@ struct MainWindowControls;
 // its colour, the contract extension and the automatic extension at the turn of the year.
 class DeadlineEditor {
   public:
-    DeadlineEditor(const MainWindowControls& ui, ContractData& data, Seams seams, QWidget* window);
+    DeadlineEditor(const MainWindowControls& ui, ContractBook& data, Seams seams, QWidget* window);
 
     // Sets the cancellation date from contract end and notice period and marks the record changed.
     // When the end or the notice was typed but cannot be read, the date is kept, framed red with
@@ -48,7 +48,7 @@ class DeadlineEditor {
     void setProblem(const QString& problem);
 
     const MainWindowControls& m_ui;
-    ContractData& m_data;
+    ContractBook& m_data;
     Seams m_seams;
     QWidget* m_window;
     int m_endYear = 0;

@@ -2,8 +2,6 @@
 
 #include "app/NoticePeriodDialog.h"
 #include "app/PictureStrip.h"
-#include "app/ProgramData.h"
-#include "app/StartSequence.h"
 #include "app/TermDialog.h"
 #include "app/WindowSet.h"
 #include "backup/BackupWindow.h"
@@ -14,6 +12,9 @@
 #include "documents/DocumentIndex.h"
 #include "lists/ContractListWindow.h"
 #include "lists/ContractRows.h"
+#include "reminders/CalendarFile.h"
+#include "program/ProgramData.h"
+#include "program/StartSequence.h"
 #include "settings/AppSettings.h"
 #include "settings/LoginWindow.h"
 #include "widgets/ClickableLabel.h"
@@ -41,6 +42,8 @@ constexpr int kDefaultNoticeDays = 365;
 // Longer fields are shown shortened and read-only (a line edit needs seconds for megabytes).
 constexpr qsizetype kLongestEditableField = 2'000'000;
 constexpr qsizetype kLongFieldPreview = 1000;
+// How long "neu gelesen" stays in the message panel.
+constexpr int kReloadedMessageMs = 5000;
 
 } // namespace
 
@@ -64,6 +67,16 @@ MainWindow::MainWindow(ProgramData& data, Seams seams, QWidget* parent)
                 [this] { m_deadlines.recalcIfBasisChanged(); });
     }
     m_deadlines.setProblemChanged([this] { showStatus(); });
+    m_reloadedMessage.setSingleShot(true);
+    m_reloadedMessage.setInterval(kReloadedMessageMs);
+    connect(&m_reloadedMessage, &QTimer::timeout, this, &MainWindow::showStatus);
+    connect(&m_data, &ContractBook::changed, this, &MainWindow::contractsChanged);
+    connect(&m_data, &ContractBook::changedOnDisk, this, &MainWindow::contractFileChangedOnDisk);
+    m_data.setAnswerer([this](ContractBook::Question question) { return answer(question); });
+    data.keepCalendarFileUpdated(seams.clock, [this](const FileResult& written) {
+        information(u"Die Kalenderdatei \"%1\" wurde nicht aktualisiert; die Verträge sind "
+                    "gespeichert.\n\n%2"_s.arg(CalendarFile::path(m_paths), written.error));
+    });
     connectActions();
 }
 
@@ -108,17 +121,19 @@ MainWindow::StartResult MainWindow::runStartSequence() {
         [this](const FileResult& error) { showFileError(error); });
     const StartSequence::Outcome outcome = sequence.run();
     m_mailProgram = outcome.mailProgram;
-    m_autoExtend = outcome.autoExtend;
     if (outcome.contractsRead)
         showLoadedData();
     else
         showStatus();
+    // From now on a change by another program (a sync tool) is read within a second.
+    if (outcome.result == StartResult::Continue)
+        m_data.watchDisk();
     m_silentDueRequest = outcome.result == StartResult::Continue;
     return outcome.result;
 }
 
 void MainWindow::LoadData() {
-    const ContractData::LoadResult loaded = m_data.load();
+    const ContractBook::LoadResult loaded = m_data.load();
     if (!loaded.exists)
         return;
     if (!loaded.result) {
@@ -145,7 +160,7 @@ void MainWindow::ShowLine(const QString& line) {
     m_deadlines.showCancelDateColour();
     showStatus();
     m_deadlines.clearProblem();
-    if (m_autoExtend)
+    if (autoExtend())
         m_deadlines.RollYear();
     m_deadlines.rememberDeadlineBasis();
 }
@@ -185,10 +200,14 @@ bool MainWindow::SaveRecord() {
         showStatus();
         return false;
     }
+    if (m_data.lastSave() == ContractBook::Save::Discarded) {
+        // The user let the other program's version stand: that one is shown now.
+        GetRecord();
+        return true;
+    }
     showStatus();
-    if (replacing)
+    if (m_data.lastSave() == ContractBook::Save::Replaced)
         carryDocumentIndex(oldKey, DocumentIndex::contractKey(m_data.currentLine()));
-    contractsWritten();
     return true;
 }
 
@@ -307,7 +326,6 @@ void MainWindow::deleteRecord() {
         return;
     }
     m_data.setNewRecord(false);
-    contractsWritten();
     if (m_data.count() == 0) {
         ClearFields();
         showStatus();
@@ -389,13 +407,45 @@ void MainWindow::showStatus() {
     const int position = m_data.count() == 0 ? 0 : m_data.currentIndex() + 1;
     m_ui.StatusBar1->setText(MainStatus::Position, QString::number(position));
     m_ui.StatusBar1->setText(MainStatus::Count, QString::number(m_data.count()));
-    // One message at a time, the most important first.
-    QString message;
+    m_ui.StatusBar1->setText(MainStatus::Message, statusMessage());
+}
+
+QString MainWindow::statusMessage() const {
     if (m_data.isUnreadable())
-        message = u"Vertragsdatei nicht lesbar – Kalvenor schreibt sie nicht"_s;
-    else if (!m_deadlines.problem().isEmpty())
-        message = m_deadlines.problem();
-    m_ui.StatusBar1->setText(MainStatus::Message, message);
+        return u"Vertragsdatei nicht lesbar – Kalvenor schreibt sie nicht"_s;
+    if (m_data.isDeletedOnDisk())
+        return u"Vertragsdatei wurde gelöscht – Kalvenor schreibt sie beim nächsten Speichern "
+               "neu"_s;
+    if (m_reloadedMessage.isActive())
+        return u"Vertragsdatei wurde außerhalb von Kalvenor geändert und neu gelesen"_s;
+    return m_deadlines.problem();
+}
+
+bool MainWindow::autoExtend() const {
+    return m_programData.autoExtend();
+}
+
+bool MainWindow::answer(ContractBook::Question question) {
+    // Whatever the user does with the box, no answer is the answer that loses nothing.
+    return m_seams.dialogs.askWithSafeAnswer(this, kCaption, ContractBook::questionText(question),
+                                             ContractBook::safeAnswer(question));
+}
+
+void MainWindow::contractFileChangedOnDisk(ContractBook::Disk disk) {
+    if (disk == ContractBook::Disk::Reloaded) {
+        m_reloadedMessage.start();
+        // The shown contract is kept by the book; typed changes stay in the fields.
+        if (!m_data.isNewRecord() && !m_data.isModified()) {
+            if (m_data.count() == 0) {
+                m_data.setNewRecord(true);
+                m_data.setCurrentIndex(0);
+                ClearFields();
+            } else {
+                GetRecord();
+            }
+        }
+    }
+    showStatus();
 }
 
 void MainWindow::showReadAgain() {

@@ -2,14 +2,15 @@
 
 #include "app/DeadlineEditor.h"
 #include "app/MainWindowControls.h"
-#include "app/RecordSearch.h"
-#include "app/StartSequence.h"
+#include "book/ContractBook.h"
+#include "book/RecordSearch.h"
 #include "common/AppPaths.h"
-#include "model/ContractData.h"
 #include "platform/Seams.h"
+#include "program/StartSequence.h"
 #include "reminders/DueContracts.h"
 
 #include <QHash>
+#include <QTimer>
 #include <QWidget>
 
 class AppSettings;
@@ -17,7 +18,7 @@ class ProgramData;
 class PictureStrip;
 class WindowSet;
 
-// The main window: the contract editor. It owns the contract lines and shows one contract.
+// The main window: the contract editor. It shows one contract of the contract book and edits it.
 class MainWindow : public QWidget {
     Q_OBJECT
   public:
@@ -84,14 +85,16 @@ class MainWindow : public QWidget {
     void quit();
     void bringToFront();
 
-    ContractData& data() { return m_data; }
+    ContractBook& data() { return m_data; }
+    // The message panel's text now: one message at a time, the most important.
+    QString statusMessage() const;
     RecordSearch& recordSearch() { return m_search; }
     DeadlineEditor& deadlines() { return m_deadlines; }
     const MainWindowControls& controls() const { return m_ui; }
     PictureStrip* pictureStrip() const { return m_pictures; }
     const AppPaths& paths() const { return m_paths; }
     QString mailProgram() const { return m_mailProgram; }
-    bool autoExtend() const { return m_autoExtend; }
+    bool autoExtend() const;
 
   signals:
     void closed();
@@ -112,11 +115,14 @@ class MainWindow : public QWidget {
     bool saveQuestion();
     void showStatus();
     bool mayQuitDuringBackup();
-    // After every write of the contract file: the open list and the calendar file follow.
-    void contractsWritten();
+    // After every change of the contracts: the open lists and the cost window follow.
+    void contractsChanged();
+    // Another program changed, deleted or spoiled the contract file.
+    void contractFileChangedOnDisk(ContractBook::Disk disk);
+    // The answers to the book's questions, through the dialogs.
+    bool answer(ContractBook::Question question);
     // The open contract list shows the lines as they are now, filled and sorted as before.
     void refreshContractList();
-    void updateCalendarFile();
     // After a save that changed the contract's document key: its document index follows it.
     void carryDocumentIndex(const QString& oldKey, const QString& newKey);
     void showFileError(const FileResult& result);
@@ -134,14 +140,15 @@ class MainWindow : public QWidget {
     Seams m_seams;
     AppSettings& m_settings;
     MainWindowControls m_ui;
-    ContractData& m_data;
+    ContractBook& m_data;
     DeadlineEditor m_deadlines;
     RecordSearch m_search;
     PictureStrip* m_pictures;
     WindowSet* m_windows = nullptr;
 
     QString m_mailProgram;
-    bool m_autoExtend = false;
+    // "neu gelesen" stands in the message panel for a few seconds.
+    QTimer m_reloadedMessage;
     // The first request for the due contracts after start stays silent when none is due.
     bool m_silentDueRequest = false;
     // What the contract list was last filled with.

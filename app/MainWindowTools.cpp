@@ -1,10 +1,11 @@
 // The main window's tools around the shown record: search, mail, contract-type presets, the
 // extra-info caption and the companion programs.
 
-#include "app/CompanionPrograms.h"
-#include "app/MailRequest.h"
+#include "platform/CompanionPrograms.h"
+#include "platform/MailRequest.h"
 #include "app/MainWindow.h"
 #include "app/WindowSet.h"
+#include "book/ContractImport.h"
 #include "backup/BackupWindow.h"
 #include "common/ExportTarget.h"
 #include "common/SafeWrite.h"
@@ -41,12 +42,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 const QString kCaption = u"Kalvenor"_s;
-// An import's plan that tells a progress window how far it got and stops when asked.
-CsvExchange::Plan planReporting(const CsvText::Table& table, const LineStore& existing, QDate today,
-                                BackgroundWork::Progress& progress) {
-    return CsvExchange::plan(table, existing, today, [&progress](qsizetype done, qsizetype total) {
-        return progress.report(done, total);
-    });
+// An import's planning tells a progress window how far it got and stops when asked.
+CsvExchange::Progress reporting(BackgroundWork::Progress& progress) {
+    return [&progress](qsizetype done, qsizetype total) { return progress.report(done, total); };
 }
 
 } // namespace
@@ -122,12 +120,9 @@ void MainWindow::backupRunFinished() {
         close();
 }
 
-void MainWindow::contractsWritten() {
+void MainWindow::contractsChanged() {
     refreshContractList();
-    updateCalendarFile();
-    if (CostWindow* costs = m_windows ? m_windows->costsIfBuilt() : nullptr;
-        costs && costs->isVisible())
-        costs->refresh(m_data.lines());
+    showStatus();
 }
 
 void MainWindow::showContract(int index) {
@@ -152,7 +147,7 @@ void MainWindow::writeCancellationLetter() {
 
 void MainWindow::showCostOverview() {
     if (m_windows)
-        m_windows->costs()->showFor(m_data.lines(), m_paths.dataDir);
+        m_windows->costs()->showFor(m_data, m_paths.dataDir);
 }
 
 void MainWindow::refreshContractList() {
@@ -164,20 +159,8 @@ void MainWindow::refreshContractList() {
                          : contractRows(m_data.lines(), m_listDueOnly, m_seams.clock.today()));
 }
 
-void MainWindow::updateCalendarFile() {
-    const FileResult written = CalendarFile::update(m_paths, m_data.lines(),
-                                                    ReminderSettings::read(m_programData.extras()),
-                                                    m_autoExtend, m_seams.clock.now());
-    if (!written) {
-        information(u"Die Kalenderdatei \"%1\" wurde nicht aktualisiert; die Verträge sind "
-                    "gespeichert.\n\n%2"_s.arg(CalendarFile::path(m_paths), written.error));
-    }
-}
-
 Reminders::DueList MainWindow::reminderDueList() const {
-    const ReminderSettings reminders = ReminderSettings::read(m_programData.extras());
-    return Reminders::findDueContracts(m_data.lines(),
-                                       {m_seams.clock.today(), reminders.leadDays, m_autoExtend});
+    return m_programData.dueContracts(m_seams.clock.today());
 }
 
 void MainWindow::showDueContracts(bool quietWhenNone) {
@@ -197,7 +180,7 @@ void MainWindow::showDueContracts(bool quietWhenNone) {
 }
 
 void MainWindow::showDueContractsAtStart() {
-    if (ReminderSettings::read(m_programData.extras()).showDueAtStart)
+    if (m_programData.reminders().showDueAtStart)
         showDueContracts(true);
 }
 
@@ -213,10 +196,8 @@ void MainWindow::exportCalendar() {
         u"iCalendar-Dateien (*.ics)"_s);
     if (path.isEmpty())
         return;
-    const ReminderSettings reminders = ReminderSettings::read(m_programData.extras());
     const QByteArray calendar = CalendarExport::calendarText(
-        m_data.lines(),
-        CalendarExport::Request::at(m_seams.clock.now(), reminders.alarmDays, m_autoExtend));
+        m_data.lines(), m_programData.calendarRequest(m_seams.clock.now()));
     if (const FileResult written = writeExport(path, calendar); !written) {
         showFileError(written);
         return;
@@ -365,7 +346,7 @@ void MainWindow::importCsv() {
         return;
     // The duplicates are looked for in the contract file as it is: one that could not be read
     // is read again first, and while it stays unreadable nothing is imported.
-    const ContractData::Recheck recheck = m_data.readAgainIfUnreadable();
+    const ContractBook::Recheck recheck = m_data.readAgainIfUnreadable();
     if (recheck.reloaded)
         showReadAgain();
     if (!recheck.result) {
@@ -373,47 +354,42 @@ void MainWindow::importCsv() {
         return;
     }
     // A file of a million rows takes seconds: it is read and planned beside the window.
-    CsvExchange::ReadFile read;
-    CsvExchange::Plan plan;
+    ContractImport import(path);
     const LineStore existing = m_data.lines();
     const QDate today = m_seams.clock.today();
     const auto readAndPlan = [&](BackgroundWork::Progress& progress) {
-        read = CsvExchange::readFile(path);
-        if (read.table && !progress.cancelled())
-            plan = planReporting(*read.table, existing, today, progress);
+        if (import.read() == ContractImport::Reading::Read && !progress.cancelled())
+            import.planAgainst(existing, today, reporting(progress));
     };
     if (!BackgroundWork::run(this, u"CSV importieren"_s,
                              u"Die Datei \"%1\" wird gelesen …"_s.arg(QFileInfo(path).fileName()),
                              readAndPlan))
         return;
-    if (!read.table) {
-        m_seams.dialogs.message(this, kCaption, read.error, MessageIcon::Warning);
-        return;
-    }
-    if (!plan.error.isEmpty()) {
-        m_seams.dialogs.message(this, kCaption, plan.error, MessageIcon::Warning);
+    if (const QString error = import.error(); !error.isEmpty()) {
+        m_seams.dialogs.message(this, kCaption, error, MessageIcon::Warning);
         return;
     }
     const std::optional<CsvImportWindow::Choice> choice =
-        m_windows->csvImport()->confirm(path, plan);
+        m_windows->csvImport()->confirm(path, import.plan());
     if (!choice)
         return;
     if (!saveQuestion())
         return;
-    // The save may have stored the shown contract: the duplicates are looked for once more.
-    const LineStore afterSave = m_data.lines();
+    // The save, or another program, may have changed the contracts: the duplicates are looked
+    // for once more in the file as it is now.
+    m_data.followDisk();
+    const LineStore current = m_data.lines();
     if (!BackgroundWork::run(this, u"CSV importieren"_s, u"Die Verträge werden geprüft …"_s,
                              [&](BackgroundWork::Progress& progress) {
-                                 plan = planReporting(*read.table, afterSave, today, progress);
+                                 import.planAgainst(current, today, reporting(progress));
                              }))
         return;
-    if (choice->withUnreadable)
-        plan.lines.append(plan.linesAnyway());
-    if (plan.lines.isEmpty()) {
+    const qsizetype added = import.linesToAdd(choice->withUnreadable).size();
+    if (added == 0) {
         information(u"Es gibt keine neuen Verträge zu importieren."_s);
         return;
     }
-    if (const FileResult appended = m_data.append(plan.lines); !appended) {
+    if (const FileResult appended = import.appendTo(m_data, choice->withUnreadable); !appended) {
         showFileError(appended);
         return;
     }
@@ -421,8 +397,5 @@ void MainWindow::importCsv() {
     if (!m_data.isNewRecord())
         GetRecord();
     showStatus();
-    contractsWritten();
-    information(plan.lines.size() == 1
-                    ? u"1 Vertrag wurde importiert."_s
-                    : u"%1 Verträge wurden importiert."_s.arg(GermanCount(plan.lines.size())));
+    information(ContractImport::importedMessage(added));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/MainWindow.h"
-#include "app/ProgramData.h"
+#include "program/ProgramData.h"
 #include "app/WindowSet.h"
 #include "platform/Seams.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "app/NoticePeriodDialog.h"
-#include "app/ProgramData.h"
+#include "program/ProgramData.h"
 #include "app/TermDialog.h"
 #include "backup/BackupWindow.h"
 #include "backup/HistoryWindow.h"

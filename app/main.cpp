@@ -1,5 +1,5 @@
 #include "app/Program.h"
-#include "commandline/CommandLine.h"
+#include "program/CommandOptions.h"
 #include "common/AppPaths.h"
 #include "common/Clock.h"
 #include "common/CoreDumps.h"

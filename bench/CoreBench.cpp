@@ -6,7 +6,7 @@
 #include "csv/CsvExchange.h"
 #include "lists/ContractRows.h"
 #include "lists/ListTableModel.h"
-#include "model/ContractData.h"
+#include "book/ContractBook.h"
 #include "reminders/CalendarExport.h"
 #include "reminders/DueContracts.h"
 #include "settings/Cipher.h"
@@ -83,7 +83,7 @@ void BM_ReadBytesAndLineOffsets_Reference(benchmark::State& state) {
 
 void BM_LoadData(benchmark::State& state) {
     for (auto _ : state) {
-        ContractData data(contractFile());
+        ContractBook data(contractFile());
         data.load();
         benchmark::DoNotOptimize(data.count());
     }
@@ -121,7 +121,7 @@ void BM_SaveRecord(benchmark::State& state) {
     const QString copy = contractFile() + u".save"_s;
     QFile::remove(copy);
     QFile::copy(contractFile(), copy);
-    ContractData data(copy);
+    ContractBook data(copy);
     data.load();
     data.setCurrentIndex(500);
     for (auto _ : state)
@@ -204,7 +204,7 @@ void BM_CalendarText(benchmark::State& state) {
 // writing the contract file; the import of all of them into an empty contract file (read the
 // CSV, map and check every row, write the contract file) beside reading and writing it.
 void BM_WriteContractFile_Reference(benchmark::State& state) {
-    ContractData data(contractFile());
+    ContractBook data(contractFile());
     data.load();
     const QString target = contractFile() + u".written"_s;
     for (auto _ : state)
@@ -214,7 +214,7 @@ void BM_WriteContractFile_Reference(benchmark::State& state) {
 void BM_ReadAndWriteContractFile_Reference(benchmark::State& state) {
     const QString target = contractFile() + u".written"_s;
     for (auto _ : state) {
-        ContractData data(contractFile());
+        ContractBook data(contractFile());
         data.load();
         writeFileSafely(target, data.lines().encode());
     }
@@ -222,7 +222,7 @@ void BM_ReadAndWriteContractFile_Reference(benchmark::State& state) {
 
 QString csvFile() {
     static const QString path = [] {
-        ContractData data(contractFile());
+        ContractBook data(contractFile());
         data.load();
         const QString file = contractFile() + u".export.csv"_s;
         writeFileSafely(file, CsvExchange::exportContracts(data.lines()));
@@ -232,7 +232,7 @@ QString csvFile() {
 }
 
 void BM_CsvExport(benchmark::State& state) {
-    ContractData data(contractFile());
+    ContractBook data(contractFile());
     data.load();
     const QString target = contractFile() + u".csv"_s;
     for (auto _ : state)
@@ -244,7 +244,7 @@ void BM_CsvImport(benchmark::State& state) {
     const QString target = contractFile() + u".imported"_s;
     for (auto _ : state) {
         QFile::remove(target);
-        ContractData data(target);
+        ContractBook data(target);
         const CsvExchange::ReadFile read = CsvExchange::readFile(file);
         const CsvExchange::Plan plan = CsvExchange::plan(*read.table, data.lines(), kToday);
         data.append(plan.lines);

@@ -1,8 +1,8 @@
 #include "commandline/CommandLine.h"
 
-#include "app/ProgramData.h"
+#include "book/ContractImport.h"
+#include "program/ProgramData.h"
 #include "commandline/DesktopNotification.h"
-#include "commandline/LaunchChoice.h"
 #include "common/Clock.h"
 #include "common/DataFolderLock.h"
 #include "common/ExportTarget.h"
@@ -10,20 +10,15 @@
 #include "costs/CostOverview.h"
 #include "csv/CsvExchange.h"
 #include "reminders/CalendarExport.h"
-#include "reminders/CalendarFile.h"
 #include "reminders/DueContracts.h"
 #include "reminders/ReminderNotice.h"
 #include "reminders/ReminderSettings.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QIODevice>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 #include <chrono>
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -31,71 +26,6 @@ namespace {
 
 // How long --notify waits for the user before it takes its notification away.
 constexpr std::chrono::minutes kNotificationWait{10};
-
-// Qt's own window options, taken by the application object.
-const QStringList kWindowSystemOptions = [] {
-    QStringList names;
-    for (const char* name : LaunchChoice::kWindowSystemOptions)
-        names.append(QString::fromLatin1(name));
-    return names;
-}();
-
-struct Options {
-    QCommandLineOption help{{u"h"_s, u"help"_s}, u"Zeigt diese Hilfe."_s};
-    QCommandLineOption version{{u"v"_s, u"version"_s}, u"Zeigt die Versionsnummer."_s};
-    QCommandLineOption due{
-        u"due"_s, u"Listet die Verträge, die jetzt gekündigt werden müssen: Kündigungstermin, "
-                  "verbleibende Tage, Vertragsart, Unternehmen, Vertragsnummer (durch Tabulatoren "
-                  "getrennt), danach die Verträge ohne gültigen Kündigungstermin."_s};
-    QCommandLineOption days{u"days"_s,
-                            u"Wie viele Tage im Voraus ein Kündigungstermin zählt (Standard: der "
-                            "Vorlauf aus dem Fenster \"Erinnerungen\", sonst 30)."_s,
-                            u"N"_s};
-    QCommandLineOption exportIcs{
-        u"export-ics"_s,
-        u"Schreibt alle Kündigungstermine als Kalenderdatei (iCalendar); \"-\" schreibt sie auf "
-        "die Standardausgabe."_s,
-        u"DATEI"_s};
-    QCommandLineOption notify{u"notify"_s,
-                              u"Erinnert mit einer Desktop-Benachrichtigung an die fälligen "
-                              "Verträge und wartet höchstens zehn Minuten auf \"Anzeigen\"."_s};
-    QCommandLineOption costs{u"costs"_s,
-                             u"Listet die Kosten pro Jahr und Monat nach Vertragsart (durch "
-                             "Tabulatoren getrennt), die Summe und die Verträge ohne lesbaren "
-                             "Betrag."_s};
-    QCommandLineOption exportCsv{
-        u"export-csv"_s,
-        u"Schreibt alle Verträge als CSV-Datei für Tabellenprogramme "
-        "(UTF-8, Semikolon); \"-\" schreibt sie auf die Standardausgabe."_s,
-        u"DATEI"_s};
-    QCommandLineOption importCsv{
-        u"import-csv"_s,
-        u"Übernimmt die Verträge einer CSV-Datei, die noch nicht vorhanden sind, und meldet, was "
-        "übernommen, übersprungen oder nicht lesbar war. Nicht, während Kalvenor läuft."_s,
-        u"DATEI"_s};
-    QCommandLineOption showDue{u"show-due"_s,
-                               u"Öffnet Kalvenor mit der Liste der fälligen Verträge (ein "
-                               "laufendes Kalvenor zeigt sie)."_s};
-    QList<QCommandLineOption> windowSystem;
-
-    Options() {
-        for (const QString& name : kWindowSystemOptions) {
-            QCommandLineOption option(name, QString(), u"WERT"_s);
-            option.setFlags(QCommandLineOption::HiddenFromHelp);
-            windowSystem.append(option);
-        }
-    }
-
-    void addTo(QCommandLineParser& parser) const {
-        parser.setApplicationDescription(
-            u"Kalvenor behält Ihre Verträge und deren Kündigungstermine im Blick.\n"
-            "Ohne Option öffnet sich das Programmfenster."_s);
-        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        parser.addOptions(
-            {help, version, due, days, exportIcs, notify, costs, exportCsv, importCsv, showDue});
-        parser.addOptions(windowSystem);
-    }
-};
 
 void print(QIODevice& device, const QString& text) {
     device.write(text.toUtf8());
@@ -119,15 +49,15 @@ std::optional<ReminderData> readData(const AppPaths& paths, QIODevice& err) {
     };
     if (const AppSettings::ReadResult read = program.settings().read(); !read.result)
         return failed(read.result);
-    data.autoExtend = program.settings().autoExtend();
+    data.autoExtend = program.autoExtend();
     // A file too large to be the program's settings gives the defaults; it is only reported.
     if (const ExtrasSettings::ReadResult read = program.extras().read(); read.tooLarge)
         print(err, u"Kalvenor: %1\n"_s.arg(read.result.error));
     else if (!read.result)
         return failed(read.result);
-    data.reminders = ReminderSettings::read(program.extras());
+    data.reminders = program.reminders();
     if (QFileInfo::exists(paths.contractFile())) {
-        if (const ContractData::LoadResult loaded = program.contracts().load(); !loaded.result)
+        if (const ContractBook::LoadResult loaded = program.contracts().load(); !loaded.result)
             return failed(loaded.result);
         data.lines = program.contracts().lines();
     }
@@ -188,12 +118,16 @@ int importContracts(const CommandLine::Request& request, const CommandLine::Envi
         print(env.err, u"Kalvenor: %1\n"_s.arg(message));
         return 1;
     };
-    const CsvExchange::ReadFile read = CsvExchange::readFile(request.file);
-    if (!read.table)
-        return fail(u"Die CSV-Datei wird nicht importiert. %1"_s.arg(read.error));
-    // A file that cannot be imported leaves everything as it was, the data folder too.
-    if (const QString error = CsvExchange::headerError(*read.table); !error.isEmpty())
-        return fail(error);
+    ContractImport import(request.file);
+    switch (import.read()) {
+    case ContractImport::Reading::Read:
+        break;
+    case ContractImport::Reading::NoTable:
+        return fail(u"Die CSV-Datei wird nicht importiert. %1"_s.arg(import.error()));
+    case ContractImport::Reading::NotImportable:
+        // A file that cannot be imported leaves everything as it was, the data folder too.
+        return fail(import.error());
+    }
     const QString& dataDir = env.paths.dataDir;
     if (const FileResult folder = ensureDataFolder(dataDir); !folder)
         return fail(folder.error);
@@ -212,27 +146,24 @@ int importContracts(const CommandLine::Request& request, const CommandLine::Envi
         return fail(u"Der Datenordner lässt sich nicht sperren."_s);
     }
     ProgramData program(env.paths);
-    ContractData& contracts = program.contracts();
+    // The calendar file follows every change of the contracts, when the user keeps one.
+    program.settings().read();
+    program.extras().read();
+    program.keepCalendarFileUpdated(env.clock, [&env](const FileResult& calendar) {
+        print(env.err,
+              u"Kalvenor: Die Kalenderdatei wurde nicht aktualisiert. %1\n"_s.arg(calendar.error));
+    });
+    ContractBook& contracts = program.contracts();
     if (QFileInfo::exists(contracts.filePath())) {
-        if (const ContractData::LoadResult loaded = contracts.load(); !loaded.result)
+        if (const ContractBook::LoadResult loaded = contracts.load(); !loaded.result)
             return fail(loaded.result.error);
     }
-    const CsvExchange::Plan plan =
-        CsvExchange::plan(*read.table, contracts.lines(), env.clock.today());
+    const CsvExchange::Plan& plan = import.planAgainst(contracts.lines(), env.clock.today());
     if (!plan.error.isEmpty())
         return fail(plan.error);
     if (!plan.lines.isEmpty()) {
-        if (const FileResult written = contracts.append(plan.lines); !written)
+        if (const FileResult written = import.appendTo(contracts, false); !written)
             return fail(written.error);
-        // The calendar file follows every change of the contracts, when the user keeps one.
-        program.settings().read();
-        program.extras().read();
-        if (const FileResult calendar = CalendarFile::update(
-                env.paths, contracts.lines(), ReminderSettings::read(program.extras()),
-                program.settings().autoExtend(), env.clock.now());
-            !calendar)
-            print(env.err, u"Kalvenor: Die Kalenderdatei wurde nicht aktualisiert. %1\n"_s.arg(
-                               calendar.error));
     }
     return printLines(env, plan.summary());
 }
@@ -268,88 +199,6 @@ int notifyDesktop(const ReminderData& data, const CommandLine::Request& request,
 } // namespace
 
 namespace CommandLine {
-
-QString helpText() {
-    QCommandLineParser parser;
-    const Options options;
-    options.addTo(parser);
-    return parser.helpText();
-}
-
-Parsed parse(const QStringList& arguments) {
-    QCommandLineParser parser;
-    const Options options;
-    options.addTo(parser);
-    if (!parser.parse(arguments))
-        return {std::nullopt, parser.errorText()};
-    if (!parser.positionalArguments().isEmpty()) {
-        return {std::nullopt,
-                u"Unerwartetes Argument: %1"_s.arg(parser.positionalArguments().constFirst())};
-    }
-
-    Request request;
-    int actions = 0;
-    const auto take = [&](const QCommandLineOption& option, Action action) {
-        if (parser.isSet(option)) {
-            request.action = action;
-            ++actions;
-        }
-    };
-    take(options.due, Action::Due);
-    take(options.exportIcs, Action::ExportIcs);
-    take(options.notify, Action::Notify);
-    take(options.costs, Action::Costs);
-    take(options.exportCsv, Action::ExportCsv);
-    take(options.importCsv, Action::ImportCsv);
-    take(options.showDue, Action::ShowDue);
-    take(options.version, Action::Version);
-    take(options.help, Action::Help);
-    if (actions > 1 && request.action != Action::Help)
-        return {std::nullopt, u"Bitte nur eine dieser Optionen angeben: --due, --export-ics, "
-                              "--notify, --costs, --export-csv, --import-csv, --show-due, "
-                              "--version."_s};
-
-    if (parser.isSet(options.days)) {
-        bool ok = false;
-        const int days = parser.value(options.days).toInt(&ok, 10);
-        if (!ok || days < 0 || days > ReminderSettings::kMaxDays) {
-            return {std::nullopt, u"--days erwartet eine ganze Zahl von 0 bis %1, nicht \"%2\"."_s
-                                      .arg(ReminderSettings::kMaxDays)
-                                      .arg(parser.value(options.days))};
-        }
-        if (request.action != Action::Due && request.action != Action::Notify &&
-            request.action != Action::Help)
-            return {std::nullopt, u"--days gilt nur mit --due oder --notify."_s};
-        request.days = days;
-    }
-    for (const auto& [option, action] : {std::pair{&options.exportIcs, Action::ExportIcs},
-                                         std::pair{&options.exportCsv, Action::ExportCsv},
-                                         std::pair{&options.importCsv, Action::ImportCsv}}) {
-        if (request.action != action)
-            continue;
-        request.file = parser.value(*option);
-        if (request.file.isEmpty())
-            return {std::nullopt,
-                    u"--%1 erwartet einen Dateinamen."_s.arg(option->names().first())};
-    }
-    return {request, QString()};
-}
-
-void nameProgram() {
-    QCoreApplication::setApplicationName(u"kalvenor"_s);
-    // No application display name: Qt would add it to every window caption ("Datum — Kalvenor").
-    QCoreApplication::setApplicationVersion(QStringLiteral(KALVENOR_VERSION));
-}
-
-void installGermanQtTexts(QTranslator& texts) {
-    if (texts.load(u"qtbase_de"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&texts);
-}
-
-void printUsageError(const QString& error) {
-    std::fprintf(stderr, "kalvenor: %s\nAufruf ansehen mit: kalvenor --help\n",
-                 error.toLocal8Bit().constData());
-}
 
 int run(const Request& request, const Environment& env) {
     switch (request.action) {

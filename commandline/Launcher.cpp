@@ -1,7 +1,7 @@
 // `kalvenor`: becomes the window program or the command-line program, with the same arguments
 // and the same process, before any library beyond the C++ runtime is loaded.
 
-#include "commandline/LaunchChoice.h"
+#include "program/LaunchChoice.h"
 #include "common/ProgramFiles.h"
 
 #include <cstdio>

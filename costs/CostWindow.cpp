@@ -1,5 +1,6 @@
 #include "costs/CostWindow.h"
 
+#include "book/ContractBook.h"
 #include "costs/CostChart.h"
 #include "lists/ListPrinter.h"
 #include "lists/ListView.h"
@@ -93,6 +94,15 @@ void CostWindow::showFor(const LineStore& lines, const QString& dataDir) {
     show();
     raise();
     activateWindow();
+}
+
+void CostWindow::showFor(const ContractBook& book, const QString& dataDir) {
+    disconnect(m_follows);
+    m_follows = connect(&book, &ContractBook::changed, this, [this, &book] {
+        if (isVisible())
+            refresh(book.lines());
+    });
+    showFor(book.lines(), dataDir);
 }
 
 void CostWindow::refresh(const LineStore& lines) {

@@ -8,6 +8,7 @@
 
 #include <QWidget>
 
+class ContractBook;
 class CostChart;
 class QPushButton;
 class QTreeView;
@@ -24,7 +25,9 @@ class CostWindow : public QWidget {
 
     // Shows the overview of these contracts; the PDF goes into `dataDir`.
     void showFor(const LineStore& lines, const QString& dataDir);
-    // Fills it anew while it is open (after the contracts changed).
+    // Shows the overview of the book's contracts and follows every change of them while open.
+    void showFor(const ContractBook& book, const QString& dataDir);
+    // Fills it anew.
     void refresh(const LineStore& lines);
     const CostOverview& overview() const { return m_overview; }
     const ListTableModel& typeModel() const { return m_types; }
@@ -56,6 +59,7 @@ class CostWindow : public QWidget {
 
     Seams m_seams;
     QString m_dataDir;
+    QMetaObject::Connection m_follows;
     CostOverview m_overview;
     ListTableModel m_types;
     ListTableModel m_unreadable;

@@ -2,7 +2,7 @@
 
 #include "widgets/ElidingLabel.h"
 
-#include "app/MailRequest.h"
+#include "platform/MailRequest.h"
 #include "common/SafeWrite.h"
 #include "common/TextHelpers.h"
 #include "documents/DocumentIndex.h"

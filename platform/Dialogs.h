@@ -22,6 +22,9 @@ class Dialogs {
                          MessageIcon icon) = 0;
     // A question with Yes and No; true for Yes.
     virtual bool askYesNo(QWidget* parent, const QString& caption, const QString& text) = 0;
+    // A question with Yes and No of which one answer loses nothing: Enter and Escape give it.
+    virtual bool askWithSafeAnswer(QWidget* parent, const QString& caption, const QString& text,
+                                   bool safeAnswer) = 0;
     // An input box; no value when it was cancelled.
     virtual std::optional<QString> askText(QWidget* parent, const QString& caption,
                                            const QString& prompt, const QString& initial) = 0;

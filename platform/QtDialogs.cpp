@@ -36,6 +36,16 @@ bool QtDialogs::askYesNo(QWidget* parent, const QString& caption, const QString&
     return box.exec() == QMessageBox::Yes;
 }
 
+bool QtDialogs::askWithSafeAnswer(QWidget* parent, const QString& caption, const QString& text,
+                                  bool safeAnswer) {
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
+                    parent);
+    const QMessageBox::StandardButton safe = safeAnswer ? QMessageBox::Yes : QMessageBox::No;
+    box.setDefaultButton(safe);
+    box.setEscapeButton(safe);
+    return box.exec() == QMessageBox::Yes;
+}
+
 std::optional<QString> QtDialogs::askText(QWidget* parent, const QString& caption,
                                           const QString& prompt, const QString& initial) {
     bool ok = false;

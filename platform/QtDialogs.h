@@ -7,6 +7,8 @@ class QtDialogs final : public Dialogs {
     void message(QWidget* parent, const QString& caption, const QString& text,
                  MessageIcon icon) override;
     bool askYesNo(QWidget* parent, const QString& caption, const QString& text) override;
+    bool askWithSafeAnswer(QWidget* parent, const QString& caption, const QString& text,
+                           bool safeAnswer) override;
     std::optional<QString> askText(QWidget* parent, const QString& caption, const QString& prompt,
                                    const QString& initial) override;
     QString openFileName(QWidget* parent, const QString& caption, const QString& folder,

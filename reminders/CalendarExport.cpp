@@ -154,10 +154,10 @@ Component calendarFrame() {
 
 namespace CalendarExport {
 
-QString eventUid(const QString& company, const QString& contractNo, int ordinal) {
-    const QByteArray key = (TrimText(company) + u'\x1f' + TrimText(contractNo)).toUtf8();
+QString eventUid(const ContractIdentity& identity) {
+    const QByteArray key = (identity.company + u'\x1f' + identity.contractNo).toUtf8();
     const QByteArray hash = QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex();
-    return u"%1-%2@kalvenor"_s.arg(QString::fromLatin1(hash.left(32))).arg(ordinal);
+    return u"%1-%2@kalvenor"_s.arg(QString::fromLatin1(hash.left(32))).arg(identity.ordinal);
 }
 
 QByteArray calendarText(const LineStore& lines, const Request& request) {
@@ -172,13 +172,13 @@ QByteArray calendarText(const LineStore& lines, const Request& request) {
 
     EventTemplate event(icalUtc(request.stamp), request.alarmDays);
     const DateText::Reader readDate(request.today);
-    QHash<QString, int> seenPairs;
+    ContractIdentities identities;
     for (qsizetype i = 0; i < lines.count(); ++i) {
         const ContractRecord record =
             Reminders::reminderRecord(lines.line(i), request.today, request.autoExtend);
         const QString company = TrimText(record[ContractField::Company]);
         const QString contractNo = TrimText(record[ContractField::ContractNo]);
-        const int ordinal = ++seenPairs[company + u'\x1f' + contractNo];
+        const ContractIdentity identity = identities.next(company, contractNo);
         const QDate cancel = readDate(TrimText(record[ContractField::CancelDate]));
         if (!cancel.isValid())
             continue;
@@ -186,7 +186,7 @@ QByteArray calendarText(const LineStore& lines, const Request& request) {
         const QByteArray summary = utf8(ControlFreeLine(u"Kündigungstermin: %1 – %2"_s.arg(
             TrimText(record[ContractField::ContractType]), company)));
         // A past event gets no alarm: calendars would fire it at once as missed.
-        event.appendTo(text, utf8(eventUid(company, contractNo, ordinal)), cancel, summary,
+        event.appendTo(text, utf8(eventUid(identity)), cancel, summary,
                        utf8(description(record)), cancel >= request.today);
     }
     text += end;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "book/ContractIdentity.h"
 #include "common/LineStore.h"
 
 #include <QByteArray>
@@ -29,9 +30,9 @@ struct Request {
 
 QByteArray calendarText(const LineStore& lines, const Request& request);
 
-// The event's UID: a hash of the trimmed company and contract number, and how many contracts
-// with that pair came before it in the file (from 1), so that it stays the same across exports
-// and differs between two contracts that share both.
-QString eventUid(const QString& company, const QString& contractNo, int ordinal);
+// The event's UID: a hash of the contract's trimmed company and contract number, and its ordinal
+// among the contracts with that pair, so that it stays the same across exports and differs
+// between two contracts that share both.
+QString eventUid(const ContractIdentity& identity);
 
 } // namespace CalendarExport

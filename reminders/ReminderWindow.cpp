@@ -1,6 +1,6 @@
 #include "reminders/ReminderWindow.h"
 
-#include "app/ProgramData.h"
+#include "program/ProgramData.h"
 #include "reminders/CalendarFile.h"
 #include "reminders/ReminderSettings.h"
 #include "widgets/WindowKey.h"
@@ -164,8 +164,7 @@ bool ReminderWindow::save() {
         keep(m_autostart.setOn(CheckAutostart->isChecked()));
     if (m_timerState.available && CheckDailyTimer->isChecked() != m_timerState.enabled)
         keep(m_timer.setEnabled(CheckDailyTimer->isChecked()));
-    keep(CalendarFile::update(m_data.paths(), m_data.contracts().lines(), reminders,
-                              m_data.settings().autoExtend(), m_seams.clock.now()));
+    keep(m_data.updateCalendarFile(m_seams.clock.now()));
     if (!allKept)
         showChoices();
     return allKept;

@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
 
     // The windows of the Extras menu.
     dialog(windows.reminders(), u"erinnerungen"_s);
-    windows.costs()->showFor(main.data().lines(), paths.dataDir);
+    windows.costs()->showFor(main.data(), paths.dataDir);
     save(windows.costs(), out + u"/kostenuebersicht.png"_s);
     windows.costs()->hide();
     const CsvExchange::ReadFile csv =

@@ -201,7 +201,9 @@ TEST_F(MainWindowTest, AContractFileThatCouldNotBeReadIsNotReplacedByTheNextSave
     EXPECT_TRUE(contractBytes().startsWith("Alt;;a@x.de;;;;;;;;;;;;A-1;;;\r\nNeu;"))
         << contractBytes().toStdString();
     EXPECT_EQ(status(3), u"2"_s);
-    EXPECT_TRUE(status(MainStatus::Message).isEmpty());
+    // The file read at last is a change made outside the program: said for a few seconds.
+    EXPECT_EQ(status(MainStatus::Message),
+              u"Vertragsdatei wurde außerhalb von Kalvenor geändert und neu gelesen"_s);
 }
 
 // A key marks the record changed exactly when it changed the text of a field.

@@ -1,5 +1,5 @@
 #include "commandline/CommandLine.h"
-#include "commandline/LaunchChoice.h"
+#include "program/LaunchChoice.h"
 
 #include "common/Clock.h"
 #include "settings/SettingsFile.h"

@@ -3,7 +3,7 @@
 #include "backup/BackupRun.h"
 #include "common/SafeWrite.h"
 #include "common/TextFile.h"
-#include "model/ContractData.h"
+#include "book/ContractBook.h"
 #include "settings/Cipher.h"
 #include "settings/SettingsFile.h"
 #include "settings/WebLoginStore.h"
@@ -52,7 +52,7 @@ std::vector<Store> stores() {
     return {
         {"contract file", "kalvenor.csv", "A;;a@x.de\r\n",
          [](const QString& folder, const QString&) {
-             ContractData data(folder + u"kalvenor.csv"_s);
+             ContractBook data(folder + u"kalvenor.csv"_s);
              data.load();
              const int before = data.count();
              data.setNewRecord(true);

@@ -29,6 +29,12 @@ bool ScriptedDialogs::askYesNo(QWidget*, const QString& caption, const QString& 
     return answer;
 }
 
+bool ScriptedDialogs::askWithSafeAnswer(QWidget* parent, const QString& caption,
+                                        const QString& text, bool safeAnswer) {
+    safeAnswers.push_back(safeAnswer);
+    return askYesNo(parent, caption, text);
+}
+
 std::optional<QString> ScriptedDialogs::askText(QWidget*, const QString& caption,
                                                 const QString& prompt, const QString& initial) {
     shown.append({caption, prompt, MessageIcon::Question});

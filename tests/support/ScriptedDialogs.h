@@ -5,6 +5,7 @@
 #include <QList>
 
 #include <deque>
+#include <vector>
 
 // Answers the program's dialogs from a script and keeps what was shown.
 class ScriptedDialogs final : public Dialogs {
@@ -19,6 +20,7 @@ class ScriptedDialogs final : public Dialogs {
 
     QList<Shown> shown;
     std::deque<bool> yesNoAnswers;
+    std::vector<bool> safeAnswers; // of each question asked with a safe answer, in order
     std::deque<std::optional<QString>> textAnswers;
     // The preset text of every input box shown.
     QStringList presets;
@@ -34,6 +36,9 @@ class ScriptedDialogs final : public Dialogs {
     void message(QWidget* parent, const QString& caption, const QString& text,
                  MessageIcon icon) override;
     bool askYesNo(QWidget* parent, const QString& caption, const QString& text) override;
+    // Answered from `yesNoAnswers` too; the safe answer of each is kept in `safeAnswers`.
+    bool askWithSafeAnswer(QWidget* parent, const QString& caption, const QString& text,
+                           bool safeAnswer) override;
     std::optional<QString> askText(QWidget* parent, const QString& caption, const QString& prompt,
                                    const QString& initial) override;
     QString openFileName(QWidget* parent, const QString& caption, const QString& folder,

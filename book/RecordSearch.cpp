@@ -1,4 +1,4 @@
-#include "app/RecordSearch.h"
+#include "book/RecordSearch.h"
 
 #include "common/TextHelpers.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ProgramData.h"
+#include "program/ProgramData.h"
 
 #include <functional>
 
@@ -21,7 +21,6 @@ class StartSequence {
     struct Outcome {
         Result result = Result::Continue;
         QString mailProgram;
-        bool autoExtend = false;
         // The contract file was there and read: the first record can be shown.
         bool contractsRead = false;
     };

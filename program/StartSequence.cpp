@@ -1,4 +1,4 @@
-#include "app/StartSequence.h"
+#include "program/StartSequence.h"
 
 #include "common/SafeWrite.h"
 
@@ -9,7 +9,7 @@ StartSequence::StartSequence(ProgramData& data, PassGate passGate, ReportError r
 
 StartSequence::Outcome StartSequence::run() {
     Outcome outcome;
-    ContractData& contracts = m_data.contracts();
+    ContractBook& contracts = m_data.contracts();
     contracts.setNewRecord(false);
     contracts.setCurrentIndex(0);
 
@@ -30,7 +30,6 @@ StartSequence::Outcome StartSequence::run() {
     if (const ExtrasSettings::ReadResult extras = m_data.extras().read(); !extras.result)
         m_reportError(extras.result);
     outcome.mailProgram = settings.mailProgram();
-    outcome.autoExtend = settings.autoExtend();
     takeThunderbird(outcome);
 
     const QString password = settings.loginPassword();
@@ -43,7 +42,7 @@ StartSequence::Outcome StartSequence::run() {
         contracts.setNewRecord(true);
         return outcome;
     }
-    const ContractData::LoadResult loaded = contracts.load();
+    const ContractBook::LoadResult loaded = contracts.load();
     if (!loaded.result)
         m_reportError(loaded.result);
     outcome.contractsRead = loaded.exists && loaded.result;

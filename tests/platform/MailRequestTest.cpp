@@ -1,4 +1,4 @@
-#include "app/MailRequest.h"
+#include "platform/MailRequest.h"
 
 #include "support/QtPrinters.h"
 #include "support/TempFolder.h"

@@ -1,6 +1,6 @@
 // The start sequence without any window: the gate and the error messages are recorded.
 
-#include "app/StartSequence.h"
+#include "program/StartSequence.h"
 
 #include "settings/Cipher.h"
 #include "support/TempFolder.h"

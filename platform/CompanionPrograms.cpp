@@ -1,4 +1,4 @@
-#include "app/CompanionPrograms.h"
+#include "platform/CompanionPrograms.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>

@@ -1,4 +1,4 @@
-#include "commandline/LaunchChoice.h"
+#include "program/LaunchChoice.h"
 
 #include <string_view>
 
