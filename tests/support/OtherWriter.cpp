@@ -35,11 +35,19 @@ bool writeAsOtherProgram(OtherWrite write, const QString& path, const QByteArray
         break;
     }
     QProcess shell;
+    // The program's tests may have narrowed the search path: the shell's tools come from the
+    // system.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"PATH"_s, u"/usr/bin:/bin"_s);
+    shell.setProcessEnvironment(environment);
     shell.start(u"/bin/sh"_s, {u"-c"_s, script, u"sh"_s, path});
     if (!shell.waitForStarted())
         return false;
     shell.write(bytes);
     shell.closeWriteChannel();
-    return shell.waitForFinished() && shell.exitStatus() == QProcess::NormalExit &&
-           shell.exitCode() == 0;
+    const bool done = shell.waitForFinished() && shell.exitStatus() == QProcess::NormalExit &&
+                      shell.exitCode() == 0;
+    if (!done)
+        qWarning("the other program failed: %s", shell.readAllStandardError().constData());
+    return done;
 }
