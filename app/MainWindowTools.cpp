@@ -1,12 +1,10 @@
 // The main window's tools around the shown record: search, mail, contract-type presets, the
 // extra-info caption and the companion programs.
 
-#include "platform/CompanionPrograms.h"
-#include "platform/MailRequest.h"
 #include "app/MainWindow.h"
 #include "app/WindowSet.h"
-#include "book/ContractImport.h"
 #include "backup/BackupWindow.h"
+#include "book/ContractImport.h"
 #include "common/ExportTarget.h"
 #include "common/SafeWrite.h"
 #include "common/TextHelpers.h"
@@ -19,6 +17,8 @@
 #include "letters/LetterWindow.h"
 #include "lists/ContractListWindow.h"
 #include "lists/ContractRows.h"
+#include "platform/CompanionPrograms.h"
+#include "platform/MailRequest.h"
 #include "reminders/CalendarExport.h"
 #include "reminders/CalendarFile.h"
 #include "reminders/ReminderSettings.h"

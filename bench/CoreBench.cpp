@@ -2,11 +2,11 @@
 // run: loading 100,000 lines vs reading the bytes, saving vs `cp`, Encode/Decode of 64 MB vs
 // memcpy, the due list's fill and date sort vs std::sort of the dates parsed beforehand.
 
+#include "book/ContractBook.h"
 #include "common/SafeWrite.h"
 #include "csv/CsvExchange.h"
 #include "lists/ContractRows.h"
 #include "lists/ListTableModel.h"
-#include "book/ContractBook.h"
 #include "reminders/CalendarExport.h"
 #include "reminders/DueContracts.h"
 #include "settings/Cipher.h"
@@ -117,6 +117,49 @@ void BM_WriteSyncRenameSync_Reference(benchmark::State& state) {
     }
 }
 
+// Loading the contracts at start from a file just written, as the reload below finds it.
+void BM_LoadJustWritten_Reference(benchmark::State& state) {
+    const QString copy = contractFile() + u".written-now"_s;
+    QFile source(contractFile());
+    source.open(QIODevice::ReadOnly);
+    const QByteArray original = source.readAll();
+    for (auto _ : state) {
+        state.PauseTiming();
+        writeFileSafely(copy, original);
+        state.ResumeTiming();
+        ContractBook book(copy);
+        book.load();
+        book.setCurrentIndex(50000);
+        benchmark::DoNotOptimize(book.count());
+    }
+}
+
+// Reading the file again after another program replaced it: its metadata, its bytes compared
+// with the ones last read, the lines, and the shown contract found again by its bytes. Beside
+// BM_LoadJustWritten_Reference.
+void BM_ReloadAfterExternalChange(benchmark::State& state) {
+    const QString copy = contractFile() + u".synced"_s;
+    QFile::remove(copy);
+    QFile::copy(contractFile(), copy);
+    ContractBook book(copy);
+    book.load();
+    book.setCurrentIndex(50000);
+    QFile source(contractFile());
+    source.open(QIODevice::ReadOnly);
+    const QByteArray original = source.readAll();
+    QByteArray changed = original;
+    changed.replace(0, 8, "Geaendrt");
+    bool flip = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        flip = !flip;
+        writeFileSafely(copy, flip ? changed : original);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(book.followDisk());
+    }
+}
+
+// Saving one record with the look at the file on disk first; beside the safe-write floor.
 void BM_SaveRecord(benchmark::State& state) {
     const QString copy = contractFile() + u".save"_s;
     QFile::remove(copy);
@@ -255,6 +298,8 @@ void BM_CsvImport(benchmark::State& state) {
 BENCHMARK(BM_ReadBytes_Reference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadBytesAndLineOffsets_Reference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadData)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadJustWritten_Reference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReloadAfterExternalChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Cp_Reference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteSyncRenameSync_Reference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveRecord)->Unit(benchmark::kMillisecond);

@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 
-#include <cstdlib>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -27,8 +27,6 @@ FileBytes readStamped(const QString& path, FileStamp& stamp) {
         if (before.sameMetadata(stamp))
             break;
     }
-    if (read.exists && read.result)
-        stamp.hash = FileStamp::hashOf(read.bytes);
     return read;
 }
 
@@ -102,15 +100,21 @@ std::optional<QByteArray> ContractBook::bytesAt(int index) const {
 }
 
 std::optional<int> ContractBook::locate(const QByteArray& bytes, int near) const {
-    std::optional<int> best;
-    for (int i = 0; i < count(); ++i) {
+    // Outwards from where the line stood: it has mostly stayed there or moved a little.
+    const auto matches = [&](int i) {
+        if (i < 0 || i >= count())
+            return false;
         const std::optional<QByteArrayView> line = m_lines.originalBytes(i);
-        if (!line || *line != QByteArrayView(bytes))
-            continue;
-        if (!best || std::abs(i - near) < std::abs(*best - near))
-            best = i;
+        return line && *line == QByteArrayView(bytes);
+    };
+    near = std::clamp(near, 0, std::max(count() - 1, 0));
+    for (int distance = 0; distance < count(); ++distance) {
+        if (matches(near - distance))
+            return near - distance;
+        if (matches(near + distance))
+            return near + distance;
     }
-    return best;
+    return std::nullopt;
 }
 
 ContractBook::LoadResult ContractBook::load() {
@@ -158,8 +162,9 @@ ContractBook::Disk ContractBook::followDisk() {
             m_pendingDisk = Disk::Unreadable;
         return Disk::Unreadable;
     }
-    const bool sameBytes = !m_unreadable && m_stamp.exists && stamp.size == m_stamp.size &&
-                           stamp.hash == m_stamp.hash;
+    // The line store holds the bytes last read or written: a file touched or written anew with
+    // the same contents is no change.
+    const bool sameBytes = !m_unreadable && m_stamp.exists && read.bytes == m_lines.bytes();
     m_stamp = stamp;
     if (sameBytes)
         return Disk::Unchanged;
@@ -348,18 +353,16 @@ FileResult ContractBook::remove(int index) {
 }
 
 FileResult ContractBook::writeOrRollBack(const LineStore& before) {
-    TextEncoding used = m_lines.encoding();
-    const QByteArray bytes = m_lines.encode(&used);
-    const FileResult result = writeFileSafely(m_filePath, bytes);
+    // The lines become the file's bytes again: each line can be found by its bytes after
+    // another program changed the file.
+    LineStore written = m_lines.encoded();
+    const FileResult result = writeFileSafely(m_filePath, written.bytes());
     if (!result) {
         m_lines = before;
         return result;
     }
-    // The lines are the file's bytes again: each line can be found by its bytes after another
-    // program changed the file.
-    m_lines = LineStore::fromBytes(bytes);
+    m_lines = std::move(written);
     m_stamp = FileStamp::metadataOf(m_filePath);
-    m_stamp.hash = FileStamp::hashOf(bytes);
     m_deletedOnDisk = false;
     m_readOnce = true;
     m_pendingChanged = true;

@@ -21,7 +21,8 @@ class QFileSystemWatcher;
 // next save neither loses the record nor stores it twice.
 //
 // Another program (a sync tool, a second machine) may change the file while the program runs.
-// The book remembers what it last read or wrote; before every write it looks at the file on
+// The book remembers what it last read or wrote (the file's stamp, and its bytes, which the line
+// store keeps); before every write it looks at the file on
 // disk, and when that changed it reads it again and applies the user's operation to the new
 // contents: a saved record replaces the line it was shown from when that line is still there
 // unchanged, a new record is appended, a delete removes its line only while it is unchanged.

@@ -1,7 +1,6 @@
 #include "book/FileStamp.h"
 
 #include <QFile>
-#include <QHashFunctions>
 
 #include <sys/stat.h>
 
@@ -21,9 +20,4 @@ FileStamp FileStamp::metadataOf(const QString& path) {
 bool FileStamp::sameMetadata(const FileStamp& other) const {
     return exists == other.exists && device == other.device && inode == other.inode &&
            size == other.size && modifiedNs == other.modifiedNs;
-}
-
-quint64 FileStamp::hashOf(QByteArrayView bytes) {
-    // A fixed seed: the same bytes give the same hash in every run.
-    return quint64(qHashBits(bytes.data(), size_t(bytes.size()), 0x4b616c76));
 }

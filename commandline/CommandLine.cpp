@@ -1,7 +1,6 @@
 #include "commandline/CommandLine.h"
 
 #include "book/ContractImport.h"
-#include "program/ProgramData.h"
 #include "commandline/DesktopNotification.h"
 #include "common/Clock.h"
 #include "common/DataFolderLock.h"
@@ -9,6 +8,7 @@
 #include "common/SafeWrite.h"
 #include "costs/CostOverview.h"
 #include "csv/CsvExchange.h"
+#include "program/ProgramData.h"
 #include "reminders/CalendarExport.h"
 #include "reminders/DueContracts.h"
 #include "reminders/ReminderNotice.h"

@@ -82,10 +82,30 @@ void LineStore::setEncoding(TextEncoding encoding) {
 }
 
 QByteArray LineStore::encode(TextEncoding* used) const {
+    TextEncoding encoding = m_encoding;
+    QByteArray bytes = encodeLines(encoding, nullptr);
+    if (used)
+        *used = encoding;
+    return bytes;
+}
+
+LineStore LineStore::encoded() const {
+    LineStore store;
+    store.m_finalLineBreak = m_finalLineBreak;
+    store.m_encoding = m_encoding;
+    store.m_bytes = encodeLines(store.m_encoding, &store.m_lines);
+    return store;
+}
+
+QByteArray LineStore::encodeLines(TextEncoding& encoding, QList<Line>* positions) const {
     const auto unchanged = [&](const Line& line) {
         return QByteArrayView(m_bytes).sliced(line.start, line.length);
     };
     const auto lineCount = count();
+    if (positions) {
+        positions->clear();
+        positions->reserve(lineCount);
+    }
     if (m_encoding == TextEncoding::Windows1252) {
         // One pass in the 8-bit form; a character the code page lacks switches to UTF-8.
         qsizetype total = 0;
@@ -96,6 +116,7 @@ QByteArray LineStore::encode(TextEncoding* used) const {
         bool fits = true;
         for (qsizetype i = 0; i < lineCount && fits; ++i) {
             const Line& line = m_lines[i];
+            const qsizetype start = out - bytes.data();
             if (line.changed >= 0) {
                 const QString& text = m_changed[line.changed];
                 fits = Windows1252::encodeInto(text, out);
@@ -104,6 +125,8 @@ QByteArray LineStore::encode(TextEncoding* used) const {
                 std::memcpy(out, m_bytes.constData() + line.start, size_t(line.length));
                 out += line.length;
             }
+            if (positions)
+                positions->append({start, (out - bytes.data()) - start, -1});
             if (i + 1 < lineCount || m_finalLineBreak) {
                 *out++ = '\r';
                 *out++ = '\n';
@@ -111,27 +134,29 @@ QByteArray LineStore::encode(TextEncoding* used) const {
         }
         if (fits) {
             bytes.truncate(out - bytes.data());
-            if (used)
-                *used = TextEncoding::Windows1252;
+            encoding = TextEncoding::Windows1252;
             return bytes;
         }
         LineStore utf8 = *this;
         utf8.setEncoding(TextEncoding::Utf8Bom);
-        return utf8.encode(used);
+        encoding = TextEncoding::Utf8Bom;
+        return utf8.encodeLines(encoding, positions);
     }
     const QByteArray lineBreak = TextFile::encodeUnicodeText(u"\r\n"_s, m_encoding);
     QByteArray bytes = TextFile::markOf(m_encoding);
     bytes.reserve(m_bytes.size() + 64);
     for (qsizetype i = 0; i < lineCount; ++i) {
         const Line& line = m_lines[i];
+        const qsizetype start = bytes.size();
         if (line.changed >= 0)
             bytes += TextFile::encodeUnicodeText(m_changed[line.changed], m_encoding);
         else
             bytes += unchanged(line);
+        if (positions)
+            positions->append({start, bytes.size() - start, -1});
         if (i + 1 < lineCount || m_finalLineBreak)
             bytes += lineBreak;
     }
-    if (used)
-        *used = m_encoding;
+    encoding = m_encoding;
     return bytes;
 }

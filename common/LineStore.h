@@ -33,6 +33,8 @@ class LineStore {
     void removeAt(qsizetype index);
 
     TextEncoding encoding() const { return m_encoding; }
+    // The bytes the store was made from: the file's bytes as read, while no line was set since.
+    const QByteArray& bytes() const { return m_bytes; }
     bool finalLineBreak() const { return m_finalLineBreak; }
 
     // The bytes of the file for these lines. A Windows-1252 store with a line the code page lacks
@@ -40,8 +42,14 @@ class LineStore {
     QByteArray encode(TextEncoding* used = nullptr) const;
     // After the encoded bytes were written: the store now has the file's encoding.
     void setEncoding(TextEncoding encoding);
+    // A store of the encoded bytes, as fromBytes() would make of them once written: every line
+    // as its bytes again.
+    LineStore encoded() const;
 
   private:
+    struct Line;
+    QByteArray encodeLines(TextEncoding& encoding, QList<Line>* positions) const;
+
     struct Line {
         qsizetype start = 0; // in m_bytes, for a line as read
         qsizetype length = 0;

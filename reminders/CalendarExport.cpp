@@ -186,8 +186,8 @@ QByteArray calendarText(const LineStore& lines, const Request& request) {
         const QByteArray summary = utf8(ControlFreeLine(u"Kündigungstermin: %1 – %2"_s.arg(
             TrimText(record[ContractField::ContractType]), company)));
         // A past event gets no alarm: calendars would fire it at once as missed.
-        event.appendTo(text, utf8(eventUid(identity)), cancel, summary,
-                       utf8(description(record)), cancel >= request.today);
+        event.appendTo(text, utf8(eventUid(identity)), cancel, summary, utf8(description(record)),
+                       cancel >= request.today);
     }
     text += end;
     return text;

@@ -105,8 +105,7 @@ TEST_F(ExternalChangeTest, TypedEditsStayAndTheSaveMergesThem) {
         startShowingB();
         typeInto(ContractField::ExtraInfo, u"Notiz"_s);
         otherWrites(OtherWrite::Rename, c.other);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return messageSays(u"neu gelesen"_s); }, 2000))
-            << c.what;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return messageSays(u"neu gelesen"_s); }, 2000)) << c.what;
         EXPECT_EQ(fieldText(ContractField::ExtraInfo), u"Notiz"_s) << c.what;
         EXPECT_EQ(status(MainStatus::Count), QString::number(c.other.size())) << c.what;
 

@@ -74,7 +74,7 @@ TEST_F(ContractBookTest, AppendingToAFileWithoutFinalBreakKeepsThatForm) {
 
 TEST_F(ContractBookTest, KeepsAUtf8FileInUtf8AndMovesToUtf8WhenNeeded) {
     ContractBook& utf8 = loaded("\xEF\xBB\xBF"
-                               "M\xC3\xBCller\r\n");
+                                "M\xC3\xBCller\r\n");
     EXPECT_EQ(utf8.MemoData(), QStringList{u"Müller"_s});
     ASSERT_TRUE(utf8.store(u"Meier"_s).ok);
     EXPECT_EQ(bytes(), QByteArray("\xEF\xBB\xBF"
@@ -187,8 +187,8 @@ namespace {
 class ContractBookOnDiskTest : public ::testing::Test {
   protected:
     static QString contract(const char* company, const char* number, const char* cost) {
-        return QString::fromLatin1(company) + u";;x@y.de;;;;;;;;;;;"_s +
-               QString::fromLatin1(cost) + u";"_s + QString::fromLatin1(number) + u";;;"_s;
+        return QString::fromLatin1(company) + u";;x@y.de;;;;;;;;;;;"_s + QString::fromLatin1(cost) +
+               u";"_s + QString::fromLatin1(number) + u";;;"_s;
     }
     static QByteArray fileOf(const QStringList& lines) {
         QByteArray bytes;
@@ -240,20 +240,62 @@ TEST_F(ContractBookOnDiskTest, SaveMergesIntoWhatAnotherProgramWrote) {
         QList<Q> asked;
         int shown;
     } cases[] = {
-        {"a line added before it: the user's line still replaces B", OtherWrite::Rename,
-         {a, x, b, c}, {}, {a, x, bUser, c}, S::Replaced, {}, 2},
-        {"rewritten in place, B unchanged", OtherWrite::InPlace, {c, b}, {}, {c, bUser},
-         S::Replaced, {}, 1},
-        {"B changed elsewhere, keep both (the default)", OtherWrite::Rename, {a, bOther, c}, {},
-         {a, bOther, c, bUser}, S::Appended, {Q::KeepUsersVersion}, 3},
-        {"B changed elsewhere, the user's version discarded", OtherWrite::Rename,
-         {a, bOther, c}, {false}, {a, bOther, c}, S::Discarded, {Q::KeepUsersVersion}, 1},
-        {"B removed elsewhere, kept as a new contract", OtherWrite::Rename, {a, c}, {},
-         {a, c, bUser}, S::Appended, {Q::KeepUsersVersion}, 2},
-        {"cut to nothing, kept as a new contract", OtherWrite::Truncate, {}, {}, {bUser},
-         S::Appended, {Q::KeepUsersVersion}, 0},
-        {"deleted: written back from memory", OtherWrite::Delete, {}, {}, {a, bUser, c},
-         S::Replaced, {}, 1},
+        {"a line added before it: the user's line still replaces B",
+         OtherWrite::Rename,
+         {a, x, b, c},
+         {},
+         {a, x, bUser, c},
+         S::Replaced,
+         {},
+         2},
+        {"rewritten in place, B unchanged",
+         OtherWrite::InPlace,
+         {c, b},
+         {},
+         {c, bUser},
+         S::Replaced,
+         {},
+         1},
+        {"B changed elsewhere, keep both (the default)",
+         OtherWrite::Rename,
+         {a, bOther, c},
+         {},
+         {a, bOther, c, bUser},
+         S::Appended,
+         {Q::KeepUsersVersion},
+         3},
+        {"B changed elsewhere, the user's version discarded",
+         OtherWrite::Rename,
+         {a, bOther, c},
+         {false},
+         {a, bOther, c},
+         S::Discarded,
+         {Q::KeepUsersVersion},
+         1},
+        {"B removed elsewhere, kept as a new contract",
+         OtherWrite::Rename,
+         {a, c},
+         {},
+         {a, c, bUser},
+         S::Appended,
+         {Q::KeepUsersVersion},
+         2},
+        {"cut to nothing, kept as a new contract",
+         OtherWrite::Truncate,
+         {},
+         {},
+         {bUser},
+         S::Appended,
+         {Q::KeepUsersVersion},
+         0},
+        {"deleted: written back from memory",
+         OtherWrite::Delete,
+         {},
+         {},
+         {a, bUser, c},
+         S::Replaced,
+         {},
+         1},
     };
     for (const auto& c : cases) {
         asked.clear();
@@ -282,9 +324,15 @@ TEST_F(ContractBookOnDiskTest, DeleteRemovesOnlyTheLineTheUserSaw) {
         QList<Q> asked;
     } cases[] = {
         {"moved by a line added before it", {x, a, b, c}, {}, {x, a, c}, {}},
-        {"changed elsewhere: kept by default", {a, bOther, c}, {}, {a, bOther, c},
+        {"changed elsewhere: kept by default",
+         {a, bOther, c},
+         {},
+         {a, bOther, c},
          {Q::DeleteChangedLine}},
-        {"changed elsewhere: deleted when the user insists", {a, bOther, c}, {true}, {a, c},
+        {"changed elsewhere: deleted when the user insists",
+         {a, bOther, c},
+         {true},
+         {a, c},
          {Q::DeleteChangedLine}},
         {"removed elsewhere: nothing more goes", {c, a}, {}, {c, a}, {}},
     };
@@ -304,9 +352,8 @@ TEST_F(ContractBookOnDiskTest, FollowingTheDiskReloadsAndKeepsTheShownContract) 
     ContractBook& data = bookShowingB();
     QList<ContractBook::Disk> told;
     int changed = 0;
-    QObject::connect(&data, &ContractBook::changedOnDisk, [&](ContractBook::Disk disk) {
-        told.append(disk);
-    });
+    QObject::connect(&data, &ContractBook::changedOnDisk,
+                     [&](ContractBook::Disk disk) { told.append(disk); });
     QObject::connect(&data, &ContractBook::changed, [&] { ++changed; });
 
     // The same bytes written anew (a sync tool's touch) are no change.

@@ -73,3 +73,42 @@ TEST(LineStore, LinesAreDecodedOnDemandAndEditsKeepTheOthers) {
 }
 
 } // namespace
+
+namespace {
+
+// What a store is after its bytes were written: the same as reading those bytes back, in every
+// encoding, after changed, appended and removed lines, and across the switch to UTF-8.
+TEST(LineStoreEncoded, IsWhatReadingTheWrittenBytesGives) {
+    const QByteArray utf16 = QByteArray("\xFF\xFE", 2) + QByteArray("a\0;\0\r\0\n\0b\0", 10);
+    const struct {
+        const char* what;
+        QByteArray file;
+        QString changed; // set as line 0
+    } cases[] = {
+        {"ansi", "M\xFCller;1\r\nB\r\nC", u"Meier"_s},
+        {"ansi to utf-8", "M\xFCller;1\r\nB\r\n", u"Łódź"_s},
+        {"utf-8", "\xEF\xBB\xBFM\xC3\xBCller\r\nB\r\n", u"Ærø"_s},
+        {"utf-16", utf16, u"x"_s},
+        {"empty", "", u"neu"_s},
+    };
+    for (const auto& c : cases) {
+        LineStore store = LineStore::fromBytes(c.file);
+        if (store.isEmpty())
+            store.append(c.changed);
+        else
+            store.setLine(0, c.changed);
+        store.append(u"angehängt"_s);
+        if (store.count() > 2)
+            store.removeAt(1);
+        const LineStore encoded = store.encoded();
+        const LineStore reread = LineStore::fromBytes(store.encode());
+        EXPECT_EQ(encoded.bytes(), reread.bytes()) << c.what;
+        EXPECT_EQ(encoded.encoding(), reread.encoding()) << c.what;
+        EXPECT_EQ(encoded.lines(), reread.lines()) << c.what;
+        ASSERT_EQ(encoded.count(), reread.count()) << c.what;
+        for (qsizetype i = 0; i < encoded.count(); ++i)
+            EXPECT_EQ(encoded.originalBytes(i), reread.originalBytes(i)) << c.what << " " << i;
+    }
+}
+
+} // namespace
