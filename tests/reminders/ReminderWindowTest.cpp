@@ -1,4 +1,5 @@
 #include "reminders/ReminderWindow.h"
+#include "settings/SettingsWindow.h"
 
 #include "app/WindowSet.h"
 #include "common/ProgramFiles.h"
@@ -251,6 +252,35 @@ TEST_F(ReminderWindowTest, CalendarFileFollowsEverySaveAndAFailedUpdateKeepsTheS
             calendarFile())))
         << dialogs.shown[0].text.toStdString();
     EXPECT_TRUE(contractBytes().startsWith("Neu;"));
+}
+
+// Switching the automatic extension in the settings counts at once: the calendar file written
+// after a save in the main window and the one written by the reminder window agree.
+TEST_F(ReminderWindowTest, AutoExtensionSwitchedInTheSettingsCountsForEveryCalendarAtOnce) {
+    writeContractFile("Alt;;a@x.de;01.04.2024;01.01.2025;Strom;;;;;;;90;;A-1;31.03.2025;;\r\n");
+    writeExtras("[Reminders]\nCalendarFile=true\n");
+    start();
+    const auto eventDates = [this] {
+        QList<QByteArray> dates;
+        for (const QByteArray& line : readWholeFile(calendarFile()).split('\n')) {
+            if (line.startsWith("DTSTART"))
+                dates.append(line.trimmed());
+        }
+        return dates;
+    };
+    whenModalShown<SettingsWindow>([](SettingsWindow* ini) {
+        ini->CheckBox1->setChecked(true);
+        QTest::mouseClick(ini->ButtonSave, Qt::LeftButton);
+    });
+    window().controls().MenuEinstellungen->trigger();
+
+    click("ButtonSave");
+    const QList<QByteArray> fromMainWindow = eventDates();
+    ASSERT_EQ(fromMainWindow.size(), 1);
+    EXPECT_FALSE(fromMainWindow[0].contains("20250101")) << "the extension was not applied";
+    QFile::remove(calendarFile());
+    openReminders([](ReminderWindow* w) { save(w); });
+    EXPECT_EQ(eventDates(), fromMainWindow);
 }
 
 TEST_F(ReminderWindowTest, ExportWritesTheCalendarWhereTheUserChose) {
