@@ -117,16 +117,38 @@ void BM_WriteSyncRenameSync_Reference(benchmark::State& state) {
     }
 }
 
+// The contract file written anew between the timed steps, as another program would: in turns
+// the original bytes and bytes with the first line changed.
+class Rewriter {
+  public:
+    explicit Rewriter(QString path) : m_path(std::move(path)) {
+        QFile source(contractFile());
+        source.open(QIODevice::ReadOnly);
+        m_original = source.readAll();
+        m_changed = m_original;
+        m_changed.replace(0, 8, "Geaendrt");
+        writeFileSafely(m_path, m_original);
+    }
+    void rewrite(benchmark::State& state) {
+        state.PauseTiming();
+        m_flip = !m_flip;
+        writeFileSafely(m_path, m_flip ? m_changed : m_original);
+        state.ResumeTiming();
+    }
+
+  private:
+    QString m_path;
+    QByteArray m_original;
+    QByteArray m_changed;
+    bool m_flip = false;
+};
+
 // Loading the contracts at start from a file just written, as the reload below finds it.
 void BM_LoadJustWritten_Reference(benchmark::State& state) {
     const QString copy = contractFile() + u".written-now"_s;
-    QFile source(contractFile());
-    source.open(QIODevice::ReadOnly);
-    const QByteArray original = source.readAll();
+    Rewriter rewriter(copy);
     for (auto _ : state) {
-        state.PauseTiming();
-        writeFileSafely(copy, original);
-        state.ResumeTiming();
+        rewriter.rewrite(state);
         ContractBook book(copy);
         book.load();
         book.setCurrentIndex(50000);
@@ -139,22 +161,12 @@ void BM_LoadJustWritten_Reference(benchmark::State& state) {
 // BM_LoadJustWritten_Reference.
 void BM_ReloadAfterExternalChange(benchmark::State& state) {
     const QString copy = contractFile() + u".synced"_s;
-    QFile::remove(copy);
-    QFile::copy(contractFile(), copy);
+    Rewriter rewriter(copy);
     ContractBook book(copy);
     book.load();
     book.setCurrentIndex(50000);
-    QFile source(contractFile());
-    source.open(QIODevice::ReadOnly);
-    const QByteArray original = source.readAll();
-    QByteArray changed = original;
-    changed.replace(0, 8, "Geaendrt");
-    bool flip = false;
     for (auto _ : state) {
-        state.PauseTiming();
-        flip = !flip;
-        writeFileSafely(copy, flip ? changed : original);
-        state.ResumeTiming();
+        rewriter.rewrite(state);
         benchmark::DoNotOptimize(book.followDisk());
     }
 }
