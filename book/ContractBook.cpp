@@ -12,6 +12,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The trimmed company and contract number of a line, as one text.
+QString pairOf(QStringView line) {
+    const ContractIdentity identity = ContractIdentities().nextOfLine(line);
+    return identity.company + u'\x1f' + identity.contractNo;
+}
+
 // How long the file is left alone after the last sign of a change: a sync tool's rename and the
 // writes around it settle first.
 constexpr int kSettleMs = 300;
@@ -43,6 +49,9 @@ class ContractBook::Operation {
         if (!m_outer)
             return;
         m_book.m_busy = false;
+        if (const QList<IdentityMove> moves = std::exchange(m_book.m_pendingMoves, {});
+            !moves.isEmpty())
+            emit m_book.identitiesMoved(moves);
         if (std::exchange(m_book.m_pendingChanged, false))
             emit m_book.changed();
         if (const std::optional<Disk> disk = std::exchange(m_book.m_pendingDisk, std::nullopt))
@@ -259,6 +268,17 @@ bool ContractBook::safeAnswer(Question question) {
     return question == Question::KeepUsersVersion;
 }
 
+QMap<int, ContractIdentity> ContractBook::identitiesOfPairs(const QStringList& pairs) const {
+    QMap<int, ContractIdentity> found;
+    ContractIdentities identities;
+    for (int i = 0; i < count(); ++i) {
+        const ContractIdentity identity = identities.nextOfLine(m_lines.line(i));
+        if (pairs.contains(identity.company + u'\x1f' + identity.contractNo))
+            found.insert(i, identity);
+    }
+    return found;
+}
+
 bool ContractBook::ask(Question question) const {
     return m_answerer ? m_answerer(question) : safeAnswer(question);
 }
@@ -288,6 +308,14 @@ FileResult ContractBook::store(const QString& line) {
         m_lastSave = Save::Discarded;
         return FileResult::success();
     }
+    // A new company or number renumbers the others of the old and the new pair.
+    QStringList pairs;
+    QMap<int, ContractIdentity> identitiesBefore;
+    if (target) {
+        pairs = {pairOf(m_lines.line(*target)), pairOf(line)};
+        if (pairs[0] != pairs[1])
+            identitiesBefore = identitiesOfPairs(pairs);
+    }
     const LineStore before = m_lines;
     if (target)
         m_lines.setLine(*target, line);
@@ -295,6 +323,13 @@ FileResult ContractBook::store(const QString& line) {
         m_lines.append(line);
     const int index = target.value_or(count() - 1);
     FileResult result = writeOrRollBack(before);
+    if (result && !identitiesBefore.isEmpty()) {
+        const QMap<int, ContractIdentity> after = identitiesOfPairs(pairs);
+        for (auto it = identitiesBefore.cbegin(); it != identitiesBefore.cend(); ++it) {
+            if (after.value(it.key()) != it.value())
+                m_pendingMoves.append({it.value(), after.value(it.key())});
+        }
+    }
     if (result) {
         m_lastSave = target ? Save::Replaced : Save::Appended;
         setCurrentIndex(index);
@@ -337,10 +372,25 @@ FileResult ContractBook::remove(int index) {
                 target = int(*match);
         }
     }
+    // The contracts of the removed one's pair behind it count one less.
+    QStringList pairs;
+    QMap<int, ContractIdentity> identitiesBefore;
+    if (target) {
+        pairs = {pairOf(m_lines.line(*target))};
+        identitiesBefore = identitiesOfPairs(pairs);
+    }
     const LineStore before = m_lines;
     if (target)
         m_lines.removeAt(*target);
     const FileResult result = writeOrRollBack(before);
+    if (result && target) {
+        const QMap<int, ContractIdentity> after = identitiesOfPairs(pairs);
+        m_pendingMoves.append({identitiesBefore.value(*target), std::nullopt});
+        for (auto it = identitiesBefore.cbegin(); it != identitiesBefore.cend(); ++it) {
+            if (it.key() > *target)
+                m_pendingMoves.append({it.value(), after.value(it.key() - 1)});
+        }
+    }
     if (result && target && !m_newRecord) {
         // The shown contract moves up behind a removed line; in place of a removed shown line
         // stands the next one.

@@ -5,6 +5,7 @@
 #include "common/FileResult.h"
 #include "common/LineStore.h"
 
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -111,7 +112,18 @@ class ContractBook : public QObject {
     // Follows the file from now on: a change by another program is taken within a second.
     void watchDisk();
 
+    // A contract whose identity changed in an operation of the program: a save that changed its
+    // company or number, or the renumbering of the others of its pair; `to` is empty for a
+    // deleted contract. Whatever is kept by identity beside the contract file follows these.
+    struct IdentityMove {
+        ContractIdentity from;
+        std::optional<ContractIdentity> to;
+        bool operator==(const IdentityMove&) const = default;
+    };
+
   signals:
+    // Sent in the operation that moved them, after the file was written and before `changed`.
+    void identitiesMoved(const QList<ContractBook::IdentityMove>& moves);
     // The contracts changed: written by the program or read again after another program's
     // change. Calendar file, open lists and the cost window follow it.
     void changed();
@@ -133,6 +145,8 @@ class ContractBook : public QObject {
     // The line with these bytes nearest to `near`.
     std::optional<int> locate(const QByteArray& bytes, int near) const;
     bool ask(Question question) const;
+    // The identities of the lines whose trimmed company and number is one of `pairs`, by index.
+    QMap<int, ContractIdentity> identitiesOfPairs(const QStringList& pairs) const;
     void rememberShown();
 
     QString m_filePath;
@@ -156,6 +170,7 @@ class ContractBook : public QObject {
     bool m_busy = false;
     bool m_storing = false;
     bool m_pendingChanged = false;
+    QList<IdentityMove> m_pendingMoves;
     std::optional<Disk> m_pendingDisk;
     QString m_unreadableError;
 };

@@ -404,20 +404,38 @@ TEST_F(ContractBookOnDiskTest, IdentitiesFollowASaveAndADelete) {
     const QString s1 = contract("S", "1", "1");
     const QString s2 = contract("S", "1", "2");
     const QString s3 = contract("S", "1", "3");
-    folder.writeFile(u"kalvenor.csv"_s, fileOf({s1, s2, s3}));
+    folder.writeFile(u"kalvenor.csv"_s, fileOf({s1, s2, s3, a}));
     ContractBook data(folder.path(u"kalvenor.csv"_s));
     ASSERT_TRUE(data.load().result.ok);
-    EXPECT_EQ(data.identityAt(2), (ContractIdentity{u"S"_s, u"1"_s, 3}));
-    // The first one gets another number: the others count from 1 again.
+    QList<QList<ContractBook::IdentityMove>> moved;
+    QObject::connect(&data, &ContractBook::identitiesMoved,
+                     [&](const QList<ContractBook::IdentityMove>& moves) { moved.append(moves); });
+    const auto id = [](const char* number, int ordinal) {
+        return ContractIdentity{u"S"_s, QString::fromLatin1(number), ordinal};
+    };
+    EXPECT_EQ(data.identityAt(2), id("1", 3));
+
+    // A save that keeps company and number moves nothing.
+    data.setCurrentIndex(3);
+    ASSERT_TRUE(data.store(contract("A", "1", "11")).ok);
+    EXPECT_TRUE(moved.isEmpty());
+    // The first one gets another number: it moves, and the others of its pair count from 1.
     data.setCurrentIndex(0);
     ASSERT_TRUE(data.store(contract("S", "7", "1")).ok);
-    EXPECT_EQ(data.identityAt(0), (ContractIdentity{u"S"_s, u"7"_s, 1}));
-    EXPECT_EQ(data.identityAt(1), (ContractIdentity{u"S"_s, u"1"_s, 1}));
-    EXPECT_EQ(data.identityAt(2), (ContractIdentity{u"S"_s, u"1"_s, 2}));
-    // A delete renumbers the rest of the pair at once.
+    EXPECT_EQ(data.identityAt(0), id("7", 1));
+    EXPECT_EQ(data.identityAt(1), id("1", 1));
+    EXPECT_EQ(data.identityAt(2), id("1", 2));
+    ASSERT_EQ(moved.size(), 1);
+    EXPECT_EQ(moved[0],
+              (QList<ContractBook::IdentityMove>{
+                  {id("1", 1), id("7", 1)}, {id("1", 2), id("1", 1)}, {id("1", 3), id("1", 2)}}));
+    // A delete renumbers the rest of the pair in the same operation.
     ASSERT_TRUE(data.remove(1).ok);
-    EXPECT_EQ(data.identityAt(1), (ContractIdentity{u"S"_s, u"1"_s, 1}));
+    EXPECT_EQ(data.identityAt(1), id("1", 1));
     EXPECT_EQ(data.currentLine(), contract("S", "7", "1"));
+    ASSERT_EQ(moved.size(), 2);
+    EXPECT_EQ(moved[1], (QList<ContractBook::IdentityMove>{{id("1", 1), std::nullopt},
+                                                           {id("1", 2), id("1", 1)}}));
 }
 
 } // namespace
