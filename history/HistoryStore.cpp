@@ -1,0 +1,399 @@
+#include "history/HistoryStore.h"
+
+#include "common/SafeWrite.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <atomic>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// How long a statement waits for another connection (a `--due` run, a backup) to let go.
+constexpr int kBusyTimeoutMs = 2000;
+
+QString newConnectionName() {
+    static std::atomic<int> next{0};
+    return u"kalvenor-verlauf-%1"_s.arg(next++);
+}
+
+// The schema, one step per version: each runs in the transaction that sets the new version.
+using Migration = std::function<bool(QSqlQuery&)>;
+const QList<Migration>& migrations() {
+    static const QList<Migration> steps = {
+        // 0 → 1: attributes and events of a contract, by its identity.
+        [](QSqlQuery& query) {
+            return query.exec(u"CREATE TABLE attribute ("
+                              " company TEXT NOT NULL, contract_no TEXT NOT NULL,"
+                              " ordinal INTEGER NOT NULL, name TEXT NOT NULL, value TEXT NOT NULL,"
+                              " PRIMARY KEY (company, contract_no, ordinal, name))"_s) &&
+                   query.exec(u"CREATE TABLE event ("
+                              " id INTEGER PRIMARY KEY,"
+                              " company TEXT NOT NULL, contract_no TEXT NOT NULL,"
+                              " ordinal INTEGER NOT NULL, day TEXT NOT NULL, kind TEXT NOT NULL,"
+                              " details TEXT NOT NULL DEFAULT '', document TEXT NOT NULL DEFAULT '')"_s) &&
+                   query.exec(u"CREATE INDEX event_of_contract"
+                              " ON event (company, contract_no, ordinal, day)"_s);
+        },
+    };
+    return steps;
+}
+
+// SQLite's result codes the messages tell apart.
+enum : int { kBusy = 5, kLocked = 6, kCorrupt = 11, kNotADatabase = 26 };
+
+int nativeCode(const QSqlError& error) {
+    return error.nativeErrorCode().toInt() & 0xff; // extended codes carry the primary one below
+}
+
+QString problemOf(const QString& path, const QSqlError& error) {
+    const QString file = QDir::toNativeSeparators(path);
+    switch (nativeCode(error)) {
+    case kBusy:
+    case kLocked:
+        return u"Die Verlaufsdatei \"%1\" ist von einem anderen Programm gesperrt. Der Verlauf "
+               "der Verträge ist ausgeschaltet; die Verträge selbst sind nicht betroffen."_s.arg(
+                   file);
+    case kNotADatabase:
+    case kCorrupt:
+        return u"Die Verlaufsdatei \"%1\" ist beschädigt oder keine Verlaufsdatei von Kalvenor. "
+               "Kalvenor lässt sie unverändert; der Verlauf der Verträge ist ausgeschaltet."_s.arg(
+                   file);
+    default:
+        return u"Die Verlaufsdatei \"%1\" lässt sich nicht öffnen (%2). Der Verlauf der Verträge "
+               "ist ausgeschaltet; die Verträge selbst sind nicht betroffen."_s.arg(
+                   file, error.text());
+    }
+}
+
+// A text bound as text: the driver would bind a null QString as NULL.
+QVariant text(const QString& value) {
+    return value.isNull() ? QVariant(u""_s) : QVariant(value);
+}
+
+// Binds the identity's three values in order.
+void bindIdentity(QSqlQuery& query, const ContractIdentity& contract) {
+    query.addBindValue(text(contract.company));
+    query.addBindValue(text(contract.contractNo));
+    query.addBindValue(contract.ordinal);
+}
+
+const QString kWhereIdentity = u" WHERE company = ? AND contract_no = ? AND ordinal = ?"_s;
+
+// Opens `path` as a store for reading only and checks it; empty when it can be used.
+QString checkFile(const QString& path, int newestVersion) {
+    const QString connection = newConnectionName();
+    QString problem;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, connection);
+        db.setDatabaseName(path);
+        db.setConnectOptions(u"QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1"_s.arg(kBusyTimeoutMs));
+        if (!db.open()) {
+            problem = problemOf(path, db.lastError());
+        } else {
+            QSqlQuery query(db);
+            if (!query.exec(u"PRAGMA user_version"_s) || !query.next()) {
+                problem = problemOf(path, query.lastError());
+            } else if (query.value(0).toInt() > newestVersion) {
+                problem = u"Die Verlaufsdatei \"%1\" stammt von einer neueren Kalvenor-Version "
+                          "(Schema %2). Kalvenor lässt sie unverändert; der Verlauf der Verträge "
+                          "ist ausgeschaltet, bis Sie die neuere Version verwenden."_s.arg(
+                              QDir::toNativeSeparators(path))
+                              .arg(query.value(0).toInt());
+            } else if (!query.exec(u"PRAGMA integrity_check"_s) || !query.next()) {
+                problem = problemOf(path, query.lastError());
+            } else if (query.value(0).toString() != u"ok"_s) {
+                QSqlError damaged(QString(), QString(), QSqlError::StatementError,
+                                  QString::number(kCorrupt));
+                problem = problemOf(path, damaged);
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return problem;
+}
+
+} // namespace
+
+HistoryStore::HistoryStore(QString path, QObject* parent)
+    : QObject(parent), m_path(std::move(path)), m_connection(newConnectionName()) {}
+
+HistoryStore::~HistoryStore() {
+    close();
+}
+
+QSqlDatabase HistoryStore::database() const {
+    return QSqlDatabase::database(m_connection, false);
+}
+
+bool HistoryStore::isOpen() const {
+    return QSqlDatabase::contains(m_connection) && database().isOpen();
+}
+
+void HistoryStore::close() {
+    if (!QSqlDatabase::contains(m_connection))
+        return;
+    database().close();
+    QSqlDatabase::removeDatabase(m_connection);
+}
+
+bool HistoryStore::fail(const QString& problem) {
+    close();
+    const bool first = m_problem.isEmpty();
+    m_problem = problem;
+    if (first)
+        emit failed(problem);
+    return false;
+}
+
+bool HistoryStore::open() {
+    if (isOpen())
+        return true;
+    const QFileInfo file(m_path);
+    if (file.exists() && !file.isFile())
+        return fail(u"Die Verlaufsdatei \"%1\" ist keine Datei. Der Verlauf der Verträge ist "
+                    "ausgeschaltet."_s.arg(QDir::toNativeSeparators(m_path)));
+    // A store that is there is checked before anything is written to it.
+    if (file.exists()) {
+        if (const QString problem = checkFile(m_path, kSchemaVersion); !problem.isEmpty())
+            return fail(problem);
+    } else if (const FileResult made = prepareOwnerFile(m_path); !made) {
+        return fail(made.error);
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connection);
+        db.setDatabaseName(m_path);
+        db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=%1"_s.arg(kBusyTimeoutMs));
+        if (!db.open())
+            return fail(problemOf(m_path, db.lastError()));
+        QSqlQuery query(db);
+        int version = 0;
+        if (!query.exec(u"PRAGMA journal_mode = DELETE"_s) ||
+            !query.exec(u"PRAGMA synchronous = FULL"_s) ||
+            !query.exec(u"PRAGMA user_version"_s) || !query.next())
+            return fail(problemOf(m_path, query.lastError()));
+        version = query.value(0).toInt();
+        query.finish();
+        while (version < kSchemaVersion) {
+            const bool migrated = db.transaction() && migrations().at(version)(query) &&
+                                  query.exec(u"PRAGMA user_version = %1"_s.arg(version + 1)) &&
+                                  db.commit();
+            if (!migrated) {
+                const QSqlError error = query.lastError().isValid() ? query.lastError()
+                                                                    : db.lastError();
+                db.rollback();
+                return fail(problemOf(m_path, error));
+            }
+            ++version;
+        }
+    }
+    m_stamp = FileStamp::metadataOf(m_path);
+    m_problem.clear();
+    return true;
+}
+
+bool HistoryStore::mayWrite() {
+    const FileStamp now = FileStamp::metadataOf(m_path);
+    if (now.exists && now.device == m_stamp.device && now.inode == m_stamp.inode)
+        return true;
+    close();
+    return open();
+}
+
+FileResult HistoryStore::inTransaction(const std::function<bool()>& work) {
+    if (!open() || !mayWrite())
+        return FileResult::failure(m_problem);
+    QSqlDatabase db = database();
+    if (!db.transaction())
+        return FileResult::failure(problemOf(m_path, db.lastError()));
+    if (!work() || !db.commit()) {
+        const QSqlError error = db.lastError();
+        db.rollback();
+        return FileResult::failure(
+            u"Der Verlauf wurde nicht gespeichert: %1"_s.arg(error.text()));
+    }
+    return FileResult::success();
+}
+
+std::optional<QString> HistoryStore::attribute(const ContractIdentity& contract,
+                                               const QString& name) {
+    if (!open())
+        return std::nullopt;
+    QSqlQuery query(database());
+    query.prepare(u"SELECT value FROM attribute"_s + kWhereIdentity + u" AND name = ?"_s);
+    bindIdentity(query, contract);
+    query.addBindValue(name);
+    if (!query.exec() || !query.next())
+        return std::nullopt;
+    return query.value(0).toString();
+}
+
+FileResult HistoryStore::setAttribute(const ContractIdentity& contract, const QString& name,
+                                      const QString& value) {
+    return inTransaction([&] {
+        QSqlQuery query(database());
+        if (value.isEmpty()) {
+            query.prepare(u"DELETE FROM attribute"_s + kWhereIdentity + u" AND name = ?"_s);
+            bindIdentity(query, contract);
+            query.addBindValue(name);
+        } else {
+            query.prepare(u"INSERT OR REPLACE INTO attribute"
+                          " (company, contract_no, ordinal, name, value) VALUES (?, ?, ?, ?, ?)"_s);
+            bindIdentity(query, contract);
+            query.addBindValue(text(name));
+            query.addBindValue(value);
+        }
+        return query.exec();
+    });
+}
+
+QList<HistoryStore::Event> HistoryStore::events(const ContractIdentity& contract) {
+    QList<Event> found;
+    if (!open())
+        return found;
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
+    query.prepare(u"SELECT id, day, kind, details, document FROM event"_s + kWhereIdentity +
+                  u" ORDER BY day DESC, id DESC"_s);
+    bindIdentity(query, contract);
+    if (!query.exec())
+        return found;
+    while (query.next()) {
+        found.append({query.value(0).toLongLong(),
+                      QDate::fromString(query.value(1).toString(), Qt::ISODate),
+                      query.value(2).toString(), query.value(3).toString(),
+                      query.value(4).toString()});
+    }
+    return found;
+}
+
+FileResult HistoryStore::addEvent(const ContractIdentity& contract, const Event& event) {
+    return inTransaction([&] {
+        QSqlQuery query(database());
+        query.prepare(u"INSERT INTO event (company, contract_no, ordinal, day, kind, details,"
+                      " document) VALUES (?, ?, ?, ?, ?, ?, ?)"_s);
+        bindIdentity(query, contract);
+        query.addBindValue(event.day.toString(Qt::ISODate));
+        query.addBindValue(text(event.kind));
+        query.addBindValue(text(event.details));
+        query.addBindValue(text(event.document));
+        return query.exec();
+    });
+}
+
+FileResult HistoryStore::removeEvent(qint64 id) {
+    return inTransaction([&] {
+        QSqlQuery query(database());
+        query.prepare(u"DELETE FROM event WHERE id = ?"_s);
+        query.addBindValue(id);
+        return query.exec();
+    });
+}
+
+FileResult HistoryStore::follow(const QList<ContractBook::IdentityMove>& moves) {
+    if (moves.isEmpty() || !QFileInfo::exists(m_path))
+        return FileResult::success();
+    return inTransaction([&] {
+        QSqlQuery query(database());
+        for (const QString& table : {u"attribute"_s, u"event"_s}) {
+            // The deleted first; the moved go through a negative ordinal, so that a contract
+            // taking another's place never meets its rows.
+            for (const ContractBook::IdentityMove& move : moves) {
+                if (move.to)
+                    continue;
+                query.prepare(u"DELETE FROM "_s + table + kWhereIdentity);
+                bindIdentity(query, move.from);
+                if (!query.exec())
+                    return false;
+            }
+            for (const ContractBook::IdentityMove& move : moves) {
+                if (!move.to)
+                    continue;
+                query.prepare(u"UPDATE "_s + table +
+                              u" SET company = ?, contract_no = ?, ordinal = ?"_s +
+                              kWhereIdentity);
+                query.addBindValue(text(move.to->company));
+                query.addBindValue(text(move.to->contractNo));
+                query.addBindValue(-move.to->ordinal);
+                bindIdentity(query, move.from);
+                if (!query.exec())
+                    return false;
+            }
+            if (!query.exec(u"UPDATE "_s + table + u" SET ordinal = -ordinal WHERE ordinal < 0"_s))
+                return false;
+        }
+        return true;
+    });
+}
+
+QList<ContractIdentity> HistoryStore::identities() {
+    QList<ContractIdentity> found;
+    if (!open())
+        return found;
+    QSqlQuery query(database());
+    if (!query.exec(u"SELECT company, contract_no, ordinal FROM attribute UNION"
+                    " SELECT company, contract_no, ordinal FROM event ORDER BY 1, 2, 3"_s))
+        return found;
+    while (query.next())
+        found.append({query.value(0).toString(), query.value(1).toString(),
+                      query.value(2).toInt()});
+    return found;
+}
+
+FileResult HistoryStore::assign(const ContractIdentity& from, const ContractIdentity& to) {
+    return inTransaction([&] {
+        QSqlQuery query(database());
+        query.prepare(u"UPDATE event SET company = ?, contract_no = ?, ordinal = ?"_s +
+                      kWhereIdentity);
+        bindIdentity(query, to);
+        bindIdentity(query, from);
+        if (!query.exec())
+            return false;
+        query.prepare(u"INSERT OR IGNORE INTO attribute (company, contract_no, ordinal, name,"
+                      " value) SELECT ?, ?, ?, name, value FROM attribute"_s +
+                      kWhereIdentity);
+        bindIdentity(query, to);
+        bindIdentity(query, from);
+        if (!query.exec())
+            return false;
+        query.prepare(u"DELETE FROM attribute"_s + kWhereIdentity);
+        bindIdentity(query, from);
+        return query.exec();
+    });
+}
+
+FileResult HistoryStore::removeContract(const ContractIdentity& contract) {
+    return follow({{contract, std::nullopt}});
+}
+
+FileResult HistoryStore::copyTo(const QString& target) {
+    if (!QFileInfo::exists(m_path))
+        return FileResult::success();
+    if (!open())
+        return FileResult::failure(m_problem);
+    // The copy is the owner's only from its first byte; VACUUM INTO fills an empty file.
+    QFile::remove(target);
+    if (const FileResult made = prepareOwnerFile(target); !made)
+        return made;
+    QSqlQuery query(database());
+    query.prepare(u"VACUUM INTO ?"_s);
+    query.addBindValue(target);
+    if (!query.exec()) {
+        QFile::remove(target);
+        return FileResult::failure(u"Vom Verlauf wurde keine Kopie gemacht: %1"_s.arg(
+            query.lastError().text()));
+    }
+    return FileResult::success();
+}
+
+QString HistoryStore::checkCopy(const QString& path) {
+    return checkFile(path, kSchemaVersion);
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "book/ContractBook.h"
+#include "book/ContractIdentity.h"
+#include "book/FileStamp.h"
+#include "common/FileResult.h"
+
+#include <QDate>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+class QSqlDatabase;
+
+// What happened to each contract, beside the contract file whose format stays as it is: a SQLite
+// file in the data folder ("kalvenor-verlauf.sqlite", mode 0600, rollback journal, synced in
+// full) that holds, per contract identity, named attributes and a list of dated events, each
+// with an optional document.
+//
+// It is opened when first needed. A file it cannot use (not a database, damaged, locked for
+// long, written by a newer Kalvenor) is left exactly as it is: the store says why in problem(),
+// tells it once through `failed`, and every history feature is off while the contracts work on.
+class HistoryStore : public QObject {
+    Q_OBJECT
+  public:
+    static constexpr int kSchemaVersion = 1;
+    static QString fileName() { return QStringLiteral("kalvenor-verlauf.sqlite"); }
+
+    explicit HistoryStore(QString path, QObject* parent = nullptr);
+    ~HistoryStore() override;
+
+    const QString& path() const { return m_path; }
+    // Opens the store, making the file when there is none; false when it cannot be used.
+    bool open();
+    bool isOpen() const;
+    // German, for the message panel: why the history is off; empty while it works.
+    const QString& problem() const { return m_problem; }
+
+    struct Event {
+        qint64 id = 0;
+        QDate day;
+        QString kind;     // "Vertragsschluss", "Kündigung versendet", …
+        QString details;  // free text shown beside the kind
+        QString document; // a document of the contract, by its path; may be empty
+        bool operator==(const Event&) const = default;
+    };
+
+    // A named attribute of a contract; none when it was never set.
+    std::optional<QString> attribute(const ContractIdentity& contract, const QString& name);
+    // Sets it; an empty value removes it.
+    FileResult setAttribute(const ContractIdentity& contract, const QString& name,
+                            const QString& value);
+    // The contract's events, newest first (events of one day: the last added first).
+    QList<Event> events(const ContractIdentity& contract);
+    FileResult addEvent(const ContractIdentity& contract, const Event& event);
+    FileResult removeEvent(qint64 id);
+
+    // Follows what an operation of the contract book did to identities, in one transaction.
+    // Without a file there is nothing to follow, and none is made.
+    FileResult follow(const QList<ContractBook::IdentityMove>& moves);
+    // Every identity the store has rows for, in order.
+    QList<ContractIdentity> identities();
+    // Gives all rows of `from` to `to` (a history without a contract taken over by one); an
+    // attribute `to` already has stays.
+    FileResult assign(const ContractIdentity& from, const ContractIdentity& to);
+    // Removes all rows of the identity.
+    FileResult removeContract(const ContractIdentity& contract);
+
+    // A consistent copy of the whole store into a new file (`VACUUM INTO`), while others may be
+    // writing: what a backup saves. Success without a copy when there is no store file.
+    FileResult copyTo(const QString& target);
+    // Whether the file at `path` is a store this program can use: empty when it is, else why
+    // not (German). Reads it only.
+    static QString checkCopy(const QString& path);
+
+  signals:
+    // The store cannot be used: sent once when that is first found.
+    void failed(const QString& problem);
+
+  private:
+    QSqlDatabase database() const;
+    bool fail(const QString& problem);
+    void close();
+    // Before a write: the file must still be the one opened; a file a sync tool put in its
+    // place is opened anew, never written through the old one.
+    bool mayWrite();
+    FileResult inTransaction(const std::function<bool()>& work);
+
+    QString m_path;
+    QString m_connection;
+    FileStamp m_stamp;
+    QString m_problem;
+};
