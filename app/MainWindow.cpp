@@ -10,6 +10,7 @@
 #include "common/SafeWrite.h"
 #include "common/TextHelpers.h"
 #include "documents/DocumentIndex.h"
+#include "history/HistoryStore.h"
 #include "lists/ContractListWindow.h"
 #include "lists/ContractRows.h"
 #include "program/ProgramData.h"
@@ -47,10 +48,10 @@ constexpr int kReloadedMessageMs = 5000;
 
 } // namespace
 
-MainWindow::MainWindow(ProgramData& data, Seams seams, QWidget* parent)
+MainWindow::MainWindow(ProgramData& data, HistoryStore& history, Seams seams, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_programData(data), m_paths(data.paths()), m_seams(seams), m_settings(data.settings()),
+      m_programData(data), m_history(history), m_paths(data.paths()), m_seams(seams), m_settings(data.settings()),
       m_ui(this), m_data(data.contracts()), m_deadlines(m_ui, m_data, seams, this),
       m_pictures(new PictureStrip(seams.desktop, defaultPictureLinks(), this)) {
     m_pictures->setGeometry(0, MainWindowControls::kGradientTop, MainWindowControls::kGradientLeft,
@@ -73,6 +74,17 @@ MainWindow::MainWindow(ProgramData& data, Seams seams, QWidget* parent)
     connect(&m_data, &ContractBook::changed, this, &MainWindow::contractsChanged);
     connect(&m_data, &ContractBook::changedOnDisk, this, &MainWindow::contractFileChangedOnDisk);
     m_data.setAnswerer([this](ContractBook::Question question) { return answer(question); });
+    // What is kept by a contract's identity follows every save and delete.
+    connect(&m_data, &ContractBook::identitiesMoved, this,
+            [this](const QList<ContractBook::IdentityMove>& moves) {
+                if (const FileResult followed = m_history.follow(moves); !followed)
+                    showFileError(followed);
+            });
+    // A history that cannot be used is said once as a box, and stays in the message panel.
+    connect(&m_history, &HistoryStore::failed, this, [this](const QString& problem) {
+        m_seams.dialogs.message(this, kCaption, problem, MessageIcon::Warning);
+        showStatus();
+    });
     data.keepCalendarFileUpdated(seams.clock, [this](const FileResult& written) {
         information(u"Die Kalenderdatei \"%1\" wurde nicht aktualisiert; die Verträge sind "
                     "gespeichert.\n\n%2"_s.arg(CalendarFile::path(m_paths), written.error));
@@ -418,7 +430,11 @@ QString MainWindow::statusMessage() const {
                "neu"_s;
     if (m_reloadedMessage.isActive())
         return u"Vertragsdatei wurde außerhalb von Kalvenor geändert und neu gelesen"_s;
-    return m_deadlines.problem();
+    if (!m_deadlines.problem().isEmpty())
+        return m_deadlines.problem();
+    if (!m_history.problem().isEmpty())
+        return u"Verlauf ausgeschaltet – die Verlaufsdatei lässt sich nicht verwenden"_s;
+    return {};
 }
 
 bool MainWindow::autoExtend() const {

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 class AppSettings;
+class HistoryStore;
 class ProgramData;
 class PictureStrip;
 class WindowSet;
@@ -22,7 +23,7 @@ class WindowSet;
 class MainWindow : public QWidget {
     Q_OBJECT
   public:
-    MainWindow(ProgramData& data, Seams seams, QWidget* parent = nullptr);
+    MainWindow(ProgramData& data, HistoryStore& history, Seams seams, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // The other windows, built on first use.
@@ -34,6 +35,8 @@ class MainWindow : public QWidget {
     void showContract(int index);
     // "Kündigung schreiben...": a cancellation letter for the shown contract.
     void writeCancellationLetter();
+    // "Vertragsakte...": the history of the shown contract; a new or changed one is saved first.
+    void showDossier();
     // "Kostenübersicht...": the costs by contract type.
     void showCostOverview();
     // A backup or restore run has ended: the program ends now when the user asked it to.
@@ -136,6 +139,7 @@ class MainWindow : public QWidget {
     void showField(int index, const QString& text);
 
     ProgramData& m_programData;
+    HistoryStore& m_history;
     AppPaths m_paths;
     Seams m_seams;
     AppSettings& m_settings;

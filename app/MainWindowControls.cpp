@@ -225,6 +225,7 @@ MainWindowControls::MainWindowControls(QWidget* window) {
     MenuKalender = menuAction(MenuExtras, u"Kalender exportieren..."_s, u"MenuKalender"_s);
     MenuKuendigungSchreiben =
         menuAction(MenuExtras, u"Kündigung schreiben..."_s, u"MenuKuendigungSchreiben"_s);
+    MenuVertragsakte = menuAction(MenuExtras, u"Vertragsakte..."_s, u"MenuVertragsakte"_s);
     MenuKosten = menuAction(MenuExtras, u"Kostenübersicht..."_s, u"MenuKosten"_s);
     MenuCsvExport = menuAction(MenuExtras, u"Als CSV exportieren..."_s, u"MenuCsvExport"_s);
     MenuCsvImport = menuAction(MenuExtras, u"CSV importieren..."_s, u"MenuCsvImport"_s);

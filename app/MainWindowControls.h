@@ -58,6 +58,7 @@ struct MainWindowControls {
     QAction* MenuErinnerungen;
     QAction* MenuKalender;
     QAction* MenuKuendigungSchreiben;
+    QAction* MenuVertragsakte;
     QAction* MenuKosten;
     QAction* MenuCsvExport;
     QAction* MenuCsvImport;

@@ -13,6 +13,7 @@
 #include "csv/CsvImportWindow.h"
 #include "documents/DocumentIndex.h"
 #include "documents/DocumentsWindow.h"
+#include "history/ContractDossierWindow.h"
 #include "info/AboutWindow.h"
 #include "letters/LetterWindow.h"
 #include "lists/ContractListWindow.h"
@@ -102,6 +103,7 @@ void MainWindow::connectTools() {
     connect(m_ui.MenuKalender, &QAction::triggered, this, &MainWindow::exportCalendar);
     connect(m_ui.MenuKuendigungSchreiben, &QAction::triggered, this,
             &MainWindow::writeCancellationLetter);
+    connect(m_ui.MenuVertragsakte, &QAction::triggered, this, &MainWindow::showDossier);
     connect(m_ui.MenuKosten, &QAction::triggered, this, &MainWindow::showCostOverview);
     connect(m_ui.MenuCsvExport, &QAction::triggered, this, &MainWindow::exportCsv);
     connect(m_ui.MenuCsvImport, &QAction::triggered, this, &MainWindow::importCsv);
@@ -143,6 +145,23 @@ void MainWindow::writeCancellationLetter() {
                                 DocumentIndex::documentKey(record[ContractField::Company],
                                                            record[ContractField::ContractNo]),
                                 m_paths.dataDir, m_mailProgram});
+}
+
+void MainWindow::showDossier() {
+    if (!m_windows)
+        return;
+    m_deadlines.recalcIfBasisChanged();
+    // The history belongs to a stored contract: a new or changed one is saved first.
+    if (m_data.isNewRecord() || m_data.isModified()) {
+        if (!m_seams.dialogs.askYesNo(this, kCaption,
+                                      u"Die Vertragsakte gehört zum gespeicherten Vertrag. Den "
+                                      "Vertrag jetzt speichern?"_s) ||
+            !SaveRecord())
+            return;
+    }
+    if (m_data.currentIndex() < 0 || m_data.currentIndex() >= m_data.count())
+        return;
+    m_windows->dossier()->showFor(m_data.identityAt(m_data.currentIndex()), m_data);
 }
 
 void MainWindow::showCostOverview() {

@@ -1,8 +1,9 @@
 #include "app/Program.h"
 
 Program::Program(AppPaths paths, Seams seams)
-    : m_data(std::move(paths)), m_mainWindow(std::make_unique<MainWindow>(m_data, seams)),
-      m_windows(m_mainWindow.get(), seams, m_data) {
+    : m_data(std::move(paths)), m_history(m_data.paths().dataDir + HistoryStore::fileName()),
+      m_mainWindow(std::make_unique<MainWindow>(m_data, m_history, seams)),
+      m_windows(m_mainWindow.get(), seams, m_data, m_history) {
     m_mainWindow->setWindows(&m_windows);
 }
 

@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "program/ProgramData.h"
 #include "app/WindowSet.h"
+#include "history/HistoryStore.h"
 #include "platform/Seams.h"
 
 #include <functional>
@@ -19,6 +20,7 @@ class Program {
 
     const AppPaths& paths() const { return m_data.paths(); }
     ProgramData& data() { return m_data; }
+    HistoryStore& history() { return m_history; }
     MainWindow& mainWindow() const { return *m_mainWindow; }
     WindowSet& windows() { return m_windows; }
 
@@ -32,6 +34,7 @@ class Program {
 
   private:
     ProgramData m_data;
+    HistoryStore m_history;
     std::unique_ptr<MainWindow> m_mainWindow;
     WindowSet m_windows;
 };

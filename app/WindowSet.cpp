@@ -12,6 +12,7 @@
 #include "costs/CostWindow.h"
 #include "csv/CsvImportWindow.h"
 #include "documents/DocumentsWindow.h"
+#include "history/ContractDossierWindow.h"
 #include "documents/FileInfoWindow.h"
 #include "info/AboutWindow.h"
 #include "letters/LetterWindow.h"
@@ -26,8 +27,9 @@
 #include <QFile>
 #include <QLineEdit>
 
-WindowSet::WindowSet(MainWindow* mainWindow, Seams seams, ProgramData& data)
-    : m_main(mainWindow), m_seams(seams), m_data(data) {}
+WindowSet::WindowSet(MainWindow* mainWindow, Seams seams, ProgramData& data,
+                     HistoryStore& history)
+    : m_main(mainWindow), m_seams(seams), m_data(data), m_historyStore(history) {}
 
 void WindowSet::setBeforeRestart(std::function<void()> beforeRestart) {
     m_beforeRestart = std::move(beforeRestart);
@@ -186,4 +188,10 @@ SenderWindow* WindowSet::sender() {
         m_sender = new SenderWindow(m_seams, m_data.extras(), letters());
     }
     return m_sender;
+}
+
+ContractDossierWindow* WindowSet::dossier() {
+    if (!m_dossier)
+        m_dossier = new ContractDossierWindow(m_seams, m_historyStore, m_main);
+    return m_dossier;
 }

@@ -27,13 +27,15 @@ class CostWindow;
 class CsvImportWindow;
 class LetterWindow;
 class SenderWindow;
+class ContractDossierWindow;
+class HistoryStore;
 
 // Every window besides the main window. Each is built when it is first asked for and then kept
 // for the whole run, so what it holds (search text, choices, sort) survives between openings.
 // They belong to the main window and go with it.
 class WindowSet {
   public:
-    WindowSet(MainWindow* mainWindow, Seams seams, ProgramData& data);
+    WindowSet(MainWindow* mainWindow, Seams seams, ProgramData& data, HistoryStore& history);
 
     // Called just before a restore starts the program anew, and how the login and restore
     // windows end the program; both reach windows made later too.
@@ -58,6 +60,7 @@ class WindowSet {
     CsvImportWindow* csvImport();
     LetterWindow* letters();
     SenderWindow* sender();
+    ContractDossierWindow* dossier();
 
     // Without building them: null until first asked for.
     ContractListWindow* appListeIfBuilt() const { return m_appListe; }
@@ -68,6 +71,7 @@ class WindowSet {
     MainWindow* m_main;
     Seams m_seams;
     ProgramData& m_data;
+    HistoryStore& m_historyStore;
     std::function<void()> m_beforeRestart;
     std::function<void(int)> m_endProgram;
 
@@ -89,4 +93,5 @@ class WindowSet {
     CsvImportWindow* m_csvImport = nullptr;
     LetterWindow* m_letters = nullptr;
     SenderWindow* m_sender = nullptr;
+    ContractDossierWindow* m_dossier = nullptr;
 };

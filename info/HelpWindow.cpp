@@ -38,6 +38,8 @@ QString HelpWindow::pageOfTopic(int topic) {
         return u"qrc:/help/tabellen.html"_s;
     case 100:
         return u"qrc:/help/kuendigung.html"_s;
+    case 110:
+        return u"qrc:/help/vertragsakte.html"_s;
     default:
         return u"qrc:/help/hauptfenster.html"_s;
     }

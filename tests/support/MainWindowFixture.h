@@ -37,6 +37,7 @@ class MainWindowFixture : public ::testing::Test {
     MainWindow& restart();
     MainWindow& window() { return m_program->mainWindow(); }
     WindowSet& windows() { return m_program->windows(); }
+    HistoryStore& history() { return m_program->history(); }
 
     QLineEdit* field(ContractField f) const;
     QString fieldText(ContractField f) const;

@@ -1,0 +1,171 @@
+#include "history/ContractDossierWindow.h"
+
+#include "app/MainWindowControls.h"
+#include "app/WindowSet.h"
+#include "history/HistoryStore.h"
+#include "support/MainWindowFixture.h"
+#include "widgets/StatusPanels.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class ContractDossierWindowTest : public MainWindowFixture {
+  protected:
+    static constexpr const char* kContracts = "Stadtwerke;;s@x.de;;;Strom;;;;;;;;;S-1;;;\r\n"
+                                              "Telefon AG;;t@x.de;;;Handy;;;;;;;;;T-2;;;\r\n";
+    ContractDossierWindow* openDossier() {
+        window().controls().MenuVertragsakte->trigger();
+        return windows().dossier();
+    }
+    static QStringList column(QTreeWidget* list, int column) {
+        QStringList texts;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            texts.append(list->topLevelItem(i)->text(column));
+        return texts;
+    }
+    static ContractIdentity stadtwerke() { return {u"Stadtwerke"_s, u"S-1"_s, 1}; }
+    QString storePath() const { return dataDir() + HistoryStore::fileName(); }
+};
+
+TEST_F(ContractDossierWindowTest, ShowsAndKeepsTheDateOfConclusionAndTheEventsNewestFirst) {
+    writeContractFile(kContracts);
+    start();
+    ASSERT_TRUE(history()
+                    .addEvent(stadtwerke(), {0, QDate(2026, 3, 1), u"Preiserhöhung"_s,
+                                             u"von 40 € auf 45 €"_s, u"/tmp/preisbrief.pdf"_s})
+                    .ok);
+    ASSERT_TRUE(history().addEvent(stadtwerke(), {0, QDate(2026, 11, 2), u"Kündigung versendet"_s,
+                                                  QString(), QString()})
+                    .ok);
+    ContractDossierWindow* dossier = openDossier();
+    ASSERT_TRUE(dossier->isVisible());
+    EXPECT_EQ(dossier->windowTitle(), u"Vertragsakte"_s);
+    EXPECT_EQ(dossier->LabelContract->text(), u"Stadtwerke – Vertragsnummer S-1"_s);
+    EXPECT_FALSE(dossier->LabelProblem->isVisible());
+    EXPECT_EQ(column(dossier->ListEvents, 0), (QStringList{u"02.11.2026"_s, u"01.03.2026"_s}));
+    EXPECT_EQ(column(dossier->ListEvents, 1),
+              (QStringList{u"Kündigung versendet"_s, u"Preiserhöhung: von 40 € auf 45 €"_s}));
+    EXPECT_EQ(column(dossier->ListEvents, 2), (QStringList{QString(), u"preisbrief.pdf"_s}));
+
+    // A double click opens the event's document through the desktop.
+    QTreeWidgetItem* letter = dossier->ListEvents->topLevelItem(1);
+    dossier->ListEvents->setCurrentItem(letter);
+    emit dossier->ListEvents->itemDoubleClicked(letter, 0);
+    ASSERT_EQ(desktop.opened.size(), 1);
+    EXPECT_EQ(desktop.opened[0], QUrl::fromLocalFile(u"/tmp/preisbrief.pdf"_s));
+
+    // The date of conclusion: a wrong one is said, a right one kept for the next opening.
+    dossier->EditConcluded->setText(u"31.02.2024"_s);
+    QTest::mouseClick(dossier->ButtonSaveConcluded, Qt::LeftButton);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].text, u"Bitte den Vertragsschluss als Datum angeben (TT.MM.JJJJ)."_s);
+    dossier->EditConcluded->setText(u"15.3.2024"_s);
+    QTest::mouseClick(dossier->ButtonSaveConcluded, Qt::LeftButton);
+    EXPECT_EQ(dossier->EditConcluded->text(), u"15.03.2024"_s);
+    dossier->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dossier));
+    QTest::keyClick(dossier->ListEvents, Qt::Key_Escape);
+    EXPECT_FALSE(dossier->isVisible());
+    EXPECT_EQ(history().attribute(stadtwerke(), u"Vertragsschluss"_s), u"2024-03-15"_s);
+
+    // Another contract has its own dossier.
+    click("ButtonNext");
+    dossier = openDossier();
+    EXPECT_EQ(dossier->LabelContract->text(), u"Telefon AG – Vertragsnummer T-2"_s);
+    EXPECT_TRUE(dossier->EditConcluded->text().isEmpty());
+    EXPECT_EQ(dossier->ListEvents->topLevelItemCount(), 0);
+    dossier->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dossier));
+    QTest::keyClick(dossier->ListEvents, Qt::Key_F1);
+    ASSERT_EQ(help.topics.size(), 1);
+    EXPECT_EQ(help.topics[0], 110);
+}
+
+TEST_F(ContractDossierWindowTest, TheHistoryFollowsASaveWithANewNumberAndADelete) {
+    writeContractFile(kContracts);
+    start();
+    ASSERT_TRUE(history().setAttribute(stadtwerke(), u"Vertragsschluss"_s, u"2020-01-01"_s).ok);
+    field(ContractField::ContractNo)->clear();
+    typeInto(ContractField::ContractNo, u"S-9"_s);
+    click("ButtonSave");
+    EXPECT_EQ(history().attribute({u"Stadtwerke"_s, u"S-9"_s, 1}, u"Vertragsschluss"_s),
+              u"2020-01-01"_s);
+    dialogs.yesNoAnswers = {true};
+    click("ToolButtonDel");
+    EXPECT_TRUE(history().identities().isEmpty());
+}
+
+TEST_F(ContractDossierWindowTest, AHistoryWithoutContractIsListedAndCanBeAssignedOrDeleted) {
+    writeContractFile(kContracts);
+    start();
+    // Renamed outside Kalvenor: the rows under the old name match no contract.
+    ASSERT_TRUE(history().setAttribute({u"Stadtwerke Alt"_s, u"S-1"_s, 1}, u"Vertragsschluss"_s,
+                                       u"2019-05-01"_s)
+                    .ok);
+    ASSERT_TRUE(history().addEvent({u"Weg GmbH"_s, u""_s, 1},
+                                   {0, QDate(2025, 1, 1), u"Alt"_s, QString(), QString()})
+                    .ok);
+    ContractDossierWindow* dossier = openDossier();
+    EXPECT_EQ(column(dossier->ListOrphans, 0), (QStringList{u"Stadtwerke Alt"_s, u"Weg GmbH"_s}));
+
+    dossier->ListOrphans->setCurrentItem(dossier->ListOrphans->topLevelItem(0));
+    dialogs.yesNoAnswers = {true};
+    QTest::mouseClick(dossier->ButtonAssign, Qt::LeftButton);
+    EXPECT_EQ(dossier->EditConcluded->text(), u"01.05.2019"_s);
+    EXPECT_EQ(column(dossier->ListOrphans, 0), QStringList{u"Weg GmbH"_s});
+
+    dossier->ListOrphans->setCurrentItem(dossier->ListOrphans->topLevelItem(0));
+    dialogs.yesNoAnswers = {true};
+    QTest::mouseClick(dossier->ButtonDeleteOrphan, Qt::LeftButton);
+    EXPECT_EQ(dialogs.safeAnswers, std::vector<bool>{false}) << "deleting is not the default";
+    EXPECT_EQ(dossier->ListOrphans->topLevelItemCount(), 0);
+    EXPECT_EQ(history().identities(), QList<ContractIdentity>{stadtwerke()});
+}
+
+TEST_F(ContractDossierWindowTest, ANewRecordIsSavedFirst) {
+    start();
+    typeInto(ContractField::Company, u"Neu"_s);
+    typeInto(ContractField::Email, u"n@x.de"_s);
+    dialogs.yesNoAnswers = {false};
+    window().controls().MenuVertragsakte->trigger();
+    EXPECT_FALSE(windows().dossier()->isVisible());
+    EXPECT_FALSE(QFile::exists(contractFile()));
+    dialogs.yesNoAnswers = {true};
+    ContractDossierWindow* dossier = openDossier();
+    EXPECT_TRUE(dossier->isVisible());
+    EXPECT_EQ(dossier->LabelContract->text(), u"Neu – ohne Vertragsnummer"_s);
+    EXPECT_TRUE(contractBytes().startsWith("Neu;"));
+}
+
+TEST_F(ContractDossierWindowTest, AStoreThatCannotBeUsedIsSaidOnceAndLeftAsItIs) {
+    writeContractFile(kContracts);
+    writeWholeFile(storePath(), QByteArray(2048, 'x'));
+    start();
+    ContractDossierWindow* dossier = openDossier();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown[0].text.contains(u"beschädigt"_s));
+    EXPECT_TRUE(dossier->LabelProblem->isVisible());
+    EXPECT_EQ(dossier->LabelProblem->text(), dialogs.shown[0].text);
+    EXPECT_FALSE(dossier->ButtonSaveConcluded->isEnabled());
+    EXPECT_EQ(status(MainStatus::Message),
+              u"Verlauf ausgeschaltet – die Verlaufsdatei lässt sich nicht verwenden"_s);
+    dossier->close();
+    // The contracts work on; the store is never written.
+    typeInto(ContractField::ExtraInfo, u"x"_s);
+    click("ButtonSave");
+    openDossier();
+    EXPECT_EQ(dialogs.shown.size(), 1) << "said once";
+    EXPECT_EQ(readWholeFile(storePath()), QByteArray(2048, 'x'));
+}
+
+} // namespace
