@@ -3,9 +3,9 @@
 #include "app/MainWindowControls.h"
 #include "app/NoticePeriodDialog.h"
 #include "app/TermDialog.h"
+#include "book/ContractBook.h"
 #include "common/DateText.h"
 #include "common/TextHelpers.h"
-#include "book/ContractBook.h"
 #include "model/DeadlineRules.h"
 
 #include <QLineEdit>

@@ -51,8 +51,9 @@ constexpr int kReloadedMessageMs = 5000;
 MainWindow::MainWindow(ProgramData& data, HistoryStore& history, Seams seams, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_programData(data), m_history(history), m_paths(data.paths()), m_seams(seams), m_settings(data.settings()),
-      m_ui(this), m_data(data.contracts()), m_deadlines(m_ui, m_data, seams, this),
+      m_programData(data), m_history(history), m_paths(data.paths()), m_seams(seams),
+      m_settings(data.settings()), m_ui(this), m_data(data.contracts()),
+      m_deadlines(m_ui, m_data, seams, this),
       m_pictures(new PictureStrip(seams.desktop, defaultPictureLinks(), this)) {
     m_pictures->setGeometry(0, MainWindowControls::kGradientTop, MainWindowControls::kGradientLeft,
                             MainWindowControls::kGradientHeight);

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/MainWindow.h"
-#include "program/ProgramData.h"
 #include "app/WindowSet.h"
 #include "history/HistoryStore.h"
 #include "platform/Seams.h"
+#include "program/ProgramData.h"
 
 #include <functional>
 #include <memory>

@@ -2,7 +2,6 @@
 
 #include "app/MainWindow.h"
 #include "app/NoticePeriodDialog.h"
-#include "program/ProgramData.h"
 #include "app/TermDialog.h"
 #include "backup/BackupWindow.h"
 #include "backup/HistoryWindow.h"
@@ -12,12 +11,14 @@
 #include "costs/CostWindow.h"
 #include "csv/CsvImportWindow.h"
 #include "documents/DocumentsWindow.h"
-#include "history/ContractDossierWindow.h"
 #include "documents/FileInfoWindow.h"
+#include "history/ContractDossierWindow.h"
+#include "history/HistoryStore.h"
 #include "info/AboutWindow.h"
 #include "letters/LetterWindow.h"
 #include "letters/SenderWindow.h"
 #include "lists/ContractListWindow.h"
+#include "program/ProgramData.h"
 #include "reminders/ReminderWindow.h"
 #include "settings/LoginWindow.h"
 #include "settings/SettingsWindow.h"
@@ -27,8 +28,7 @@
 #include <QFile>
 #include <QLineEdit>
 
-WindowSet::WindowSet(MainWindow* mainWindow, Seams seams, ProgramData& data,
-                     HistoryStore& history)
+WindowSet::WindowSet(MainWindow* mainWindow, Seams seams, ProgramData& data, HistoryStore& history)
     : m_main(mainWindow), m_seams(seams), m_data(data), m_historyStore(history) {}
 
 void WindowSet::setBeforeRestart(std::function<void()> beforeRestart) {
@@ -94,6 +94,9 @@ BackupWindow* WindowSet::backup() {
         return m_backup;
     m_backup = new BackupWindow(m_seams, m_data.paths().configFile, m_main);
     m_backup->setWindows(history(), restInf());
+    m_backup->setHistoryStore(
+        [this](const QString& target) { return m_historyStore.copyTo(target); },
+        [](const QString& file) { return HistoryStore::checkCopy(file); });
     QObject::connect(m_backup, &BackupWindow::runFinished, m_main, &MainWindow::backupRunFinished,
                      Qt::QueuedConnection);
     return m_backup;

@@ -1,5 +1,4 @@
 #include "app/Program.h"
-#include "program/CommandOptions.h"
 #include "common/AppPaths.h"
 #include "common/Clock.h"
 #include "common/CoreDumps.h"
@@ -9,6 +8,7 @@
 #include "platform/QtDialogs.h"
 #include "platform/SingleInstance.h"
 #include "platform/SyntheticInput.h"
+#include "program/CommandOptions.h"
 
 #include <QApplication>
 #include <QFile>

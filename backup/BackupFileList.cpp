@@ -1,5 +1,6 @@
 #include "backup/BackupFileList.h"
 
+#include "common/AppPaths.h"
 #include "common/SafeWrite.h"
 
 #include <QDir>
@@ -11,7 +12,9 @@ QStringList filesIn(const QDir& dir) {
     const QFileInfoList files =
         dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& file : files) {
-        if (!isSaveLeftover(file.fileName()))
+        // The history's journal exists only while it writes: the backup takes a copy of the
+        // whole store instead.
+        if (!isSaveLeftover(file.fileName()) && file.fileName() != AppPaths::historyJournalName())
             paths.append(file.absoluteFilePath());
     }
     return paths;

@@ -184,19 +184,20 @@ BackupOutcome packedBackup(const BackupRequest& request, BackupObserver& observe
         [&](int index, const QString& path) {
             const QByteArray name =
                 (relativeFolder(path, request.dataDir) + QFileInfo(path).fileName()).toUtf8();
-            zip_source_t* source = FileSource::create(archive, &state, index, path);
-            if (!source)
+            const QString source = request.readFrom.value(path, path);
+            zip_source_t* zipSource = FileSource::create(archive, &state, index, source);
+            if (!zipSource)
                 return false;
-            const zip_int64_t at = zip_file_add(archive, name.constData(), source,
+            const zip_int64_t at = zip_file_add(archive, name.constData(), zipSource,
                                                 ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
             if (at < 0) {
-                zip_source_free(source);
+                zip_source_free(zipSource);
                 return false;
             }
             zip_set_file_compression(archive, zip_uint64_t(at), ZIP_CM_DEFLATE, kDeflateLevel);
             zip_file_set_mtime(archive, zip_uint64_t(at),
-                               QFileInfo(path).lastModified().toSecsSinceEpoch(), 0);
-            state.totalBytes += QFileInfo(path).size();
+                               QFileInfo(source).lastModified().toSecsSinceEpoch(), 0);
+            state.totalBytes += QFileInfo(source).size();
             added.append(index);
             return true;
         },
@@ -243,7 +244,8 @@ BackupOutcome plainBackup(const BackupRequest& request, BackupObserver& observer
             const QString folder = request.backupDir + relativeFolder(path, request.dataDir);
             FileResult copied = makeOwnerFolders(folder);
             if (copied)
-                copied = copyFileSafely(path, folder + QFileInfo(path).fileName());
+                copied = copyFileSafely(request.readFrom.value(path, path),
+                                        folder + QFileInfo(path).fileName());
             if (!copied) {
                 if (outcome.firstFileError)
                     outcome.firstFileError = copied;

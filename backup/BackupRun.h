@@ -3,6 +3,7 @@
 #include "common/FileResult.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +18,9 @@ struct BackupRequest {
     QStringList entries;
     bool pack = true;
     QString archiveName; // the archive's file name, when packing
+    // Entries saved from another file under their own name: a file that must not be read while
+    // it may be written (the history store) is saved from a consistent copy made beforehand.
+    QHash<QString, QString> readFrom;
 };
 
 // What the run asks of its window while it works.

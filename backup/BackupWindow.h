@@ -1,5 +1,9 @@
 #pragma once
 
+#include "common/FileResult.h"
+
+#include <functional>
+
 #include "backup/BackupRun.h"
 #include "platform/Seams.h"
 #include "widgets/GradientDialog.h"
@@ -23,6 +27,13 @@ class BackupWindow : public GradientDialog, private BackupObserver {
   public:
     BackupWindow(Seams seams, QString configFile, QWidget* parent = nullptr);
     void setWindows(HistoryWindow* history, RestoreNotice* notice);
+    // How the history store is saved and brought back: a consistent copy into a file, and the
+    // check of a copy before it replaces the store (empty: it may).
+    void setHistoryStore(std::function<FileResult(const QString& target)> copy,
+                         std::function<QString(const QString& file)> check) {
+        m_historyCopy = std::move(copy);
+        m_historyCheck = std::move(check);
+    }
 
     // Shows the window modally; afterwards `BackupDir` holds the backup folder.
     void open(const QString& dataDir, const QString& backupDir);
@@ -107,4 +118,6 @@ class BackupWindow : public GradientDialog, private BackupObserver {
     // The list as the run started, to show again when a packed run wrote no archive.
     QStringList m_runEntries;
     bool m_runPacked = false;
+    std::function<FileResult(const QString&)> m_historyCopy;
+    std::function<QString(const QString&)> m_historyCheck;
 };

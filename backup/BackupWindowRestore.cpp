@@ -47,8 +47,20 @@ void BackupWindow::runRestore() {
         return;
 
     setRunning(true);
-    restoreFiles(picked, dataDir, [this](int percent) { setProgress(percent); });
+    // A copy of the history store replaces the store only when it is whole and known.
+    const RestoreCheck check = [this](const QString& name, const QString& file) {
+        if (name != AppPaths::historyStoreName() || !m_historyCheck)
+            return QString();
+        const QString problem = m_historyCheck(file);
+        return problem.isEmpty() ? QString()
+                                 : u"Der Verlauf aus der Sicherung wurde nicht übernommen; der "
+                                   "bisherige bleibt.\n%1"_s.arg(problem);
+    };
+    const RestoreOutcome restored = restoreFiles(
+        picked, dataDir, [this](int percent) { setProgress(percent); }, check);
     setRunning(false);
+    for (const QString& reason : restored.refused)
+        m_seams.dialogs.message(this, u"Kalvenor"_s, reason, MessageIcon::Warning);
     Label4->setText(u"Daten wiederhergestellt"_s);
     QFile::remove(dataDir + u"tmp.acc"_s);
     buildFileList(DataPfad);

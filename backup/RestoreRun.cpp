@@ -55,10 +55,12 @@ bool reachesNoLink(const QString& root, const QString& relative) {
 // once the whole entry was read and libzip found its checksum right. The folder is synced once
 // at the end of the archive, not after every entry. Restored files are the owner's only, as the
 // data folder is.
-bool extractEntry(zip_t* archive, zip_uint64_t index, const QString& target, time_t mtime) {
+enum class Extracted { Written, Failed, Refused };
+Extracted extractEntry(zip_t* archive, zip_uint64_t index, const QString& target, time_t mtime,
+                       const std::function<bool(const QString& file)>& mayReplace) {
     zip_file_t* entry = zip_fopen_index(archive, index, 0);
     if (!entry)
-        return false;
+        return Extracted::Failed;
     QTemporaryFile file(QFileInfo(target).path() + u"/.kalvenor-restore-XXXXXX"_s);
     bool ok = file.open();
     QByteArray chunk(1 << 20, Qt::Uninitialized);
@@ -71,14 +73,16 @@ bool extractEntry(zip_t* archive, zip_uint64_t index, const QString& target, tim
     zip_fclose(entry);
     ok = ok && file.flush();
     if (!ok)
-        return false; // the temporary file goes with `file`
+        return Extracted::Failed; // the temporary file goes with `file`
+    if (!mayReplace(file.fileName()))
+        return Extracted::Refused;
     if (mtime > 0)
         file.setFileTime(QDateTime::fromSecsSinceEpoch(mtime), QFileDevice::FileModificationTime);
     if (::rename(QFile::encodeName(file.fileName()).constData(),
                  QFile::encodeName(target).constData()) != 0)
-        return false;
+        return Extracted::Failed;
     file.setAutoRemove(false);
-    return true;
+    return Extracted::Written;
 }
 
 void syncFileSystemOf(const QString& folder) {
@@ -92,7 +96,8 @@ void syncFileSystemOf(const QString& folder) {
 
 } // namespace
 
-bool unpackArchive(const QString& archivePath, const QString& dataDir, QStringList* skipped) {
+bool unpackArchive(const QString& archivePath, const QString& dataDir, QStringList* skipped,
+                   const RestoreCheck& check, QStringList* refused) {
     int error = 0;
     zip_t* archive = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &error);
     if (!archive)
@@ -122,7 +127,13 @@ bool unpackArchive(const QString& archivePath, const QString& dataDir, QStringLi
         }
         makeOwnerFolders(QFileInfo(target).path());
         const time_t mtime = (stat.valid & ZIP_STAT_MTIME) ? stat.mtime : 0;
-        ok = extractEntry(archive, index, target, mtime);
+        const auto mayReplace = [&](const QString& file) {
+            const QString reason = check ? check(relative, file) : QString();
+            if (!reason.isEmpty() && refused)
+                refused->append(reason);
+            return reason.isEmpty();
+        };
+        ok = extractEntry(archive, index, target, mtime, mayReplace) != Extracted::Failed;
     }
     zip_discard(archive);
     syncFileSystemOf(dataDir);
@@ -130,7 +141,7 @@ bool unpackArchive(const QString& archivePath, const QString& dataDir, QStringLi
 }
 
 RestoreOutcome restoreFiles(const QStringList& picked, const QString& dataDir,
-                            const std::function<void(int)>& progress) {
+                            const std::function<void(int)>& progress, const RestoreCheck& check) {
     RestoreOutcome outcome;
     const int total = int(picked.size());
     for (int i = 0; i < total; ++i) {
@@ -142,8 +153,12 @@ RestoreOutcome restoreFiles(const QStringList& picked, const QString& dataDir,
                 continue;
             ++outcome.copied;
             progress(int(std::nearbyint(double(i + 1) * 100.0 / total)));
-            unpackArchive(picked[i], dataDir, &outcome.skippedEntries);
+            unpackArchive(picked[i], dataDir, &outcome.skippedEntries, check, &outcome.refused);
             QFile::remove(dataDir + name); // an archive of that name left from an earlier run
+            continue;
+        }
+        if (const QString reason = check ? check(name, picked[i]) : QString(); !reason.isEmpty()) {
+            outcome.refused.append(reason);
             continue;
         }
         if (!copyFileSafely(picked[i], dataDir + name))

@@ -15,11 +15,19 @@
 struct RestoreOutcome {
     int copied = 0;
     QStringList skippedEntries;
+    // Files the check refused, with the reason (German): the old file stays.
+    QStringList refused;
 };
 
+// Looks at a file before it replaces the one of that name (relative to the data folder): the
+// reason it must not, or empty when it may.
+using RestoreCheck = std::function<QString(const QString& name, const QString& file)>;
+
 RestoreOutcome restoreFiles(const QStringList& picked, const QString& dataDir,
-                            const std::function<void(int percent)>& progress);
+                            const std::function<void(int percent)>& progress,
+                            const RestoreCheck& check = {});
 
 // Unpacks one archive into `dataDir` (ending with '/'); false when it could not be read, in which
 // case the entries already written stay.
-bool unpackArchive(const QString& archive, const QString& dataDir, QStringList* skipped = nullptr);
+bool unpackArchive(const QString& archive, const QString& dataDir, QStringList* skipped = nullptr,
+                   const RestoreCheck& check = {}, QStringList* refused = nullptr);

@@ -19,6 +19,10 @@ struct AppPaths {
     QString webLoginFile() const { return dataDir + QStringLiteral("weblog.dat"); }
     QString historyFile() const { return dataDir + QStringLiteral("backhist.dat"); }
     QString extrasFile() const { return dataDir + QStringLiteral("extras.ini"); }
+    // The history of the contracts (SQLite) and the journal it has while it writes.
+    static QString historyStoreName() { return QStringLiteral("kalvenor-verlauf.sqlite"); }
+    QString historyStoreFile() const { return dataDir + historyStoreName(); }
+    static QString historyJournalName() { return historyStoreName() + QStringLiteral("-journal"); }
     QString dueListPdf() const { return dataDir + QStringLiteral("listefaellige.pdf"); }
     QString documentListPdf() const { return dataDir + QStringLiteral("listedocs.pdf"); }
 

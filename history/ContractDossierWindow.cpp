@@ -81,8 +81,8 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
     concluded->addStretch();
     layout->addLayout(concluded);
 
-    layout->addWidget(new QLabel(u"Verlauf (neueste zuerst; Doppelklick öffnet das Dokument):"_s,
-                                 this));
+    layout->addWidget(
+        new QLabel(u"Verlauf (neueste zuerst; Doppelklick öffnet das Dokument):"_s, this));
     ListEvents = listWith({u"Datum"_s, u"Ereignis"_s, u"Dokument"_s}, u"ListEvents"_s, this);
     ListEvents->setColumnWidth(0, 90);
     ListEvents->setColumnWidth(1, 260);
@@ -93,8 +93,8 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
     orphanLayout->addWidget(new QLabel(
         u"Einträge, deren Vertrag außerhalb von Kalvenor umbenannt oder entfernt wurde:"_s,
         orphans));
-    ListOrphans = listWith({u"Unternehmen"_s, u"Vertragsnummer"_s, u"Nr."_s}, u"ListOrphans"_s,
-                           orphans);
+    ListOrphans =
+        listWith({u"Unternehmen"_s, u"Vertragsnummer"_s, u"Nr."_s}, u"ListOrphans"_s, orphans);
     ListOrphans->setColumnWidth(0, 220);
     ListOrphans->setColumnWidth(1, 160);
     orphanLayout->addWidget(ListOrphans);
@@ -120,8 +120,7 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
     connect(ListEvents, &QTreeWidget::itemDoubleClicked, this,
             &ContractDossierWindow::openDocument);
     connect(ButtonAssign, &QPushButton::clicked, this, &ContractDossierWindow::assignOrphan);
-    connect(ButtonDeleteOrphan, &QPushButton::clicked, this,
-            &ContractDossierWindow::deleteOrphan);
+    connect(ButtonDeleteOrphan, &QPushButton::clicked, this, &ContractDossierWindow::deleteOrphan);
     connect(ButtonClose, &QPushButton::clicked, this, &QWidget::close);
     addWindowKey(this, QKeySequence(Qt::Key_F1),
                  [this] { m_seams.help.ShowHelpTopic(kHelpTopic, this); });
@@ -154,10 +153,9 @@ void ContractDossierWindow::fill() {
     const bool usable = m_store.open();
     LabelProblem->setText(usable ? QString() : m_store.problem());
     LabelProblem->setVisible(!usable);
-    for (QWidget* control : {static_cast<QWidget*>(EditConcluded),
-                             static_cast<QWidget*>(ButtonSaveConcluded),
-                             static_cast<QWidget*>(ButtonAssign),
-                             static_cast<QWidget*>(ButtonDeleteOrphan)})
+    for (QWidget* control :
+         {static_cast<QWidget*>(EditConcluded), static_cast<QWidget*>(ButtonSaveConcluded),
+          static_cast<QWidget*>(ButtonAssign), static_cast<QWidget*>(ButtonDeleteOrphan)})
         control->setEnabled(usable);
 
     const QDate concluded = QDate::fromString(
@@ -168,17 +166,17 @@ void ContractDossierWindow::fill() {
     for (const HistoryStore::Event& event : m_store.events(m_contract)) {
         const QString what =
             event.details.isEmpty() ? event.kind : event.kind + u": "_s + event.details;
-        auto* item = new QTreeWidgetItem(
-            ListEvents, {DateText::format(event.day), SingleLineCell(what),
-                         event.document.section(u'/', -1)});
+        auto* item =
+            new QTreeWidgetItem(ListEvents, {DateText::format(event.day), SingleLineCell(what),
+                                             event.document.section(u'/', -1)});
         item->setData(0, Qt::UserRole, event.document);
         item->setToolTip(2, event.document);
     }
     ListOrphans->clear();
     for (const ContractIdentity& orphan : std::as_const(m_orphans))
-        new QTreeWidgetItem(ListOrphans, {SingleLineCell(orphan.company),
-                                          SingleLineCell(orphan.contractNo),
-                                          QString::number(orphan.ordinal)});
+        new QTreeWidgetItem(ListOrphans,
+                            {SingleLineCell(orphan.company), SingleLineCell(orphan.contractNo),
+                             QString::number(orphan.ordinal)});
     const bool anyOrphan = usable && !m_orphans.isEmpty();
     ButtonAssign->setEnabled(anyOrphan);
     ButtonDeleteOrphan->setEnabled(anyOrphan);
@@ -207,9 +205,9 @@ void ContractDossierWindow::openDocument() {
     if (document.isEmpty())
         return;
     if (!m_seams.desktop.openUrl(QUrl::fromLocalFile(document))) {
-        m_seams.dialogs.message(this, kTitle,
-                                u"Das Dokument \"%1\" konnte nicht geöffnet werden."_s.arg(document),
-                                MessageIcon::Warning);
+        m_seams.dialogs.message(
+            this, kTitle, u"Das Dokument \"%1\" konnte nicht geöffnet werden."_s.arg(document),
+            MessageIcon::Warning);
     }
 }
 
@@ -224,9 +222,9 @@ void ContractDossierWindow::assignOrphan() {
     const std::optional<ContractIdentity> orphan = pickedOrphan();
     if (!orphan)
         return;
-    if (!m_seams.dialogs.askYesNo(this, kTitle,
-                                  u"Den Verlauf von \"%1\" diesem Vertrag zuordnen?"_s.arg(
-                                      contractName(*orphan))))
+    if (!m_seams.dialogs.askYesNo(
+            this, kTitle,
+            u"Den Verlauf von \"%1\" diesem Vertrag zuordnen?"_s.arg(contractName(*orphan))))
         return;
     if (const FileResult assigned = m_store.assign(*orphan, m_contract); !assigned) {
         showError(m_seams.dialogs, this, assigned);
@@ -241,8 +239,8 @@ void ContractDossierWindow::deleteOrphan() {
     if (!orphan)
         return;
     if (!m_seams.dialogs.askWithSafeAnswer(
-            this, kTitle,
-            u"Den Verlauf von \"%1\" endgültig löschen?"_s.arg(contractName(*orphan)), false))
+            this, kTitle, u"Den Verlauf von \"%1\" endgültig löschen?"_s.arg(contractName(*orphan)),
+            false))
         return;
     if (const FileResult removed = m_store.removeContract(*orphan); !removed) {
         showError(m_seams.dialogs, this, removed);

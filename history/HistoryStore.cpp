@@ -34,11 +34,12 @@ const QList<Migration>& migrations() {
                               " company TEXT NOT NULL, contract_no TEXT NOT NULL,"
                               " ordinal INTEGER NOT NULL, name TEXT NOT NULL, value TEXT NOT NULL,"
                               " PRIMARY KEY (company, contract_no, ordinal, name))"_s) &&
-                   query.exec(u"CREATE TABLE event ("
-                              " id INTEGER PRIMARY KEY,"
-                              " company TEXT NOT NULL, contract_no TEXT NOT NULL,"
-                              " ordinal INTEGER NOT NULL, day TEXT NOT NULL, kind TEXT NOT NULL,"
-                              " details TEXT NOT NULL DEFAULT '', document TEXT NOT NULL DEFAULT '')"_s) &&
+                   query.exec(
+                       u"CREATE TABLE event ("
+                       " id INTEGER PRIMARY KEY,"
+                       " company TEXT NOT NULL, contract_no TEXT NOT NULL,"
+                       " ordinal INTEGER NOT NULL, day TEXT NOT NULL, kind TEXT NOT NULL,"
+                       " details TEXT NOT NULL DEFAULT '', document TEXT NOT NULL DEFAULT '')"_s) &&
                    query.exec(u"CREATE INDEX event_of_contract"
                               " ON event (company, contract_no, ordinal, day)"_s);
         },
@@ -68,8 +69,8 @@ QString problemOf(const QString& path, const QSqlError& error) {
                    file);
     default:
         return u"Die Verlaufsdatei \"%1\" lässt sich nicht öffnen (%2). Der Verlauf der Verträge "
-               "ist ausgeschaltet; die Verträge selbst sind nicht betroffen."_s.arg(
-                   file, error.text());
+               "ist ausgeschaltet; die Verträge selbst sind nicht betroffen."_s.arg(file,
+                                                                                    error.text());
     }
 }
 
@@ -94,7 +95,8 @@ QString checkFile(const QString& path, int newestVersion) {
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, connection);
         db.setDatabaseName(path);
-        db.setConnectOptions(u"QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1"_s.arg(kBusyTimeoutMs));
+        db.setConnectOptions(
+            u"QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1"_s.arg(kBusyTimeoutMs));
         if (!db.open()) {
             problem = problemOf(path, db.lastError());
         } else {
@@ -104,8 +106,8 @@ QString checkFile(const QString& path, int newestVersion) {
             } else if (query.value(0).toInt() > newestVersion) {
                 problem = u"Die Verlaufsdatei \"%1\" stammt von einer neueren Kalvenor-Version "
                           "(Schema %2). Kalvenor lässt sie unverändert; der Verlauf der Verträge "
-                          "ist ausgeschaltet, bis Sie die neuere Version verwenden."_s.arg(
-                              QDir::toNativeSeparators(path))
+                          "ist ausgeschaltet, bis Sie die neuere Version verwenden."_s
+                              .arg(QDir::toNativeSeparators(path))
                               .arg(query.value(0).toInt());
             } else if (!query.exec(u"PRAGMA integrity_check"_s) || !query.next()) {
                 problem = problemOf(path, query.lastError());
@@ -177,8 +179,8 @@ bool HistoryStore::open() {
         QSqlQuery query(db);
         int version = 0;
         if (!query.exec(u"PRAGMA journal_mode = DELETE"_s) ||
-            !query.exec(u"PRAGMA synchronous = FULL"_s) ||
-            !query.exec(u"PRAGMA user_version"_s) || !query.next())
+            !query.exec(u"PRAGMA synchronous = FULL"_s) || !query.exec(u"PRAGMA user_version"_s) ||
+            !query.next())
             return fail(problemOf(m_path, query.lastError()));
         version = query.value(0).toInt();
         query.finish();
@@ -187,8 +189,8 @@ bool HistoryStore::open() {
                                   query.exec(u"PRAGMA user_version = %1"_s.arg(version + 1)) &&
                                   db.commit();
             if (!migrated) {
-                const QSqlError error = query.lastError().isValid() ? query.lastError()
-                                                                    : db.lastError();
+                const QSqlError error =
+                    query.lastError().isValid() ? query.lastError() : db.lastError();
                 db.rollback();
                 return fail(problemOf(m_path, error));
             }
@@ -217,8 +219,7 @@ FileResult HistoryStore::inTransaction(const std::function<bool()>& work) {
     if (!work() || !db.commit()) {
         const QSqlError error = db.lastError();
         db.rollback();
-        return FileResult::failure(
-            u"Der Verlauf wurde nicht gespeichert: %1"_s.arg(error.text()));
+        return FileResult::failure(u"Der Verlauf wurde nicht gespeichert: %1"_s.arg(error.text()));
     }
     return FileResult::success();
 }
@@ -267,10 +268,9 @@ QList<HistoryStore::Event> HistoryStore::events(const ContractIdentity& contract
     if (!query.exec())
         return found;
     while (query.next()) {
-        found.append({query.value(0).toLongLong(),
-                      QDate::fromString(query.value(1).toString(), Qt::ISODate),
-                      query.value(2).toString(), query.value(3).toString(),
-                      query.value(4).toString()});
+        found.append(
+            {query.value(0).toLongLong(), QDate::fromString(query.value(1).toString(), Qt::ISODate),
+             query.value(2).toString(), query.value(3).toString(), query.value(4).toString()});
     }
     return found;
 }
@@ -318,8 +318,7 @@ FileResult HistoryStore::follow(const QList<ContractBook::IdentityMove>& moves) 
                 if (!move.to)
                     continue;
                 query.prepare(u"UPDATE "_s + table +
-                              u" SET company = ?, contract_no = ?, ordinal = ?"_s +
-                              kWhereIdentity);
+                              u" SET company = ?, contract_no = ?, ordinal = ?"_s + kWhereIdentity);
                 query.addBindValue(text(move.to->company));
                 query.addBindValue(text(move.to->contractNo));
                 query.addBindValue(-move.to->ordinal);
@@ -343,8 +342,8 @@ QList<ContractIdentity> HistoryStore::identities() {
                     " SELECT company, contract_no, ordinal FROM event ORDER BY 1, 2, 3"_s))
         return found;
     while (query.next())
-        found.append({query.value(0).toString(), query.value(1).toString(),
-                      query.value(2).toInt()});
+        found.append(
+            {query.value(0).toString(), query.value(1).toString(), query.value(2).toInt()});
     return found;
 }
 
@@ -388,8 +387,8 @@ FileResult HistoryStore::copyTo(const QString& target) {
     query.addBindValue(target);
     if (!query.exec()) {
         QFile::remove(target);
-        return FileResult::failure(u"Vom Verlauf wurde keine Kopie gemacht: %1"_s.arg(
-            query.lastError().text()));
+        return FileResult::failure(
+            u"Vom Verlauf wurde keine Kopie gemacht: %1"_s.arg(query.lastError().text()));
     }
     return FileResult::success();
 }

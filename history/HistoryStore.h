@@ -3,6 +3,7 @@
 #include "book/ContractBook.h"
 #include "book/ContractIdentity.h"
 #include "book/FileStamp.h"
+#include "common/AppPaths.h"
 #include "common/FileResult.h"
 
 #include <QDate>
@@ -26,7 +27,7 @@ class HistoryStore : public QObject {
     Q_OBJECT
   public:
     static constexpr int kSchemaVersion = 1;
-    static QString fileName() { return QStringLiteral("kalvenor-verlauf.sqlite"); }
+    static QString fileName() { return AppPaths::historyStoreName(); }
 
     explicit HistoryStore(QString path, QObject* parent = nullptr);
     ~HistoryStore() override;

@@ -9,6 +9,7 @@
 #include "support/ZipFixtures.h"
 #include "widgets/StatusPanels.h"
 
+#include "history/HistoryStore.h"
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
@@ -21,6 +22,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <atomic>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -291,6 +295,121 @@ TEST_F(BackupWindowTest, HelpKeyAsksForTopicTwenty) {
         QTest::keyClick(b->ListBox1, Qt::Key_F1);
         EXPECT_EQ(help.topics, QList<int>{20});
     });
+}
+
+} // namespace
+
+namespace {
+
+// The history store, saved while a second connection writes it and brought back only whole.
+class BackupHistoryTest : public BackupWindowTest {
+  protected:
+    static ContractIdentity stadtwerke() { return {u"Stadtwerke"_s, QString(), 1}; }
+    QString storePath() const { return dataDir() + HistoryStore::fileName(); }
+    // A store file elsewhere with one attribute, as its bytes.
+    QByteArray storeWith(const QString& concluded) const {
+        const QString path = m_folder.path(u"andere.sqlite"_s);
+        QFile::remove(path);
+        {
+            HistoryStore other(path);
+            EXPECT_TRUE(other.setAttribute(stadtwerke(), u"Vertragsschluss"_s, concluded).ok);
+        }
+        return readWholeFile(path);
+    }
+    QString concludedInStore() const {
+        HistoryStore reader(storePath());
+        return reader.attribute(stadtwerke(), u"Vertragsschluss"_s).value_or(QString());
+    }
+    void restoreFrom(const QString& picked) {
+        dialogs.yesNoAnswers = {true};
+        dialogs.fileAnswers = {{picked}};
+        withBackupWindow([](BackupWindow* b) {
+            whenModalShown<RestoreNotice>([](RestoreNotice* notice) {
+                QTest::mouseClick(notice->SpeedButton1, Qt::LeftButton);
+            });
+            QTest::mouseClick(b->ButtonRestore, Qt::LeftButton);
+        });
+    }
+};
+
+TEST_F(BackupHistoryTest, ABackupSavesAConsistentCopyWhileTheStoreIsWritten) {
+    start();
+    ASSERT_TRUE(history().setAttribute(stadtwerke(), u"Vertragsschluss"_s, u"2020-01-01"_s).ok);
+    for (const bool pack : {true, false}) {
+        // Another connection adds events all the time, each in a transaction of its own.
+        std::atomic<bool> stop{false};
+        std::atomic<int> written{0};
+        std::thread writer([&] {
+            HistoryStore other(storePath());
+            while (!stop) {
+                if (other
+                        .addEvent(stadtwerke(),
+                                  {0, QDate(2026, 1, 1), u"e"_s, QString(), QString()})
+                        .ok)
+                    ++written;
+            }
+        });
+        while (written < 3)
+            std::this_thread::yield();
+        if (pack)
+            dialogs.textAnswers = {u"lumbackup20240131.zip"_s};
+        else
+            dialogs.yesNoAnswers = {true};
+        withBackupWindow([pack](BackupWindow* b) {
+            b->CheckBox1->setChecked(pack);
+            QTest::mouseClick(b->ToolButton6, Qt::LeftButton);
+        });
+        stop = true;
+        writer.join();
+
+        QByteArray saved;
+        if (pack) {
+            for (const auto& entry : ZipFixtures::readArchive(archive())) {
+                EXPECT_FALSE(entry.name.endsWith(u"-journal"_s)) << entry.name.toStdString();
+                if (entry.name == HistoryStore::fileName())
+                    saved = entry.content;
+            }
+        } else {
+            saved = readWholeFile(backupDir() + HistoryStore::fileName());
+            EXPECT_FALSE(QFileInfo::exists(backupDir() + HistoryStore::fileName() + u"-journal"_s));
+        }
+        const QString copy = m_folder.path(u"gesichert.sqlite"_s);
+        writeWholeFile(copy, saved);
+        EXPECT_TRUE(HistoryStore::checkCopy(copy).isEmpty()) << pack;
+        EXPECT_EQ(HistoryStore(copy).attribute(stadtwerke(), u"Vertragsschluss"_s),
+                  u"2020-01-01"_s);
+        EXPECT_GE(HistoryStore(copy).events(stadtwerke()).size(), 3) << pack;
+        // No copy is left in the data folder.
+        EXPECT_FALSE(QFileInfo::exists(dataDir() + u".kalvenor-verlauf-kopie.sqlite"_s));
+        dialogs.shown.clear();
+    }
+}
+
+TEST_F(BackupHistoryTest, ARestoreBringsTheHistoryBackAndRefusesABadCopy) {
+    start();
+    ASSERT_TRUE(history().setAttribute(stadtwerke(), u"Vertragsschluss"_s, u"2024-02-02"_s).ok);
+    ZipFixtures::writeArchive(archive(), {{"kalvenor.csv", "Stadtwerke;;s@x.de\r\n"},
+                                          {"kalvenor-verlauf.sqlite", storeWith(u"2019-09-09"_s)}});
+    restoreFrom(archive());
+    EXPECT_EQ(concludedInStore(), u"2019-09-09"_s);
+
+    // A damaged copy, in an archive or picked as a file: refused, said, the store stays.
+    const QByteArray before = readWholeFile(storePath());
+    QByteArray damaged = storeWith(u"2018-08-08"_s);
+    damaged.replace(0, 16, "kein SQLite hier");
+    ZipFixtures::writeArchive(archive(), {{"kalvenor-verlauf.sqlite", damaged}});
+    const QString plain = backupDir() + HistoryStore::fileName();
+    writeWholeFile(plain, damaged);
+    for (const QString& picked : {archive(), plain}) {
+        dialogs.shown.clear();
+        restoreFrom(picked);
+        bool said = false;
+        for (const auto& shown : dialogs.shown)
+            said = said || shown.text.startsWith(u"Der Verlauf aus der Sicherung wurde nicht "
+                                                 "übernommen; der bisherige bleibt."_s);
+        EXPECT_TRUE(said) << picked.toStdString();
+        EXPECT_EQ(readWholeFile(storePath()), before) << picked.toStdString();
+    }
 }
 
 } // namespace

@@ -44,8 +44,9 @@ TEST_F(ContractDossierWindowTest, ShowsAndKeepsTheDateOfConclusionAndTheEventsNe
                     .addEvent(stadtwerke(), {0, QDate(2026, 3, 1), u"Preiserhöhung"_s,
                                              u"von 40 € auf 45 €"_s, u"/tmp/preisbrief.pdf"_s})
                     .ok);
-    ASSERT_TRUE(history().addEvent(stadtwerke(), {0, QDate(2026, 11, 2), u"Kündigung versendet"_s,
-                                                  QString(), QString()})
+    ASSERT_TRUE(history()
+                    .addEvent(stadtwerke(), {0, QDate(2026, 11, 2), u"Kündigung versendet"_s,
+                                             QString(), QString()})
                     .ok);
     ContractDossierWindow* dossier = openDossier();
     ASSERT_TRUE(dossier->isVisible());
@@ -68,7 +69,8 @@ TEST_F(ContractDossierWindowTest, ShowsAndKeepsTheDateOfConclusionAndTheEventsNe
     dossier->EditConcluded->setText(u"31.02.2024"_s);
     QTest::mouseClick(dossier->ButtonSaveConcluded, Qt::LeftButton);
     ASSERT_EQ(dialogs.shown.size(), 1);
-    EXPECT_EQ(dialogs.shown[0].text, u"Bitte den Vertragsschluss als Datum angeben (TT.MM.JJJJ)."_s);
+    EXPECT_EQ(dialogs.shown[0].text,
+              u"Bitte den Vertragsschluss als Datum angeben (TT.MM.JJJJ)."_s);
     dossier->EditConcluded->setText(u"15.3.2024"_s);
     QTest::mouseClick(dossier->ButtonSaveConcluded, Qt::LeftButton);
     EXPECT_EQ(dossier->EditConcluded->text(), u"15.03.2024"_s);
@@ -109,11 +111,13 @@ TEST_F(ContractDossierWindowTest, AHistoryWithoutContractIsListedAndCanBeAssigne
     writeContractFile(kContracts);
     start();
     // Renamed outside Kalvenor: the rows under the old name match no contract.
-    ASSERT_TRUE(history().setAttribute({u"Stadtwerke Alt"_s, u"S-1"_s, 1}, u"Vertragsschluss"_s,
-                                       u"2019-05-01"_s)
-                    .ok);
-    ASSERT_TRUE(history().addEvent({u"Weg GmbH"_s, u""_s, 1},
-                                   {0, QDate(2025, 1, 1), u"Alt"_s, QString(), QString()})
+    ASSERT_TRUE(
+        history()
+            .setAttribute({u"Stadtwerke Alt"_s, u"S-1"_s, 1}, u"Vertragsschluss"_s, u"2019-05-01"_s)
+            .ok);
+    ASSERT_TRUE(history()
+                    .addEvent({u"Weg GmbH"_s, u""_s, 1},
+                              {0, QDate(2025, 1, 1), u"Alt"_s, QString(), QString()})
                     .ok);
     ContractDossierWindow* dossier = openDossier();
     EXPECT_EQ(column(dossier->ListOrphans, 0), (QStringList{u"Stadtwerke Alt"_s, u"Weg GmbH"_s}));

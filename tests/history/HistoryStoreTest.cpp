@@ -87,14 +87,14 @@ TEST_F(HistoryStoreTest, FollowsTheBookAndKeepsWhatMatchesNoContract) {
     HistoryStore store(path());
     for (int ordinal = 1; ordinal <= 3; ++ordinal) {
         ASSERT_TRUE(store.addEvent(id("S", ordinal), event(ordinal, "e")).ok);
-        ASSERT_TRUE(
-            store.setAttribute(id("S", ordinal), u"n"_s, QString::number(ordinal)).ok);
+        ASSERT_TRUE(store.setAttribute(id("S", ordinal), u"n"_s, QString::number(ordinal)).ok);
     }
     // The first of three is deleted: the others count one less, in one transaction.
-    ASSERT_TRUE(store.follow({{id("S", 1), std::nullopt},
-                              {id("S", 2), id("S", 1)},
-                              {id("S", 3), id("S", 2)}})
-                    .ok);
+    ASSERT_TRUE(
+        store
+            .follow(
+                {{id("S", 1), std::nullopt}, {id("S", 2), id("S", 1)}, {id("S", 3), id("S", 2)}})
+            .ok);
     EXPECT_EQ(store.attribute(id("S", 1), u"n"_s), u"2"_s);
     EXPECT_EQ(store.attribute(id("S", 2), u"n"_s), u"3"_s);
     EXPECT_EQ(store.identities(), (QList<ContractIdentity>{id("S", 1), id("S", 2)}));
@@ -118,8 +118,8 @@ TEST_F(HistoryStoreTest, AStoreItCannotUseIsLeftByteForByte) {
         std::function<void(const QString&)> make;
         const char* said;
     } cases[] = {
-        {"not a database",
-         [](const QString& p) { writeWholeFile(p, QByteArray(4096, 'x')); }, "beschädigt"},
+        {"not a database", [](const QString& p) { writeWholeFile(p, QByteArray(4096, 'x')); },
+         "beschädigt"},
         {"damaged",
          [](const QString& p) {
              {

@@ -42,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, HelpTopics,
                                            TopicCase{80, "kosten.html", "ohne lesbaren Betrag"},
                                            TopicCase{90, "tabellen.html", "Schon vorhanden"},
                                            TopicCase{100, "kuendigung.html", "zum Quartalsende"},
-                                           TopicCase{110, "vertragsakte.html", "Verlauf ohne Vertrag"},
+                                           TopicCase{110, "vertragsakte.html",
+                                                     "Verlauf ohne Vertrag"},
                                            TopicCase{99, "hauptfenster.html", "Kalvenor"}));
 
 // A modal window blocks every window but its own children, so the help must become one of them.
@@ -66,9 +67,9 @@ TEST(HelpWindow, BelongsToTheModalWindowThatAsked) {
 // Every page is reachable and every link between pages leads somewhere.
 TEST(HelpWindow, LinksBetweenPagesResolve) {
     HelpWindow help; // loads the pages
-    const QStringList pages{u"inhalt.html"_s,    u"hauptfenster.html"_s, u"vertragsliste.html"_s,
-                            u"sicherung.html"_s, u"anmeldung.html"_s,    u"erinnerungen.html"_s,
-                            u"kosten.html"_s,    u"tabellen.html"_s,     u"kuendigung.html"_s,
+    const QStringList pages{u"inhalt.html"_s,      u"hauptfenster.html"_s, u"vertragsliste.html"_s,
+                            u"sicherung.html"_s,   u"anmeldung.html"_s,    u"erinnerungen.html"_s,
+                            u"kosten.html"_s,      u"tabellen.html"_s,     u"kuendigung.html"_s,
                             u"vertragsakte.html"_s};
     const QRegularExpression link(u"href=\"([a-z]+\\.html)(#[a-z]+)?\""_s);
     for (const QString& page : pages) {
