@@ -14,6 +14,7 @@
 #include "documents/DocumentIndex.h"
 #include "documents/DocumentsWindow.h"
 #include "history/ContractDossierWindow.h"
+#include "history/HistoryStore.h"
 #include "info/AboutWindow.h"
 #include "letters/LetterWindow.h"
 #include "lists/ContractListWindow.h"
@@ -347,7 +348,8 @@ void MainWindow::exportCsv() {
         u"CSV-Dateien (*.csv)"_s);
     if (path.isEmpty())
         return;
-    if (const FileResult written = writeExport(path, CsvExchange::exportContracts(m_data.lines()));
+    if (const FileResult written = writeExport(
+            path, CsvExchange::exportContracts(m_data.lines(), m_history.concludedDates()));
         !written) {
         showFileError(written);
         return;
@@ -408,9 +410,16 @@ void MainWindow::importCsv() {
         information(u"Es gibt keine neuen Verträge zu importieren."_s);
         return;
     }
+    const qsizetype firstAppended = m_data.count();
     if (const FileResult appended = import.appendTo(m_data, choice->withUnreadable); !appended) {
         showFileError(appended);
         return;
+    }
+    // The dates of conclusion the file gave go into the history of the new contracts.
+    if (const auto concluded = import.concludedOfAppended(m_data, firstAppended);
+        !concluded.isEmpty()) {
+        if (const FileResult recorded = m_history.setConcluded(concluded); !recorded)
+            showFileError(recorded);
     }
     // Changes the user chose not to keep leave the screen too.
     if (!m_data.isNewRecord())

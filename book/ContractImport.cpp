@@ -3,6 +3,8 @@
 #include "book/ContractBook.h"
 #include "common/TextHelpers.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 ContractImport::Reading ContractImport::read() {
@@ -39,6 +41,24 @@ QStringList ContractImport::linesToAdd(bool withUnreadable) const {
 
 FileResult ContractImport::appendTo(ContractBook& book, bool withUnreadable) const {
     return book.append(linesToAdd(withUnreadable));
+}
+
+QList<std::pair<ContractIdentity, QDate>>
+ContractImport::concludedOfAppended(const ContractBook& book, qsizetype firstAppended) const {
+    QList<std::pair<ContractIdentity, QDate>> found;
+    if (std::none_of(m_plan.concluded.cbegin(), m_plan.concluded.cend(),
+                     [](QDate day) { return day.isValid(); }))
+        return found;
+    ContractIdentities identities;
+    const LineStore& lines = book.lines();
+    for (qsizetype i = 0; i < lines.count(); ++i) {
+        const ContractIdentity identity = identities.nextOfLine(lines.line(i));
+        const qsizetype planned = i - firstAppended;
+        if (planned >= 0 && planned < m_plan.concluded.size() &&
+            m_plan.concluded[planned].isValid())
+            found.append({identity, m_plan.concluded[planned]});
+    }
+    return found;
 }
 
 QString ContractImport::importedMessage(qsizetype count) {

@@ -8,6 +8,7 @@
 #include "common/SafeWrite.h"
 #include "costs/CostOverview.h"
 #include "csv/CsvExchange.h"
+#include "history/HistoryStore.h"
 #include "program/ProgramData.h"
 #include "reminders/CalendarExport.h"
 #include "reminders/DueContracts.h"
@@ -162,10 +163,25 @@ int importContracts(const CommandLine::Request& request, const CommandLine::Envi
     if (!plan.error.isEmpty())
         return fail(plan.error);
     if (!plan.lines.isEmpty()) {
+        const qsizetype firstAppended = contracts.count();
         if (const FileResult written = import.appendTo(contracts, false); !written)
             return fail(written.error);
+        if (const auto concluded = import.concludedOfAppended(contracts, firstAppended);
+            !concluded.isEmpty()) {
+            HistoryStore history(env.paths.historyStoreFile());
+            if (const FileResult recorded = history.setConcluded(concluded); !recorded)
+                print(env.err, u"Kalvenor: %1\n"_s.arg(recorded.error));
+        }
     }
     return printLines(env, plan.summary());
+}
+
+// The dates of conclusion from the history, read only; none without a store.
+QHash<QString, QDate> concludedDates(const AppPaths& paths) {
+    if (!QFileInfo::exists(paths.historyStoreFile()))
+        return {};
+    HistoryStore history(paths.historyStoreFile());
+    return history.concludedDates();
 }
 
 int notifyDesktop(const ReminderData& data, const CommandLine::Request& request,
@@ -230,7 +246,8 @@ int run(const Request& request, const Environment& env) {
     if (request.action == Action::Costs)
         return printLines(env, CostOverview::of(data->lines).reportLines());
     if (request.action == Action::ExportCsv)
-        return writeOut(env, request.file, CsvExchange::exportContracts(data->lines),
+        return writeOut(env, request.file,
+                        CsvExchange::exportContracts(data->lines, concludedDates(env.paths)),
                         u"Die CSV-Datei"_s);
     return notifyDesktop(*data, request, env);
 }

@@ -1,5 +1,6 @@
 #include "csv/CsvExchange.h"
 
+#include "book/ContractIdentity.h"
 #include "csv/ImportedValues.h"
 
 #include "common/DateText.h"
@@ -113,10 +114,29 @@ struct Utf8OfWindows1252 {
     }
 };
 
-QByteArray exportContracts(const LineStore& lines) {
+QString concludedCaption() {
+    return u"Vertragsschluss"_s;
+}
+
+QByteArray exportContracts(const LineStore& lines, const QHash<QString, QDate>& concluded) {
     QStringList header;
     for (int f = 0; f < ContractRecord::FieldCount; ++f)
         header.append(fieldCaption(ContractField(f)));
+    header.append(concludedCaption());
+    // The dates by line; the identities are worked out only when there are any.
+    QList<QByteArray> concludedOfLine;
+    if (!concluded.isEmpty()) {
+        concludedOfLine.reserve(lines.count());
+        ContractIdentities identities;
+        for (qsizetype i = 0; i < lines.count(); ++i) {
+            const QDate day = concluded.value(identities.nextOfLine(lines.line(i)).key());
+            concludedOfLine.append(day.isValid() ? day.toString(u"dd.MM.yyyy"_s).toLatin1()
+                                                 : QByteArray());
+        }
+    }
+    const auto concludedAt = [&](qsizetype i) {
+        return i < concludedOfLine.size() ? concludedOfLine[i] : QByteArray();
+    };
     QByteArray out = "\xEF\xBB\xBF" + CsvText::row(header);
     // The rows are written straight into one buffer: no copy of the whole text is made.
     qsizetype used = out.size();
@@ -155,14 +175,15 @@ QByteArray exportContracts(const LineStore& lines) {
         }
         return true;
     };
-    const auto endRow = [&](qsizetype semicolons) {
-        const qsizetype fill = ContractRecord::FieldCount - 1 -
+    const auto endRow = [&](qsizetype semicolons, const QByteArray& day) {
+        const qsizetype fill = ContractRecord::FieldCount -
                                std::min<qsizetype>(semicolons, ContractRecord::FieldCount - 1);
-        char* at = room(fill + 2);
+        char* at = room(fill + day.size() + 2);
         std::fill_n(at, fill, ';');
-        at[fill] = '\r';
-        at[fill + 1] = '\n';
-        used += fill + 2;
+        at = std::copy(day.begin(), day.end(), at + fill);
+        at[0] = '\r';
+        at[1] = '\n';
+        used += fill + day.size() + 2;
     };
     static const Utf8OfWindows1252 table;
     const bool eightBit = lines.encoding() == TextEncoding::Windows1252;
@@ -187,20 +208,21 @@ QByteArray exportContracts(const LineStore& lines) {
                 }
             }
             used = at - out.data();
-            endRow(semicolons);
+            endRow(semicolons, concludedAt(i));
             continue;
         }
         const QString line = lines.line(i);
         if (!line.contains(u'"') && startsSafely(QStringView(line))) {
             qsizetype semicolons = 0;
             put(QStringView(line).first(fieldsEnd(QStringView(line), semicolons)));
-            endRow(semicolons);
+            endRow(semicolons, concludedAt(i));
             continue;
         }
         const ContractRecord record = ContractRecord::fromLine(line);
         fields.clear();
         for (const QString& field : record.fields)
             fields.append(CsvText::guardedCell(field));
+        fields.append(QString::fromLatin1(concludedAt(i)));
         const QByteArray row = CsvText::row(fields);
         std::copy(row.begin(), row.end(), room(row.size()));
         used += row.size();
@@ -262,6 +284,7 @@ Plan plan(const CsvText::Table& table, const LineStore& existing, QDate today,
     std::array<qsizetype, ContractRecord::FieldCount> columnOf;
     columnOf.fill(-1);
     qsizetype monthlyColumn = -1;
+    qsizetype concludedColumn = -1;
     for (qsizetype c = 0; c < header.size(); ++c) {
         const auto known = knownHeaders().constFind(headerKey(header[c]));
         if (known != knownHeaders().cend() && columnOf[int(*known)] < 0) {
@@ -270,6 +293,11 @@ Plan plan(const CsvText::Table& table, const LineStore& existing, QDate today,
         }
         if (known == knownHeaders().cend() && monthlyColumn < 0 && isMonthlyHeader(header[c])) {
             monthlyColumn = c;
+            continue;
+        }
+        if (known == knownHeaders().cend() && concludedColumn < 0 &&
+            headerKey(header[c]) == headerKey(concludedCaption())) {
+            concludedColumn = c;
             continue;
         }
         if (TrimmedView(header[c]).isEmpty())
@@ -374,7 +402,21 @@ Plan plan(const CsvText::Table& table, const LineStore& existing, QDate today,
             result.problems.append(std::move(row));
             continue;
         }
+        // The date of conclusion as the program writes it, or ISO; another text is left out.
+        QDate concluded;
+        if (concludedColumn >= 0 && concludedColumn < cells) {
+            const QString text = TrimText(CsvText::unguardedCell(source.fields[concludedColumn]));
+            concluded = DateText::parse(text, today);
+            if (!concluded.isValid())
+                concluded = QDate::fromString(text, Qt::ISODate);
+            if (!text.isEmpty() && !concluded.isValid()) {
+                row.changes += (row.changes.isEmpty() ? QString() : u"; "_s) +
+                               u"Vertragsschluss \"%1\" ist kein Datum, nicht übernommen"_s.arg(
+                                   SingleLineCell(text));
+            }
+        }
         result.lines.append(lineOf());
+        result.concluded.append(concluded);
         result.added.append(std::move(row));
     }
     return result;

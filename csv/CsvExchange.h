@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -15,9 +16,14 @@
 // The contracts in and out of spreadsheets.
 namespace CsvExchange {
 
+// The column behind the contract's fields: when the contract was concluded (from its history).
+QString concludedCaption();
+
 // UTF-8 with a byte-order mark, ';', CR LF; a header of the main window's captions in the
-// order of the contract file, then one row per contract with every field as stored.
-QByteArray exportContracts(const LineStore& lines);
+// order of the contract file and "Vertragsschluss", then one row per contract with every field
+// as stored and its date of conclusion (dd.MM.yyyy) from `concluded`, by identity key.
+QByteArray exportContracts(const LineStore& lines,
+                           const QHash<QString, QDate>& concluded = QHash<QString, QDate>());
 
 // A file to import, read whole; refused when it is no regular file, larger than kMaxBytes,
 // empty, or no text.
@@ -46,6 +52,8 @@ struct Plan {
     bool cancelled = false; // the progress callback asked to stop: the plan is incomplete
     QList<Row> added;
     QStringList lines; // the contract lines of the added rows, as the file stores them
+    // The date of conclusion of each of `lines` (invalid where the file gives none).
+    QList<QDate> concluded;
     QList<Row> duplicates;
     QList<Row> problems;
     QStringList unknownColumns;

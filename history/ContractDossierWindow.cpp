@@ -159,7 +159,8 @@ void ContractDossierWindow::fill() {
         control->setEnabled(usable);
 
     const QDate concluded = QDate::fromString(
-        m_store.attribute(m_contract, concludedAttribute()).value_or(QString()), Qt::ISODate);
+        m_store.attribute(m_contract, HistoryStore::concludedAttribute()).value_or(QString()),
+        Qt::ISODate);
     EditConcluded->setText(concluded.isValid() ? DateText::format(concluded) : QString());
 
     ListEvents->clear();
@@ -192,8 +193,9 @@ void ContractDossierWindow::saveConcluded() {
         EditConcluded->setFocus();
         return;
     }
-    const FileResult saved = m_store.setAttribute(
-        m_contract, concludedAttribute(), day.isValid() ? day.toString(Qt::ISODate) : QString());
+    const FileResult saved =
+        m_store.setAttribute(m_contract, HistoryStore::concludedAttribute(),
+                             day.isValid() ? day.toString(Qt::ISODate) : QString());
     if (!saved)
         showError(m_seams.dialogs, this, saved);
     fill();

@@ -19,8 +19,6 @@ class QTreeWidget;
 class ContractDossierWindow : public QWidget {
     Q_OBJECT
   public:
-    static QString concludedAttribute() { return QStringLiteral("Vertragsschluss"); }
-
     ContractDossierWindow(Seams seams, HistoryStore& store, QWidget* parent = nullptr);
 
     // Shows the dossier of the contract with this identity among the book's contracts.

@@ -256,6 +256,61 @@ FileResult HistoryStore::setAttribute(const ContractIdentity& contract, const QS
     });
 }
 
+FileResult HistoryStore::setAttributes(const QString& name,
+                                       const QList<std::pair<ContractIdentity, QString>>& values) {
+    if (values.isEmpty())
+        return FileResult::success();
+    return inTransaction([&] {
+        QSqlQuery query(database());
+        query.prepare(u"INSERT OR REPLACE INTO attribute"
+                      " (company, contract_no, ordinal, name, value) VALUES (?, ?, ?, ?, ?)"_s);
+        for (const auto& [contract, value] : values) {
+            bindIdentity(query, contract);
+            query.addBindValue(text(name));
+            query.addBindValue(text(value));
+            if (!query.exec())
+                return false;
+        }
+        return true;
+    });
+}
+
+QHash<QString, QString> HistoryStore::attributeOfAll(const QString& name) {
+    QHash<QString, QString> found;
+    if (!QFileInfo::exists(m_path) || !open())
+        return found;
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
+    query.prepare(u"SELECT company, contract_no, ordinal, value FROM attribute WHERE name = ?"_s);
+    query.addBindValue(text(name));
+    if (!query.exec())
+        return found;
+    while (query.next()) {
+        const ContractIdentity contract{query.value(0).toString(), query.value(1).toString(),
+                                        query.value(2).toInt()};
+        found.insert(contract.key(), query.value(3).toString());
+    }
+    return found;
+}
+
+QHash<QString, QDate> HistoryStore::concludedDates() {
+    QHash<QString, QDate> dates;
+    const QHash<QString, QString> stored = attributeOfAll(concludedAttribute());
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+        if (const QDate day = QDate::fromString(it.value(), Qt::ISODate); day.isValid())
+            dates.insert(it.key(), day);
+    }
+    return dates;
+}
+
+FileResult HistoryStore::setConcluded(const QList<std::pair<ContractIdentity, QDate>>& dates) {
+    QList<std::pair<ContractIdentity, QString>> values;
+    values.reserve(dates.size());
+    for (const auto& [contract, day] : dates)
+        values.append({contract, day.toString(Qt::ISODate)});
+    return setAttributes(concludedAttribute(), values);
+}
+
 QList<HistoryStore::Event> HistoryStore::events(const ContractIdentity& contract) {
     QList<Event> found;
     if (!open())

@@ -7,6 +7,7 @@
 #include "common/FileResult.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -28,6 +29,8 @@ class HistoryStore : public QObject {
   public:
     static constexpr int kSchemaVersion = 1;
     static QString fileName() { return AppPaths::historyStoreName(); }
+    // The attribute that holds when a contract was concluded (ISO date).
+    static QString concludedAttribute() { return QStringLiteral("Vertragsschluss"); }
 
     explicit HistoryStore(QString path, QObject* parent = nullptr);
     ~HistoryStore() override;
@@ -53,6 +56,15 @@ class HistoryStore : public QObject {
     // Sets it; an empty value removes it.
     FileResult setAttribute(const ContractIdentity& contract, const QString& name,
                             const QString& value);
+    // Sets one attribute of many contracts in one transaction (an import).
+    FileResult setAttributes(const QString& name,
+                             const QList<std::pair<ContractIdentity, QString>>& values);
+    // The attribute of every contract that has it, by identity key; nothing without a store.
+    QHash<QString, QString> attributeOfAll(const QString& name);
+    // When each contract that has it was concluded, by identity key.
+    QHash<QString, QDate> concludedDates();
+    // Records the dates of conclusion an import brought.
+    FileResult setConcluded(const QList<std::pair<ContractIdentity, QDate>>& dates);
     // The contract's events, newest first (events of one day: the last added first).
     QList<Event> events(const ContractIdentity& contract);
     FileResult addEvent(const ContractIdentity& contract, const Event& event);

@@ -1,4 +1,5 @@
 #include "commandline/CommandLine.h"
+#include "history/HistoryStore.h"
 #include "program/LaunchChoice.h"
 
 #include "common/Clock.h"
@@ -240,6 +241,23 @@ TEST_F(CommandLineRun, ImportAddsWhatIsNewOnceAndExportGivesItBack) {
     EXPECT_EQ(exported.code, 0);
     EXPECT_EQ(exported.out.count(u"\r\n"_s), 5);
     EXPECT_TRUE(exported.out.contains(u"\r\nNeu GmbH;;;;24.05.2027;"_s));
+}
+
+// The date of conclusion goes into the new contract's history and comes back in the export.
+TEST_F(CommandLineRun, ImportAndExportCarryTheDateOfConclusion) {
+    writeContracts(kThreeContracts);
+    const QString file = folder.writeFile(u"neu.csv"_s, "Firma;Kundennummer;Vertragsschluss\n"
+                                                        "Neu GmbH;N-1;2024-03-15\n");
+    ASSERT_EQ(run({u"--import-csv"_s, file}).code, 0);
+    {
+        HistoryStore history(paths.historyStoreFile());
+        EXPECT_EQ(
+            history.attribute({u"Neu GmbH"_s, u"N-1"_s, 1}, HistoryStore::concludedAttribute()),
+            u"2024-03-15"_s);
+    }
+    const Result exported = run({u"--export-csv"_s, u"-"_s});
+    EXPECT_TRUE(exported.out.contains(u";Vertragsschluss\r\n"_s));
+    EXPECT_TRUE(exported.out.endsWith(u";N-1;;;;15.03.2024\r\n"_s)) << exported.out.toStdString();
 }
 
 TEST_F(CommandLineRun, BadImportsEndWithCodeOneAndLeaveTheContractFileAsItWas) {

@@ -1,5 +1,7 @@
 #include "csv/CsvExchange.h"
 
+#include "book/ContractIdentity.h"
+
 #include "csv/CsvText.h"
 #include "model/ContractRecord.h"
 #include "support/TempFolder.h"
@@ -47,8 +49,8 @@ TEST(CsvExport, WritesUtf8WithMarkSemicolonsAndTheMainWindowsCaptions) {
     EXPECT_EQ(lines[0], u"Unternehmen*;Strasse/Hausnr.;Email;Vertragsbeginn*;Kündigungstermin;"
                         "Vertragsart*;Land;Web;PLZ;Ort;Telefon;Fax;Kündigungsfrist (Tage)*;"
                         "Kosten/Jahr €;Vertrags-/Kundennummer*;Vertragsende;Zusatzinfo;"
-                        "Beschriftung Zusatzinfo"_s);
-    EXPECT_EQ(lines[1], u"A;;;;;;;;;;;;;1.234,56;;;Zähler 4711;Zählerstand"_s);
+                        "Beschriftung Zusatzinfo;Vertragsschluss"_s);
+    EXPECT_EQ(lines[1], u"A;;;;;;;;;;;;;1.234,56;;;Zähler 4711;Zählerstand;"_s);
     EXPECT_TRUE(lines[2].isEmpty());
 }
 
@@ -152,13 +154,41 @@ TEST(CsvExport, FileBytesAndDecodedLinesGiveTheSameRows) {
     EXPECT_EQ(fromFile, CsvExchange::exportContracts(LineStore::fromLines(read.lines())));
     const QList<QByteArray> rows = fromFile.split('\n');
     ASSERT_EQ(rows.size(), 6);
-    EXPECT_EQ(rows[1], "Kurz;;a@b.de;;;;;;;;;;;;;;;\r");
+    EXPECT_EQ(rows[1], "Kurz;;a@b.de;;;;;;;;;;;;;;;;\r");
     EXPECT_EQ(
         rows[2],
         QByteArray(
-            "M\xc3\xbcller \xe2\x82\xac AG;;;;;;;;;;;;;12,50 \xe2\x82\xac;;;;Z\xc3\xa4hler\r"));
-    EXPECT_EQ(rows[3], "\"Zitat; mit\";;;;;;;;;;;;;;;;;\r");
-    EXPECT_EQ(rows[4], "Alle;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18\r");
+            "M\xc3\xbcller \xe2\x82\xac AG;;;;;;;;;;;;;12,50 \xe2\x82\xac;;;;Z\xc3\xa4hler;\r"));
+    EXPECT_EQ(rows[3], "\"Zitat; mit\";;;;;;;;;;;;;;;;;;\r");
+    EXPECT_EQ(rows[4], "Alle;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;\r");
+
+    // The date of conclusion from the history stands in the last column, on every path.
+    const QHash<QString, QDate> concluded{
+        {ContractIdentity{u"Kurz"_s, QString(), 1}.key(), QDate(2024, 3, 15)},
+        {ContractIdentity{u"Zitat; mit"_s, QString(), 1}.key(), QDate(2020, 1, 2)},
+        {ContractIdentity{u"Alle"_s, u"15"_s, 1}.key(), QDate(2019, 12, 31)}};
+    const QList<QByteArray> dated = CsvExchange::exportContracts(read, concluded).split('\n');
+    EXPECT_EQ(dated[1], "Kurz;;a@b.de;;;;;;;;;;;;;;;;15.03.2024\r");
+    EXPECT_TRUE(dated[2].endsWith("Z\xc3\xa4hler;\r"));
+    EXPECT_EQ(dated[3], "\"Zitat; mit\";;;;;;;;;;;;;;;;;;02.01.2020\r");
+    EXPECT_EQ(dated[4], "Alle;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;31.12.2019\r");
+}
+
+// The date of conclusion comes in as the program writes it or as ISO; other text is said.
+TEST(CsvImport, TakesTheDateOfConclusion) {
+    const CsvExchange::ReadFile read = CsvExchange::readBytes(
+        "Unternehmen;Vertragsschluss\r\nA;15.03.2024\r\nB;2023-07-01\r\nC;bald\r\nD;\r\n");
+    ASSERT_TRUE(read.table);
+    const CsvExchange::Plan plan = CsvExchange::plan(*read.table, LineStore(), QDate(2026, 12, 15));
+    EXPECT_TRUE(plan.unknownColumns.isEmpty());
+    ASSERT_EQ(plan.concluded.size(), 4);
+    EXPECT_EQ(plan.concluded[0], QDate(2024, 3, 15));
+    EXPECT_EQ(plan.concluded[1], QDate(2023, 7, 1));
+    EXPECT_FALSE(plan.concluded[2].isValid());
+    EXPECT_FALSE(plan.concluded[3].isValid());
+    EXPECT_EQ(plan.added[2].changes,
+              u"Vertragsschluss \"bald\" ist kein Datum, nicht übernommen"_s);
+    EXPECT_TRUE(plan.added[3].changes.isEmpty());
 }
 
 // Files as other programs write them.

@@ -1,6 +1,7 @@
 #include "csv/CsvImportWindow.h"
 
 #include "app/WindowSet.h"
+#include "history/HistoryStore.h"
 #include "lists/ContractListWindow.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalAnswer.h"
@@ -107,6 +108,11 @@ TEST_F(CsvWindowTest, FileWithoutCompanyColumnIsRefusedBeforeThePreview) {
 TEST_F(CsvWindowTest, ExportWritesTheFileTheUserChose) {
     writeContractFile(kContracts);
     start();
+    // The date of conclusion comes from the contract's history.
+    ASSERT_TRUE(history()
+                    .setAttribute({u"Stadtwerke"_s, u"S-1"_s, 1},
+                                  HistoryStore::concludedAttribute(), u"2024-03-15"_s)
+                    .ok);
     const QString target = m_folder.path(u"vertraege.csv"_s);
     dialogs.fileAnswers.push_back({target});
     window().controls().MenuCsvExport->trigger();
@@ -115,7 +121,7 @@ TEST_F(CsvWindowTest, ExportWritesTheFileTheUserChose) {
     EXPECT_EQ(dialogs.shown[1].text, u"Die Verträge wurden als CSV gespeichert:\n"_s + target);
     const QByteArray csv = readWholeFile(target);
     EXPECT_TRUE(csv.startsWith("\xEF\xBB\xBFUnternehmen*;"));
-    EXPECT_TRUE(csv.endsWith("\r\nStadtwerke;;s@x.de;;;Strom;;;;;;;;;S-1;;;\r\n"));
+    EXPECT_TRUE(csv.endsWith("\r\nStadtwerke;;s@x.de;;;Strom;;;;;;;;;S-1;;;;15.03.2024\r\n"));
 }
 
 // The file dialog asks before it replaces a file, but the contract file is never a target.
