@@ -210,13 +210,24 @@ bool HistoryStore::mayWrite() {
     return open();
 }
 
+FileResult HistoryStore::inOneTransaction(const std::function<bool()>& writes) {
+    return inTransaction(writes);
+}
+
 FileResult HistoryStore::inTransaction(const std::function<bool()>& work) {
+    // Inside another transaction of this store: part of it.
+    if (m_transactionDepth > 0)
+        return work() ? FileResult::success()
+                      : FileResult::failure(u"Der Verlauf wurde nicht gespeichert."_s);
     if (!open() || !mayWrite())
         return FileResult::failure(m_problem);
     QSqlDatabase db = database();
     if (!db.transaction())
         return FileResult::failure(problemOf(m_path, db.lastError()));
-    if (!work() || !db.commit()) {
+    ++m_transactionDepth;
+    const bool done = work();
+    --m_transactionDepth;
+    if (!done || !db.commit()) {
         const QSqlError error = db.lastError();
         db.rollback();
         return FileResult::failure(u"Der Verlauf wurde nicht gespeichert: %1"_s.arg(error.text()));

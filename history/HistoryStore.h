@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QSqlDatabase;
@@ -80,6 +81,8 @@ class HistoryStore : public QObject {
     FileResult assign(const ContractIdentity& from, const ContractIdentity& to);
     // Removes all rows of the identity.
     FileResult removeContract(const ContractIdentity& contract);
+    // Runs several of the writes above as one transaction: all of them or none.
+    FileResult inOneTransaction(const std::function<bool()>& writes);
 
     // A consistent copy of the whole store into a new file (`VACUUM INTO`), while others may be
     // writing: what a backup saves. Success without a copy when there is no store file.
@@ -105,4 +108,5 @@ class HistoryStore : public QObject {
     QString m_connection;
     FileStamp m_stamp;
     QString m_problem;
+    int m_transactionDepth = 0;
 };

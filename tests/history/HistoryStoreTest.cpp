@@ -11,7 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <random>
+
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -205,6 +210,53 @@ TEST_F(HistoryStoreTest, ACopyIsWholeAndChecked) {
     EXPECT_EQ(fileMode(copy), 0600);
     EXPECT_TRUE(HistoryStore::checkCopy(copy).isEmpty());
     EXPECT_EQ(HistoryStore(copy).events(id("A")).size(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// A program killed at any moment while it writes its history leaves the store whole, with every
+// transaction it finished and none it had begun only.
+TEST(HistoryStoreCrash, AKillDuringAWriteLeavesTheLastCommittedState) {
+    TempFolder folder;
+    const QString path = folder.path(HistoryStore::fileName());
+    const ContractIdentity contract{u"A"_s, u"1"_s, 1};
+    std::mt19937 random(20261216);
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        int pipeEnds[2];
+        ASSERT_EQ(::pipe(pipeEnds), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            ::close(pipeEnds[0]);
+            HistoryStore store(path);
+            // Each transaction adds an event and sets the count it has reached: both or neither.
+            for (int i = 1;; ++i) {
+                const int committed = int(store.events(contract).size()) + 1;
+                store.inOneTransaction([&] {
+                    return store.addEvent(contract, {0, QDate(2026, 1, 1), u"e"_s, QString(),
+                                                     QString()}) &&
+                           store.setAttribute(contract, u"n"_s, QString::number(committed));
+                });
+                const char tick = 't';
+                (void)!::write(pipeEnds[1], &tick, 1);
+            }
+        }
+        ::close(pipeEnds[1]);
+        char tick = 0;
+        ASSERT_EQ(::read(pipeEnds[0], &tick, 1), 1); // it has written once at least
+        usleep(useconds_t(500 + random() % 15000));
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        ::close(pipeEnds[0]);
+
+        EXPECT_TRUE(HistoryStore::checkCopy(path).isEmpty()) << HistoryStore::checkCopy(path).toStdString();
+        HistoryStore after(path);
+        const qsizetype events = after.events(contract).size();
+        EXPECT_GE(events, 1);
+        EXPECT_EQ(after.attribute(contract, u"n"_s), QString::number(events));
+    }
 }
 
 } // namespace
