@@ -88,8 +88,9 @@ void bindIdentity(QSqlQuery& query, const ContractIdentity& contract) {
 
 const QString kWhereIdentity = u" WHERE company = ? AND contract_no = ? AND ordinal = ?"_s;
 
-// Opens `path` as a store for reading only and checks it; empty when it can be used.
-QString checkFile(const QString& path, int newestVersion) {
+// Opens `path` as a store for reading only and checks it; empty when it can be used. The whole
+// file is checked (`PRAGMA integrity_check`) only when `whole`.
+QString checkFile(const QString& path, int newestVersion, bool whole) {
     const QString connection = newConnectionName();
     QString problem;
     {
@@ -109,6 +110,8 @@ QString checkFile(const QString& path, int newestVersion) {
                           "ist ausgeschaltet, bis Sie die neuere Version verwenden."_s
                               .arg(QDir::toNativeSeparators(path))
                               .arg(query.value(0).toInt());
+            } else if (!whole) {
+                // The header and the schema were read: the rest is checked before a write.
             } else if (!query.exec(u"PRAGMA integrity_check"_s) || !query.next()) {
                 problem = problemOf(path, query.lastError());
             } else if (query.value(0).toString() != u"ok"_s) {
@@ -149,9 +152,9 @@ void HistoryStore::close() {
 
 bool HistoryStore::fail(const QString& problem) {
     close();
-    const bool first = m_problem.isEmpty();
     m_problem = problem;
-    if (first)
+    // Each problem is told once, however often it is met again.
+    if (problem != std::exchange(m_told, problem))
         emit failed(problem);
     return false;
 }
@@ -163,9 +166,12 @@ bool HistoryStore::open() {
     if (file.exists() && !file.isFile())
         return fail(u"Die Verlaufsdatei \"%1\" ist keine Datei. Der Verlauf der Verträge ist "
                     "ausgeschaltet."_s.arg(QDir::toNativeSeparators(m_path)));
-    // A store that is there is checked before anything is written to it.
+    // A store that is there is looked at before it is opened for writing: its header and its
+    // schema now, the whole file before the first write (a check of every page would cost the
+    // start far more than the rest of opening).
+    m_verified = !file.exists();
     if (file.exists()) {
-        if (const QString problem = checkFile(m_path, kSchemaVersion); !problem.isEmpty())
+        if (const QString problem = checkFile(m_path, kSchemaVersion, false); !problem.isEmpty())
             return fail(problem);
     } else if (const FileResult made = prepareOwnerFile(m_path); !made) {
         return fail(made.error);
@@ -210,6 +216,21 @@ bool HistoryStore::mayWrite() {
     return open();
 }
 
+bool HistoryStore::verifyWhole() {
+    bool whole = false;
+    {
+        QSqlQuery check(database());
+        whole = check.exec(u"PRAGMA integrity_check"_s) && check.next() &&
+                check.value(0).toString() == u"ok"_s;
+    }
+    if (!whole) {
+        return fail(problemOf(m_path, QSqlError(QString(), QString(), QSqlError::StatementError,
+                                                QString::number(kCorrupt))));
+    }
+    m_verified = true;
+    return true;
+}
+
 FileResult HistoryStore::inOneTransaction(const std::function<bool()>& writes) {
     return inTransaction(writes);
 }
@@ -220,6 +241,9 @@ FileResult HistoryStore::inTransaction(const std::function<bool()>& work) {
         return work() ? FileResult::success()
                       : FileResult::failure(u"Der Verlauf wurde nicht gespeichert."_s);
     if (!open() || !mayWrite())
+        return FileResult::failure(m_problem);
+    // A damaged store is never written: it stays as it is for the user to restore.
+    if (!m_verified && !verifyWhole())
         return FileResult::failure(m_problem);
     QSqlDatabase db = database();
     if (!db.transaction())
@@ -460,5 +484,5 @@ FileResult HistoryStore::copyTo(const QString& target) {
 }
 
 QString HistoryStore::checkCopy(const QString& path) {
-    return checkFile(path, kSchemaVersion);
+    return checkFile(path, kSchemaVersion, true);
 }

@@ -37,7 +37,8 @@ class HistoryStore : public QObject {
     ~HistoryStore() override;
 
     const QString& path() const { return m_path; }
-    // Opens the store, making the file when there is none; false when it cannot be used.
+    // Opens the store, making the file when there is none; false when it cannot be used. Its
+    // header and schema are checked here, every page before the first write of the run.
     bool open();
     bool isOpen() const;
     // German, for the message panel: why the history is off; empty while it works.
@@ -102,11 +103,16 @@ class HistoryStore : public QObject {
     // Before a write: the file must still be the one opened; a file a sync tool put in its
     // place is opened anew, never written through the old one.
     bool mayWrite();
+    // Checks every page of the file once per run, before the first write.
+    bool verifyWhole();
     FileResult inTransaction(const std::function<bool()>& work);
 
     QString m_path;
     QString m_connection;
     FileStamp m_stamp;
     QString m_problem;
+    QString m_told;
     int m_transactionDepth = 0;
+    // The whole file was checked in this run (or made by it).
+    bool m_verified = false;
 };
