@@ -88,9 +88,15 @@ void bindIdentity(QSqlQuery& query, const ContractIdentity& contract) {
 
 const QString kWhereIdentity = u" WHERE company = ? AND contract_no = ? AND ordinal = ?"_s;
 
-// Opens `path` as a store for reading only and checks it; empty when it can be used. The whole
-// file is checked (`PRAGMA integrity_check`) only when `whole`.
-QString checkFile(const QString& path, int newestVersion, bool whole) {
+QString newerProblem(const QString& path, int version) {
+    return u"Die Verlaufsdatei \"%1\" stammt von einer neueren Kalvenor-Version (Schema %2). "
+           "Kalvenor lässt sie unverändert; der Verlauf der Verträge ist ausgeschaltet, bis Sie "
+           "die neuere Version verwenden."_s.arg(QDir::toNativeSeparators(path))
+               .arg(version);
+}
+
+// Opens a copy of a store for reading only and checks all of it; empty when it can be used.
+QString checkFile(const QString& path, int newestVersion) {
     const QString connection = newConnectionName();
     QString problem;
     {
@@ -105,13 +111,7 @@ QString checkFile(const QString& path, int newestVersion, bool whole) {
             if (!query.exec(u"PRAGMA user_version"_s) || !query.next()) {
                 problem = problemOf(path, query.lastError());
             } else if (query.value(0).toInt() > newestVersion) {
-                problem = u"Die Verlaufsdatei \"%1\" stammt von einer neueren Kalvenor-Version "
-                          "(Schema %2). Kalvenor lässt sie unverändert; der Verlauf der Verträge "
-                          "ist ausgeschaltet, bis Sie die neuere Version verwenden."_s
-                              .arg(QDir::toNativeSeparators(path))
-                              .arg(query.value(0).toInt());
-            } else if (!whole) {
-                // The header and the schema were read: the rest is checked before a write.
+                problem = newerProblem(path, query.value(0).toInt());
             } else if (!query.exec(u"PRAGMA integrity_check"_s) || !query.next()) {
                 problem = problemOf(path, query.lastError());
             } else if (query.value(0).toString() != u"ok"_s) {
@@ -166,46 +166,52 @@ bool HistoryStore::open() {
     if (file.exists() && !file.isFile())
         return fail(u"Die Verlaufsdatei \"%1\" ist keine Datei. Der Verlauf der Verträge ist "
                     "ausgeschaltet."_s.arg(QDir::toNativeSeparators(m_path)));
-    // A store that is there is looked at before it is opened for writing: its header and its
-    // schema now, the whole file before the first write (a check of every page would cost the
-    // start far more than the rest of opening).
     m_verified = !file.exists();
-    if (file.exists()) {
-        if (const QString problem = checkFile(m_path, kSchemaVersion, false); !problem.isEmpty())
-            return fail(problem);
-    } else if (const FileResult made = prepareOwnerFile(m_path); !made) {
-        return fail(made.error);
+    if (!file.exists()) {
+        if (const FileResult made = prepareOwnerFile(m_path); !made)
+            return fail(made.error);
     }
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connection);
-        db.setDatabaseName(m_path);
-        db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=%1"_s.arg(kBusyTimeoutMs));
-        if (!db.open())
-            return fail(problemOf(m_path, db.lastError()));
-        QSqlQuery query(db);
-        int version = 0;
-        if (!query.exec(u"PRAGMA journal_mode = DELETE"_s) ||
-            !query.exec(u"PRAGMA synchronous = FULL"_s) || !query.exec(u"PRAGMA user_version"_s) ||
-            !query.next())
-            return fail(problemOf(m_path, query.lastError()));
-        version = query.value(0).toInt();
-        query.finish();
-        while (version < kSchemaVersion) {
-            const bool migrated = db.transaction() && migrations().at(version)(query) &&
-                                  query.exec(u"PRAGMA user_version = %1"_s.arg(version + 1)) &&
-                                  db.commit();
-            if (!migrated) {
-                const QSqlError error =
-                    query.lastError().isValid() ? query.lastError() : db.lastError();
-                db.rollback();
-                return fail(problemOf(m_path, error));
-            }
-            ++version;
-        }
-    }
+    if (const QString problem = openConnection(); !problem.isEmpty())
+        return fail(problem);
     m_stamp = FileStamp::metadataOf(m_path);
     m_problem.clear();
     return true;
+}
+
+// A store that is there is looked at before anything is written to it: its header and its
+// schema here, every page before the first write (checking every page would cost the start far
+// more than the rest of opening). The first read rolls back a transaction a killed process left
+// in the journal, as SQLite does: the last committed state comes back.
+QString HistoryStore::openConnection() {
+    QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connection);
+    db.setDatabaseName(m_path);
+    db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=%1"_s.arg(kBusyTimeoutMs));
+    if (!db.open())
+        return problemOf(m_path, db.lastError());
+    QSqlQuery query(db);
+    if (!query.exec(u"PRAGMA user_version"_s) || !query.next())
+        return problemOf(m_path, query.lastError());
+    int version = query.value(0).toInt();
+    query.finish();
+    if (version > kSchemaVersion)
+        return newerProblem(m_path, version);
+    if (!query.exec(u"PRAGMA journal_mode = DELETE"_s) ||
+        !query.exec(u"PRAGMA synchronous = FULL"_s))
+        return problemOf(m_path, query.lastError());
+    query.finish();
+    while (version < kSchemaVersion) {
+        const bool migrated = db.transaction() && migrations().at(version)(query) &&
+                              query.exec(u"PRAGMA user_version = %1"_s.arg(version + 1)) &&
+                              db.commit();
+        if (!migrated) {
+            const QSqlError error =
+                query.lastError().isValid() ? query.lastError() : db.lastError();
+            db.rollback();
+            return problemOf(m_path, error);
+        }
+        ++version;
+    }
+    return {};
 }
 
 bool HistoryStore::mayWrite() {
@@ -484,5 +490,5 @@ FileResult HistoryStore::copyTo(const QString& target) {
 }
 
 QString HistoryStore::checkCopy(const QString& path) {
-    return checkFile(path, kSchemaVersion, true);
+    return checkFile(path, kSchemaVersion);
 }

@@ -99,6 +99,8 @@ class HistoryStore : public QObject {
   private:
     QSqlDatabase database() const;
     bool fail(const QString& problem);
+    // Opens the connection and brings the schema up to date; the problem, or empty.
+    QString openConnection();
     void close();
     // Before a write: the file must still be the one opened; a file a sync tool put in its
     // place is opened anew, never written through the old one.

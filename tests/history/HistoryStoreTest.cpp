@@ -251,12 +251,13 @@ TEST(HistoryStoreCrash, AKillDuringAWriteLeavesTheLastCommittedState) {
         waitpid(child, nullptr, 0);
         ::close(pipeEnds[0]);
 
-        EXPECT_TRUE(HistoryStore::checkCopy(path).isEmpty())
-            << HistoryStore::checkCopy(path).toStdString();
+        // Opening rolls back what the killed process had begun; then the file is whole.
         HistoryStore after(path);
         const qsizetype events = after.events(contract).size();
         EXPECT_GE(events, 1);
         EXPECT_EQ(after.attribute(contract, u"n"_s), QString::number(events));
+        EXPECT_TRUE(HistoryStore::checkCopy(path).isEmpty())
+            << HistoryStore::checkCopy(path).toStdString();
     }
 }
 
