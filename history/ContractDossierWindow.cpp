@@ -171,6 +171,7 @@ void ContractDossierWindow::fill() {
             new QTreeWidgetItem(ListEvents, {DateText::format(event.day), SingleLineCell(what),
                                              event.document.section(u'/', -1)});
         item->setData(0, Qt::UserRole, event.document);
+        item->setToolTip(1, what);
         item->setToolTip(2, event.document);
     }
     ListOrphans->clear();

@@ -12,6 +12,8 @@
 #include "common/Clock.h"
 #include "costs/CostWindow.h"
 #include "csv/CsvImportWindow.h"
+#include "history/ContractDossierWindow.h"
+#include "history/HistoryStore.h"
 #include "info/AboutWindow.h"
 #include "info/HelpOnDemand.h"
 #include "letters/LetterPages.h"
@@ -157,6 +159,18 @@ int main(int argc, char** argv) {
          u"fitnesF-77"_s, paths.dataDir, QString()});
     dialog(windows.letters(), u"kuendigungsschreiben-luecken"_s);
     windows.letters()->prepare({contract, u"stadtw12345"_s, paths.dataDir, QString()});
+
+    // The Vertragsakte of the second contract, with a date of conclusion and two events.
+    const ContractIdentity second = main.data().identityAt(1);
+    program.history().setAttribute(second, HistoryStore::concludedAttribute(), u"2021-03-15"_s);
+    program.history().addEvent(second, {0, QDate(2026, 2, 1), u"Preiserhöhung"_s,
+                                        u"von 480 € auf 540 € im Jahr"_s,
+                                        paths.dataDir + u"preisbrief-2026.pdf"_s});
+    program.history().addEvent(second, {0, QDate(2026, 11, 20), u"Kündigung versendet"_s,
+                                        u"Einschreiben"_s, paths.dataDir + u"kuendigung.pdf"_s});
+    windows.dossier()->showFor(second, main.data());
+    save(windows.dossier(), out + u"/vertragsakte.png"_s);
+    windows.dossier()->close();
     QString error;
     QFile letter(out + u"/kuendigungsschreiben.pdf"_s);
     if (letter.open(QIODevice::WriteOnly))
