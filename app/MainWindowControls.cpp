@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include <algorithm>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -194,11 +195,15 @@ MainWindowControls::MainWindowControls(QWidget* window) {
         presetItems[i] = menuAction(PopupVertrag, str(presets[i].second), str(presets[i].first));
     }
 
+    // "F2 = Rechner" stands whole whatever the font; the message panel takes the rest.
+    const QString calculatorKey = u"F2 = Rechner"_s;
+    const int calculatorWidth =
+        std::max(85, window->fontMetrics().horizontalAdvance(calculatorKey) + 12);
     StatusBar1 = new StatusPanels({{170, Qt::AlignHCenter, u"Datensatz:"_s},
                                    {40, Qt::AlignHCenter, u"0"_s},
                                    {50, Qt::AlignHCenter, u"von"_s},
                                    {70, Qt::AlignLeft, u"0"_s},
-                                   {85, Qt::AlignLeft, u"F2 = Rechner"_s},
+                                   {calculatorWidth, Qt::AlignLeft, calculatorKey},
                                    {0, Qt::AlignLeft, QString()}},
                                   window);
     StatusBar1->setObjectName(u"StatusBar1"_s);
