@@ -4,6 +4,7 @@
 #include "common/DateText.h"
 #include "common/TextHelpers.h"
 #include "history/HistoryStore.h"
+#include "widgets/Named.h"
 #include "widgets/WindowKey.h"
 
 #include <QFormLayout>
@@ -32,11 +33,6 @@ QString contractName(const ContractIdentity& contract) {
     if (contract.ordinal > 1)
         name += u" (%1. Vertrag dieses Namens)"_s.arg(contract.ordinal);
     return name;
-}
-
-template <typename T> T* named(T* widget, const QString& name) {
-    widget->setObjectName(name);
-    return widget;
 }
 
 QTreeWidget* listWith(const QStringList& columns, const QString& name, QWidget* parent) {

@@ -3,6 +3,7 @@
 #include "program/ProgramData.h"
 #include "reminders/CalendarFile.h"
 #include "reminders/ReminderSettings.h"
+#include "widgets/Named.h"
 #include "widgets/WindowKey.h"
 
 #include <QCheckBox>
@@ -19,11 +20,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 const QString kCaption = u"Erinnerungen"_s;
-
-template <typename W> W* named(W* widget, const QString& name) {
-    widget->setObjectName(name);
-    return widget;
-}
 } // namespace
 
 ReminderWindow::ReminderWindow(Seams seams, ProgramData& data, LoginAutostart autostart,
