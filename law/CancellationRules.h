@@ -1,0 +1,68 @@
+#pragma once
+
+#include "law/LawFacts.h"
+#include "model/ContractRecord.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// When a contract can be cancelled, by its own terms and by the consumer law that may give an
+// earlier end: a pure function of the contract's fields, what its Vertragsakte holds and today.
+// Deadlines are never moved for weekends or holidays: the unmoved day is the cautious one.
+namespace ContractLaw {
+
+// Days before the last day of receipt by which the program asks the user to act (post, a
+// weekend): the date shown for acting, and "cancelled today" meaning received today + 7 days.
+constexpr int kBufferDays = 7;
+
+struct Deadline {
+    enum class Kind {
+        Contract,      // the contract's own Kündigungstermin
+        AnyTime,       // any time with a short notice: no last day
+        InsuranceYear, // the end of the third or a later insurance year
+        PriceChange,   // the special right after a price letter
+    };
+    Kind kind = Kind::Contract;
+    QDate lastReceipt; // the last day the cancellation must reach the provider; none for AnyTime
+    // The end the contract reaches when cancelled today (received today + 7 days) under this
+    // rule; for the contract's own deadline and an insurance year, the end they are for.
+    QDate earliestEnd;
+    QString rule;    // short German text
+    QString statute; // "§309 Nr. 9 BGB"; empty for the contract's own deadline
+    bool suggested = false; // rests on a form suggested from the contract type, not confirmed
+    QDate priceLetter;      // PriceChange: the date of the letter (its receipt when undated)
+
+    // The date shown for acting: the last day of receipt minus the buffer.
+    QDate actBy() const { return lastReceipt.isValid() ? lastReceipt.addDays(-kBufferDays) : QDate(); }
+    // The rule with its statute: "… (§309 Nr. 9 BGB)".
+    QString ruleText() const;
+};
+
+struct Assessment {
+    // Every deadline that applies: dated ones by their last day of receipt, then the any-time
+    // right. The contract's own deadline stands here even when it has passed.
+    QList<Deadline> deadlines;
+    // Clauses the law does not allow, facts that are missing for a rule, rights that do not
+    // exist for the form: German sentences.
+    QStringList notes;
+    // The deadline that ends the contract earliest when it is cancelled today; none when no
+    // deadline can still be met.
+    std::optional<Deadline> earliest;
+
+    const Deadline* anyTime() const;
+    // The earliest end by law when it lies before the end of the contract's own deadline (or
+    // that one can no longer be met): what the main window points out.
+    std::optional<Deadline> earlierThanContract() const;
+};
+
+Assessment assess(const ContractRecord& record, const Facts& facts, QDate today);
+
+// "Laut Gesetz jederzeit kündbar – Ende frühestens 23.01.2027" and its kin for the main window;
+// empty when the law gives no earlier end than the contract.
+QString earlierEndMessage(const Assessment& assessment);
+
+} // namespace ContractLaw
