@@ -86,9 +86,16 @@ MainWindow::MainWindow(ProgramData& data, HistoryStore& history, Seams seams, QW
         m_seams.dialogs.message(this, kCaption, problem, MessageIcon::Warning);
         showStatus();
     });
-    data.keepCalendarFileUpdated(seams.clock, [this](const FileResult& written) {
+    const auto reportCalendar = [this](const FileResult& written) {
         information(u"Die Kalenderdatei \"%1\" wurde nicht aktualisiert; die Verträge sind "
                     "gespeichert.\n\n%2"_s.arg(CalendarFile::path(m_paths), written.error));
+    };
+    data.keepCalendarFileUpdated(seams.clock, reportCalendar);
+    // A price letter recorded in a Vertragsakte can add a date to the calendar.
+    connect(&m_history, &HistoryStore::changed, this, [this, reportCalendar] {
+        if (const FileResult written = m_programData.updateCalendarFile(m_seams.clock.now());
+            !written)
+            reportCalendar(written);
     });
     connectActions();
 }

@@ -158,6 +158,7 @@ class MainWindow : public QWidget {
     // What the contract list was last filled with.
     bool m_listDueOnly = false;
     bool m_listReminders = false;
+    Reminders::AnyTimeRows m_listAnyTimeRows = Reminders::AnyTimeRows::Shown;
     bool m_quitAfterBackup = false;
     // The last save was declined at the question about a cancellation date that did not follow.
     bool m_keptUnsaved = false;

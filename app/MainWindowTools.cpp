@@ -175,7 +175,7 @@ void MainWindow::refreshContractList() {
     if (!list || !list->isVisible())
         return;
     list->refillRows(m_listReminders
-                         ? Reminders::dueListRows(reminderDueList())
+                         ? Reminders::dueListRows(reminderDueList(), m_listAnyTimeRows)
                          : contractRows(m_data.lines(), m_listDueOnly, m_seams.clock.today()));
 }
 
@@ -187,7 +187,13 @@ void MainWindow::showDueContracts(bool quietWhenNone) {
     if (!m_windows)
         return;
     m_deadlines.recalcIfBasisChanged();
-    QVector<QStringList> rows = Reminders::dueListRows(reminderDueList());
+    // Contracts the law lets the user cancel any time are no reason to open the list at start,
+    // nor do they count as something due.
+    const Reminders::DueList due = reminderDueList();
+    m_listAnyTimeRows = quietWhenNone ? Reminders::AnyTimeRows::Left : Reminders::AnyTimeRows::Shown;
+    QVector<QStringList> rows;
+    if (!due.due.isEmpty() || !due.withoutDate.isEmpty())
+        rows = Reminders::dueListRows(due, m_listAnyTimeRows);
     m_listReminders = true;
     ContractListWindow& list = *m_windows->appListe();
     if (!rows.isEmpty()) {

@@ -5,6 +5,7 @@ Program::Program(AppPaths paths, Seams seams)
       m_mainWindow(std::make_unique<MainWindow>(m_data, m_history, seams)),
       m_windows(m_mainWindow.get(), seams, m_data, m_history) {
     m_mainWindow->setWindows(&m_windows);
+    m_data.setLawFacts([this] { return m_history.lawFactsOfAll(); });
 }
 
 // The windows belong to the main window and go with it, before the set that built them.

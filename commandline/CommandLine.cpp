@@ -37,7 +37,16 @@ struct ReminderData {
     LineStore lines;
     bool autoExtend = false;
     ReminderSettings reminders;
+    ContractLaw::FactsByKey law;
 };
+
+// What the Vertragsakten hold for the cancellation rules; none without a store, and none made.
+ContractLaw::FactsByKey lawFacts(const AppPaths& paths) {
+    if (!QFileInfo::exists(paths.historyStoreFile()))
+        return {};
+    HistoryStore history(paths.historyStoreFile());
+    return history.lawFactsOfAll();
+}
 
 std::optional<ReminderData> readData(const AppPaths& paths, QIODevice& err) {
     ReminderData data;
@@ -61,6 +70,7 @@ std::optional<ReminderData> readData(const AppPaths& paths, QIODevice& err) {
         if (const ContractBook::LoadResult loaded = program.contracts().load(); !loaded.result)
             return failed(loaded.result);
         data.lines = program.contracts().lines();
+        data.law = lawFacts(paths);
     }
     return data;
 }
@@ -68,7 +78,7 @@ std::optional<ReminderData> readData(const AppPaths& paths, QIODevice& err) {
 Reminders::DueList dueContracts(const ReminderData& data, const CommandLine::Request& request,
                                 QDate today) {
     return Reminders::findDueContracts(
-        data.lines, {today, request.days.value_or(data.reminders.leadDays), data.autoExtend});
+        data.lines, {today, request.days.value_or(data.reminders.leadDays), data.autoExtend, data.law});
 }
 
 int printLines(const CommandLine::Environment& env, const QStringList& lines) {
@@ -108,7 +118,7 @@ int exportCalendar(const ReminderData& data, const CommandLine::Request& request
         env, request.file,
         CalendarExport::calendarText(
             data.lines, CalendarExport::Request::at(env.clock.now(), data.reminders.alarmDays,
-                                                    data.autoExtend)),
+                                                    data.autoExtend, data.law)),
         u"Die Kalenderdatei"_s);
 }
 
@@ -150,6 +160,7 @@ int importContracts(const CommandLine::Request& request, const CommandLine::Envi
     // The calendar file follows every change of the contracts, when the user keeps one.
     program.settings().read();
     program.extras().read();
+    program.setLawFacts([&env] { return lawFacts(env.paths); });
     program.keepCalendarFileUpdated(env.clock, [&env](const FileResult& calendar) {
         print(env.err,
               u"Kalvenor: Die Kalenderdatei wurde nicht aktualisiert. %1\n"_s.arg(calendar.error));

@@ -1,5 +1,7 @@
 #include "history/HistoryStore.h"
 
+#include "law/LawFacts.h"
+
 #include "common/SafeWrite.h"
 
 #include <QDir>
@@ -262,6 +264,7 @@ FileResult HistoryStore::inTransaction(const std::function<bool()>& work) {
         db.rollback();
         return FileResult::failure(u"Der Verlauf wurde nicht gespeichert: %1"_s.arg(error.text()));
     }
+    emit changed();
     return FileResult::success();
 }
 
@@ -350,6 +353,99 @@ FileResult HistoryStore::setConcluded(const QList<std::pair<ContractIdentity, QD
     for (const auto& [contract, day] : dates)
         values.append({contract, day.toString(Qt::ISODate)});
     return setAttributes(concludedAttribute(), values);
+}
+
+namespace {
+
+const QStringList& lawAttributes() {
+    static const QStringList names{ContractLaw::formAttribute(), ContractLaw::concludedAttribute(),
+                                   ContractLaw::termStartAttribute(),
+                                   ContractLaw::termMonthsAttribute(),
+                                   ContractLaw::termEndAttribute()};
+    return names;
+}
+
+QString lawAttributeList() {
+    QStringList quoted;
+    for (const QString& name : lawAttributes())
+        quoted.append(u'\'' + name + u'\'');
+    return quoted.join(u", "_s);
+}
+
+} // namespace
+
+ContractLaw::Facts HistoryStore::lawFacts(const ContractIdentity& contract,
+                                          const QString& contractType) {
+    QHash<QString, QString> attributes;
+    QList<ContractLaw::PriceLetter> letters;
+    if (QFileInfo::exists(m_path) && open()) {
+        QSqlQuery query(database());
+        query.setForwardOnly(true);
+        query.prepare(u"SELECT name, value FROM attribute"_s + kWhereIdentity);
+        bindIdentity(query, contract);
+        if (query.exec()) {
+            while (query.next())
+                attributes.insert(query.value(0).toString(), query.value(1).toString());
+        }
+        for (const Event& event : events(contract)) {
+            if (event.kind != ContractLaw::priceLetterKind())
+                continue;
+            if (auto letter = ContractLaw::PriceLetter::fromEvent(event.day, event.details))
+                letters.append(*letter);
+        }
+    }
+    ContractLaw::Facts facts = ContractLaw::Facts::fromAttributes(attributes, contractType);
+    facts.priceLetters = letters;
+    return facts;
+}
+
+ContractLaw::FactsByKey HistoryStore::lawFactsOfAll() {
+    ContractLaw::FactsByKey all;
+    if (!QFileInfo::exists(m_path) || !open())
+        return all;
+    const auto identityOf = [](const QSqlQuery& query) {
+        return ContractIdentity{query.value(0).toString(), query.value(1).toString(),
+                                query.value(2).toInt()};
+    };
+    QHash<QString, QHash<QString, QString>> attributes;
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
+    // The names are our own constants, not input.
+    if (query.exec(u"SELECT company, contract_no, ordinal, name, value FROM attribute"
+                   " WHERE name IN ("_s +
+                   lawAttributeList() + u')')) {
+        while (query.next())
+            attributes[identityOf(query).key()].insert(query.value(3).toString(),
+                                                       query.value(4).toString());
+    }
+    for (auto it = attributes.cbegin(); it != attributes.cend(); ++it)
+        all.insert(it.key(), ContractLaw::Facts::fromAttributes(it.value(), {}));
+    query.prepare(
+        u"SELECT company, contract_no, ordinal, day, details FROM event WHERE kind = ?"
+        " ORDER BY day, id"_s);
+    query.addBindValue(ContractLaw::priceLetterKind());
+    if (query.exec()) {
+        while (query.next()) {
+            const auto letter = ContractLaw::PriceLetter::fromEvent(
+                QDate::fromString(query.value(3).toString(), Qt::ISODate),
+                query.value(4).toString());
+            if (letter)
+                all[identityOf(query).key()].priceLetters.append(*letter);
+        }
+    }
+    return all;
+}
+
+FileResult HistoryStore::setLawFacts(const ContractIdentity& contract,
+                                     const ContractLaw::Facts& facts) {
+    const QHash<QString, QString> values = facts.attributes();
+    return inTransaction([&] {
+        for (const QString& name : lawAttributes()) {
+            if (!setAttribute(contract, name, values.value(name)))
+                return false;
+        }
+        return true;
+    });
 }
 
 QList<HistoryStore::Event> HistoryStore::events(const ContractIdentity& contract) {

@@ -5,6 +5,7 @@
 #include "book/FileStamp.h"
 #include "common/AppPaths.h"
 #include "common/FileResult.h"
+#include "law/LawFacts.h"
 
 #include <QDate>
 #include <QHash>
@@ -67,6 +68,13 @@ class HistoryStore : public QObject {
     QHash<QString, QDate> concludedDates();
     // Records the dates of conclusion an import brought.
     FileResult setConcluded(const QList<std::pair<ContractIdentity, QDate>>& dates);
+    // What the cancellation rules need of the contract: its law attributes and price letters;
+    // the form suggested from `contractType` when none was confirmed. Makes no store.
+    ContractLaw::Facts lawFacts(const ContractIdentity& contract, const QString& contractType);
+    // The same for every contract that has any, by identity key, without suggestions.
+    ContractLaw::FactsByKey lawFactsOfAll();
+    // Stores the law attributes of `facts` in one transaction; empty ones are removed.
+    FileResult setLawFacts(const ContractIdentity& contract, const ContractLaw::Facts& facts);
     // The contract's events, newest first (events of one day: the last added first).
     QList<Event> events(const ContractIdentity& contract);
     FileResult addEvent(const ContractIdentity& contract, const Event& event);
@@ -95,6 +103,8 @@ class HistoryStore : public QObject {
   signals:
     // The store cannot be used: sent once when that is first found.
     void failed(const QString& problem);
+    // A write was committed.
+    void changed();
 
   private:
     QSqlDatabase database() const;

@@ -42,10 +42,19 @@ struct ContractDates {
     }
 };
 
+// The facts with the form the contract's type suggests, where the user confirmed none.
+Facts withSuggestedForm(Facts facts, const ContractRecord& record) {
+    if (!facts.form) {
+        facts.form = suggestedForm(record[ContractField::ContractType]);
+        facts.formConfirmed = false;
+    }
+    return facts;
+}
+
 class Assessor {
   public:
     Assessor(const ContractRecord& record, const Facts& facts, QDate today)
-        : m_dates(record, today), m_facts(facts), m_today(today),
+        : m_dates(record, today), m_facts(withSuggestedForm(facts, record)), m_today(today),
           m_receipt(today.addDays(kBufferDays)), m_suggested(facts.form && !facts.formConfirmed) {}
 
     Assessment run() {
@@ -251,7 +260,7 @@ class Assessor {
     }
 
     ContractDates m_dates;
-    const Facts& m_facts;
+    const Facts m_facts;
     QDate m_today;
     QDate m_receipt;
     bool m_suggested;

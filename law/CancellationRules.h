@@ -59,6 +59,7 @@ struct Assessment {
     std::optional<Deadline> earlierThanContract() const;
 };
 
+// Without a confirmed form, the one the contract's type suggests is used, and marked so.
 Assessment assess(const ContractRecord& record, const Facts& facts, QDate today);
 
 // "Laut Gesetz jederzeit kündbar – Ende frühestens 23.01.2027" and its kin for the main window;

@@ -11,15 +11,19 @@ ProgramData::ProgramData(AppPaths paths)
 
 Reminders::DueList ProgramData::dueContracts(QDate today, std::optional<int> leadDays) const {
     return Reminders::findDueContracts(
-        m_contracts.lines(), {today, leadDays.value_or(reminders().leadDays), autoExtend()});
+        m_contracts.lines(), {today, leadDays.value_or(reminders().leadDays), autoExtend(), lawFacts()});
 }
 
 CalendarExport::Request ProgramData::calendarRequest(const QDateTime& now) const {
-    return CalendarExport::Request::at(now, reminders().alarmDays, autoExtend());
+    return CalendarExport::Request::at(now, reminders().alarmDays, autoExtend(), lawFacts());
 }
 
 FileResult ProgramData::updateCalendarFile(const QDateTime& now) {
-    return CalendarFile::update(m_paths, m_contracts.lines(), reminders(), autoExtend(), now);
+    const ReminderSettings settings = reminders();
+    if (!settings.calendarFile)
+        return FileResult::success();
+    return CalendarFile::update(m_paths, m_contracts.lines(), settings, autoExtend(), now,
+                                lawFacts());
 }
 
 void ProgramData::keepCalendarFileUpdated(const Clock& clock,

@@ -35,6 +35,13 @@ class ProgramData {
     Reminders::DueList dueContracts(QDate today, std::optional<int> leadDays = std::nullopt) const;
     CalendarExport::Request calendarRequest(const QDateTime& now) const;
 
+    // Where the facts of the cancellation rules come from (the history store, which this core
+    // does not know); without a source the rules see the contract fields only.
+    void setLawFacts(std::function<ContractLaw::FactsByKey()> source) {
+        m_lawFacts = std::move(source);
+    }
+    ContractLaw::FactsByKey lawFacts() const { return m_lawFacts ? m_lawFacts() : ContractLaw::FactsByKey(); }
+
     // The calendar file in the data folder, when the user keeps one, follows every change of
     // the contracts from now on; a write that fails is reported.
     void keepCalendarFileUpdated(const Clock& clock,
@@ -49,4 +56,5 @@ class ProgramData {
     ExtrasSettings m_extras;
     ContractBook m_contracts;
     QMetaObject::Connection m_calendarFollows;
+    std::function<ContractLaw::FactsByKey()> m_lawFacts;
 };

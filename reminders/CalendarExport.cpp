@@ -160,6 +160,11 @@ QString eventUid(const ContractIdentity& identity) {
     return u"%1-%2@kalvenor"_s.arg(QString::fromLatin1(hash.left(32))).arg(identity.ordinal);
 }
 
+QString specialRightUid(const ContractIdentity& identity, QDate letterDate) {
+    QString uid = eventUid(identity);
+    return uid.insert(uid.indexOf(u'@'), u"-preis-"_s + letterDate.toString(u"yyyyMMdd"_s));
+}
+
 QByteArray calendarText(const LineStore& lines, const Request& request) {
     // Each event is written and freed on its own, between the calendar's head and its end: the
     // whole calendar never stands in memory twice, as tree and as text.
@@ -179,6 +184,22 @@ QByteArray calendarText(const LineStore& lines, const Request& request) {
         const QString company = TrimText(record[ContractField::Company]);
         const QString contractNo = TrimText(record[ContractField::ContractNo]);
         const ContractIdentity identity = identities.next(company, contractNo);
+        if (const auto law = Reminders::lawOf(record, identity, request.law, request.today)) {
+            for (const ContractLaw::Deadline& deadline : law->deadlines) {
+                if (deadline.kind != ContractLaw::Deadline::Kind::PriceChange)
+                    continue;
+                const QByteArray summary = utf8(ControlFreeLine(
+                    u"Sonderkündigung nach Preisänderung: %1 – %2"_s.arg(
+                        TrimText(record[ContractField::ContractType]), company)));
+                const QString details = deadline.ruleText() +
+                                        u"\nEingang beim Anbieter spätestens: "_s +
+                                        DateText::format(deadline.lastReceipt) + u'\n' +
+                                        description(record);
+                event.appendTo(text, utf8(specialRightUid(identity, deadline.priceLetter)),
+                               deadline.actBy(), summary, utf8(details),
+                               deadline.actBy() >= request.today);
+            }
+        }
         const QDate cancel = readDate(TrimText(record[ContractField::CancelDate]));
         if (!cancel.isValid())
             continue;

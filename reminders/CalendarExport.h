@@ -2,6 +2,7 @@
 
 #include "book/ContractIdentity.h"
 #include "common/LineStore.h"
+#include "law/LawFacts.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -10,7 +11,9 @@
 #include <QString>
 
 // The cancellation dates as an iCalendar file (RFC 5545, written by libical): one all-day event
-// per contract with a valid cancellation date, with display alarms on the events from today on.
+// per contract with a valid cancellation date, and one per special right after a price letter
+// that can still be met, with display alarms on the events from today on. A contract the law
+// lets the user cancel any time gets no event for that.
 namespace CalendarExport {
 
 // The file that a calendar program can subscribe to, kept in the data folder.
@@ -21,10 +24,13 @@ struct Request {
     QDateTime stamp; // DTSTAMP of every event
     QList<int> alarmDays{14, 1};
     bool autoExtend = false;
+    // What the Vertragsakten hold for the cancellation rules, by identity key.
+    ContractLaw::FactsByKey law;
 
     // Made at the moment `now`: today and every event's stamp come from it.
-    static Request at(const QDateTime& now, QList<int> alarmDays, bool autoExtend) {
-        return {now.date(), now.toUTC(), std::move(alarmDays), autoExtend};
+    static Request at(const QDateTime& now, QList<int> alarmDays, bool autoExtend,
+                      ContractLaw::FactsByKey law = {}) {
+        return {now.date(), now.toUTC(), std::move(alarmDays), autoExtend, std::move(law)};
     }
 };
 
@@ -34,5 +40,7 @@ QByteArray calendarText(const LineStore& lines, const Request& request);
 // among the contracts with that pair, so that it stays the same across exports and differs
 // between two contracts that share both.
 QString eventUid(const ContractIdentity& identity);
+// The UID of the event for the special right after the price letter of `letterDate`.
+QString specialRightUid(const ContractIdentity& identity, QDate letterDate);
 
 } // namespace CalendarExport

@@ -10,12 +10,12 @@ QString path(const AppPaths& paths) {
 }
 
 FileResult update(const AppPaths& paths, const LineStore& lines, const ReminderSettings& reminders,
-                  bool autoExtend, const QDateTime& now) {
+                  bool autoExtend, const QDateTime& now, const ContractLaw::FactsByKey& law) {
     if (!reminders.calendarFile)
         return FileResult::success();
     return writeFileSafely(
         path(paths), CalendarExport::calendarText(
-                         lines, CalendarExport::Request::at(now, reminders.alarmDays, autoExtend)));
+                         lines, CalendarExport::Request::at(now, reminders.alarmDays, autoExtend, law)));
 }
 
 } // namespace CalendarFile

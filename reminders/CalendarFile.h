@@ -3,6 +3,7 @@
 #include "common/AppPaths.h"
 #include "common/FileResult.h"
 #include "common/LineStore.h"
+#include "law/LawFacts.h"
 #include "reminders/ReminderSettings.h"
 
 #include <QDateTime>
@@ -14,6 +15,6 @@ namespace CalendarFile {
 QString path(const AppPaths& paths);
 // Writes it when the user keeps one; success without writing otherwise.
 FileResult update(const AppPaths& paths, const LineStore& lines, const ReminderSettings& reminders,
-                  bool autoExtend, const QDateTime& now);
+                  bool autoExtend, const QDateTime& now, const ContractLaw::FactsByKey& law = {});
 
 } // namespace CalendarFile

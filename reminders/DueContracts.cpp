@@ -17,11 +17,62 @@ ContractRecord reminderRecord(QStringView line, QDate today, bool autoExtend) {
     return record;
 }
 
+QString DueContract::lawText() const {
+    QString text;
+    if (entry == Entry::SpecialRight)
+        text = u"Sonderkündigung nach Preisänderung vom %1"_s.arg(DateText::format(priceLetter));
+    else if (entry == Entry::AnyTime)
+        text = u"Ende frühestens %1"_s.arg(DateText::format(earliestEnd));
+    if (suggested && !text.isEmpty())
+        text += u" (Vertragsform vorgeschlagen)"_s;
+    return text;
+}
+
+std::optional<ContractLaw::Assessment> lawOf(const ContractRecord& record,
+                                             const ContractIdentity& identity,
+                                             const ContractLaw::FactsByKey& law, QDate today) {
+    const auto stored = law.constFind(identity.key());
+    // Without anything recorded only the form suggested by the type can give a right.
+    if (stored == law.cend() && !ContractLaw::suggestedForm(record[ContractField::ContractType]))
+        return std::nullopt;
+    return ContractLaw::assess(record, stored == law.cend() ? ContractLaw::Facts() : *stored,
+                               today);
+}
+
+namespace {
+
+// The entries the law adds for one contract: its special rights to act on within the lead
+// time (or late while they can still be met), and the any-time right.
+void addLawEntries(DueList& list, const DueContract& contract, const ContractLaw::Assessment& law,
+                   QDate today, QDate lastDay) {
+    for (const ContractLaw::Deadline& deadline : law.deadlines) {
+        DueContract entry = contract;
+        entry.suggested = deadline.suggested;
+        entry.earliestEnd = deadline.earliestEnd;
+        if (deadline.kind == ContractLaw::Deadline::Kind::AnyTime) {
+            entry.entry = DueContract::Entry::AnyTime;
+            list.anyTime.append(std::move(entry));
+        } else if (deadline.kind == ContractLaw::Deadline::Kind::PriceChange &&
+                   deadline.actBy() <= lastDay) {
+            entry.entry = DueContract::Entry::SpecialRight;
+            entry.cancelDate = deadline.actBy();
+            entry.cancelText = DateText::format(entry.cancelDate);
+            entry.daysLeft = today.daysTo(entry.cancelDate);
+            entry.late = entry.cancelDate < today;
+            entry.priceLetter = deadline.priceLetter;
+            list.due.append(std::move(entry));
+        }
+    }
+}
+
+} // namespace
+
 DueList findDueContracts(const LineStore& lines, const DueRequest& request) {
     DueList list;
     const QDate today = request.today;
     const QDate lastDay = today.addDays(std::max(0, request.days));
     const DateText::Reader readDate(today);
+    ContractIdentities identities;
     for (qsizetype i = 0; i < lines.count(); ++i) {
         const ContractRecord record = reminderRecord(lines.line(i), today, request.autoExtend);
         DueContract contract;
@@ -31,6 +82,9 @@ DueList findDueContracts(const LineStore& lines, const DueRequest& request) {
         contract.type = TrimText(record[ContractField::ContractType]);
         contract.company = TrimText(record[ContractField::Company]);
         contract.contractNo = TrimText(record[ContractField::ContractNo]);
+        const ContractIdentity identity = identities.next(contract.company, contract.contractNo);
+        if (const auto law = lawOf(record, identity, request.law, today))
+            addLawEntries(list, contract, *law, today, lastDay);
         if (!contract.cancelDate.isValid()) {
             list.withoutDate.append(std::move(contract));
             continue;
@@ -60,9 +114,17 @@ QStringList dueReportLines(const DueList& list) {
         QStringList cells{DateText::format(c.cancelDate), QString::number(c.daysLeft),
                           SingleLineCell(c.type), SingleLineCell(c.company),
                           SingleLineCell(c.contractNo)};
+        if (c.entry == DueContract::Entry::SpecialRight)
+            cells.append(SingleLineCell(c.lawText()));
         if (c.late)
             cells.append(u"verspätet"_s);
         lines.append(cells.join(u'\t'));
+    }
+    for (const DueContract& c : list.anyTime) {
+        lines.append(QStringList{u"jederzeit kündbar"_s, SingleLineCell(c.type),
+                                 SingleLineCell(c.company), SingleLineCell(c.contractNo),
+                                 c.lawText()}
+                         .join(u'\t'));
     }
     for (const DueContract& c : list.withoutDate) {
         lines.append(QStringList{u"ohne gültigen Kündigungstermin"_s, SingleLineCell(c.type),
@@ -72,14 +134,25 @@ QStringList dueReportLines(const DueList& list) {
     return lines;
 }
 
-QVector<QStringList> dueListRows(const DueList& list) {
+QVector<QStringList> dueListRows(const DueList& list, AnyTimeRows anyTime) {
     QVector<QStringList> rows;
-    rows.reserve(list.due.size() + list.withoutDate.size());
+    rows.reserve(list.due.size() + list.anyTime.size() + list.withoutDate.size());
     // The date column holds dates only, so that it sorts as dates; the last says why a row is
-    // there when its date does not: late, or no valid date at all.
-    for (const DueContract& c : list.due)
+    // there when its date does not: a special right, late, any time, or no valid date at all.
+    for (const DueContract& c : list.due) {
+        QStringList why;
+        if (c.entry == DueContract::Entry::SpecialRight)
+            why.append(c.lawText());
+        if (c.late)
+            why.append(u"verspätet"_s);
         rows.append({QString(), QString::number(c.index + 1), c.type, c.cancelText, c.company,
-                     c.late ? u"verspätet"_s : QString()});
+                     why.join(u" – "_s)});
+    }
+    if (anyTime == AnyTimeRows::Shown) {
+        for (const DueContract& c : list.anyTime)
+            rows.append({QString(), QString::number(c.index + 1), c.type, QString(), c.company,
+                         u"jederzeit kündbar – "_s + c.lawText()});
+    }
     for (const DueContract& c : list.withoutDate)
         rows.append({QString(), QString::number(c.index + 1), c.type, c.cancelText, c.company,
                      u"ohne gültigen Kündigungstermin"_s});

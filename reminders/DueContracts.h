@@ -1,6 +1,8 @@
 #pragma once
 
+#include "book/ContractIdentity.h"
 #include "common/LineStore.h"
+#include "law/CancellationRules.h"
 #include "model/ContractRecord.h"
 
 #include <QDate>
@@ -15,6 +17,13 @@
 namespace Reminders {
 
 struct DueContract {
+    // What the entry is for: one contract may stand in several entries.
+    enum class Entry {
+        Deadline,     // its Kündigungstermin
+        SpecialRight, // the special right after a price letter: cancelDate is the day to act by
+        AnyTime,      // cancellable any time: no date, the earliest end instead
+    };
+    Entry entry = Entry::Deadline;
     int index = 0;      // position in the contract file, from 0
     QDate cancelDate;   // invalid: the contract has no readable cancellation date
     QString cancelText; // the cancellation date as the contract holds it
@@ -23,11 +32,22 @@ struct DueContract {
     QString type;
     QString company;
     QString contractNo;
+    QDate priceLetter;  // SpecialRight: the date of the price letter
+    QDate earliestEnd;  // SpecialRight, AnyTime: the end when cancelled today
+    bool suggested = false; // the entry rests on a suggested Vertragsform
+
+    // "Sonderkündigung nach Preisänderung vom 14.03.2025", "Ende frühestens 16.01.2027", marked
+    // where it rests on a suggestion; empty for a Kündigungstermin.
+    QString lawText() const;
 };
 
 struct DueList {
-    // Sorted by cancellation date; contracts of the same date in file order.
+    // Sorted by cancellation date; contracts of the same date in file order. Special rights
+    // stand among them by the day to act by.
     QList<DueContract> due;
+    // Contracts the law lets the user cancel any time, in file order. Always cancellable, they
+    // are not counted as due.
+    QList<DueContract> anyTime;
     // Contracts whose cancellation date is empty or cannot be read, in file order.
     QList<DueContract> withoutDate;
 };
@@ -36,22 +56,32 @@ struct DueRequest {
     QDate today;
     int days = 30; // how far ahead a cancellation date counts as due
     bool autoExtend = false;
+    // What the Vertragsakten hold for the cancellation rules, by identity key.
+    ContractLaw::FactsByKey law;
 };
 
 // Every contract as the reminders see it: the record with the year roll applied when asked.
 ContractRecord reminderRecord(QStringView line, QDate today, bool autoExtend);
+
+// What the law says of a contract, with the facts its Vertragsakte holds (by its identity) or,
+// without any, the form its type suggests; none when the law adds nothing.
+std::optional<ContractLaw::Assessment> lawOf(const ContractRecord& record,
+                                             const ContractIdentity& identity,
+                                             const ContractLaw::FactsByKey& law, QDate today);
 
 // A contract needs action when its cancellation date lies from today up to and including today
 // + days, or has passed while its end date is today or later or cannot be read.
 DueList findDueContracts(const LineStore& lines, const DueRequest& request);
 
 // Lines for a terminal: date, days left, type, company, contract number (tab-separated, tabs and
-// line breaks in values as blanks), "verspätet" for late ones; then one line per contract
-// without a valid cancellation date.
+// line breaks in values as blanks), the special right's text for one, "verspätet" for late ones;
+// then one line per contract cancellable any time; then one per contract without a valid
+// cancellation date.
 QStringList dueReportLines(const DueList& list);
 
-// The rows of the contract list window for these contracts: due ones first, then those without
-// a valid date.
-QVector<QStringList> dueListRows(const DueList& list);
+// The rows of the contract list window for these contracts: due ones first, then, when asked,
+// those cancellable any time, then those without a valid date.
+enum class AnyTimeRows { Shown, Left };
+QVector<QStringList> dueListRows(const DueList& list, AnyTimeRows anyTime = AnyTimeRows::Shown);
 
 } // namespace Reminders

@@ -35,6 +35,8 @@ ReminderNotice ReminderNotice::forContracts(const QList<Reminders::DueContract>&
         const Reminders::DueContract& c = due[i];
         QString line = u"%1  %2 – %3"_s.arg(DateText::format(c.cancelDate), SingleLineCell(c.type),
                                             SingleLineCell(c.company));
+        if (c.entry == Reminders::DueContract::Entry::SpecialRight)
+            line += u" (Sonderkündigung nach Preisänderung)"_s;
         if (c.late)
             line += u" (verspätet)"_s;
         lines.append(markupEscaped(line));
