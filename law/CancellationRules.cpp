@@ -55,7 +55,7 @@ class Assessor {
   public:
     Assessor(const ContractRecord& record, const Facts& facts, QDate today)
         : m_dates(record, today), m_facts(withSuggestedForm(facts, record)), m_today(today),
-          m_receipt(today.addDays(kBufferDays)), m_suggested(facts.form && !facts.formConfirmed) {}
+          m_receipt(today.addDays(kBufferDays)), m_suggested(m_facts.form && !m_facts.formConfirmed) {}
 
     Assessment run() {
         addContractDeadline();

@@ -205,6 +205,51 @@ TEST_F(CommandLineRun, AutomaticExtensionIsSeenAsTheWindowShowsItAndNothingIsWri
     EXPECT_EQ(dataFolder(), before);
 }
 
+TEST_F(CommandLineRun, DueAddsSpecialRightsAndTheContractsCancellableAnyTime) {
+    writeContracts("Bald;;;;20.12.2026;Strom;;;;;;;;;A-1;31.03.2027;;\r\n"
+                   "Kraftwerk Gym;;;10.04.2026;03.03.2027;Fitnessstudio;;;;;;;30;;G-1;09.04.2027;;\r\n"
+                   "Netz AG;;;01.06.2026;24.04.2027;DSL;;;;;;;30;;N-7;31.05.2027;;\r\n"
+                   "Stadtwerke;;;;;Strom Grundversorgung;;;;;;;;;S-1;;;\r\n");
+    {
+        HistoryStore history(paths.historyStoreFile());
+        ContractLaw::Facts gym;
+        gym.form = ContractLaw::Form::Subscription;
+        gym.formConfirmed = true;
+        gym.concluded = QDate(2023, 4, 10);
+        gym.termMonths = 24;
+        ASSERT_TRUE(history.setLawFacts({u"Kraftwerk Gym"_s, u"G-1"_s, 1}, gym));
+        ContractLaw::Facts dsl;
+        dsl.form = ContractLaw::Form::Telecom;
+        dsl.formConfirmed = true;
+        dsl.termEndTyped = QDate(2027, 5, 31);
+        ASSERT_TRUE(history.setLawFacts({u"Netz AG"_s, u"N-7"_s, 1}, dsl));
+        const ContractLaw::PriceLetter letter{QDate(2026, 12, 1), QDate(2026, 12, 3),
+                                              QDate(2027, 2, 1), u"540 €"_s};
+        ASSERT_TRUE(history.addEvent({u"Netz AG"_s, u"N-7"_s, 1},
+                                     {0, letter.received, ContractLaw::priceLetterKind(),
+                                      letter.details(), {}}));
+    }
+    const QMap<QString, QByteArray> before = dataFolder();
+    EXPECT_EQ(run({u"--due"_s, u"--days"_s, u"75"_s}).out,
+              u"20.12.2026\t5\tStrom\tBald\tA-1\n"
+              "24.02.2027\t71\tDSL\tNetz AG\tN-7\tSonderkündigung nach Preisänderung vom "
+              "01.12.2026\n"
+              "jederzeit kündbar\tFitnessstudio\tKraftwerk Gym\tG-1\tEnde frühestens 22.01.2027\n"
+              "jederzeit kündbar\tStrom Grundversorgung\tStadtwerke\tS-1\tEnde frühestens "
+              "05.01.2027 (Vertragsform vorgeschlagen)\n"
+              "ohne gültigen Kündigungstermin\tStrom Grundversorgung\tStadtwerke\tS-1\n"_s);
+    // Before the lead time reaches it, the special right is not listed; the any-time ones are.
+    const QString soon = run({u"--due"_s}).out;
+    EXPECT_FALSE(soon.contains(u"Sonderkündigung"_s));
+    EXPECT_EQ(soon.count(u"jederzeit kündbar"_s), 2);
+
+    const QString calendar = run({u"--export-ics"_s, u"-"_s}).out;
+    EXPECT_EQ(calendar.count(u"BEGIN:VEVENT"_s), 4) << "three Kündigungstermine, one special right";
+    EXPECT_TRUE(calendar.contains(u"-preis-20261201@kalvenor"_s));
+    EXPECT_TRUE(calendar.contains(u"DTSTART;VALUE=DATE:20270224"_s));
+    EXPECT_EQ(dataFolder(), before);
+}
+
 TEST_F(CommandLineRun, CostsPrintTheTableByTypeTheSumAndTheContractsWithoutAmount) {
     writeContracts("A;;a@b.de;;;Strom;;;;;;;;480,00;;;;\r\n"
                    "B;;b@b.de;;;Gas;;;;;;;;1.200;;;;\r\n"

@@ -302,3 +302,17 @@ TEST(Facts, KeepTheirAttributesAndLeaveASuggestionUnstored) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(LawRulesWithoutFacts, UseTheFormTheTypeSuggestsAndSaySo) {
+    ContractRecord record;
+    record[ContractField::ContractType] = u"Strom Grundversorgung"_s;
+    const Assessment result = assess(record, {}, d("09.12.2026"));
+    ASSERT_TRUE(result.earliest.has_value());
+    EXPECT_EQ(result.earliest->kind, Kind::AnyTime);
+    EXPECT_EQ(result.earliest->earliestEnd, d("30.12.2026"));
+    EXPECT_TRUE(result.earliest->suggested);
+}
+
+} // namespace
