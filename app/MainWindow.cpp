@@ -1,5 +1,7 @@
 #include "app/MainWindow.h"
 
+#include "law/CancellationRules.h"
+
 #include "app/NoticePeriodDialog.h"
 #include "app/PictureStrip.h"
 #include "app/TermDialog.h"
@@ -93,6 +95,7 @@ MainWindow::MainWindow(ProgramData& data, HistoryStore& history, Seams seams, QW
     data.keepCalendarFileUpdated(seams.clock, reportCalendar);
     // A price letter recorded in a Vertragsakte can add a date to the calendar.
     connect(&m_history, &HistoryStore::changed, this, [this, reportCalendar] {
+        showStatus();
         if (const FileResult written = m_programData.updateCalendarFile(m_seams.clock.now());
             !written)
             reportCalendar(written);
@@ -427,7 +430,19 @@ void MainWindow::showStatus() {
     const int position = m_data.count() == 0 ? 0 : m_data.currentIndex() + 1;
     m_ui.StatusBar1->setText(MainStatus::Position, QString::number(position));
     m_ui.StatusBar1->setText(MainStatus::Count, QString::number(m_data.count()));
+    m_lawMessage = lawMessage();
     m_ui.StatusBar1->setText(MainStatus::Message, statusMessage());
+}
+
+QString MainWindow::lawMessage() {
+    const int index = m_data.currentIndex();
+    if (m_data.isNewRecord() || index < 0 || index >= m_data.count())
+        return {};
+    const ContractRecord record = ContractRecord::fromLine(m_data.lines().line(index));
+    const ContractLaw::Facts facts =
+        m_history.lawFacts(m_data.identityAt(index), record[ContractField::ContractType]);
+    return ContractLaw::earlierEndMessage(
+        ContractLaw::assess(record, facts, m_seams.clock.today()));
 }
 
 QString MainWindow::statusMessage() const {
@@ -442,7 +457,7 @@ QString MainWindow::statusMessage() const {
         return m_deadlines.problem();
     if (!m_history.problem().isEmpty())
         return u"Verlauf ausgeschaltet – die Verlaufsdatei lässt sich nicht verwenden"_s;
-    return {};
+    return m_lawMessage;
 }
 
 bool MainWindow::autoExtend() const {

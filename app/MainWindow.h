@@ -91,6 +91,8 @@ class MainWindow : public QWidget {
     ContractBook& data() { return m_data; }
     // The message panel's text now: one message at a time, the most important.
     QString statusMessage() const;
+    // What the law says of the shown, stored contract when it gives an earlier end.
+    QString lawMessage();
     RecordSearch& recordSearch() { return m_search; }
     DeadlineEditor& deadlines() { return m_deadlines; }
     const MainWindowControls& controls() const { return m_ui; }
@@ -158,6 +160,7 @@ class MainWindow : public QWidget {
     // What the contract list was last filled with.
     bool m_listDueOnly = false;
     bool m_listReminders = false;
+    QString m_lawMessage;
     Reminders::AnyTimeRows m_listAnyTimeRows = Reminders::AnyTimeRows::Shown;
     bool m_quitAfterBackup = false;
     // The last save was declined at the question about a cancellation date that did not follow.

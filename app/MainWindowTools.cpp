@@ -190,7 +190,8 @@ void MainWindow::showDueContracts(bool quietWhenNone) {
     // Contracts the law lets the user cancel any time are no reason to open the list at start,
     // nor do they count as something due.
     const Reminders::DueList due = reminderDueList();
-    m_listAnyTimeRows = quietWhenNone ? Reminders::AnyTimeRows::Left : Reminders::AnyTimeRows::Shown;
+    m_listAnyTimeRows =
+        quietWhenNone ? Reminders::AnyTimeRows::Left : Reminders::AnyTimeRows::Shown;
     QVector<QStringList> rows;
     if (!due.due.isEmpty() || !due.withoutDate.isEmpty())
         rows = Reminders::dueListRows(due, m_listAnyTimeRows);

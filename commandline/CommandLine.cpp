@@ -78,7 +78,8 @@ std::optional<ReminderData> readData(const AppPaths& paths, QIODevice& err) {
 Reminders::DueList dueContracts(const ReminderData& data, const CommandLine::Request& request,
                                 QDate today) {
     return Reminders::findDueContracts(
-        data.lines, {today, request.days.value_or(data.reminders.leadDays), data.autoExtend, data.law});
+        data.lines,
+        {today, request.days.value_or(data.reminders.leadDays), data.autoExtend, data.law});
 }
 
 int printLines(const CommandLine::Environment& env, const QStringList& lines) {

@@ -3,10 +3,15 @@
 #include "book/ContractBook.h"
 #include "common/DateText.h"
 #include "common/TextHelpers.h"
+#include "documents/DocumentIndex.h"
 #include "history/HistoryStore.h"
+#include "history/PriceLetterDialog.h"
+#include "law/CancellationRules.h"
 #include "widgets/Named.h"
 #include "widgets/WindowKey.h"
 
+#include <QComboBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -44,6 +49,17 @@ QTreeWidget* listWith(const QStringList& columns, const QString& name, QWidget* 
     return list;
 }
 
+QLineEdit* dateEdit(const QString& name, QWidget* parent) {
+    auto* edit = named(new QLineEdit(parent), name);
+    edit->setPlaceholderText(u"TT.MM.JJJJ"_s);
+    edit->setMaximumWidth(120);
+    return edit;
+}
+
+QString dayOrEmpty(QDate day) {
+    return day.isValid() ? DateText::format(day) : QString();
+}
+
 } // namespace
 
 ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, QWidget* parent)
@@ -64,18 +80,58 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
     LabelProblem->setStyleSheet(u"color: #a00000;"_s);
     layout->addWidget(LabelProblem);
 
-    auto* concluded = new QHBoxLayout;
-    EditConcluded = named(new QLineEdit(this), u"EditConcluded"_s);
-    EditConcluded->setPlaceholderText(u"TT.MM.JJJJ"_s);
-    EditConcluded->setMaximumWidth(120);
-    ButtonSaveConcluded = named(new QPushButton(u"Speichern"_s, this), u"ButtonSaveConcluded"_s);
-    auto* concludedLabel = new QLabel(u"&Vertragsschluss:"_s, this);
-    concludedLabel->setBuddy(EditConcluded);
-    concluded->addWidget(concludedLabel);
-    concluded->addWidget(EditConcluded);
-    concluded->addWidget(ButtonSaveConcluded);
-    concluded->addStretch();
-    layout->addLayout(concluded);
+    auto* factsBox = new QGroupBox(u"Vertragsdaten für die Rechtslage"_s, this);
+    auto* facts = new QFormLayout(factsBox);
+    ComboForm = named(new QComboBox(factsBox), u"ComboForm"_s);
+    ComboForm->addItem(u"(nicht angegeben)"_s);
+    for (ContractLaw::Form form : ContractLaw::allForms())
+        ComboForm->addItem(ContractLaw::formText(form), int(form));
+    LabelFormSuggested = named(new QLabel(factsBox), u"LabelFormSuggested"_s);
+    auto* formRow = new QHBoxLayout;
+    formRow->addWidget(ComboForm);
+    formRow->addWidget(LabelFormSuggested, 1);
+    facts->addRow(u"Vertrags&form:"_s, formRow);
+    EditConcluded = dateEdit(u"EditConcluded"_s, factsBox);
+    facts->addRow(u"&Vertragsschluss:"_s, EditConcluded);
+    EditTermStart = dateEdit(u"EditTermStart"_s, factsBox);
+    EditTermStart->setPlaceholderText(u"wie Vertragsschluss"_s);
+    facts->addRow(u"&Beginn der Mindestlaufzeit:"_s, EditTermStart);
+    EditTermMonths = named(new QLineEdit(factsBox), u"EditTermMonths"_s);
+    EditTermMonths->setMaximumWidth(120);
+    facts->addRow(u"&Mindestlaufzeit (Monate):"_s, EditTermMonths);
+    EditTermEnd = dateEdit(u"EditTermEnd"_s, factsBox);
+    facts->addRow(u"&Ende der Mindestlaufzeit:"_s, EditTermEnd);
+    ButtonSaveConcluded =
+        named(new QPushButton(u"Speichern"_s, factsBox), u"ButtonSaveConcluded"_s);
+    auto* saveRow = new QHBoxLayout;
+    saveRow->addWidget(ButtonSaveConcluded);
+    saveRow->addStretch();
+    facts->addRow(QString(), saveRow);
+    layout->addWidget(factsBox);
+
+    auto* lawBox = new QGroupBox(u"Rechtslage"_s, this);
+    auto* law = new QVBoxLayout(lawBox);
+    LabelEarliest = named(new QLabel(lawBox), u"LabelEarliest"_s);
+    LabelEarliest->setTextFormat(Qt::PlainText);
+    LabelEarliest->setFont(bold);
+    LabelEarliest->setWordWrap(true);
+    law->addWidget(LabelEarliest);
+    ListLaw = listWith({u"Handeln bis"_s, u"Eingang bis"_s, u"Vertragsende"_s, u"Regel"_s},
+                       u"ListLaw"_s, lawBox);
+    ListLaw->setColumnWidth(0, 90);
+    ListLaw->setColumnWidth(1, 90);
+    ListLaw->setColumnWidth(2, 95);
+    law->addWidget(ListLaw);
+    LabelLawNotes = named(new QLabel(lawBox), u"LabelLawNotes"_s);
+    LabelLawNotes->setTextFormat(Qt::PlainText);
+    LabelLawNotes->setWordWrap(true);
+    law->addWidget(LabelLawNotes);
+    auto* noAdvice = new QLabel(u"Keine Rechtsberatung: maßgeblich sind Ihr Vertrag und die "
+                                "Bestätigung des Anbieters. Mehr mit F1."_s,
+                                lawBox);
+    noAdvice->setWordWrap(true);
+    law->addWidget(noAdvice);
+    layout->addWidget(lawBox, 1);
 
     layout->addWidget(
         new QLabel(u"Verlauf (neueste zuerst; Doppelklick öffnet das Dokument):"_s, this));
@@ -83,6 +139,12 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
     ListEvents->setColumnWidth(0, 90);
     ListEvents->setColumnWidth(1, 260);
     layout->addWidget(ListEvents, 2);
+    auto* eventButtons = new QHBoxLayout;
+    ButtonPriceLetter =
+        named(new QPushButton(u"&Preisänderung..."_s, this), u"ButtonPriceLetter"_s);
+    eventButtons->addWidget(ButtonPriceLetter);
+    eventButtons->addStretch();
+    layout->addLayout(eventButtons);
 
     auto* orphans = new QGroupBox(u"Verlauf ohne Vertrag"_s, this);
     auto* orphanLayout = new QVBoxLayout(orphans);
@@ -112,7 +174,10 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
 
     connect(ButtonSaveConcluded, &QPushButton::clicked, this,
             &ContractDossierWindow::saveConcluded);
-    connect(EditConcluded, &QLineEdit::returnPressed, this, &ContractDossierWindow::saveConcluded);
+    for (QLineEdit* edit : {EditConcluded, EditTermStart, EditTermMonths, EditTermEnd})
+        connect(edit, &QLineEdit::returnPressed, this, &ContractDossierWindow::saveConcluded);
+    connect(ButtonPriceLetter, &QPushButton::clicked, this,
+            &ContractDossierWindow::recordPriceLetter);
     connect(ListEvents, &QTreeWidget::itemDoubleClicked, this,
             &ContractDossierWindow::openDocument);
     connect(ButtonAssign, &QPushButton::clicked, this, &ContractDossierWindow::assignOrphan);
@@ -121,11 +186,25 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
     addWindowKey(this, QKeySequence(Qt::Key_F1),
                  [this] { m_seams.help.ShowHelpTopic(kHelpTopic, this); });
     addWindowKey(this, QKeySequence(Qt::Key_Escape), [this] { close(); });
-    resize(640, 560);
+    resize(680, 820);
 }
 
 void ContractDossierWindow::showFor(const ContractIdentity& contract, const ContractBook& book) {
     m_contract = contract;
+    m_record = {};
+    m_documentKey.clear();
+    m_dataDir = QFileInfo(book.filePath()).absolutePath() + u'/';
+    {
+        ContractIdentities identities;
+        for (qsizetype i = 0; i < book.lines().count(); ++i) {
+            const QString line = book.lines().line(i);
+            if (identities.nextOfLine(line).key() == contract.key()) {
+                m_record = ContractRecord::fromLine(line);
+                m_documentKey = DocumentIndex::contractKey(line);
+                break;
+            }
+        }
+    }
     // What the store holds for no contract of the book: renamed or removed outside Kalvenor.
     m_orphans.clear();
     if (m_store.open()) {
@@ -149,15 +228,15 @@ void ContractDossierWindow::fill() {
     const bool usable = m_store.open();
     LabelProblem->setText(usable ? QString() : m_store.problem());
     LabelProblem->setVisible(!usable);
-    for (QWidget* control :
-         {static_cast<QWidget*>(EditConcluded), static_cast<QWidget*>(ButtonSaveConcluded),
-          static_cast<QWidget*>(ButtonAssign), static_cast<QWidget*>(ButtonDeleteOrphan)})
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             ComboForm, EditConcluded, EditTermStart, EditTermMonths, EditTermEnd,
+             ButtonSaveConcluded, ButtonPriceLetter, ButtonAssign, ButtonDeleteOrphan})
         control->setEnabled(usable);
 
-    const QDate concluded = QDate::fromString(
-        m_store.attribute(m_contract, HistoryStore::concludedAttribute()).value_or(QString()),
-        Qt::ISODate);
-    EditConcluded->setText(concluded.isValid() ? DateText::format(concluded) : QString());
+    const ContractLaw::Facts facts =
+        m_store.lawFacts(m_contract, m_record[ContractField::ContractType]);
+    fillFacts(facts);
+    fillLaw(facts);
 
     ListEvents->clear();
     for (const HistoryStore::Event& event : m_store.events(m_contract)) {
@@ -180,21 +259,116 @@ void ContractDossierWindow::fill() {
     ButtonDeleteOrphan->setEnabled(anyOrphan);
 }
 
-void ContractDossierWindow::saveConcluded() {
-    const QString typed = TrimText(EditConcluded->text());
-    const QDate day = DateText::parse(typed, m_seams.clock.today());
-    if (!typed.isEmpty() && !day.isValid()) {
-        m_seams.dialogs.message(this, kTitle,
-                                u"Bitte den Vertragsschluss als Datum angeben (TT.MM.JJJJ)."_s,
-                                MessageIcon::Warning);
-        EditConcluded->setFocus();
-        return;
+void ContractDossierWindow::fillFacts(const ContractLaw::Facts& facts) {
+    ComboForm->setCurrentIndex(facts.form ? ComboForm->findData(int(*facts.form)) : 0);
+    LabelFormSuggested->setText(facts.form && !facts.formConfirmed
+                                    ? u"(vorgeschlagen – mit „Speichern“ bestätigen)"_s
+                                    : QString());
+    EditConcluded->setText(dayOrEmpty(facts.concluded));
+    EditTermStart->setText(dayOrEmpty(facts.termStart));
+    EditTermMonths->setText(facts.termMonths > 0 ? QString::number(facts.termMonths) : QString());
+    EditTermEnd->setText(dayOrEmpty(facts.termEndTyped));
+    // The end the start and the months give, where none was typed.
+    const QDate computed = facts.initialTermEnd();
+    EditTermEnd->setPlaceholderText(computed.isValid() && !facts.termEndTyped.isValid()
+                                        ? DateText::format(computed)
+                                        : u"TT.MM.JJJJ"_s);
+}
+
+void ContractDossierWindow::fillLaw(const ContractLaw::Facts& facts) {
+    const ContractLaw::Assessment law = ContractLaw::assess(m_record, facts, m_seams.clock.today());
+    if (law.earliest) {
+        QString text = u"Frühestes Vertragsende bei Kündigung heute: "_s +
+                       DateText::format(law.earliest->earliestEnd);
+        if (law.earliest->lastReceipt.isValid())
+            text += u" (handeln bis %1)"_s.arg(DateText::format(law.earliest->actBy()));
+        if (law.earliest->suggested)
+            text += u" – Vertragsform vorgeschlagen"_s;
+        LabelEarliest->setText(text);
+    } else {
+        LabelEarliest->setText(
+            u"Frühestes Vertragsende bei Kündigung heute: nicht bekannt – der Kündigungstermin "
+            "laut Vertrag ist verstrichen oder fehlt."_s);
     }
-    const FileResult saved =
-        m_store.setAttribute(m_contract, HistoryStore::concludedAttribute(),
-                             day.isValid() ? day.toString(Qt::ISODate) : QString());
-    if (!saved)
+    ListLaw->clear();
+    for (const ContractLaw::Deadline& deadline : law.deadlines) {
+        const bool anyTime = deadline.kind == ContractLaw::Deadline::Kind::AnyTime;
+        auto* item =
+            new QTreeWidgetItem(ListLaw, {anyTime ? u"jederzeit"_s : dayOrEmpty(deadline.actBy()),
+                                          anyTime ? QString() : dayOrEmpty(deadline.lastReceipt),
+                                          dayOrEmpty(deadline.earliestEnd), deadline.ruleText()});
+        item->setToolTip(3, deadline.ruleText());
+    }
+    LabelLawNotes->setText(law.notes.join(u'\n'));
+    LabelLawNotes->setVisible(!law.notes.isEmpty());
+}
+
+std::optional<ContractLaw::Facts> ContractDossierWindow::typedFacts() {
+    const QDate today = m_seams.clock.today();
+    ContractLaw::Facts facts;
+    const auto readDate = [&](QLineEdit* edit, const QString& what, QDate& into) {
+        const QString typed = TrimText(edit->text());
+        into = DateText::parse(typed, today);
+        if (typed.isEmpty() || into.isValid())
+            return true;
+        m_seams.dialogs.message(this, kTitle,
+                                u"Bitte %1 als Datum angeben (TT.MM.JJJJ)."_s.arg(what),
+                                MessageIcon::Warning);
+        edit->setFocus();
+        return false;
+    };
+    if (!readDate(EditConcluded, u"den Vertragsschluss"_s, facts.concluded) ||
+        !readDate(EditTermStart, u"den Beginn der Mindestlaufzeit"_s, facts.termStart) ||
+        !readDate(EditTermEnd, u"das Ende der Mindestlaufzeit"_s, facts.termEndTyped))
+        return std::nullopt;
+    if (const QString months = TrimText(EditTermMonths->text()); !months.isEmpty()) {
+        bool ok = false;
+        facts.termMonths = months.toInt(&ok);
+        if (!ok || facts.termMonths < 1 || facts.termMonths > 1200) {
+            m_seams.dialogs.message(this, kTitle,
+                                    u"Bitte die Mindestlaufzeit als Zahl von Monaten angeben."_s,
+                                    MessageIcon::Warning);
+            EditTermMonths->setFocus();
+            return std::nullopt;
+        }
+    }
+    // What the window shows is what the user confirms, a suggested form too.
+    if (const QVariant form = ComboForm->currentData(); form.isValid()) {
+        facts.form = ContractLaw::Form(form.toInt());
+        facts.formConfirmed = true;
+    }
+    return facts;
+}
+
+void ContractDossierWindow::saveConcluded() {
+    const std::optional<ContractLaw::Facts> facts = typedFacts();
+    if (!facts)
+        return;
+    if (const FileResult saved = m_store.setLawFacts(m_contract, *facts); !saved)
         showError(m_seams.dialogs, this, saved);
+    fill();
+}
+
+void ContractDossierWindow::recordPriceLetter() {
+    if (!m_priceLetter)
+        m_priceLetter = new PriceLetterDialog(m_seams, this);
+    const std::optional<PriceLetterDialog::Result> asked = m_priceLetter->ask();
+    if (!asked)
+        return;
+    // The letter joins the contract's documents, as a document added in the documents window.
+    if (!asked->document.isEmpty() && !m_documentKey.isEmpty()) {
+        if (const FileResult filed =
+                DocumentIndex::addDocument(m_dataDir, m_documentKey, asked->document);
+            !filed)
+            showError(m_seams.dialogs, this, filed);
+    }
+    HistoryStore::Event event;
+    event.day = asked->letter.received;
+    event.kind = ContractLaw::priceLetterKind();
+    event.details = asked->letter.details();
+    event.document = asked->document;
+    if (const FileResult added = m_store.addEvent(m_contract, event); !added)
+        showError(m_seams.dialogs, this, added);
     fill();
 }
 

@@ -1,21 +1,26 @@
 #pragma once
 
 #include "book/ContractIdentity.h"
+#include "law/LawFacts.h"
+#include "model/ContractRecord.h"
 #include "platform/Seams.h"
 
 #include <QWidget>
 
 class ContractBook;
 class HistoryStore;
+class PriceLetterDialog;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 
-// "Vertragsakte": what is known of one contract beyond its fields — when it was concluded and
-// its dated events, newest first, with their documents (a double click opens one) — and the
-// histories that match no contract any more ("Verlauf ohne Vertrag"), to be given to this
-// contract or deleted. While the store cannot be used it says why and changes nothing.
+// "Vertragsakte": what is known of one contract beyond its fields — its form and initial term
+// for the law, when it was concluded, what the law says about cancelling it ("Rechtslage"), its
+// dated events, newest first, with their documents (a double click opens one), price letters —
+// and the histories that match no contract any more ("Verlauf ohne Vertrag"), to be given to
+// this contract or deleted. While the store cannot be used it says why and changes nothing.
 class ContractDossierWindow : public QWidget {
     Q_OBJECT
   public:
@@ -26,8 +31,17 @@ class ContractDossierWindow : public QWidget {
 
     QLabel* LabelContract;
     QLabel* LabelProblem;
+    QComboBox* ComboForm;
+    QLabel* LabelFormSuggested;
     QLineEdit* EditConcluded;
+    QLineEdit* EditTermStart;
+    QLineEdit* EditTermMonths;
+    QLineEdit* EditTermEnd;
     QPushButton* ButtonSaveConcluded;
+    QLabel* LabelEarliest;
+    QTreeWidget* ListLaw;
+    QLabel* LabelLawNotes;
+    QPushButton* ButtonPriceLetter;
     QTreeWidget* ListEvents;
     QTreeWidget* ListOrphans;
     QPushButton* ButtonAssign;
@@ -36,7 +50,11 @@ class ContractDossierWindow : public QWidget {
 
   private:
     void fill();
+    void fillFacts(const ContractLaw::Facts& facts);
+    void fillLaw(const ContractLaw::Facts& facts);
     void saveConcluded();
+    std::optional<ContractLaw::Facts> typedFacts();
+    void recordPriceLetter();
     void openDocument();
     void assignOrphan();
     void deleteOrphan();
@@ -45,5 +63,9 @@ class ContractDossierWindow : public QWidget {
     Seams m_seams;
     HistoryStore& m_store;
     ContractIdentity m_contract;
+    ContractRecord m_record;
+    QString m_dataDir;
+    QString m_documentKey;
+    PriceLetterDialog* m_priceLetter = nullptr;
     QList<ContractIdentity> m_orphans;
 };

@@ -420,9 +420,8 @@ ContractLaw::FactsByKey HistoryStore::lawFactsOfAll() {
     }
     for (auto it = attributes.cbegin(); it != attributes.cend(); ++it)
         all.insert(it.key(), ContractLaw::Facts::fromAttributes(it.value(), {}));
-    query.prepare(
-        u"SELECT company, contract_no, ordinal, day, details FROM event WHERE kind = ?"
-        " ORDER BY day, id"_s);
+    query.prepare(u"SELECT company, contract_no, ordinal, day, details FROM event WHERE kind = ?"
+                  " ORDER BY day, id"_s);
     query.addBindValue(ContractLaw::priceLetterKind());
     if (query.exec()) {
         while (query.next()) {

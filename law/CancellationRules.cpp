@@ -55,7 +55,8 @@ class Assessor {
   public:
     Assessor(const ContractRecord& record, const Facts& facts, QDate today)
         : m_dates(record, today), m_facts(withSuggestedForm(facts, record)), m_today(today),
-          m_receipt(today.addDays(kBufferDays)), m_suggested(m_facts.form && !m_facts.formConfirmed) {}
+          m_receipt(today.addDays(kBufferDays)),
+          m_suggested(m_facts.form && !m_facts.formConfirmed) {}
 
     Assessment run() {
         addContractDeadline();
@@ -206,7 +207,8 @@ class Assessor {
         right.priceLetter = letterDate;
         right.suggested = m_suggested;
         right.earliestEnd = std::max(m_receipt, letter.applies);
-        const QString heading = u"Sonderkündigung nach Preisänderung vom %1: "_s.arg(day(letterDate));
+        const QString heading =
+            u"Sonderkündigung nach Preisänderung vom %1: "_s.arg(day(letterDate));
         switch (*m_facts.form) {
         case Form::Telecom:
             right.lastReceipt = LegalPeriods::monthsAfter(letter.received, 3);
@@ -245,15 +247,16 @@ class Assessor {
             return a.lastReceipt < b.lastReceipt;
         });
         for (const Deadline& deadline : std::as_const(all)) {
-            const bool reachable = deadline.kind == Deadline::Kind::AnyTime ||
-                                   (deadline.lastReceipt >= m_receipt && deadline.earliestEnd.isValid());
+            const bool reachable =
+                deadline.kind == Deadline::Kind::AnyTime ||
+                (deadline.lastReceipt >= m_receipt && deadline.earliestEnd.isValid());
             if (!reachable)
                 continue;
             // On the same end the contract's own deadline is named: the law gives nothing more.
-            const bool earlier =
-                !m_result.earliest || deadline.earliestEnd < m_result.earliest->earliestEnd ||
-                (deadline.earliestEnd == m_result.earliest->earliestEnd &&
-                 deadline.kind == Deadline::Kind::Contract);
+            const bool earlier = !m_result.earliest ||
+                                 deadline.earliestEnd < m_result.earliest->earliestEnd ||
+                                 (deadline.earliestEnd == m_result.earliest->earliestEnd &&
+                                  deadline.kind == Deadline::Kind::Contract);
             if (earlier)
                 m_result.earliest = deadline;
         }
@@ -303,7 +306,8 @@ QString earlierEndMessage(const Assessment& assessment) {
     QString text;
     switch (earlier->kind) {
     case Deadline::Kind::AnyTime:
-        text = u"Laut Gesetz jederzeit kündbar – Ende frühestens %1"_s.arg(day(earlier->earliestEnd));
+        text =
+            u"Laut Gesetz jederzeit kündbar – Ende frühestens %1"_s.arg(day(earlier->earliestEnd));
         break;
     case Deadline::Kind::PriceChange:
         text = u"Sonderkündigung nach Preisänderung bis %1 – Ende frühestens %2"_s.arg(
@@ -311,7 +315,7 @@ QString earlierEndMessage(const Assessment& assessment) {
         break;
     case Deadline::Kind::InsuranceYear:
         text = u"Laut Gesetz kündbar bis %1 – Ende %2"_s.arg(day(earlier->actBy()),
-                                                              day(earlier->earliestEnd));
+                                                             day(earlier->earliestEnd));
         break;
     case Deadline::Kind::Contract:
         return {};

@@ -31,13 +31,15 @@ struct Deadline {
     // The end the contract reaches when cancelled today (received today + 7 days) under this
     // rule; for the contract's own deadline and an insurance year, the end they are for.
     QDate earliestEnd;
-    QString rule;    // short German text
-    QString statute; // "§309 Nr. 9 BGB"; empty for the contract's own deadline
+    QString rule;           // short German text
+    QString statute;        // "§309 Nr. 9 BGB"; empty for the contract's own deadline
     bool suggested = false; // rests on a form suggested from the contract type, not confirmed
     QDate priceLetter;      // PriceChange: the date of the letter (its receipt when undated)
 
     // The date shown for acting: the last day of receipt minus the buffer.
-    QDate actBy() const { return lastReceipt.isValid() ? lastReceipt.addDays(-kBufferDays) : QDate(); }
+    QDate actBy() const {
+        return lastReceipt.isValid() ? lastReceipt.addDays(-kBufferDays) : QDate();
+    }
     // The rule with its statute: "… (§309 Nr. 9 BGB)".
     QString ruleText() const;
 };

@@ -14,11 +14,11 @@
 namespace ContractLaw {
 
 // The attributes' names in the history store (and the CSV columns of the same name).
-QString formAttribute();          // "Vertragsform"
-QString concludedAttribute();     // "Vertragsschluss"
-QString termStartAttribute();     // "Beginn der Mindestlaufzeit"
-QString termMonthsAttribute();    // "Mindestlaufzeit (Monate)"
-QString termEndAttribute();       // "Ende der Mindestlaufzeit"
+QString formAttribute();       // "Vertragsform"
+QString concludedAttribute();  // "Vertragsschluss"
+QString termStartAttribute();  // "Beginn der Mindestlaufzeit"
+QString termMonthsAttribute(); // "Mindestlaufzeit (Monate)"
+QString termEndAttribute();    // "Ende der Mindestlaufzeit"
 // The kind of a price letter's event.
 QString priceLetterKind(); // "Preisänderung"
 
@@ -41,7 +41,7 @@ struct Facts {
     std::optional<Form> form;
     bool formConfirmed = false; // false: suggested from the contract type
     QDate concluded;
-    QDate termStart; // empty: the day of conclusion
+    QDate termStart;    // empty: the day of conclusion
     int termMonths = 0; // 0: not known
     QDate termEndTyped; // the end of the initial term as the user typed it
     QList<PriceLetter> priceLetters;

@@ -11,7 +11,8 @@ ProgramData::ProgramData(AppPaths paths)
 
 Reminders::DueList ProgramData::dueContracts(QDate today, std::optional<int> leadDays) const {
     return Reminders::findDueContracts(
-        m_contracts.lines(), {today, leadDays.value_or(reminders().leadDays), autoExtend(), lawFacts()});
+        m_contracts.lines(),
+        {today, leadDays.value_or(reminders().leadDays), autoExtend(), lawFacts()});
 }
 
 CalendarExport::Request ProgramData::calendarRequest(const QDateTime& now) const {

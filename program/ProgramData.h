@@ -40,7 +40,9 @@ class ProgramData {
     void setLawFacts(std::function<ContractLaw::FactsByKey()> source) {
         m_lawFacts = std::move(source);
     }
-    ContractLaw::FactsByKey lawFacts() const { return m_lawFacts ? m_lawFacts() : ContractLaw::FactsByKey(); }
+    ContractLaw::FactsByKey lawFacts() const {
+        return m_lawFacts ? m_lawFacts() : ContractLaw::FactsByKey();
+    }
 
     // The calendar file in the data folder, when the user keeps one, follows every change of
     // the contracts from now on; a write that fails is reported.

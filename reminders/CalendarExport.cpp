@@ -188,13 +188,12 @@ QByteArray calendarText(const LineStore& lines, const Request& request) {
             for (const ContractLaw::Deadline& deadline : law->deadlines) {
                 if (deadline.kind != ContractLaw::Deadline::Kind::PriceChange)
                     continue;
-                const QByteArray summary = utf8(ControlFreeLine(
-                    u"Sonderkündigung nach Preisänderung: %1 – %2"_s.arg(
+                const QByteArray summary =
+                    utf8(ControlFreeLine(u"Sonderkündigung nach Preisänderung: %1 – %2"_s.arg(
                         TrimText(record[ContractField::ContractType]), company)));
-                const QString details = deadline.ruleText() +
-                                        u"\nEingang beim Anbieter spätestens: "_s +
-                                        DateText::format(deadline.lastReceipt) + u'\n' +
-                                        description(record);
+                const QString details =
+                    deadline.ruleText() + u"\nEingang beim Anbieter spätestens: "_s +
+                    DateText::format(deadline.lastReceipt) + u'\n' + description(record);
                 event.appendTo(text, utf8(specialRightUid(identity, deadline.priceLetter)),
                                deadline.actBy(), summary, utf8(details),
                                deadline.actBy() >= request.today);

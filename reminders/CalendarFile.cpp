@@ -13,9 +13,9 @@ FileResult update(const AppPaths& paths, const LineStore& lines, const ReminderS
                   bool autoExtend, const QDateTime& now, const ContractLaw::FactsByKey& law) {
     if (!reminders.calendarFile)
         return FileResult::success();
-    return writeFileSafely(
-        path(paths), CalendarExport::calendarText(
-                         lines, CalendarExport::Request::at(now, reminders.alarmDays, autoExtend, law)));
+    return writeFileSafely(path(paths), CalendarExport::calendarText(
+                                            lines, CalendarExport::Request::at(
+                                                       now, reminders.alarmDays, autoExtend, law)));
 }
 
 } // namespace CalendarFile

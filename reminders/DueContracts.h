@@ -32,8 +32,8 @@ struct DueContract {
     QString type;
     QString company;
     QString contractNo;
-    QDate priceLetter;  // SpecialRight: the date of the price letter
-    QDate earliestEnd;  // SpecialRight, AnyTime: the end when cancelled today
+    QDate priceLetter;      // SpecialRight: the date of the price letter
+    QDate earliestEnd;      // SpecialRight, AnyTime: the end when cancelled today
     bool suggested = false; // the entry rests on a suggested Vertragsform
 
     // "Sonderkündigung nach Preisänderung vom 14.03.2025", "Ende frühestens 16.01.2027", marked

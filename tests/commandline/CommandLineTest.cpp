@@ -206,10 +206,11 @@ TEST_F(CommandLineRun, AutomaticExtensionIsSeenAsTheWindowShowsItAndNothingIsWri
 }
 
 TEST_F(CommandLineRun, DueAddsSpecialRightsAndTheContractsCancellableAnyTime) {
-    writeContracts("Bald;;;;20.12.2026;Strom;;;;;;;;;A-1;31.03.2027;;\r\n"
-                   "Kraftwerk Gym;;;10.04.2026;03.03.2027;Fitnessstudio;;;;;;;30;;G-1;09.04.2027;;\r\n"
-                   "Netz AG;;;01.06.2026;24.04.2027;DSL;;;;;;;30;;N-7;31.05.2027;;\r\n"
-                   "Stadtwerke;;;;;Strom Grundversorgung;;;;;;;;;S-1;;;\r\n");
+    writeContracts(
+        "Bald;;;;20.12.2026;Strom;;;;;;;;;A-1;31.03.2027;;\r\n"
+        "Kraftwerk Gym;;;10.04.2026;03.03.2027;Fitnessstudio;;;;;;;30;;G-1;09.04.2027;;\r\n"
+        "Netz AG;;;01.06.2026;24.04.2027;DSL;;;;;;;30;;N-7;31.05.2027;;\r\n"
+        "Stadtwerke;;;;;Strom Grundversorgung;;;;;;;;;S-1;;;\r\n");
     {
         HistoryStore history(paths.historyStoreFile());
         ContractLaw::Facts gym;
@@ -225,9 +226,9 @@ TEST_F(CommandLineRun, DueAddsSpecialRightsAndTheContractsCancellableAnyTime) {
         ASSERT_TRUE(history.setLawFacts({u"Netz AG"_s, u"N-7"_s, 1}, dsl));
         const ContractLaw::PriceLetter letter{QDate(2026, 12, 1), QDate(2026, 12, 3),
                                               QDate(2027, 2, 1), u"540 €"_s};
-        ASSERT_TRUE(history.addEvent({u"Netz AG"_s, u"N-7"_s, 1},
-                                     {0, letter.received, ContractLaw::priceLetterKind(),
-                                      letter.details(), {}}));
+        ASSERT_TRUE(history.addEvent(
+            {u"Netz AG"_s, u"N-7"_s, 1},
+            {0, letter.received, ContractLaw::priceLetterKind(), letter.details(), {}}));
     }
     const QMap<QString, QByteArray> before = dataFolder();
     EXPECT_EQ(run({u"--due"_s, u"--days"_s, u"75"_s}).out,

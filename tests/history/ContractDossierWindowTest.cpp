@@ -2,17 +2,22 @@
 
 #include "app/MainWindowControls.h"
 #include "app/WindowSet.h"
+#include "documents/DocumentIndex.h"
 #include "history/HistoryStore.h"
+#include "history/PriceLetterDialog.h"
 #include "support/MainWindowFixture.h"
+#include "support/ModalAnswer.h"
 #include "widgets/StatusPanels.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 using namespace Qt::StringLiterals;
@@ -170,6 +175,79 @@ TEST_F(ContractDossierWindowTest, AStoreThatCannotBeUsedIsSaidOnceAndLeftAsItIs)
     openDossier();
     EXPECT_EQ(dialogs.shown.size(), 1) << "said once";
     EXPECT_EQ(readWholeFile(storePath()), QByteArray(2048, 'x'));
+}
+
+// The gym of the worked example: marked as a subscription on standard terms, concluded 2023
+// with two years' minimum term, it can be cancelled today and ends a month after receipt.
+TEST_F(ContractDossierWindowTest, MarkingTheFormAndTermShowsTheEarlierEndByLaw) {
+    writeContractFile(
+        "Kraftwerk Gym;;;10.04.2026;03.03.2027;Fitnessstudio;;;;;;;30;;G-1;09.04.2027;;\r\n");
+    start();
+    EXPECT_EQ(status(MainStatus::Message), QString()) << "nothing known yet beyond the contract";
+    ContractDossierWindow* dossier = openDossier();
+    EXPECT_EQ(dossier->ComboForm->currentText(), u"Abo/Dienstleistung mit AGB"_s);
+    EXPECT_TRUE(dossier->LabelFormSuggested->text().startsWith(u"(vorgeschlagen"_s));
+    EXPECT_EQ(dossier->LabelEarliest->text(),
+              u"Frühestes Vertragsende bei Kündigung heute: 09.04.2027 (handeln bis 03.03.2027)"_s);
+    EXPECT_TRUE(dossier->LabelLawNotes->text().contains(u"Vertragsschluss nicht angegeben"_s));
+
+    dossier->EditConcluded->setText(u"10.4.2023"_s);
+    dossier->EditTermMonths->setText(u"24"_s);
+    QTest::mouseClick(dossier->ButtonSaveConcluded, Qt::LeftButton);
+    EXPECT_EQ(dossier->LabelFormSuggested->text(), QString()) << "saving confirmed the form";
+    EXPECT_EQ(dossier->EditTermEnd->placeholderText(), u"09.04.2025"_s);
+    EXPECT_EQ(dossier->LabelEarliest->text(),
+              u"Frühestes Vertragsende bei Kündigung heute: 22.01.2027"_s);
+    EXPECT_EQ(column(dossier->ListLaw, 0), (QStringList{u"03.03.2027"_s, u"jederzeit"_s}));
+    EXPECT_EQ(column(dossier->ListLaw, 2), (QStringList{u"09.04.2027"_s, u"22.01.2027"_s}));
+    EXPECT_TRUE(column(dossier->ListLaw, 3)[1].endsWith(u"(§309 Nr. 9 BGB)"_s));
+    EXPECT_EQ(history().attribute({u"Kraftwerk Gym"_s, u"G-1"_s, 1}, u"Vertragsform"_s),
+              u"Abo/Dienstleistung mit AGB"_s);
+    EXPECT_EQ(history().attribute({u"Kraftwerk Gym"_s, u"G-1"_s, 1}, u"Mindestlaufzeit (Monate)"_s),
+              u"24"_s);
+    EXPECT_EQ(status(MainStatus::Message),
+              u"Laut Gesetz jederzeit kündbar – Ende frühestens 22.01.2027"_s);
+
+    // A months field that is no number is refused, and nothing changes.
+    dossier->EditTermMonths->setText(u"zwei Jahre"_s);
+    QTest::mouseClick(dossier->ButtonSaveConcluded, Qt::LeftButton);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(history().attribute({u"Kraftwerk Gym"_s, u"G-1"_s, 1}, u"Mindestlaufzeit (Monate)"_s),
+              u"24"_s);
+}
+
+TEST_F(ContractDossierWindowTest, APriceLetterIsRecordedAndOpensItsSpecialRight) {
+    writeContractFile(kContracts);
+    start();
+    window().controls().ButtonNext->click();
+    ContractDossierWindow* dossier = openDossier();
+    ASSERT_EQ(dossier->LabelContract->text(), u"Telefon AG – Vertragsnummer T-2"_s);
+    const QString letterFile = m_folder.path(u"preisbrief.pdf"_s);
+    QFile(letterFile).open(QIODevice::WriteOnly);
+    whenModalShown<PriceLetterDialog>([&](PriceLetterDialog* form) {
+        EXPECT_EQ(form->findChild<QLineEdit*>(u"EditReceived"_s)->text(), u"15.12.2026"_s);
+        form->findChild<QLineEdit*>(u"EditLetterDate"_s)->setText(u"12.12.2026"_s);
+        form->findChild<QLineEdit*>(u"EditApplies"_s)->setText(u"01.02.2027"_s);
+        form->findChild<QLineEdit*>(u"EditNewCost"_s)->setText(u"540,00 €"_s);
+        form->findChild<QLineEdit*>(u"EditLetterFile"_s)->setText(letterFile);
+        form->findChild<QPushButton*>(u"ButtonOk"_s)->click();
+    });
+    QTest::mouseClick(dossier->ButtonPriceLetter, Qt::LeftButton);
+    EXPECT_EQ(column(dossier->ListEvents, 1),
+              (QStringList{u"Preisänderung: Schreiben vom 12.12.2026, gilt ab 01.02.2027, neuer "
+                           "Jahrespreis: 540,00 €"_s}));
+    EXPECT_EQ(column(dossier->ListEvents, 2), (QStringList{u"preisbrief.pdf"_s}));
+    // "Handy" suggests telecom: three months from receipt, marked as resting on the suggestion.
+    EXPECT_EQ(column(dossier->ListLaw, 0), (QStringList{u"08.03.2027"_s}));
+    EXPECT_EQ(column(dossier->ListLaw, 1), (QStringList{u"15.03.2027"_s}));
+    EXPECT_EQ(column(dossier->ListLaw, 2), (QStringList{u"01.02.2027"_s}));
+    EXPECT_TRUE(column(dossier->ListLaw, 3)[0].contains(u"§57 Abs. 1 TKG"_s));
+    EXPECT_TRUE(column(dossier->ListLaw, 3)[0].endsWith(u"Vertragsform vorgeschlagen"_s));
+    // The letter joined the contract's documents.
+    EXPECT_TRUE(QString::fromUtf8(readWholeFile(dataDir() + DocumentIndex::indexFileName(
+                                                                DocumentIndex::documentKey(
+                                                                    u"Telefon AG"_s, u"T-2"_s))))
+                    .contains(letterFile));
 }
 
 } // namespace
