@@ -142,10 +142,17 @@ void MainWindow::writeCancellationLetter() {
     if (!m_windows)
         return;
     const ContractRecord record = shownRecord();
+    // The Vertragsakte belongs to the stored contract; a new one has only its type to go by.
+    const int index = m_data.currentIndex();
+    const ContractLaw::Facts facts =
+        !m_data.isNewRecord() && index >= 0 && index < m_data.count()
+            ? m_history.lawFacts(m_data.identityAt(index), record[ContractField::ContractType])
+            : ContractLaw::Facts();
     m_windows->letters()->open({record,
                                 DocumentIndex::documentKey(record[ContractField::Company],
                                                            record[ContractField::ContractNo]),
-                                m_paths.dataDir, m_mailProgram});
+                                m_paths.dataDir, m_mailProgram,
+                                ContractLaw::assess(record, facts, m_seams.clock.today())});
 }
 
 void MainWindow::showDossier() {

@@ -81,9 +81,30 @@ EndDate endDate(const ContractRecord& record, QDate today) {
     return {EndDate::State::Usable, next, date, date.addDays(-gap)};
 }
 
+EndDate earliestEnd(const EndDate& byContract, const ContractLaw::Assessment& law) {
+    const std::optional<ContractLaw::Deadline> earlier = law.earlierThanContract();
+    if (!earlier || !earlier->earliestEnd.isValid())
+        return byContract;
+    if (byContract.state == EndDate::State::Usable && byContract.date <= earlier->earliestEnd)
+        return byContract;
+    EndDate end{EndDate::State::Usable, earlier->earliestEnd, {}, {}, earlier->ruleText()};
+    return end;
+}
+
+std::optional<ContractLaw::Deadline> priceChangeRight(const ContractLaw::Assessment& law) {
+    for (const ContractLaw::Deadline& deadline : law.deadlines) {
+        if (deadline.kind == ContractLaw::Deadline::Kind::PriceChange)
+            return deadline;
+    }
+    return std::nullopt;
+}
+
 QString endDateNote(const EndDate& end, const QString& storedText) {
     switch (end.state) {
     case EndDate::State::Usable:
+        if (!end.byLaw.isEmpty())
+            return u"Laut Gesetz endet der Vertrag bei Kündigung heute frühestens am %1 (%2): "
+                   "das Schreiben nennt diesen Tag."_s.arg(DateText::format(end.date), end.byLaw);
         if (!end.passedEnd.isValid())
             return {};
         return u"Die Kündigungsfrist zum Vertragsende %1 ist am %2 abgelaufen: das Schreiben "
@@ -179,11 +200,19 @@ QStringList stillMissing(const QStringList& missing, const QStringList& original
 QString subject(const ContractRecord& record, Kind kind) {
     const QString number = field(record, ContractField::ContractNo);
     const QString what = number.isEmpty() ? u"meines Vertrags"_s : u"des Vertrags Nr. "_s + number;
-    return (kind == Kind::Ordinary ? u"Kündigung "_s : u"Außerordentliche Kündigung "_s) + what;
+    switch (kind) {
+    case Kind::Ordinary:
+        return u"Kündigung "_s + what;
+    case Kind::Extraordinary:
+        return u"Außerordentliche Kündigung "_s + what;
+    case Kind::PriceChange:
+        return u"Sonderkündigung wegen Preisänderung "_s + what;
+    }
+    return {};
 }
 
 QString body(const ContractRecord& record, Kind kind, const QString& reason, const EndDate& end,
-             const SenderData& sender) {
+             const SenderData& sender, QDate priceLetter) {
     QString text = u"Sehr geehrte Damen und Herren,\n\n"_s;
     // "fristgerecht zum 31. März 2027, hilfsweise zum nächstmöglichen Zeitpunkt"
     const bool dated = end.state == EndDate::State::Usable;
@@ -192,6 +221,16 @@ QString body(const ContractRecord& record, Kind kind, const QString& reason, con
                                  : u"fristgerecht zum nächstmöglichen Zeitpunkt"_s;
     if (kind == Kind::Ordinary) {
         text += u"hiermit kündige ich "_s + contractWords(record) + u' ' + inTime + u".\n\n"_s;
+    } else if (kind == Kind::PriceChange) {
+        text += u"hiermit kündige ich "_s + contractWords(record) + u" wegen der "_s +
+                (priceLetter.isValid()
+                     ? u"mit Ihrem Schreiben vom "_s + longDate(priceLetter) + u" angekündigten "_s
+                     : u"angekündigten "_s) +
+                u"Preisänderung "_s +
+                (dated ? u"zum "_s + longDate(end.date) +
+                             u", hilfsweise zum nächstmöglichen Zeitpunkt"_s
+                       : u"zum nächstmöglichen Zeitpunkt"_s) +
+                u".\n\n"_s;
     } else {
         text += u"hiermit kündige ich "_s + contractWords(record) +
                 u" außerordentlich zum nächstmöglichen Zeitpunkt."_s;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "law/CancellationRules.h"
 #include "letters/SenderData.h"
 #include "model/ContractRecord.h"
 
@@ -14,6 +15,7 @@ namespace CancellationLetter {
 enum class Kind {
     Ordinary,      // "Ordentliche Kündigung": to the next possible date
     Extraordinary, // "Außerordentliche Kündigung": with a reason the user gives
+    PriceChange, // "Sonderkündigung wegen Preisänderung": the special right after a price letter
 };
 
 // The contract end the letter names. When today is after the cancellation date for the
@@ -27,8 +29,14 @@ struct EndDate {
     // Set when the deadline for the contract's own end had passed: that end and its deadline.
     QDate passedEnd;
     QDate passedDeadline;
+    // Set when the law ends the contract earlier than its own terms: the rule that does.
+    QString byLaw;
 };
 EndDate endDate(const ContractRecord& record, QDate today);
+// The end by the contract, or the earlier one the law gives when cancelled today.
+EndDate earliestEnd(const EndDate& byContract, const ContractLaw::Assessment& law);
+// The special right after a price letter that can still be met; none without one.
+std::optional<ContractLaw::Deadline> priceChangeRight(const ContractLaw::Assessment& law);
 // Why the letter names no date, or why it names another end than the contract's; empty when
 // it names the contract's own end.
 QString endDateNote(const EndDate& end, const QString& storedText);
@@ -46,8 +54,9 @@ QStringList stillMissing(const QStringList& missing, const QStringList& original
                          const QStringList& lines);
 
 QString subject(const ContractRecord& record, Kind kind);
+// For a PriceChange, `priceLetter` is the date of the provider's letter.
 QString body(const ContractRecord& record, Kind kind, const QString& reason, const EndDate& end,
-             const SenderData& sender);
+             const SenderData& sender, QDate priceLetter = {});
 // "16. Dezember 2026"
 QString longDate(QDate date);
 

@@ -2,12 +2,12 @@
 
 #include "widgets/ElidingLabel.h"
 
-#include "platform/MailRequest.h"
 #include "common/SafeWrite.h"
 #include "common/TextHelpers.h"
 #include "documents/DocumentIndex.h"
 #include "letters/LetterPages.h"
 #include "letters/SenderWindow.h"
+#include "platform/MailRequest.h"
 #include "settings/ExtrasSettings.h"
 #include "widgets/WindowKey.h"
 
@@ -78,9 +78,15 @@ LetterWindow::LetterWindow(Seams seams, ExtrasSettings& extras,
         named(new QRadioButton(u"Ordentliche Kündigung"_s, kindBox), u"RadioOrdinary"_s);
     RadioExtraordinary =
         named(new QRadioButton(u"Außerordentliche Kündigung"_s, kindBox), u"RadioExtraordinary"_s);
+    RadioPriceChange = named(new QRadioButton(u"Sonderkündigung wegen Preisänderung"_s, kindBox),
+                             u"RadioPriceChange"_s);
+    RadioPriceChange->setToolTip(
+        u"Möglich, wenn in der Vertragsakte eine Preisänderung eingetragen ist, deren "
+        "Sonderkündigungsrecht noch läuft."_s);
     auto* kinds = new QButtonGroup(this);
     kinds->addButton(RadioOrdinary);
     kinds->addButton(RadioExtraordinary);
+    kinds->addButton(RadioPriceChange);
     RadioOrdinary->setChecked(true);
     EditReason = named(new QLineEdit(kindBox), u"EditReason"_s);
     EditReason->setPlaceholderText(u"z. B. Preiserhöhung zum 01.02.2027"_s);
@@ -90,6 +96,7 @@ LetterWindow::LetterWindow(Seams seams, ExtrasSettings& extras,
     kindLayout->addWidget(RadioExtraordinary, 1, 0);
     kindLayout->addWidget(new QLabel(u"Grund:"_s, kindBox), 1, 1);
     kindLayout->addWidget(EditReason, 1, 2);
+    kindLayout->addWidget(RadioPriceChange, 2, 0, 1, 3);
     kindLayout->setColumnStretch(2, 1);
     connect(kinds, &QButtonGroup::buttonClicked, this, &LetterWindow::kindChosen);
     connect(EditReason, &QLineEdit::textEdited, this, &LetterWindow::reasonTyped);
@@ -177,7 +184,10 @@ void LetterWindow::prepare(const Contract& contract) {
     if (const ExtrasSettings::ReadResult read = m_extras.read(); !read.result)
         showError(m_seams.dialogs, parentWidget(), read.result);
     m_sender = SenderData::read(m_extras);
-    m_end = CancellationLetter::endDate(contract.record, m_seams.clock.today());
+    m_end = CancellationLetter::earliestEnd(
+        CancellationLetter::endDate(contract.record, m_seams.clock.today()), contract.law);
+    m_priceRight = CancellationLetter::priceChangeRight(contract.law);
+    RadioPriceChange->setEnabled(m_priceRight.has_value());
     const CancellationLetter::Recipient recipient = CancellationLetter::recipient(contract.record);
     m_contractMissing = recipient.missing;
     m_contractRecipient = recipient.lines;
@@ -201,14 +211,24 @@ void LetterWindow::prepare(const Contract& contract) {
 }
 
 Kind LetterWindow::kind() const {
+    if (RadioPriceChange->isChecked())
+        return Kind::PriceChange;
     return RadioExtraordinary->isChecked() ? Kind::Extraordinary : Kind::Ordinary;
 }
 
 void LetterWindow::fillTemplate() {
     m_templateReason = EditReason->text();
     m_templateSubject = CancellationLetter::subject(m_contract.record, kind());
-    m_templateBody =
-        CancellationLetter::body(m_contract.record, kind(), m_templateReason, m_end, m_sender);
+    if (kind() == Kind::PriceChange && m_priceRight) {
+        // The special right ends the contract on its own day, named in the letter.
+        const CancellationLetter::EndDate end{CancellationLetter::EndDate::State::Usable,
+                                              m_priceRight->earliestEnd};
+        m_templateBody = CancellationLetter::body(m_contract.record, kind(), {}, end, m_sender,
+                                                  m_priceRight->priceLetter);
+    } else {
+        m_templateBody =
+            CancellationLetter::body(m_contract.record, kind(), m_templateReason, m_end, m_sender);
+    }
     EditSubject->setText(m_templateSubject);
     EditBody->setPlainText(m_templateBody);
 }

@@ -31,6 +31,8 @@ class LetterWindow : public QDialog {
         QString documentKey;
         QString dataDir;
         QString mailProgram;
+        // What the law says of it: the earliest end, a special right after a price letter.
+        ContractLaw::Assessment law;
     };
     // Shows the window modally with a fresh letter for the contract.
     void open(const Contract& contract);
@@ -47,6 +49,7 @@ class LetterWindow : public QDialog {
     QLabel* LabelContract;
     QRadioButton* RadioOrdinary;
     QRadioButton* RadioExtraordinary;
+    QRadioButton* RadioPriceChange;
     QLineEdit* EditReason;
     QLabel* LabelNotes;
     QLabel* LabelSender;
@@ -82,6 +85,7 @@ class LetterWindow : public QDialog {
     Contract m_contract;
     SenderData m_sender;
     CancellationLetter::EndDate m_end;
+    std::optional<ContractLaw::Deadline> m_priceRight;
     // What the contract lacks for the address, and what the typed address still lacks.
     QStringList m_contractMissing;
     QStringList m_contractRecipient;

@@ -197,6 +197,52 @@ TEST_F(CancellationLetterTest, ExtraordinaryLetterGivesTheReason) {
                               "nächstmöglichen Zeitpunkt.\n\n"_s));
 }
 
+// The letter names the earliest end the law gives when it lies before the contract's own.
+TEST_F(CancellationLetterTest, TheLetterNamesTheEarliestEndByLaw) {
+    // The gym of the worked example: cancellable any time, received a week from today.
+    const ContractRecord gym =
+        contract(u"Kraftwerk Gym;;;;03.03.2027;Fitnessstudio;;;;;;;30;;G-1;09.04.2027"_s);
+    ContractLaw::Facts facts;
+    facts.form = ContractLaw::Form::Subscription;
+    facts.formConfirmed = true;
+    facts.concluded = QDate(2023, 4, 10);
+    facts.termMonths = 24;
+    const EndDate byLaw =
+        earliestEnd(endDate(gym, kToday), ContractLaw::assess(gym, facts, kToday));
+    EXPECT_EQ(byLaw.date, QDate(2027, 1, 23));
+    EXPECT_TRUE(body(gym, Kind::Ordinary, {}, byLaw, kSender)
+                    .contains(u"fristgerecht zum 23. Januar 2027, hilfsweise zum "
+                              "nächstmöglichen Zeitpunkt."_s));
+    EXPECT_TRUE(endDateNote(byLaw, {}).startsWith(
+        u"Laut Gesetz endet der Vertrag bei Kündigung heute frühestens am 23.01.2027"_s));
+
+    // Individually agreed: the contract's own end stays.
+    facts.form = ContractLaw::Form::Individual;
+    EXPECT_EQ(earliestEnd(endDate(gym, kToday), ContractLaw::assess(gym, facts, kToday)).date,
+              QDate(2027, 4, 9));
+}
+
+TEST_F(CancellationLetterTest, PriceChangeLetterCitesTheProvidersLetter) {
+    const ContractRecord dsl = contract(u"Netz AG;;;;24.04.2027;DSL;;;;;;;30;;N-7;31.05.2027"_s);
+    ContractLaw::Facts facts;
+    facts.form = ContractLaw::Form::Telecom;
+    facts.formConfirmed = true;
+    facts.priceLetters = {{QDate(2026, 12, 1), QDate(2026, 12, 3), QDate(2027, 2, 1), {}}};
+    const std::optional<ContractLaw::Deadline> right =
+        priceChangeRight(ContractLaw::assess(dsl, facts, kToday));
+    ASSERT_TRUE(right.has_value());
+    EXPECT_EQ(subject(dsl, Kind::PriceChange),
+              u"Sonderkündigung wegen Preisänderung des Vertrags Nr. N-7"_s);
+    const QString text =
+        body(dsl, Kind::PriceChange, {}, {EndDate::State::Usable, right->earliestEnd}, kSender,
+             right->priceLetter);
+    EXPECT_TRUE(text.contains(
+        u"hiermit kündige ich meinen Vertrag (DSL) mit der Vertragsnummer N-7 wegen der mit Ihrem "
+        "Schreiben vom 1. Dezember 2026 angekündigten Preisänderung zum 1. Februar 2027, "
+        "hilfsweise zum nächstmöglichen Zeitpunkt."_s))
+        << text.toStdString();
+}
+
 TEST_F(CancellationLetterTest, LongDateIsGermanWhateverTheLocale) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(longDate({2026, 12, 16}), u"16. Dezember 2026"_s);
