@@ -363,7 +363,7 @@ void MainWindow::exportCsv() {
     if (path.isEmpty())
         return;
     if (const FileResult written = writeExport(
-            path, CsvExchange::exportContracts(m_data.lines(), m_history.concludedDates()));
+            path, CsvExchange::exportContracts(m_data.lines(), m_history.lawFactsOfAll()));
         !written) {
         showFileError(written);
         return;
@@ -430,9 +430,8 @@ void MainWindow::importCsv() {
         return;
     }
     // The dates of conclusion the file gave go into the history of the new contracts.
-    if (const auto concluded = import.concludedOfAppended(m_data, firstAppended);
-        !concluded.isEmpty()) {
-        if (const FileResult recorded = m_history.setConcluded(concluded); !recorded)
+    if (const auto concluded = import.lawOfAppended(m_data, firstAppended); !concluded.isEmpty()) {
+        if (const FileResult recorded = m_history.setLawFactsOfMany(concluded); !recorded)
             showFileError(recorded);
     }
     // Changes the user chose not to keep leave the screen too.

@@ -43,20 +43,21 @@ FileResult ContractImport::appendTo(ContractBook& book, bool withUnreadable) con
     return book.append(linesToAdd(withUnreadable));
 }
 
-QList<std::pair<ContractIdentity, QDate>>
-ContractImport::concludedOfAppended(const ContractBook& book, qsizetype firstAppended) const {
-    QList<std::pair<ContractIdentity, QDate>> found;
-    if (std::none_of(m_plan.concluded.cbegin(), m_plan.concluded.cend(),
-                     [](QDate day) { return day.isValid(); }))
+QList<std::pair<ContractIdentity, ContractLaw::Facts>>
+ContractImport::lawOfAppended(const ContractBook& book, qsizetype firstAppended) const {
+    QList<std::pair<ContractIdentity, ContractLaw::Facts>> found;
+    const auto given = [](const ContractLaw::Facts& facts) {
+        return !facts.attributes().isEmpty();
+    };
+    if (std::none_of(m_plan.law.cbegin(), m_plan.law.cend(), given))
         return found;
     ContractIdentities identities;
     const LineStore& lines = book.lines();
     for (qsizetype i = 0; i < lines.count(); ++i) {
         const ContractIdentity identity = identities.nextOfLine(lines.line(i));
         const qsizetype planned = i - firstAppended;
-        if (planned >= 0 && planned < m_plan.concluded.size() &&
-            m_plan.concluded[planned].isValid())
-            found.append({identity, m_plan.concluded[planned]});
+        if (planned >= 0 && planned < m_plan.law.size() && given(m_plan.law[planned]))
+            found.append({identity, m_plan.law[planned]});
     }
     return found;
 }

@@ -36,10 +36,11 @@ class ContractImport {
     QStringList linesToAdd(bool withUnreadable) const;
     // Appends them to the book in one write.
     FileResult appendTo(ContractBook& book, bool withUnreadable) const;
-    // After appendTo(): the identity of each appended contract whose row gave a date of
-    // conclusion, with that date; `firstAppended` is the book's count before the append.
-    QList<std::pair<ContractIdentity, QDate>> concludedOfAppended(const ContractBook& book,
-                                                                  qsizetype firstAppended) const;
+    // After appendTo(): the identity of each appended contract whose row gave law attributes
+    // (Vertragsschluss, Vertragsform, …), with them; `firstAppended` is the book's count
+    // before the append.
+    QList<std::pair<ContractIdentity, ContractLaw::Facts>>
+    lawOfAppended(const ContractBook& book, qsizetype firstAppended) const;
     // "1 Vertrag wurde importiert." / "%1 Verträge wurden importiert."
     static QString importedMessage(qsizetype count);
 

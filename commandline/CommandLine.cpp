@@ -178,22 +178,14 @@ int importContracts(const CommandLine::Request& request, const CommandLine::Envi
         const qsizetype firstAppended = contracts.count();
         if (const FileResult written = import.appendTo(contracts, false); !written)
             return fail(written.error);
-        if (const auto concluded = import.concludedOfAppended(contracts, firstAppended);
+        if (const auto concluded = import.lawOfAppended(contracts, firstAppended);
             !concluded.isEmpty()) {
             HistoryStore history(env.paths.historyStoreFile());
-            if (const FileResult recorded = history.setConcluded(concluded); !recorded)
+            if (const FileResult recorded = history.setLawFactsOfMany(concluded); !recorded)
                 print(env.err, u"Kalvenor: %1\n"_s.arg(recorded.error));
         }
     }
     return printLines(env, plan.summary());
-}
-
-// The dates of conclusion from the history, read only; none without a store.
-QHash<QString, QDate> concludedDates(const AppPaths& paths) {
-    if (!QFileInfo::exists(paths.historyStoreFile()))
-        return {};
-    HistoryStore history(paths.historyStoreFile());
-    return history.concludedDates();
 }
 
 int notifyDesktop(const ReminderData& data, const CommandLine::Request& request,
@@ -259,7 +251,7 @@ int run(const Request& request, const Environment& env) {
         return printLines(env, CostOverview::of(data->lines).reportLines());
     if (request.action == Action::ExportCsv)
         return writeOut(env, request.file,
-                        CsvExchange::exportContracts(data->lines, concludedDates(env.paths)),
+                        CsvExchange::exportContracts(data->lines, lawFacts(env.paths)),
                         u"Die CSV-Datei"_s);
     return notifyDesktop(*data, request, env);
 }

@@ -118,24 +118,49 @@ QString concludedCaption() {
     return u"Vertragsschluss"_s;
 }
 
-QByteArray exportContracts(const LineStore& lines, const QHash<QString, QDate>& concluded) {
+const QStringList& lawCaptions() {
+    static const QStringList captions{
+        ContractLaw::concludedAttribute(), ContractLaw::formAttribute(),
+        ContractLaw::termStartAttribute(), ContractLaw::termMonthsAttribute(),
+        ContractLaw::termEndAttribute()};
+    return captions;
+}
+
+namespace {
+
+// The law columns of one contract as cells: its confirmed attributes, dates as dd.MM.yyyy.
+QStringList lawCells(const ContractLaw::Facts& facts) {
+    const auto day = [](QDate date) {
+        return date.isValid() ? date.toString(u"dd.MM.yyyy"_s) : QString();
+    };
+    return {day(facts.concluded),
+            facts.form && facts.formConfirmed ? ContractLaw::formText(*facts.form) : QString(),
+            day(facts.termStart),
+            facts.termMonths > 0 ? QString::number(facts.termMonths) : QString(),
+            day(facts.termEndTyped)};
+}
+
+} // namespace
+
+QByteArray exportContracts(const LineStore& lines, const ContractLaw::FactsByKey& law) {
     QStringList header;
     for (int f = 0; f < ContractRecord::FieldCount; ++f)
         header.append(fieldCaption(ContractField(f)));
-    header.append(concludedCaption());
-    // The dates by line; the identities are worked out only when there are any.
-    QList<QByteArray> concludedOfLine;
-    if (!concluded.isEmpty()) {
-        concludedOfLine.reserve(lines.count());
+    header.append(lawCaptions());
+    // The law cells by line, joined (their texts need no quotes); the identities are worked
+    // out only when there are any.
+    const QByteArray noLaw(lawCaptions().size() - 1, ';');
+    QList<QByteArray> lawOfLine;
+    if (!law.isEmpty()) {
+        lawOfLine.reserve(lines.count());
         ContractIdentities identities;
         for (qsizetype i = 0; i < lines.count(); ++i) {
-            const QDate day = concluded.value(identities.nextOfLine(lines.line(i)).key());
-            concludedOfLine.append(day.isValid() ? day.toString(u"dd.MM.yyyy"_s).toLatin1()
-                                                 : QByteArray());
+            const auto found = law.constFind(identities.nextOfLine(lines.line(i)).key());
+            lawOfLine.append(found == law.cend() ? noLaw : lawCells(*found).join(u';').toUtf8());
         }
     }
     const auto concludedAt = [&](qsizetype i) {
-        return i < concludedOfLine.size() ? concludedOfLine[i] : QByteArray();
+        return i < lawOfLine.size() ? lawOfLine[i] : noLaw;
     };
     QByteArray out = "\xEF\xBB\xBF" + CsvText::row(header);
     // The rows are written straight into one buffer: no copy of the whole text is made.
@@ -222,7 +247,9 @@ QByteArray exportContracts(const LineStore& lines, const QHash<QString, QDate>& 
         fields.clear();
         for (const QString& field : record.fields)
             fields.append(CsvText::guardedCell(field));
-        fields.append(QString::fromLatin1(concludedAt(i)));
+        const qsizetype found = i < lawOfLine.size() ? i : -1;
+        fields.append(found >= 0 ? QString::fromUtf8(lawOfLine[found]).split(u';')
+                                 : QStringList(lawCaptions().size(), QString()));
         const QByteArray row = CsvText::row(fields);
         std::copy(row.begin(), row.end(), room(row.size()));
         used += row.size();
@@ -276,6 +303,66 @@ QString headerError(const CsvText::Table& table) {
            "\"Firma\" oder \"Anbieter\"). Es wird nichts importiert."_s;
 }
 
+namespace {
+
+qsizetype lawCaptionIndex(QStringView header) {
+    const QString key = headerKey(header);
+    for (qsizetype i = 0; i < lawCaptions().size(); ++i) {
+        if (key == headerKey(lawCaptions()[i]))
+            return i;
+    }
+    return -1;
+}
+
+struct LawCells {
+    ContractLaw::Facts facts;
+    QString unknownForm; // a Vertragsform text that names no form
+    QStringList changes; // values left out, for the preview
+};
+
+// The law columns of one row: dates as the program writes them or ISO, another text is left
+// out and said; an unknown Vertragsform makes the row a problem.
+LawCells readLawCells(const QList<QStringView>& fields, const QList<qsizetype>& columns,
+                      QDate today) {
+    LawCells result;
+    const auto cell = [&](qsizetype index) {
+        const qsizetype column = columns[index];
+        return column >= 0 && column < fields.size()
+                   ? TrimText(CsvText::unguardedCell(fields[column]))
+                   : QString();
+    };
+    const auto date = [&](qsizetype index, QDate& into) {
+        const QString text = cell(index);
+        into = DateText::parse(text, today);
+        if (!into.isValid())
+            into = QDate::fromString(text, Qt::ISODate);
+        if (!text.isEmpty() && !into.isValid())
+            result.changes.append(u"%1 \"%2\" ist kein Datum, nicht übernommen"_s.arg(
+                lawCaptions()[index], SingleLineCell(text)));
+    };
+    date(0, result.facts.concluded);
+    if (const QString form = cell(1); !form.isEmpty()) {
+        result.facts.form = ContractLaw::formFromText(form);
+        result.facts.formConfirmed = result.facts.form.has_value();
+        if (!result.facts.form)
+            result.unknownForm = form;
+    }
+    date(2, result.facts.termStart);
+    if (const QString months = cell(3); !months.isEmpty()) {
+        bool ok = false;
+        const int value = months.toInt(&ok);
+        if (ok && value > 0 && value <= 1200)
+            result.facts.termMonths = value;
+        else
+            result.changes.append(u"%1 \"%2\" ist keine Zahl von Monaten, nicht übernommen"_s.arg(
+                lawCaptions()[3], SingleLineCell(months)));
+    }
+    date(4, result.facts.termEndTyped);
+    return result;
+}
+
+} // namespace
+
 Plan plan(const CsvText::Table& table, const LineStore& existing, QDate today,
           const Progress& progress) {
     Plan result;
@@ -284,7 +371,8 @@ Plan plan(const CsvText::Table& table, const LineStore& existing, QDate today,
     std::array<qsizetype, ContractRecord::FieldCount> columnOf;
     columnOf.fill(-1);
     qsizetype monthlyColumn = -1;
-    qsizetype concludedColumn = -1;
+    // The column of each law attribute, in the order of lawCaptions(); -1 where none.
+    QList<qsizetype> lawColumns(lawCaptions().size(), -1);
     for (qsizetype c = 0; c < header.size(); ++c) {
         const auto known = knownHeaders().constFind(headerKey(header[c]));
         if (known != knownHeaders().cend() && columnOf[int(*known)] < 0) {
@@ -295,10 +383,12 @@ Plan plan(const CsvText::Table& table, const LineStore& existing, QDate today,
             monthlyColumn = c;
             continue;
         }
-        if (known == knownHeaders().cend() && concludedColumn < 0 &&
-            headerKey(header[c]) == headerKey(concludedCaption())) {
-            concludedColumn = c;
-            continue;
+        if (known == knownHeaders().cend()) {
+            const qsizetype lawIndex = lawCaptionIndex(header[c]);
+            if (lawIndex >= 0 && lawColumns[lawIndex] < 0) {
+                lawColumns[lawIndex] = c;
+                continue;
+            }
         }
         if (TrimmedView(header[c]).isEmpty())
             continue;
@@ -402,21 +492,17 @@ Plan plan(const CsvText::Table& table, const LineStore& existing, QDate today,
             result.problems.append(std::move(row));
             continue;
         }
-        // The date of conclusion as the program writes it, or ISO; another text is left out.
-        QDate concluded;
-        if (concludedColumn >= 0 && concludedColumn < cells) {
-            const QString text = TrimText(CsvText::unguardedCell(source.fields[concludedColumn]));
-            concluded = DateText::parse(text, today);
-            if (!concluded.isValid())
-                concluded = QDate::fromString(text, Qt::ISODate);
-            if (!text.isEmpty() && !concluded.isValid()) {
-                row.changes += (row.changes.isEmpty() ? QString() : u"; "_s) +
-                               u"Vertragsschluss \"%1\" ist kein Datum, nicht übernommen"_s.arg(
-                                   SingleLineCell(text));
-            }
+        const LawCells law = readLawCells(source.fields, lawColumns, today);
+        if (!law.unknownForm.isEmpty()) {
+            row.reason =
+                u"Vertragsform \"%1\" ist unbekannt"_s.arg(SingleLineCell(law.unknownForm));
+            result.problems.append(std::move(row));
+            continue;
         }
+        for (const QString& change : law.changes)
+            row.changes += (row.changes.isEmpty() ? QString() : u"; "_s) + change;
         result.lines.append(lineOf());
-        result.concluded.append(concluded);
+        result.law.append(law.facts);
         result.added.append(std::move(row));
     }
     return result;

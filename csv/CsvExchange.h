@@ -4,9 +4,11 @@
 #include "common/LineStore.h"
 #include "csv/CsvText.h"
 
+#include "law/LawFacts.h"
 #include <QByteArray>
 #include <QDate>
 #include <QHash>
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -18,12 +20,15 @@ namespace CsvExchange {
 
 // The column behind the contract's fields: when the contract was concluded (from its history).
 QString concludedCaption();
+// The columns behind the contract's fields, from its Vertragsakte: "Vertragsschluss",
+// "Vertragsform", "Beginn der Mindestlaufzeit", "Mindestlaufzeit (Monate)", "Ende der
+// Mindestlaufzeit".
+const QStringList& lawCaptions();
 
 // UTF-8 with a byte-order mark, ';', CR LF; a header of the main window's captions in the
-// order of the contract file and "Vertragsschluss", then one row per contract with every field
-// as stored and its date of conclusion (dd.MM.yyyy) from `concluded`, by identity key.
-QByteArray exportContracts(const LineStore& lines,
-                           const QHash<QString, QDate>& concluded = QHash<QString, QDate>());
+// order of the contract file and the law columns, then one row per contract with every field
+// as stored and its confirmed law attributes (dates dd.MM.yyyy) from `law`, by identity key.
+QByteArray exportContracts(const LineStore& lines, const ContractLaw::FactsByKey& law = {});
 
 // A file to import, read whole; refused when it is no regular file, larger than kMaxBytes,
 // empty, or no text.
@@ -52,8 +57,9 @@ struct Plan {
     bool cancelled = false; // the progress callback asked to stop: the plan is incomplete
     QList<Row> added;
     QStringList lines; // the contract lines of the added rows, as the file stores them
-    // The date of conclusion of each of `lines` (invalid where the file gives none).
-    QList<QDate> concluded;
+    // The law attributes of each of `lines` (empty where the file gives none); a form the file
+    // names counts as confirmed.
+    QList<ContractLaw::Facts> law;
     QList<Row> duplicates;
     QList<Row> problems;
     QStringList unknownColumns;

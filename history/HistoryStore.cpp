@@ -347,12 +347,17 @@ QHash<QString, QDate> HistoryStore::concludedDates() {
     return dates;
 }
 
-FileResult HistoryStore::setConcluded(const QList<std::pair<ContractIdentity, QDate>>& dates) {
-    QList<std::pair<ContractIdentity, QString>> values;
-    values.reserve(dates.size());
-    for (const auto& [contract, day] : dates)
-        values.append({contract, day.toString(Qt::ISODate)});
-    return setAttributes(concludedAttribute(), values);
+FileResult HistoryStore::setLawFactsOfMany(
+    const QList<std::pair<ContractIdentity, ContractLaw::Facts>>& facts) {
+    if (facts.isEmpty())
+        return FileResult::success();
+    return inTransaction([&] {
+        for (const auto& [contract, law] : facts) {
+            if (!setLawFacts(contract, law))
+                return false;
+        }
+        return true;
+    });
 }
 
 namespace {

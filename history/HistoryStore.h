@@ -66,8 +66,9 @@ class HistoryStore : public QObject {
     QHash<QString, QString> attributeOfAll(const QString& name);
     // When each contract that has it was concluded, by identity key.
     QHash<QString, QDate> concludedDates();
-    // Records the dates of conclusion an import brought.
-    FileResult setConcluded(const QList<std::pair<ContractIdentity, QDate>>& dates);
+    // Records the law attributes an import brought, all in one transaction.
+    FileResult
+    setLawFactsOfMany(const QList<std::pair<ContractIdentity, ContractLaw::Facts>>& facts);
     // What the cancellation rules need of the contract: its law attributes and price letters;
     // the form suggested from `contractType` when none was confirmed. Makes no store.
     ContractLaw::Facts lawFacts(const ContractIdentity& contract, const QString& contractType);

@@ -49,8 +49,9 @@ TEST(CsvExport, WritesUtf8WithMarkSemicolonsAndTheMainWindowsCaptions) {
     EXPECT_EQ(lines[0], u"Unternehmen*;Strasse/Hausnr.;Email;Vertragsbeginn*;Kündigungstermin;"
                         "Vertragsart*;Land;Web;PLZ;Ort;Telefon;Fax;Kündigungsfrist (Tage)*;"
                         "Kosten/Jahr €;Vertrags-/Kundennummer*;Vertragsende;Zusatzinfo;"
-                        "Beschriftung Zusatzinfo;Vertragsschluss"_s);
-    EXPECT_EQ(lines[1], u"A;;;;;;;;;;;;;1.234,56;;;Zähler 4711;Zählerstand;"_s);
+                        "Beschriftung Zusatzinfo;Vertragsschluss;Vertragsform;Beginn der "
+                        "Mindestlaufzeit;Mindestlaufzeit (Monate);Ende der Mindestlaufzeit"_s);
+    EXPECT_EQ(lines[1], u"A;;;;;;;;;;;;;1.234,56;;;Zähler 4711;Zählerstand;;;;;"_s);
     EXPECT_TRUE(lines[2].isEmpty());
 }
 
@@ -154,24 +155,33 @@ TEST(CsvExport, FileBytesAndDecodedLinesGiveTheSameRows) {
     EXPECT_EQ(fromFile, CsvExchange::exportContracts(LineStore::fromLines(read.lines())));
     const QList<QByteArray> rows = fromFile.split('\n');
     ASSERT_EQ(rows.size(), 6);
-    EXPECT_EQ(rows[1], "Kurz;;a@b.de;;;;;;;;;;;;;;;;\r");
-    EXPECT_EQ(
-        rows[2],
-        QByteArray(
-            "M\xc3\xbcller \xe2\x82\xac AG;;;;;;;;;;;;;12,50 \xe2\x82\xac;;;;Z\xc3\xa4hler;\r"));
-    EXPECT_EQ(rows[3], "\"Zitat; mit\";;;;;;;;;;;;;;;;;;\r");
-    EXPECT_EQ(rows[4], "Alle;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;\r");
+    EXPECT_EQ(rows[1], "Kurz;;a@b.de;;;;;;;;;;;;;;;;;;;;\r");
+    EXPECT_EQ(rows[2], QByteArray("M\xc3\xbcller \xe2\x82\xac AG;;;;;;;;;;;;;12,50 "
+                                  "\xe2\x82\xac;;;;Z\xc3\xa4hler;;;;;\r"));
+    EXPECT_EQ(rows[3], "\"Zitat; mit\";;;;;;;;;;;;;;;;;;;;;;\r");
+    EXPECT_EQ(rows[4], "Alle;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;;;;;\r");
 
-    // The date of conclusion from the history stands in the last column, on every path.
-    const QHash<QString, QDate> concluded{
-        {ContractIdentity{u"Kurz"_s, QString(), 1}.key(), QDate(2024, 3, 15)},
-        {ContractIdentity{u"Zitat; mit"_s, QString(), 1}.key(), QDate(2020, 1, 2)},
-        {ContractIdentity{u"Alle"_s, u"15"_s, 1}.key(), QDate(2019, 12, 31)}};
-    const QList<QByteArray> dated = CsvExchange::exportContracts(read, concluded).split('\n');
-    EXPECT_EQ(dated[1], "Kurz;;a@b.de;;;;;;;;;;;;;;;;15.03.2024\r");
-    EXPECT_TRUE(dated[2].endsWith("Z\xc3\xa4hler;\r"));
-    EXPECT_EQ(dated[3], "\"Zitat; mit\";;;;;;;;;;;;;;;;;;02.01.2020\r");
-    EXPECT_EQ(dated[4], "Alle;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;31.12.2019\r");
+    // The law attributes from the history stand in the last columns, on every path.
+    const auto concludedOn = [](QDate day) {
+        ContractLaw::Facts facts;
+        facts.concluded = day;
+        return facts;
+    };
+    ContractLaw::Facts alle = concludedOn(QDate(2019, 12, 31));
+    alle.form = ContractLaw::Form::Telecom;
+    alle.formConfirmed = true;
+    alle.termMonths = 24;
+    alle.termEndTyped = QDate(2021, 12, 30);
+    const ContractLaw::FactsByKey law{
+        {ContractIdentity{u"Kurz"_s, QString(), 1}.key(), concludedOn(QDate(2024, 3, 15))},
+        {ContractIdentity{u"Zitat; mit"_s, QString(), 1}.key(), concludedOn(QDate(2020, 1, 2))},
+        {ContractIdentity{u"Alle"_s, u"15"_s, 1}.key(), alle}};
+    const QList<QByteArray> dated = CsvExchange::exportContracts(read, law).split('\n');
+    EXPECT_EQ(dated[1], "Kurz;;a@b.de;;;;;;;;;;;;;;;;15.03.2024;;;;\r");
+    EXPECT_TRUE(dated[2].endsWith("Z\xc3\xa4hler;;;;;\r"));
+    EXPECT_EQ(dated[3], "\"Zitat; mit\";;;;;;;;;;;;;;;;;;02.01.2020;;;;\r");
+    EXPECT_EQ(dated[4], "Alle;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;31.12.2019;"
+                        "Telekommunikation;;24;30.12.2021\r");
 }
 
 // The date of conclusion comes in as the program writes it or as ISO; other text is said.
@@ -181,14 +191,49 @@ TEST(CsvImport, TakesTheDateOfConclusion) {
     ASSERT_TRUE(read.table);
     const CsvExchange::Plan plan = CsvExchange::plan(*read.table, LineStore(), QDate(2026, 12, 15));
     EXPECT_TRUE(plan.unknownColumns.isEmpty());
-    ASSERT_EQ(plan.concluded.size(), 4);
-    EXPECT_EQ(plan.concluded[0], QDate(2024, 3, 15));
-    EXPECT_EQ(plan.concluded[1], QDate(2023, 7, 1));
-    EXPECT_FALSE(plan.concluded[2].isValid());
-    EXPECT_FALSE(plan.concluded[3].isValid());
+    ASSERT_EQ(plan.law.size(), 4);
+    EXPECT_EQ(plan.law[0].concluded, QDate(2024, 3, 15));
+    EXPECT_EQ(plan.law[1].concluded, QDate(2023, 7, 1));
+    EXPECT_FALSE(plan.law[2].concluded.isValid());
+    EXPECT_FALSE(plan.law[3].concluded.isValid());
     EXPECT_EQ(plan.added[2].changes,
               u"Vertragsschluss \"bald\" ist kein Datum, nicht übernommen"_s);
     EXPECT_TRUE(plan.added[3].changes.isEmpty());
+}
+
+// The other law columns come in as well; a form the file names counts as confirmed, an unknown
+// one makes the row a problem that says why.
+TEST(CsvImport, TakesTheLawAttributesAndRefusesAnUnknownForm) {
+    const CsvExchange::ReadFile read = CsvExchange::readBytes(
+        "Unternehmen;Vertragsform;Beginn der Mindestlaufzeit;Mindestlaufzeit (Monate);"
+        "Ende der Mindestlaufzeit\r\n"
+        "Gym;Abo/Dienstleistung mit AGB;2023-04-10;24;\r\n"
+        "Netz;Telekommunikation;;zwei;30.11.2023\r\n"
+        "Verein;Vereinsbeitrag;;;\r\n");
+    ASSERT_TRUE(read.table);
+    const CsvExchange::Plan plan = CsvExchange::plan(*read.table, LineStore(), QDate(2026, 12, 15));
+    EXPECT_TRUE(plan.unknownColumns.isEmpty());
+    ASSERT_EQ(plan.law.size(), 2);
+    EXPECT_EQ(plan.law[0].form, ContractLaw::Form::Subscription);
+    EXPECT_TRUE(plan.law[0].formConfirmed);
+    EXPECT_EQ(plan.law[0].initialTermEnd(), QDate(2025, 4, 9));
+    EXPECT_EQ(plan.law[1].termEndTyped, QDate(2023, 11, 30));
+    EXPECT_EQ(plan.law[1].termMonths, 0);
+    EXPECT_EQ(plan.added[1].changes,
+              u"Mindestlaufzeit (Monate) \"zwei\" ist keine Zahl von Monaten, nicht übernommen"_s);
+    EXPECT_EQ(companies(plan.problems),
+              QStringList{u"Verein | Vertragsform \"Vereinsbeitrag\" ist unbekannt"_s});
+
+    // What the export writes reads back the same.
+    ContractLaw::FactsByKey law;
+    ContractIdentities identities;
+    const LineStore lines = LineStore::fromLines(plan.lines);
+    for (qsizetype i = 0; i < lines.count(); ++i)
+        law.insert(identities.nextOfLine(lines.line(i)).key(), plan.law[i]);
+    const CsvExchange::ReadFile again =
+        CsvExchange::readBytes(CsvExchange::exportContracts(lines, law));
+    ASSERT_TRUE(again.table);
+    EXPECT_EQ(CsvExchange::plan(*again.table, LineStore(), QDate(2026, 12, 15)).law, plan.law);
 }
 
 // Files as other programs write them.
