@@ -3,6 +3,7 @@
 #include "common/DateText.h"
 #include "common/TextHelpers.h"
 #include "widgets/Named.h"
+#include "widgets/WindowKey.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -18,6 +19,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kTitle = u"Preisänderung"_s;
+constexpr int kLawHelpTopic = 120; // "Rechtslage"
 
 QLineEdit* dateEdit(const QString& name, QWidget* parent) {
     auto* edit = named(new QLineEdit(parent), name);
@@ -60,6 +62,8 @@ PriceLetterDialog::PriceLetterDialog(Seams seams, QWidget* parent)
     });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(browse, &QPushButton::clicked, this, &PriceLetterDialog::browse);
+    addWindowKey(this, QKeySequence(Qt::Key_F1),
+                 [this] { m_seams.help.ShowHelpTopic(kLawHelpTopic, this); });
 }
 
 std::optional<PriceLetterDialog::Result> PriceLetterDialog::ask() {

@@ -40,6 +40,8 @@ QString HelpWindow::pageOfTopic(int topic) {
         return u"qrc:/help/kuendigung.html"_s;
     case 110:
         return u"qrc:/help/vertragsakte.html"_s;
+    case 120:
+        return u"qrc:/help/rechtslage.html"_s;
     default:
         return u"qrc:/help/hauptfenster.html"_s;
     }

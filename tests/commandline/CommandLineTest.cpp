@@ -302,8 +302,9 @@ TEST_F(CommandLineRun, ImportAndExportCarryTheDateOfConclusion) {
             u"2024-03-15"_s);
     }
     const Result exported = run({u"--export-csv"_s, u"-"_s});
-    EXPECT_TRUE(exported.out.contains(u";Vertragsschluss\r\n"_s));
-    EXPECT_TRUE(exported.out.endsWith(u";N-1;;;;15.03.2024\r\n"_s)) << exported.out.toStdString();
+    EXPECT_TRUE(exported.out.contains(u";Vertragsschluss;Vertragsform;"_s));
+    EXPECT_TRUE(exported.out.endsWith(u";N-1;;;;15.03.2024;;;;\r\n"_s))
+        << exported.out.toStdString();
 }
 
 TEST_F(CommandLineRun, BadImportsEndWithCodeOneAndLeaveTheContractFileAsItWas) {

@@ -2,6 +2,9 @@
 #include "law/LegalPeriods.h"
 
 #include "support/QtPrinters.h"
+#include "TestPaths.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -707,6 +710,24 @@ TEST(LawRulesWithoutFacts, UseTheFormTheTypeSuggestsAndSaySo) {
     EXPECT_EQ(result.earliest->kind, Kind::AnyTime);
     EXPECT_EQ(result.earliest->earliestEnd, d("30.12.2026"));
     EXPECT_TRUE(result.earliest->suggested);
+}
+
+} // namespace
+
+namespace {
+
+// The help page shows the keyword table: every word and the form it suggests stand in it.
+TEST(LawHelpPage, ShowsEveryWordOfTheKeywordTable) {
+    QFile page(QStringLiteral(KALVENOR_SOURCE_DIR "/info/help/rechtslage.html"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(page.readAll());
+    for (const FormKeyword& keyword : formKeywords()) {
+        EXPECT_TRUE(text.contains(keyword.word)) << keyword.word.toStdString();
+        EXPECT_TRUE(text.contains(formText(keyword.form)));
+    }
+    for (const char* statute : {"§309 Nr. 9 BGB", "§56 Abs. 3 TKG", "§57 Abs. 1 TKG", "§40 VVG",
+                                "§11 Abs. 4 VVG", "§41 Abs. 5 EnWG", "§193 BGB", "§188"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(statute))) << statute;
 }
 
 } // namespace
