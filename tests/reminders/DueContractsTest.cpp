@@ -1,6 +1,7 @@
 #include "reminders/DueContracts.h"
 
 #include "common/TextHelpers.h"
+#include "reminders/ReminderNotice.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +159,49 @@ TEST(DueContracts, NoContractsNothingDue) {
     EXPECT_TRUE(list.due.isEmpty());
     EXPECT_TRUE(list.withoutDate.isEmpty());
     EXPECT_TRUE(Reminders::dueReportLines(list).isEmpty());
+}
+
+// A special right after a price letter is an entry of its own among the dated ones and in the
+// notification; a contract cancellable any time is counted by neither.
+TEST(DueContracts, SpecialRightsAreEntriesOfTheirOwnAndAnyTimeIsNoDueDate) {
+    const LineStore lines = LineStore::fromLines(
+        {lineOf({u"Bald"_s, u"20.12.2026"_s, u"31.03.2027"_s, u"90"_s}),
+         lineOf({u"Netz AG"_s, u"24.04.2027"_s, u"31.05.2027"_s, u"30"_s, u"DSL"_s, u"N-7"_s}),
+         lineOf({u"Stadtwerke"_s, u"20.06.2027"_s, u"30.09.2027"_s, u"42"_s,
+                 u"Strom Grundversorgung"_s, u"S-1"_s})});
+    ContractLaw::Facts netz;
+    netz.form = ContractLaw::Form::Telecom;
+    netz.formConfirmed = true;
+    netz.priceLetters = {{QDate(2026, 12, 1), QDate(2026, 12, 3), QDate(2027, 2, 1), {}}};
+    const ContractLaw::FactsByKey law{{ContractIdentity{u"Netz AG"_s, u"N-7"_s, 1}.key(), netz}};
+
+    const DueList soon = findDueContracts(lines, {kToday, 30, false, law});
+    ASSERT_EQ(soon.due.size(), 1);
+    EXPECT_EQ(soon.anyTime.size(), 1);
+    const DueList list = findDueContracts(lines, {kToday, 80, false, law});
+    ASSERT_EQ(list.due.size(), 2);
+    EXPECT_EQ(list.due[1].entry, Reminders::DueContract::Entry::SpecialRight);
+    EXPECT_EQ(list.due[1].cancelDate, QDate(2027, 2, 24));
+    EXPECT_EQ(list.due[1].daysLeft, 71);
+    ASSERT_EQ(list.anyTime.size(), 1);
+    EXPECT_EQ(list.anyTime[0].company, u"Stadtwerke"_s);
+    EXPECT_EQ(list.anyTime[0].earliestEnd, QDate(2027, 1, 5));
+
+    const ReminderNotice notice = ReminderNotice::forContracts(list.due, list.withoutDate.size());
+    EXPECT_EQ(notice.title, u"Kalvenor: 2 Verträge sind zu kündigen"_s);
+    EXPECT_EQ(notice.body, u"20.12.2026  Strom – Bald\n"
+                           "24.02.2027  DSL – Netz AG (Sonderkündigung nach Preisänderung)"_s);
+
+    // The window's rows: the special right with its text, the any-time group only when asked.
+    const QVector<QStringList> rows = Reminders::dueListRows(list);
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[1], (QStringList{QString(), u"2"_s, u"DSL"_s, u"24.02.2027"_s, u"Netz AG"_s,
+                                    u"Sonderkündigung nach Preisänderung vom 01.12.2026"_s}));
+    EXPECT_EQ(rows[2], (QStringList{QString(), u"3"_s, u"Strom Grundversorgung"_s, QString(),
+                                    u"Stadtwerke"_s,
+                                    u"jederzeit kündbar – Ende frühestens 05.01.2027 "
+                                    "(Vertragsform vorgeschlagen)"_s}));
+    EXPECT_EQ(Reminders::dueListRows(list, Reminders::AnyTimeRows::Left).size(), 2);
 }
 
 } // namespace

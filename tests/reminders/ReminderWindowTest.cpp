@@ -340,4 +340,31 @@ TEST_F(ReminderWindowTest, DueListAtStartWhenChosenAndQuietWhenNoneIsDue) {
     EXPECT_EQ(list->model().rows().size(), 2);
 }
 
+// At start the list opens for what is due, not for contracts the law lets the user cancel any
+// time; asked for, it shows them too, but they alone are no reason to say something is due.
+TEST_F(ReminderWindowTest, ContractsCancellableAnyTimeShowOnlyWhenTheListIsAskedFor) {
+    writeContractFile(
+        "Bald;;b@x.de;;20.12.2026;Strom;;;;;;;;;B-1;31.03.2027;;\r\n"
+        "Stadtwerke;;s@x.de;;20.06.2027;Strom Grundversorgung;;;;;;;;;S-1;30.09.2027;;\r\n");
+    writeExtras("[Reminders]\nShowDueAtStart=true\n");
+    start();
+    ContractListWindow* list = windows().appListeIfBuilt();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->model().rows().size(), 1);
+    EXPECT_EQ(list->model().rows()[0][4], u"Bald"_s);
+
+    window().showDueContracts();
+    ASSERT_EQ(list->model().rows().size(), 2);
+    EXPECT_EQ(list->model().rows()[1][5],
+              u"jederzeit kündbar – Ende frühestens 05.01.2027 (Vertragsform vorgeschlagen)"_s);
+
+    writeContractFile(
+        "Stadtwerke;;s@x.de;;20.06.2027;Strom Grundversorgung;;;;;;;;;S-1;30.09.2027;;\r\n");
+    restart();
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    window().showDueContracts();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].text, u"Keine fälligen Termine gefunden."_s);
+}
+
 } // namespace
