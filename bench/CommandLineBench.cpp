@@ -1,7 +1,12 @@
 // `kalvenor --due` and `kalvenor --export-ics FILE` on 1,000 and 100,000 contracts, each timed as
-// a whole process beside the start of a minimal Qt Core program, in interleaved pairs.
+// a whole process beside the start of a minimal Qt Core program, in interleaved pairs; `--due`
+// also with a Vertragsakte for every contract (form, conclusion, initial term; a price letter for
+// every tenth).
 
 #include "ProcessTiming.h"
+
+#include "book/ContractIdentity.h"
+#include "history/HistoryStore.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -39,6 +44,34 @@ void writeContracts(const QString& dataDir, int count) {
     file.write(bytes);
 }
 
+// Every contract marked as a subscription concluded in 2023 with two years' term, every tenth
+// with a price letter, all in one transaction.
+void writeVertragsakten(const QString& dataDir, int count) {
+    HistoryStore store(dataDir + HistoryStore::fileName());
+    const QDate today = QDate::currentDate();
+    store.inOneTransaction([&] {
+        for (int i = 0; i < count; ++i) {
+            const ContractIdentity contract{u"Anbieter %1 GmbH"_s.arg(i), u"K-%1"_s.arg(i), 1};
+            ContractLaw::Facts facts;
+            facts.form = i % 2 ? ContractLaw::Form::Subscription : ContractLaw::Form::Telecom;
+            facts.formConfirmed = true;
+            facts.concluded = QDate(2023, 1 + i % 12, 1 + i % 28);
+            facts.termMonths = 24;
+            if (!store.setLawFacts(contract, facts))
+                return false;
+            if (i % 10 == 0) {
+                const ContractLaw::PriceLetter letter{today.addDays(-20), today.addDays(-15),
+                                                      today.addDays(40), u"480 €"_s};
+                if (!store.addEvent(
+                        contract,
+                        {0, letter.received, ContractLaw::priceLetterKind(), letter.details(), {}}))
+                    return false;
+            }
+        }
+        return true;
+    });
+}
+
 double timedRun(const QString& program, const QStringList& arguments, const QString& home) {
     const QProcessEnvironment env = homeEnvironment(home);
     QProcess child;
@@ -64,20 +97,29 @@ int main(int argc, char** argv) {
                 kPairs);
     std::printf("%-12s %9s %12s %12s %14s %14s\n", "option", "contracts", "minimal ms",
                 "kalvenor ms", "median ratio", "min ratio");
-    QTemporaryDir folder;
+    // A folder given on the command line keeps the data for a profiler.
+    QTemporaryDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) + u"/bench-XXXXXX"_s
+                                  : QDir::tempPath() + u"/bench_commandline-XXXXXX"_s);
+    folder.setAutoRemove(argc <= 1);
     struct Option {
         const char* name;
         QStringList arguments;
     };
     const QString icsFile = folder.filePath(u"termine.ics"_s);
     const Option options[] = {{"--due", {u"--due"_s}},
-                              {"--export-ics", {u"--export-ics"_s, icsFile}}};
+                              {"--export-ics", {u"--export-ics"_s, icsFile}},
+                              {"--due+akte", {u"--due"_s}}};
     for (const Option& option : options) {
         double msAtThousand = 0;
+        const bool withAkten = QByteArray(option.name).endsWith("akte");
         for (int count : {1000, 100000}) {
-            const QString home = folder.filePath(u"home%1"_s.arg(count));
-            if (!QFile::exists(home + u"/share/kalvenordata/kalvenor.csv"_s))
+            const QString home =
+                folder.filePath(u"home%1%2"_s.arg(count).arg(withAkten ? u"a"_s : QString()));
+            if (!QFile::exists(home + u"/share/kalvenordata/kalvenor.csv"_s)) {
                 writeContracts(home + u"/share/kalvenordata/"_s, count);
+                if (withAkten)
+                    writeVertragsakten(home + u"/share/kalvenordata/"_s, count);
+            }
             std::vector<double> ours, theirs, ratios;
             for (int pair = 0; pair < kPairs; ++pair) {
                 double a = 0, b = 0;

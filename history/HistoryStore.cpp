@@ -412,19 +412,23 @@ ContractLaw::FactsByKey HistoryStore::lawFactsOfAll() {
         return ContractIdentity{query.value(0).toString(), query.value(1).toString(),
                                 query.value(2).toInt()};
     };
-    QHash<QString, QHash<QString, QString>> attributes;
     QSqlQuery query(database());
     query.setForwardOnly(true);
-    // The names are our own constants, not input.
+    // The rows of one contract come together (the key's order); the names are our own
+    // constants, not input.
     if (query.exec(u"SELECT company, contract_no, ordinal, name, value FROM attribute"
                    " WHERE name IN ("_s +
-                   lawAttributeList() + u')')) {
-        while (query.next())
-            attributes[identityOf(query).key()].insert(query.value(3).toString(),
-                                                       query.value(4).toString());
+                   lawAttributeList() + u") ORDER BY company, contract_no, ordinal"_s)) {
+        QString key;
+        ContractLaw::Facts* facts = nullptr;
+        while (query.next()) {
+            if (QString rowKey = identityOf(query).key(); !facts || rowKey != key) {
+                key = std::move(rowKey);
+                facts = &all[key];
+            }
+            facts->setAttribute(query.value(3).toString(), query.value(4).toString());
+        }
     }
-    for (auto it = attributes.cbegin(); it != attributes.cend(); ++it)
-        all.insert(it.key(), ContractLaw::Facts::fromAttributes(it.value(), {}));
     query.prepare(u"SELECT company, contract_no, ordinal, day, details FROM event WHERE kind = ?"
                   " ORDER BY day, id"_s);
     query.addBindValue(ContractLaw::priceLetterKind());

@@ -29,8 +29,7 @@ struct ContractDates {
     QDate end;
     std::optional<int> noticeDays;
 
-    ContractDates(const ContractRecord& record, QDate today) {
-        const DateText::Reader read(today);
+    ContractDates(const ContractRecord& record, const DateText::Reader& read) {
         cancel = read(TrimText(record[ContractField::CancelDate]));
         start = read(TrimText(record[ContractField::StartDate]));
         end = read(TrimText(record[ContractField::EndDate]));
@@ -53,8 +52,9 @@ Facts withSuggestedForm(Facts facts, const ContractRecord& record) {
 
 class Assessor {
   public:
-    Assessor(const ContractRecord& record, const Facts& facts, QDate today)
-        : m_dates(record, today), m_facts(withSuggestedForm(facts, record)), m_today(today),
+    Assessor(const ContractRecord& record, const Facts& facts, QDate today,
+             const DateText::Reader& readDate)
+        : m_dates(record, readDate), m_facts(withSuggestedForm(facts, record)), m_today(today),
           m_receipt(today.addDays(kBufferDays)),
           m_suggested(m_facts.form && !m_facts.formConfirmed) {}
 
@@ -296,7 +296,17 @@ std::optional<Deadline> Assessment::earlierThanContract() const {
 }
 
 Assessment assess(const ContractRecord& record, const Facts& facts, QDate today) {
-    return Assessor(record, facts, today).run();
+    return assess(record, facts, today, DateText::Reader(today));
+}
+
+Assessment assess(const ContractRecord& record, const Facts& facts, QDate today,
+                  const DateText::Reader& readDate) {
+    return Assessor(record, facts, today, readDate).run();
+}
+
+bool rightsWithoutFacts(Form form) {
+    // Basic supply can be ended any time; every other right needs a date the user records.
+    return form == Form::BasicSupply;
 }
 
 QString earlierEndMessage(const Assessment& assessment) {

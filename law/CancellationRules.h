@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/DateText.h"
 #include "law/LawFacts.h"
 #include "model/ContractRecord.h"
 
@@ -63,6 +64,14 @@ struct Assessment {
 
 // Without a confirmed form, the one the contract's type suggests is used, and marked so.
 Assessment assess(const ContractRecord& record, const Facts& facts, QDate today);
+// The same with the reader of the contract's dates made once for many contracts.
+Assessment assess(const ContractRecord& record, const Facts& facts, QDate today,
+                  const DateText::Reader& readDate);
+
+// Whether the law can give a contract of this form a right beyond its own deadline when nothing
+// is recorded of it (no conclusion, no initial term, no price letter): lists skip the rules for
+// the others.
+bool rightsWithoutFacts(Form form);
 
 // "Laut Gesetz jederzeit kündbar – Ende frühestens 23.01.2027" and its kin for the main window;
 // empty when the law gives no earlier end than the contract.

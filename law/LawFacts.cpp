@@ -2,8 +2,6 @@
 
 #include "law/LegalPeriods.h"
 
-#include <QRegularExpression>
-
 using namespace Qt::StringLiterals;
 
 namespace ContractLaw {
@@ -16,11 +14,15 @@ QString dayText(QDate day) {
     return day.toString(kDayFormat);
 }
 
-QDate dayAfter(const QString& details, const QString& label) {
-    const QRegularExpression pattern(QRegularExpression::escape(label) +
-                                     uR"(\s+(\d{2}\.\d{2}\.\d{4}))"_s);
-    const QRegularExpressionMatch match = pattern.match(details);
-    return match.hasMatch() ? QDate::fromString(match.captured(1), kDayFormat) : QDate();
+// The date written after `label` (a fixed text of ours); invalid when there is none.
+QDate dayAfter(const QString& details, QStringView label) {
+    const qsizetype at = details.indexOf(label);
+    if (at < 0)
+        return {};
+    const QStringView rest = QStringView(details).sliced(at + label.size()).trimmed();
+    return rest.size() < kDayFormat.size()
+               ? QDate()
+               : QDate::fromString(rest.first(kDayFormat.size()), kDayFormat);
 }
 
 } // namespace
@@ -58,8 +60,8 @@ QString PriceLetter::details() const {
 std::optional<PriceLetter> PriceLetter::fromEvent(QDate received, const QString& details) {
     PriceLetter letter;
     letter.received = received;
-    letter.written = dayAfter(details, u"Schreiben vom"_s);
-    letter.applies = dayAfter(details, u"gilt ab"_s);
+    letter.written = dayAfter(details, u"Schreiben vom ");
+    letter.applies = dayAfter(details, u"gilt ab ");
     if (!received.isValid() || !letter.applies.isValid())
         return std::nullopt;
     const QString costLabel = u"neuer Jahrespreis: "_s;
@@ -68,19 +70,32 @@ std::optional<PriceLetter> PriceLetter::fromEvent(QDate received, const QString&
     return letter;
 }
 
+void Facts::setAttribute(const QString& name, const QString& value) {
+    if (name == formAttribute()) {
+        form = formFromText(value);
+        formConfirmed = form.has_value();
+    } else if (name == concludedAttribute()) {
+        concluded = storedDate(value);
+    } else if (name == termStartAttribute()) {
+        termStart = storedDate(value);
+    } else if (name == termMonthsAttribute()) {
+        bool ok = false;
+        const int months = value.trimmed().toInt(&ok);
+        termMonths = ok && months > 0 && months <= 1200 ? months : 0;
+    } else if (name == termEndAttribute()) {
+        termEndTyped = storedDate(value);
+    }
+}
+
 Facts Facts::fromAttributes(const QHash<QString, QString>& attributes,
                             const QString& contractType) {
     Facts facts;
-    facts.form = formFromText(attributes.value(formAttribute()));
-    facts.formConfirmed = facts.form.has_value();
-    if (!facts.form)
+    for (auto it = attributes.cbegin(); it != attributes.cend(); ++it)
+        facts.setAttribute(it.key(), it.value());
+    if (!facts.form) {
         facts.form = suggestedForm(contractType);
-    facts.concluded = storedDate(attributes.value(concludedAttribute()));
-    facts.termStart = storedDate(attributes.value(termStartAttribute()));
-    bool ok = false;
-    const int months = attributes.value(termMonthsAttribute()).trimmed().toInt(&ok);
-    facts.termMonths = ok && months > 0 && months <= 1200 ? months : 0;
-    facts.termEndTyped = storedDate(attributes.value(termEndAttribute()));
+        facts.formConfirmed = false;
+    }
     return facts;
 }
 

@@ -49,6 +49,8 @@ struct Facts {
     // From the stored attributes (dates ISO, as the store keeps them) and the contract's type.
     static Facts fromAttributes(const QHash<QString, QString>& attributes,
                                 const QString& contractType);
+    // Takes one stored attribute; other names are ignored. The form counts as confirmed.
+    void setAttribute(const QString& name, const QString& value);
     // The attributes as the store keeps them; a suggested form is not stored.
     QHash<QString, QString> attributes() const;
 

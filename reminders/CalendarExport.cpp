@@ -178,13 +178,14 @@ QByteArray calendarText(const LineStore& lines, const Request& request) {
     EventTemplate event(icalUtc(request.stamp), request.alarmDays);
     const DateText::Reader readDate(request.today);
     ContractIdentities identities;
+    Reminders::LawOfContracts lawOf(request.law, request.today);
     for (qsizetype i = 0; i < lines.count(); ++i) {
         const ContractRecord record =
             Reminders::reminderRecord(lines.line(i), request.today, request.autoExtend);
         const QString company = TrimText(record[ContractField::Company]);
         const QString contractNo = TrimText(record[ContractField::ContractNo]);
         const ContractIdentity identity = identities.next(company, contractNo);
-        if (const auto law = Reminders::lawOf(record, identity, request.law, request.today)) {
+        if (const auto law = lawOf.of(record, identity)) {
             for (const ContractLaw::Deadline& deadline : law->deadlines) {
                 if (deadline.kind != ContractLaw::Deadline::Kind::PriceChange)
                     continue;

@@ -28,15 +28,38 @@ QString DueContract::lawText() const {
     return text;
 }
 
-std::optional<ContractLaw::Assessment> lawOf(const ContractRecord& record,
-                                             const ContractIdentity& identity,
-                                             const ContractLaw::FactsByKey& law, QDate today) {
-    const auto stored = law.constFind(identity.key());
-    // Without anything recorded only the form suggested by the type can give a right.
-    if (stored == law.cend() && !ContractLaw::suggestedForm(record[ContractField::ContractType]))
-        return std::nullopt;
-    return ContractLaw::assess(record, stored == law.cend() ? ContractLaw::Facts() : *stored,
-                               today);
+LawOfContracts::LawOfContracts(const ContractLaw::FactsByKey& law, QDate today)
+    : m_law(law), m_today(today), m_readDate(today) {}
+
+std::optional<ContractLaw::Assessment> LawOfContracts::next(const ContractRecord& record,
+                                                            const QString& company,
+                                                            const QString& contractNo) {
+    if (m_law.isEmpty())
+        return assess(record, nullptr);
+    return of(record, m_identities.next(company, contractNo));
+}
+
+std::optional<ContractLaw::Assessment> LawOfContracts::of(const ContractRecord& record,
+                                                          const ContractIdentity& identity) {
+    const auto stored = m_law.constFind(identity.key());
+    return assess(record, stored == m_law.cend() ? nullptr : &*stored);
+}
+
+std::optional<ContractLaw::Assessment> LawOfContracts::assess(const ContractRecord& record,
+                                                              const ContractLaw::Facts* stored) {
+    if (!stored) {
+        const QString& type = record[ContractField::ContractType];
+        auto known = m_typeMayHaveRights.constFind(type);
+        if (known == m_typeMayHaveRights.cend()) {
+            const std::optional<ContractLaw::Form> form = ContractLaw::suggestedForm(type);
+            known =
+                m_typeMayHaveRights.insert(type, form && ContractLaw::rightsWithoutFacts(*form));
+        }
+        if (!*known)
+            return std::nullopt;
+    }
+    return ContractLaw::assess(record, stored ? *stored : ContractLaw::Facts(), m_today,
+                               m_readDate);
 }
 
 namespace {
@@ -72,7 +95,7 @@ DueList findDueContracts(const LineStore& lines, const DueRequest& request) {
     const QDate today = request.today;
     const QDate lastDay = today.addDays(std::max(0, request.days));
     const DateText::Reader readDate(today);
-    ContractIdentities identities;
+    LawOfContracts lawOf(request.law, today);
     for (qsizetype i = 0; i < lines.count(); ++i) {
         const ContractRecord record = reminderRecord(lines.line(i), today, request.autoExtend);
         DueContract contract;
@@ -82,8 +105,7 @@ DueList findDueContracts(const LineStore& lines, const DueRequest& request) {
         contract.type = TrimText(record[ContractField::ContractType]);
         contract.company = TrimText(record[ContractField::Company]);
         contract.contractNo = TrimText(record[ContractField::ContractNo]);
-        const ContractIdentity identity = identities.next(contract.company, contract.contractNo);
-        if (const auto law = lawOf(record, identity, request.law, today))
+        if (const auto law = lawOf.next(record, contract.company, contract.contractNo))
             addLawEntries(list, contract, *law, today, lastDay);
         if (!contract.cancelDate.isValid()) {
             list.withoutDate.append(std::move(contract));

@@ -63,11 +63,31 @@ struct DueRequest {
 // Every contract as the reminders see it: the record with the year roll applied when asked.
 ContractRecord reminderRecord(QStringView line, QDate today, bool autoExtend);
 
-// What the law says of a contract, with the facts its Vertragsakte holds (by its identity) or,
-// without any, the form its type suggests; none when the law adds nothing.
-std::optional<ContractLaw::Assessment> lawOf(const ContractRecord& record,
-                                             const ContractIdentity& identity,
-                                             const ContractLaw::FactsByKey& law, QDate today);
+// What the law says of each contract of a file, taken in file order: with the facts its
+// Vertragsakte holds (by its identity) or, without any, the form its type suggests. Contracts
+// for which the law can add nothing cost no rules: identities are counted only when there are
+// facts, and what a type suggests is looked up once per type.
+class LawOfContracts {
+  public:
+    LawOfContracts(const ContractLaw::FactsByKey& law, QDate today);
+
+    // The next contract of the file; none when the law adds nothing to its own deadline.
+    std::optional<ContractLaw::Assessment> next(const ContractRecord& record,
+                                                const QString& company, const QString& contractNo);
+    // The same where the caller counts the identities.
+    std::optional<ContractLaw::Assessment> of(const ContractRecord& record,
+                                              const ContractIdentity& identity);
+
+  private:
+    std::optional<ContractLaw::Assessment> assess(const ContractRecord& record,
+                                                  const ContractLaw::Facts* stored);
+
+    const ContractLaw::FactsByKey& m_law;
+    QDate m_today;
+    DateText::Reader m_readDate;
+    ContractIdentities m_identities;
+    QHash<QString, bool> m_typeMayHaveRights;
+};
 
 // A contract needs action when its cancellation date lies from today up to and including today
 // + days, or has passed while its end date is today or later or cannot be read.
