@@ -90,7 +90,9 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
     auto* formRow = new QHBoxLayout;
     formRow->addWidget(ComboForm);
     formRow->addWidget(LabelFormSuggested, 1);
-    facts->addRow(u"Vertrags&form:"_s, formRow);
+    auto* formLabel = new QLabel(u"Vertrags&form:"_s, factsBox);
+    formLabel->setBuddy(ComboForm);
+    facts->addRow(formLabel, formRow);
     EditConcluded = dateEdit(u"EditConcluded"_s, factsBox);
     facts->addRow(u"&Vertragsschluss:"_s, EditConcluded);
     EditTermStart = dateEdit(u"EditTermStart"_s, factsBox);
@@ -121,6 +123,7 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
     ListLaw->setColumnWidth(0, 90);
     ListLaw->setColumnWidth(1, 90);
     ListLaw->setColumnWidth(2, 95);
+    ListLaw->setMaximumHeight(ListLaw->fontMetrics().height() * 8);
     law->addWidget(ListLaw);
     LabelLawNotes = named(new QLabel(lawBox), u"LabelLawNotes"_s);
     LabelLawNotes->setTextFormat(Qt::PlainText);
@@ -131,7 +134,7 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
                                 lawBox);
     noAdvice->setWordWrap(true);
     law->addWidget(noAdvice);
-    layout->addWidget(lawBox, 1);
+    layout->addWidget(lawBox);
 
     layout->addWidget(
         new QLabel(u"Verlauf (neueste zuerst; Doppelklick öffnet das Dokument):"_s, this));
@@ -186,7 +189,7 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
     addWindowKey(this, QKeySequence(Qt::Key_F1),
                  [this] { m_seams.help.ShowHelpTopic(kHelpTopic, this); });
     addWindowKey(this, QKeySequence(Qt::Key_Escape), [this] { close(); });
-    resize(680, 820);
+    resize(780, 820);
 }
 
 void ContractDossierWindow::showFor(const ContractIdentity& contract, const ContractBook& book) {

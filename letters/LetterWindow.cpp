@@ -96,7 +96,7 @@ LetterWindow::LetterWindow(Seams seams, ExtrasSettings& extras,
     kindLayout->addWidget(RadioExtraordinary, 1, 0);
     kindLayout->addWidget(new QLabel(u"Grund:"_s, kindBox), 1, 1);
     kindLayout->addWidget(EditReason, 1, 2);
-    kindLayout->addWidget(RadioPriceChange, 2, 0, 1, 3);
+    kindLayout->addWidget(RadioPriceChange, 2, 0);
     kindLayout->setColumnStretch(2, 1);
     connect(kinds, &QButtonGroup::buttonClicked, this, &LetterWindow::kindChosen);
     connect(EditReason, &QLineEdit::textEdited, this, &LetterWindow::reasonTyped);

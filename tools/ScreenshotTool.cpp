@@ -160,15 +160,24 @@ int main(int argc, char** argv) {
     dialog(windows.letters(), u"kuendigungsschreiben-luecken"_s);
     windows.letters()->prepare({contract, u"stadtw12345"_s, paths.dataDir, QString()});
 
-    // The Vertragsakte of the second contract, with a date of conclusion and two events.
-    const ContractIdentity second = main.data().identityAt(1);
-    program.history().setAttribute(second, HistoryStore::concludedAttribute(), u"2021-03-15"_s);
-    program.history().addEvent(second, {0, QDate(2026, 2, 1), u"Preiserhöhung"_s,
-                                        u"von 480 € auf 540 € im Jahr"_s,
-                                        paths.dataDir + u"preisbrief-2026.pdf"_s});
-    program.history().addEvent(second, {0, QDate(2026, 11, 20), u"Kündigung versendet"_s,
-                                        u"Einschreiben"_s, paths.dataDir + u"kuendigung.pdf"_s});
-    windows.dossier()->showFor(second, main.data());
+    // The Vertragsakte of the mobile contract: telecom past its initial term, with a price
+    // letter whose special right still runs.
+    const ContractIdentity mobile = main.data().identityAt(3);
+    ContractLaw::Facts facts;
+    facts.form = ContractLaw::Form::Telecom;
+    facts.formConfirmed = true;
+    facts.concluded = QDate(2023, 2, 1);
+    facts.termStart = QDate(2023, 2, 15);
+    facts.termMonths = 24;
+    program.history().setLawFacts(mobile, facts);
+    const ContractLaw::PriceLetter priceLetter{QDate(2026, 11, 28), QDate(2026, 12, 2),
+                                               QDate(2027, 2, 1), u"299,88 €"_s};
+    program.history().addEvent(mobile,
+                               {0, priceLetter.received, ContractLaw::priceLetterKind(),
+                                priceLetter.details(), paths.dataDir + u"preisbrief.pdf"_s});
+    program.history().addEvent(
+        mobile, {0, QDate(2025, 3, 3), u"Tarifwechsel"_s, u"auf 5G Basic"_s, QString()});
+    windows.dossier()->showFor(mobile, main.data());
     save(windows.dossier(), out + u"/vertragsakte.png"_s);
     windows.dossier()->close();
     QString error;

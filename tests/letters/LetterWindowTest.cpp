@@ -1,4 +1,5 @@
 #include "letters/LetterWindow.h"
+#include "history/HistoryStore.h"
 
 #include "app/MainWindowControls.h"
 #include "documents/DocumentsWindow.h"
@@ -64,6 +65,45 @@ class Letters : public MainWindowFixture {
 
 void press(QAbstractButton* button) {
     QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// The letter names the earliest end the Vertragsakte's facts give, and offers the special
+// right of a recorded price letter only while it runs.
+TEST_F(Letters, TheLawsEarliestEndAndThePriceChangeKindComeFromTheVertragsakte) {
+    startWith("Netz AG;Ring 1;k@netz.de;01.01.2026;24.04.2027;DSL;DE;;10115;Berlin;;;30;;N-7;"
+              "31.05.2027;;\r\n");
+    inLetter([](LetterWindow* letter) {
+        EXPECT_FALSE(letter->findChild<QRadioButton*>(u"RadioPriceChange"_s)->isEnabled());
+        EXPECT_TRUE(letter->EditBody->toPlainText().contains(u"zum 31. Mai 2027"_s));
+    });
+    ContractLaw::Facts facts;
+    facts.form = ContractLaw::Form::Telecom;
+    facts.formConfirmed = true;
+    facts.termEndTyped = QDate(2025, 12, 31);
+    const ContractIdentity netz{u"Netz AG"_s, u"N-7"_s, 1};
+    ASSERT_TRUE(history().setLawFacts(netz, facts).ok);
+    const ContractLaw::PriceLetter price{
+        QDate(2026, 12, 1), QDate(2026, 12, 3), QDate(2027, 2, 1), {}};
+    ASSERT_TRUE(
+        history()
+            .addEvent(netz,
+                      {0, price.received, ContractLaw::priceLetterKind(), price.details(), {}})
+            .ok);
+    inLetter([](LetterWindow* letter) {
+        // Past its initial term: received a week from today, it ends a month later.
+        EXPECT_TRUE(letter->EditBody->toPlainText().contains(
+            u"fristgerecht zum 22. Januar 2027, hilfsweise zum nächstmöglichen Zeitpunkt"_s));
+        EXPECT_TRUE(letter->LabelNotes->text().contains(u"Laut Gesetz"_s));
+        auto* priceChange = letter->findChild<QRadioButton*>(u"RadioPriceChange"_s);
+        ASSERT_TRUE(priceChange->isEnabled());
+        press(priceChange);
+        ASSERT_TRUE(priceChange->isChecked());
+        EXPECT_EQ(letter->EditSubject->text(),
+                  u"Sonderkündigung wegen Preisänderung des Vertrags Nr. N-7"_s);
+        EXPECT_TRUE(letter->EditBody->toPlainText().contains(
+            u"mit Ihrem Schreiben vom 1. Dezember 2026 angekündigten Preisänderung zum "
+            "1. Februar 2027"_s));
+    });
 }
 
 TEST_F(Letters, PdfIsFiledWithTheContractsDocumentsAndOpened) {
