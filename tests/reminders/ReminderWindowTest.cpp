@@ -3,12 +3,14 @@
 
 #include "app/WindowSet.h"
 #include "common/ProgramFiles.h"
+#include "history/HistoryStore.h"
 #include "lists/ContractListWindow.h"
 #include "reminders/ReminderSettings.h"
 #include "settings/ExtrasSettings.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalAnswer.h"
 #include "support/Typing.h"
+#include "widgets/StatusPanels.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -252,6 +254,32 @@ TEST_F(ReminderWindowTest, CalendarFileFollowsEverySaveAndAFailedUpdateKeepsTheS
             calendarFile())))
         << dialogs.shown[0].text.toStdString();
     EXPECT_TRUE(contractBytes().startsWith("Neu;"));
+}
+
+// A price letter recorded in a Vertragsakte puts its special right into the calendar file at once.
+TEST_F(ReminderWindowTest, CalendarFileFollowsAPriceLetter) {
+    writeContractFile("Netz AG;;n@x.de;;24.04.2027;DSL;;;;;;;30;;N-7;31.05.2027;;\r\n");
+    writeExtras("[Reminders]\nCalendarFile=true\n");
+    start();
+    const ContractIdentity netz{u"Netz AG"_s, u"N-7"_s, 1};
+    ContractLaw::Facts facts;
+    facts.form = ContractLaw::Form::Telecom;
+    facts.formConfirmed = true;
+    ASSERT_TRUE(history().setLawFacts(netz, facts).ok);
+    EXPECT_FALSE(readWholeFile(calendarFile()).contains("-preis-"));
+    const ContractLaw::PriceLetter letter{
+        QDate(2026, 12, 1), QDate(2026, 12, 3), QDate(2027, 2, 1), {}};
+    ASSERT_TRUE(
+        history()
+            .addEvent(netz,
+                      {0, letter.received, ContractLaw::priceLetterKind(), letter.details(), {}})
+            .ok);
+    const QByteArray calendar = readWholeFile(calendarFile());
+    EXPECT_TRUE(calendar.contains("-preis-20261201@kalvenor")) << calendar.toStdString();
+    EXPECT_TRUE(calendar.contains("DTSTART;VALUE=DATE:20270224"));
+    // The special right stands in the main window's message panel too.
+    EXPECT_EQ(status(MainStatus::Message),
+              u"Sonderkündigung nach Preisänderung bis 24.02.2027 – Ende frühestens 01.02.2027"_s);
 }
 
 // Switching the automatic extension in the settings counts at once: the calendar file written
