@@ -439,8 +439,13 @@ QString MainWindow::lawMessage() {
     if (m_data.isNewRecord() || index < 0 || index >= m_data.count())
         return {};
     const ContractRecord record = ContractRecord::fromLine(m_data.lines().line(index));
+    // The ordinal of the identity takes reading the lines before the record: only a contract
+    // the store holds anything for pays it; for the others the type's suggestion is all.
     const ContractLaw::Facts facts =
-        m_history.lawFacts(m_data.identityAt(index), record[ContractField::ContractType]);
+        m_history.holdsAny(TrimText(record[ContractField::Company]),
+                           TrimText(record[ContractField::ContractNo]))
+            ? m_history.lawFacts(m_data.identityAt(index), record[ContractField::ContractType])
+            : ContractLaw::Facts();
     return ContractLaw::earlierEndMessage(
         ContractLaw::assess(record, facts, m_seams.clock.today()));
 }

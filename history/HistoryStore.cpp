@@ -379,6 +379,19 @@ QString lawAttributeList() {
 
 } // namespace
 
+bool HistoryStore::holdsAny(const QString& company, const QString& contractNo) {
+    if (!QFileInfo::exists(m_path) || !open())
+        return false;
+    QSqlQuery query(database());
+    query.prepare(u"SELECT EXISTS (SELECT 1 FROM attribute WHERE company = ? AND contract_no = ?)"
+                  " OR EXISTS (SELECT 1 FROM event WHERE company = ? AND contract_no = ?)"_s);
+    for (int table = 0; table < 2; ++table) {
+        query.addBindValue(text(company));
+        query.addBindValue(text(contractNo));
+    }
+    return query.exec() && query.next() && query.value(0).toBool();
+}
+
 ContractLaw::Facts HistoryStore::lawFacts(const ContractIdentity& contract,
                                           const QString& contractType) {
     QHash<QString, QString> attributes;

@@ -69,6 +69,9 @@ class HistoryStore : public QObject {
     // Records the law attributes an import brought, all in one transaction.
     FileResult
     setLawFactsOfMany(const QList<std::pair<ContractIdentity, ContractLaw::Facts>>& facts);
+    // Whether the store holds attributes or events of any contract with this company and
+    // number (whatever its ordinal); false without a store, and none is made.
+    bool holdsAny(const QString& company, const QString& contractNo);
     // What the cancellation rules need of the contract: its law attributes and price letters;
     // the form suggested from `contractType` when none was confirmed. Makes no store.
     ContractLaw::Facts lawFacts(const ContractIdentity& contract, const QString& contractType);

@@ -88,6 +88,42 @@ TEST_F(HistoryStoreTest, OpensWhenFirstNeededAndKeepsAttributesAndEventsPerContr
     EXPECT_FALSE(QFileInfo::exists(path() + u"-wal"_s));
 }
 
+// What the cancellation rules read: the law attributes and price letters of one contract or of
+// all, and whether a company and number have anything at all — none of it makes a store.
+TEST_F(HistoryStoreTest, KeepsTheLawFactsAndSaysWhichContractsItHolds) {
+    HistoryStore store(path());
+    EXPECT_FALSE(store.holdsAny(u"A"_s, u"N-1"_s));
+    EXPECT_TRUE(store.lawFactsOfAll().isEmpty());
+    EXPECT_EQ(store.lawFacts(id("A"), u"DSL"_s).form, ContractLaw::Form::Telecom);
+    EXPECT_FALSE(QFileInfo::exists(path()));
+
+    ContractLaw::Facts facts;
+    facts.form = ContractLaw::Form::Insurance;
+    facts.formConfirmed = true;
+    facts.termStart = QDate(2023, 1, 1);
+    facts.termMonths = 60;
+    ASSERT_TRUE(store.setLawFacts(id("A", 2), facts).ok);
+    const ContractLaw::PriceLetter letter{QDate(2025, 11, 1), QDate(2025, 11, 5), QDate(2026, 1, 1),
+                                          u"85 €"_s};
+    ASSERT_TRUE(
+        store
+            .addEvent(id("A", 2),
+                      {0, letter.received, ContractLaw::priceLetterKind(), letter.details(), {}})
+            .ok);
+    ASSERT_TRUE(store.addEvent(id("B"), event(3, "Kündigung versendet")).ok);
+
+    facts.priceLetters = {letter};
+    EXPECT_EQ(store.lawFacts(id("A", 2), u"DSL"_s), facts) << "a confirmed form wins";
+    EXPECT_EQ(store.lawFactsOfAll(), (ContractLaw::FactsByKey{{id("A", 2).key(), facts}}));
+    EXPECT_TRUE(store.holdsAny(u"A"_s, u"N-1"_s)) << "whatever the ordinal";
+    EXPECT_TRUE(store.holdsAny(u"B"_s, u"N-1"_s)) << "an event is enough";
+    EXPECT_FALSE(store.holdsAny(u"C"_s, u"N-1"_s));
+
+    // Emptied fields are removed.
+    ASSERT_TRUE(store.setLawFacts(id("A", 2), {}).ok);
+    EXPECT_FALSE(store.attribute(id("A", 2), u"Vertragsform"_s));
+}
+
 TEST_F(HistoryStoreTest, FollowsTheBookAndKeepsWhatMatchesNoContract) {
     HistoryStore store(path());
     for (int ordinal = 1; ordinal <= 3; ++ordinal) {
