@@ -197,24 +197,21 @@ void ContractDossierWindow::showFor(const ContractIdentity& contract, const Cont
     m_record = {};
     m_documentKey.clear();
     m_dataDir = QFileInfo(book.filePath()).absolutePath() + u'/';
-    {
-        ContractIdentities identities;
-        for (qsizetype i = 0; i < book.lines().count(); ++i) {
-            const QString line = book.lines().line(i);
-            if (identities.nextOfLine(line).key() == contract.key()) {
-                m_record = ContractRecord::fromLine(line);
-                m_documentKey = DocumentIndex::contractKey(line);
-                break;
-            }
+    // One pass over the book: the shown contract's line, and every identity it has.
+    QSet<QString> inBook;
+    ContractIdentities identities;
+    for (qsizetype i = 0; i < book.lines().count(); ++i) {
+        const QString line = book.lines().line(i);
+        const QString key = identities.nextOfLine(line).key();
+        if (key == contract.key() && m_documentKey.isEmpty()) {
+            m_record = ContractRecord::fromLine(line);
+            m_documentKey = DocumentIndex::contractKey(line);
         }
+        inBook.insert(key);
     }
     // What the store holds for no contract of the book: renamed or removed outside Kalvenor.
     m_orphans.clear();
     if (m_store.open()) {
-        QSet<QString> inBook;
-        ContractIdentities identities;
-        for (qsizetype i = 0; i < book.lines().count(); ++i)
-            inBook.insert(identities.nextOfLine(book.lines().line(i)).key());
         for (const ContractIdentity& stored : m_store.identities()) {
             if (!inBook.contains(stored.key()))
                 m_orphans.append(stored);

@@ -69,14 +69,18 @@ namespace {
 void addLawEntries(DueList& list, const DueContract& contract, const ContractLaw::Assessment& law,
                    QDate today, QDate lastDay) {
     for (const ContractLaw::Deadline& deadline : law.deadlines) {
+        const bool anyTime = deadline.kind == ContractLaw::Deadline::Kind::AnyTime;
+        const bool specialRight = deadline.kind == ContractLaw::Deadline::Kind::PriceChange &&
+                                  deadline.actBy() <= lastDay;
+        if (!anyTime && !specialRight)
+            continue; // the contract's own deadline is listed as it always was
         DueContract entry = contract;
         entry.suggested = deadline.suggested;
         entry.earliestEnd = deadline.earliestEnd;
-        if (deadline.kind == ContractLaw::Deadline::Kind::AnyTime) {
+        if (anyTime) {
             entry.entry = DueContract::Entry::AnyTime;
             list.anyTime.append(std::move(entry));
-        } else if (deadline.kind == ContractLaw::Deadline::Kind::PriceChange &&
-                   deadline.actBy() <= lastDay) {
+        } else {
             entry.entry = DueContract::Entry::SpecialRight;
             entry.cancelDate = deadline.actBy();
             entry.cancelText = DateText::format(entry.cancelDate);
