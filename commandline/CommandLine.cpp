@@ -41,11 +41,15 @@ struct ReminderData {
 };
 
 // What the Vertragsakten hold for the cancellation rules; none without a store, and none made.
-ContractLaw::FactsByKey lawFacts(const AppPaths& paths) {
+// A store that cannot be used is said on `err`: the rules then see the contract fields only.
+ContractLaw::FactsByKey lawFacts(const AppPaths& paths, QIODevice& err) {
     if (!QFileInfo::exists(paths.historyStoreFile()))
         return {};
     HistoryStore history(paths.historyStoreFile());
-    return history.lawFactsOfAll();
+    ContractLaw::FactsByKey facts = history.lawFactsOfAll();
+    if (!history.problem().isEmpty())
+        print(err, u"Kalvenor: Verlauf ausgeschaltet – %1\n"_s.arg(history.problem()));
+    return facts;
 }
 
 std::optional<ReminderData> readData(const AppPaths& paths, QIODevice& err) {
@@ -70,7 +74,7 @@ std::optional<ReminderData> readData(const AppPaths& paths, QIODevice& err) {
         if (const ContractBook::LoadResult loaded = program.contracts().load(); !loaded.result)
             return failed(loaded.result);
         data.lines = program.contracts().lines();
-        data.law = lawFacts(paths);
+        data.law = lawFacts(paths, err);
     }
     return data;
 }
@@ -161,7 +165,7 @@ int importContracts(const CommandLine::Request& request, const CommandLine::Envi
     // The calendar file follows every change of the contracts, when the user keeps one.
     program.settings().read();
     program.extras().read();
-    program.setLawFacts([&env] { return lawFacts(env.paths); });
+    program.setLawFacts([&env] { return lawFacts(env.paths, env.err); });
     program.keepCalendarFileUpdated(env.clock, [&env](const FileResult& calendar) {
         print(env.err,
               u"Kalvenor: Die Kalenderdatei wurde nicht aktualisiert. %1\n"_s.arg(calendar.error));
@@ -251,7 +255,7 @@ int run(const Request& request, const Environment& env) {
         return printLines(env, CostOverview::of(data->lines).reportLines());
     if (request.action == Action::ExportCsv)
         return writeOut(env, request.file,
-                        CsvExchange::exportContracts(data->lines, lawFacts(env.paths)),
+                        CsvExchange::exportContracts(data->lines, lawFacts(env.paths, env.err)),
                         u"Die CSV-Datei"_s);
     return notifyDesktop(*data, request, env);
 }

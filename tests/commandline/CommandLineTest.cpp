@@ -251,6 +251,20 @@ TEST_F(CommandLineRun, DueAddsSpecialRightsAndTheContractsCancellableAnyTime) {
     EXPECT_EQ(dataFolder(), before);
 }
 
+// A history store that cannot be used leaves it as it is and is said: --due then lists what the
+// contract fields give, without the rights the Vertragsakten would add.
+TEST_F(CommandLineRun, DueSaysWhenTheHistoryCannotBeRead) {
+    writeContracts(kThreeContracts);
+    writeWholeFile(paths.historyStoreFile(), "kein SQLite");
+    const Result result = run({u"--due"_s});
+    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(result.out, u"20.12.2026\t5\tStrom\tBald\tA-1\n"
+                          "04.01.2027\t20\tGas\tSpäter\tB-2\n"_s);
+    EXPECT_TRUE(result.err.startsWith(u"Kalvenor: Verlauf ausgeschaltet – "_s))
+        << result.err.toStdString();
+    EXPECT_EQ(readWholeFile(paths.historyStoreFile()), "kein SQLite");
+}
+
 TEST_F(CommandLineRun, CostsPrintTheTableByTypeTheSumAndTheContractsWithoutAmount) {
     writeContracts("A;;a@b.de;;;Strom;;;;;;;;480,00;;;;\r\n"
                    "B;;b@b.de;;;Gas;;;;;;;;1.200;;;;\r\n"
