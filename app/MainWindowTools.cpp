@@ -200,7 +200,7 @@ void MainWindow::showDueContracts(bool quietWhenNone) {
     m_listAnyTimeRows =
         quietWhenNone ? Reminders::AnyTimeRows::Left : Reminders::AnyTimeRows::Shown;
     QVector<QStringList> rows;
-    if (!due.due.isEmpty() || !due.withoutDate.isEmpty())
+    if (!due.due.isEmpty() || !due.followUps.isEmpty() || !due.withoutDate.isEmpty())
         rows = Reminders::dueListRows(due, m_listAnyTimeRows);
     m_listReminders = true;
     ContractListWindow& list = *m_windows->appListe();

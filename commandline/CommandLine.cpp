@@ -195,9 +195,10 @@ int importContracts(const CommandLine::Request& request, const CommandLine::Envi
 int notifyDesktop(const ReminderData& data, const CommandLine::Request& request,
                   const CommandLine::Environment& env) {
     const Reminders::DueList due = dueContracts(data, request, env.clock.today());
-    if (due.due.isEmpty())
+    if (due.due.isEmpty() && due.followUps.isEmpty())
         return 0;
-    const ReminderNotice notice = ReminderNotice::forContracts(due.due, due.withoutDate.size());
+    const ReminderNotice notice =
+        ReminderNotice::forContracts(due.due, due.withoutDate.size(), due.followUps);
     DesktopNotification notification(env.bus.value_or(QDBusConnection::sessionBus()));
     if (!notification.show({notice.title, notice.body, u"Anzeigen"_s})) {
         print(env.err, u"Kalvenor: %1\n"_s.arg(notification.error()));

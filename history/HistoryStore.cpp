@@ -396,6 +396,7 @@ ContractLaw::Facts HistoryStore::lawFacts(const ContractIdentity& contract,
                                           const QString& contractType) {
     QHash<QString, QString> attributes;
     QList<ContractLaw::PriceLetter> letters;
+    QList<Event> course;
     if (QFileInfo::exists(m_path) && open()) {
         QSqlQuery query(database());
         query.setForwardOnly(true);
@@ -405,15 +406,19 @@ ContractLaw::Facts HistoryStore::lawFacts(const ContractIdentity& contract,
             while (query.next())
                 attributes.insert(query.value(0).toString(), query.value(1).toString());
         }
+        const QStringList courseKinds = ContractLife::courseKinds();
         for (const Event& event : events(contract)) {
+            if (courseKinds.contains(event.kind))
+                course.prepend(event);
             if (event.kind != ContractLaw::priceLetterKind())
                 continue;
             if (auto letter = ContractLaw::PriceLetter::fromEvent(event.day, event.details))
-                letters.append(*letter);
+                letters.prepend(*letter);
         }
     }
     ContractLaw::Facts facts = ContractLaw::Facts::fromAttributes(attributes, contractType);
     facts.priceLetters = letters;
+    facts.course = course;
     return facts;
 }
 
@@ -452,6 +457,18 @@ ContractLaw::FactsByKey HistoryStore::lawFactsOfAll() {
                 query.value(4).toString());
             if (letter)
                 all[identityOf(query).key()].priceLetters.append(*letter);
+        }
+    }
+    // The kinds are our own constants, not input.
+    if (query.exec(u"SELECT company, contract_no, ordinal, id, day, kind, details, document"
+                   " FROM event WHERE kind IN ('"_s +
+                   ContractLife::courseKinds().join(u"', '"_s) + u"') ORDER BY day, id"_s)) {
+        while (query.next()) {
+            all[identityOf(query).key()].course.append(
+                {query.value(3).toLongLong(),
+                 QDate::fromString(query.value(4).toString(), Qt::ISODate),
+                 query.value(5).toString(), query.value(6).toString(),
+                 query.value(7).toString()});
         }
     }
     return all;
@@ -498,6 +515,18 @@ FileResult HistoryStore::addEvent(const ContractIdentity& contract, const Event&
         query.addBindValue(text(event.kind));
         query.addBindValue(text(event.details));
         query.addBindValue(text(event.document));
+        return query.exec();
+    });
+}
+
+FileResult HistoryStore::updateEvent(const Event& event) {
+    return inTransaction([&] {
+        QSqlQuery query(database());
+        query.prepare(u"UPDATE event SET day = ?, details = ?, document = ? WHERE id = ?"_s);
+        query.addBindValue(event.day.toString(Qt::ISODate));
+        query.addBindValue(text(event.details));
+        query.addBindValue(text(event.document));
+        query.addBindValue(event.id);
         return query.exec();
     });
 }

@@ -45,14 +45,7 @@ class HistoryStore : public QObject {
     // German, for the message panel: why the history is off; empty while it works.
     const QString& problem() const { return m_problem; }
 
-    struct Event {
-        qint64 id = 0;
-        QDate day;
-        QString kind;     // "Vertragsschluss", "Kündigung versendet", …
-        QString details;  // free text shown beside the kind
-        QString document; // a document of the contract, by its path; may be empty
-        bool operator==(const Event&) const = default;
-    };
+    using Event = ContractEvent;
 
     // A named attribute of a contract; none when it was never set.
     std::optional<QString> attribute(const ContractIdentity& contract, const QString& name);
@@ -72,7 +65,8 @@ class HistoryStore : public QObject {
     // Whether the store holds attributes or events of any contract with this company and
     // number (whatever its ordinal); false without a store, and none is made.
     bool holdsAny(const QString& company, const QString& contractNo);
-    // What the cancellation rules need of the contract: its law attributes and price letters;
+    // What the cancellation rules need of the contract: its law attributes, price letters and
+    // the events of its course;
     // the form suggested from `contractType` when none was confirmed. Makes no store.
     ContractLaw::Facts lawFacts(const ContractIdentity& contract, const QString& contractType);
     // The same for every contract that has any, by identity key, without suggestions.
@@ -82,6 +76,8 @@ class HistoryStore : public QObject {
     // The contract's events, newest first (events of one day: the last added first).
     QList<Event> events(const ContractIdentity& contract);
     FileResult addEvent(const ContractIdentity& contract, const Event& event);
+    // Mends an event's day, text and document (the kind stays).
+    FileResult updateEvent(const Event& event);
     FileResult removeEvent(qint64 id);
 
     // Follows what an operation of the contract book did to identities, in one transaction.

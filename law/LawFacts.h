@@ -1,6 +1,7 @@
 #pragma once
 
 #include "law/ContractForm.h"
+#include "lifecycle/ContractEvent.h"
 
 #include <QDate>
 #include <QHash>
@@ -45,6 +46,8 @@ struct Facts {
     int termMonths = 0; // 0: not known
     QDate termEndTyped; // the end of the initial term as the user typed it
     QList<PriceLetter> priceLetters;
+    // The events of the contract's life (a cancellation and its course, changed costs), by day.
+    QList<ContractEvent> course;
 
     // From the stored attributes (dates ISO, as the store keeps them) and the contract's type.
     static Facts fromAttributes(const QHash<QString, QString>& attributes,

@@ -1,5 +1,8 @@
 #include "reminders/CalendarExport.h"
 
+#include "lifecycle/CancellationCourse.h"
+#include "model/YearRoll.h"
+
 #include "common/DateText.h"
 #include "common/TextHelpers.h"
 #include "model/DeadlineRules.h"
@@ -165,6 +168,11 @@ QString specialRightUid(const ContractIdentity& identity, QDate letterDate) {
     return uid.insert(uid.indexOf(u'@'), u"-preis-"_s + letterDate.toString(u"yyyyMMdd"_s));
 }
 
+QString followUpUid(const ContractIdentity& identity) {
+    QString uid = eventUid(identity);
+    return uid.insert(uid.indexOf(u'@'), u"-bestaetigung"_s);
+}
+
 QByteArray calendarText(const LineStore& lines, const Request& request) {
     // Each event is written and freed on its own, between the calendar's head and its end: the
     // whole calendar never stands in memory twice, as tree and as text.
@@ -180,12 +188,35 @@ QByteArray calendarText(const LineStore& lines, const Request& request) {
     ContractIdentities identities;
     Reminders::LawOfContracts lawOf(request.law, request.today);
     for (qsizetype i = 0; i < lines.count(); ++i) {
-        const ContractRecord record =
-            Reminders::reminderRecord(lines.line(i), request.today, request.autoExtend);
+        ContractRecord record = ContractRecord::fromLine(lines.line(i));
         const QString company = TrimText(record[ContractField::Company]);
         const QString contractNo = TrimText(record[ContractField::ContractNo]);
         const ContractIdentity identity = identities.next(company, contractNo);
-        if (const auto law = lawOf.of(record, identity)) {
+        const auto stored = request.law.constFind(identity.key());
+        const ContractLaw::Facts* facts = stored == request.law.cend() ? nullptr : &*stored;
+        if (facts && !facts->course.isEmpty()) {
+            // A cancelled contract has only its follow-up left: the day to ask the provider
+            // for the confirmation that has not come.
+            const ContractLife::State state = ContractLife::stateOf(facts->course, request.today);
+            if (!state.runs()) {
+                const QDate day = ContractLife::followUpDay(state, record, *facts);
+                if (day.isValid()) {
+                    const QByteArray summary =
+                        utf8(ControlFreeLine(u"Kündigungsbestätigung fehlt: %1 – %2"_s.arg(
+                            TrimText(record[ContractField::ContractType]), company)));
+                    const QString details = u"Kündigung versendet am %1 – ohne Bestätigung "
+                                            "kündigen Sie erneut auf einem anderen Weg.\n"_s.arg(
+                                                DateText::format(state.sentOn)) +
+                                            description(record);
+                    event.appendTo(text, utf8(followUpUid(identity)), day, summary,
+                                   utf8(details), day >= request.today);
+                }
+                continue;
+            }
+        }
+        if (request.autoExtend)
+            rollToThisYear(record, request.today);
+        if (const auto law = lawOf.assess(record, facts)) {
             for (const ContractLaw::Deadline& deadline : law->deadlines) {
                 if (deadline.kind != ContractLaw::Deadline::Kind::PriceChange)
                     continue;

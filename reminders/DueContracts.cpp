@@ -2,6 +2,7 @@
 
 #include "common/DateText.h"
 #include "common/TextHelpers.h"
+#include "lifecycle/CancellationCourse.h"
 #include "model/YearRoll.h"
 
 #include <algorithm>
@@ -28,6 +29,13 @@ QString DueContract::lawText() const {
     return text;
 }
 
+QString DueContract::followUpText() const {
+    QString text = u"gekündigt am "_s + DateText::format(sentOn);
+    if (endAsked.isValid())
+        text += u" zum "_s + DateText::format(endAsked);
+    return text;
+}
+
 LawOfContracts::LawOfContracts(const ContractLaw::FactsByKey& law, QDate today)
     : m_law(law), m_today(today), m_readDate(today) {}
 
@@ -37,6 +45,14 @@ std::optional<ContractLaw::Assessment> LawOfContracts::next(const ContractRecord
     if (m_law.isEmpty())
         return assess(record, nullptr);
     return of(record, m_identities.next(company, contractNo));
+}
+
+const ContractLaw::Facts* LawOfContracts::storedOfNext(const QString& company,
+                                                       const QString& contractNo) {
+    if (m_law.isEmpty())
+        return nullptr;
+    const auto stored = m_law.constFind(m_identities.next(company, contractNo).key());
+    return stored == m_law.cend() ? nullptr : &*stored;
 }
 
 std::optional<ContractLaw::Assessment> LawOfContracts::of(const ContractRecord& record,
@@ -92,6 +108,21 @@ void addLawEntries(DueList& list, const DueContract& contract, const ContractLaw
     }
 }
 
+// A cancellation without confirmation, from the day the user should follow it up.
+void addFollowUp(DueList& list, DueContract contract, const ContractLife::State& state,
+                 const ContractRecord& record, const ContractLaw::Facts& facts, QDate today) {
+    const QDate day = ContractLife::followUpDay(state, record, facts);
+    if (!day.isValid() || day > today)
+        return;
+    contract.entry = DueContract::Entry::FollowUp;
+    contract.cancelDate = day;
+    contract.cancelText = TrimText(record[ContractField::CancelDate]);
+    contract.daysLeft = today.daysTo(day);
+    contract.sentOn = state.sentOn;
+    contract.endAsked = state.endAsked;
+    list.followUps.append(std::move(contract));
+}
+
 } // namespace
 
 DueList findDueContracts(const LineStore& lines, const DueRequest& request) {
@@ -101,15 +132,25 @@ DueList findDueContracts(const LineStore& lines, const DueRequest& request) {
     const DateText::Reader readDate(today);
     LawOfContracts lawOf(request.law, today);
     for (qsizetype i = 0; i < lines.count(); ++i) {
-        const ContractRecord record = reminderRecord(lines.line(i), today, request.autoExtend);
+        ContractRecord record = ContractRecord::fromLine(lines.line(i));
         DueContract contract;
         contract.index = int(i);
-        contract.cancelText = TrimText(record[ContractField::CancelDate]);
-        contract.cancelDate = readDate(contract.cancelText);
         contract.type = TrimText(record[ContractField::ContractType]);
         contract.company = TrimText(record[ContractField::Company]);
         contract.contractNo = TrimText(record[ContractField::ContractNo]);
-        if (const auto law = lawOf.next(record, contract.company, contract.contractNo))
+        const ContractLaw::Facts* stored = lawOf.storedOfNext(contract.company, contract.contractNo);
+        if (stored && !stored->course.isEmpty()) {
+            const ContractLife::State state = ContractLife::stateOf(stored->course, today);
+            if (!state.runs()) {
+                addFollowUp(list, contract, state, record, *stored, today);
+                continue;
+            }
+        }
+        if (request.autoExtend)
+            rollToThisYear(record, today);
+        contract.cancelText = TrimText(record[ContractField::CancelDate]);
+        contract.cancelDate = readDate(contract.cancelText);
+        if (const auto law = lawOf.assess(record, stored))
             addLawEntries(list, contract, *law, today, lastDay);
         if (!contract.cancelDate.isValid()) {
             list.withoutDate.append(std::move(contract));
@@ -146,6 +187,12 @@ QStringList dueReportLines(const DueList& list) {
             cells.append(u"verspätet"_s);
         lines.append(cells.join(u'\t'));
     }
+    for (const DueContract& c : list.followUps) {
+        lines.append(QStringList{u"Bestätigung fehlt"_s, SingleLineCell(c.type),
+                                 SingleLineCell(c.company), SingleLineCell(c.contractNo),
+                                 c.followUpText()}
+                         .join(u'\t'));
+    }
     for (const DueContract& c : list.anyTime) {
         lines.append(QStringList{u"jederzeit kündbar"_s, SingleLineCell(c.type),
                                  SingleLineCell(c.company), SingleLineCell(c.contractNo),
@@ -174,6 +221,9 @@ QVector<QStringList> dueListRows(const DueList& list, AnyTimeRows anyTime) {
         rows.append({QString(), QString::number(c.index + 1), c.type, c.cancelText, c.company,
                      why.join(u" – "_s)});
     }
+    for (const DueContract& c : list.followUps)
+        rows.append({QString(), QString::number(c.index + 1), c.type, c.cancelText, c.company,
+                     u"Bestätigung fehlt – "_s + c.followUpText()});
     if (anyTime == AnyTimeRows::Shown) {
         for (const DueContract& c : list.anyTime)
             rows.append({QString(), QString::number(c.index + 1), c.type, QString(), c.company,

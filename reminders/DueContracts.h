@@ -22,6 +22,8 @@ struct DueContract {
         Deadline,     // its Kündigungstermin
         SpecialRight, // the special right after a price letter: cancelDate is the day to act by
         AnyTime,      // cancellable any time: no date, the earliest end instead
+        FollowUp,     // a cancellation sent without confirmation: cancelDate is the day it
+                      // became due
     };
     Entry entry = Entry::Deadline;
     int index = 0;      // position in the contract file, from 0
@@ -35,6 +37,11 @@ struct DueContract {
     QDate priceLetter;      // SpecialRight: the date of the price letter
     QDate earliestEnd;      // SpecialRight, AnyTime: the end when cancelled today
     bool suggested = false; // the entry rests on a suggested Vertragsform
+    QDate sentOn;           // FollowUp: the day the cancellation was sent
+    QDate endAsked;         // FollowUp: the end it asked for
+
+    // "gekündigt am 02.01.2027 zum 31.03.2027" for a follow-up.
+    QString followUpText() const;
 
     // "Sonderkündigung nach Preisänderung vom 14.03.2025", "Ende frühestens 16.01.2027", marked
     // where it rests on a suggestion; empty for a Kündigungstermin.
@@ -48,6 +55,9 @@ struct DueList {
     // Contracts the law lets the user cancel any time, in file order. Always cancellable, they
     // are not counted as due.
     QList<DueContract> anyTime;
+    // Cancellations sent without a confirmation whose follow-up day has come, in file order.
+    // Cancelled and ended contracts are due for nothing else.
+    QList<DueContract> followUps;
     // Contracts whose cancellation date is empty or cannot be read, in file order.
     QList<DueContract> withoutDate;
 };
@@ -77,11 +87,13 @@ class LawOfContracts {
     // The same where the caller counts the identities.
     std::optional<ContractLaw::Assessment> of(const ContractRecord& record,
                                               const ContractIdentity& identity);
-
-  private:
+    // What the Vertragsakte of the next contract of the file holds; none when nothing.
+    const ContractLaw::Facts* storedOfNext(const QString& company, const QString& contractNo);
+    // The rules for a contract with these stored facts (none: nothing stored).
     std::optional<ContractLaw::Assessment> assess(const ContractRecord& record,
                                                   const ContractLaw::Facts* stored);
 
+  private:
     const ContractLaw::FactsByKey& m_law;
     QDate m_today;
     DateText::Reader m_readDate;
@@ -89,14 +101,16 @@ class LawOfContracts {
     QHash<QString, bool> m_typeMayHaveRights;
 };
 
-// A contract needs action when its cancellation date lies from today up to and including today
-// + days, or has passed while its end date is today or later or cannot be read.
+// A contract that runs needs action when its cancellation date lies from today up to and including today
+// + days, or has passed while its end date is today or later or cannot be read. A cancelled or
+// ended contract is neither rolled nor due; a cancellation without confirmation is due from its
+// follow-up day.
 DueList findDueContracts(const LineStore& lines, const DueRequest& request);
 
 // Lines for a terminal: date, days left, type, company, contract number (tab-separated, tabs and
 // line breaks in values as blanks), the special right's text for one, "verspätet" for late ones;
-// then one line per contract cancellable any time; then one per contract without a valid
-// cancellation date.
+// then one line per cancellation without confirmation; then one per contract cancellable any
+// time; then one per contract without a valid cancellation date.
 QStringList dueReportLines(const DueList& list);
 
 // The rows of the contract list window for these contracts: due ones first, then, when asked,

@@ -26,10 +26,18 @@ QString markupEscaped(const QString& text) {
 } // namespace
 
 ReminderNotice ReminderNotice::forContracts(const QList<Reminders::DueContract>& due,
-                                            qsizetype withoutDate) {
+                                            qsizetype withoutDate,
+                                            const QList<Reminders::DueContract>& followUps) {
     ReminderNotice notice;
-    notice.title = due.size() == 1 ? u"Kalvenor: 1 Vertrag ist zu kündigen"_s
-                                   : u"Kalvenor: %1 Verträge sind zu kündigen"_s.arg(due.size());
+    QStringList counts;
+    if (!due.isEmpty() || followUps.isEmpty())
+        counts.append(due.size() == 1 ? u"1 Vertrag ist zu kündigen"_s
+                                      : u"%1 Verträge sind zu kündigen"_s.arg(due.size()));
+    if (!followUps.isEmpty())
+        counts.append(followUps.size() == 1
+                          ? u"1 Kündigung ohne Bestätigung"_s
+                          : u"%1 Kündigungen ohne Bestätigung"_s.arg(followUps.size()));
+    notice.title = u"Kalvenor: "_s + counts.join(u", "_s);
     QStringList lines;
     for (qsizetype i = 0; i < due.size() && i < kListed; ++i) {
         const Reminders::DueContract& c = due[i];
@@ -43,6 +51,13 @@ ReminderNotice ReminderNotice::forContracts(const QList<Reminders::DueContract>&
     }
     if (due.size() > kListed)
         lines.append(u"und %1 weitere"_s.arg(due.size() - kListed));
+    for (qsizetype i = 0; i < followUps.size() && i < kListed; ++i) {
+        const Reminders::DueContract& c = followUps[i];
+        lines.append(markupEscaped(u"Bestätigung fehlt: %1 – %2 (%3)"_s.arg(
+            SingleLineCell(c.type), SingleLineCell(c.company), c.followUpText())));
+    }
+    if (followUps.size() > kListed)
+        lines.append(u"und %1 weitere ohne Bestätigung"_s.arg(followUps.size() - kListed));
     if (withoutDate > 0)
         lines.append(withoutDate == 1 ? u"1 Vertrag ohne gültigen Kündigungstermin"_s
                                       : u"%1 Verträge ohne gültigen Kündigungstermin"_s.arg(

@@ -14,7 +14,9 @@ struct ReminderNotice {
     QString body;
 
     // `withoutDate` contracts lack a valid cancellation date: the body says how many, as the due
-    // list shows them too.
+    // list shows them too. `followUps` are cancellations still without confirmation: the title
+    // counts them beside the due contracts, the body names them after those.
     static ReminderNotice forContracts(const QList<Reminders::DueContract>& due,
-                                       qsizetype withoutDate = 0);
+                                       qsizetype withoutDate = 0,
+                                       const QList<Reminders::DueContract>& followUps = {});
 };

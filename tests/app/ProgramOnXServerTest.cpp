@@ -43,8 +43,10 @@ class ProgramOnXServer : public ::testing::Test {
     }
     QString dataDir() const { return home.path(u"share/kalvenordata/"_s); }
 
-    QString xdotool(const QStringList& arguments) {
+    QString xdotool(const QStringList& arguments, bool withErrors = false) {
         QProcess tool;
+        if (withErrors)
+            tool.setProcessChannelMode(QProcess::MergedChannels);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"DISPLAY"_s, QString::fromLatin1(xvfb.display()));
         tool.setProcessEnvironment(env);
@@ -69,6 +71,24 @@ class ProgramOnXServer : public ::testing::Test {
             QThread::msleep(100);
         }
         return {};
+    }
+    // What the program was doing when its window did not come: whether it still runs, where its
+    // threads wait and which windows the server has — printed with the failure.
+    std::string stateOfProgram() {
+        QString text = u"program state %1, exit code %2\n"_s.arg(int(program.state()))
+                           .arg(program.exitCode());
+        text += u"stderr: "_s + QString::fromLocal8Bit(program.readAllStandardError()) + u'\n';
+        if (program.state() == QProcess::Running) {
+            QProcess gdb;
+            gdb.setProcessChannelMode(QProcess::MergedChannels);
+            gdb.start(u"gdb"_s, {u"-p"_s, QString::number(program.processId()), u"-batch"_s,
+                                 u"-ex"_s, u"thread apply all bt 12"_s});
+            gdb.waitForFinished(30000);
+            text += QString::fromLocal8Bit(gdb.readAllStandardOutput()).right(6000);
+        }
+        text += u"\nwindows: "_s + xdotool({u"search"_s, u"--name"_s, u"."_s}, true);
+        text += u"\nX server running: "_s + (xvfb.isRunning() ? u"yes"_s : u"no"_s);
+        return text.toStdString();
     }
     bool isShown(const QString& window, const QString& title) {
         return xdotool({u"search"_s, u"--onlyvisible"_s, u"--name"_s,
@@ -108,7 +128,8 @@ TEST_F(ProgramOnXServer, FifoAsSettingsFileIsReportedAndEndsTheStartWithCodeOne)
     QStringList seen;
     const QString box = waitForWindow(u"Fehler"_s, &seen);
     ASSERT_FALSE(box.isEmpty()) << "no box captioned exactly \"Fehler\", only: "
-                                << seen.join(u" | "_s).toStdString();
+                                << seen.join(u" | "_s).toStdString() << "\n"
+                                << stateOfProgram();
 
     // Core files are off for the process that has read the settings.
     QFile limits(u"/proc/%1/limits"_s.arg(program.processId()));
@@ -134,7 +155,7 @@ TEST_F(ProgramOnXServer, ContractFileLinkedToDevZeroIsRefusedAndTheWindowComes) 
     program.start(QString::fromUtf8(KALVENOR_EXECUTABLE), {});
     ASSERT_TRUE(program.waitForStarted(10000));
     const QString box = waitForWindow(u"Fehler"_s);
-    ASSERT_FALSE(box.isEmpty());
+    ASSERT_FALSE(box.isEmpty()) << stateOfProgram();
     ASSERT_TRUE(pressReturnIn(box, u"Fehler"_s));
     EXPECT_FALSE(waitForWindow(u"Kalvenor"_s).isEmpty());
     EXPECT_EQ(program.state(), QProcess::Running);

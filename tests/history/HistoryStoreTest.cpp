@@ -88,8 +88,8 @@ TEST_F(HistoryStoreTest, OpensWhenFirstNeededAndKeepsAttributesAndEventsPerContr
     EXPECT_FALSE(QFileInfo::exists(path() + u"-wal"_s));
 }
 
-// What the cancellation rules read: the law attributes and price letters of one contract or of
-// all, and whether a company and number have anything at all — none of it makes a store.
+// What the cancellation rules read: the law attributes, price letters and course of one
+// contract or of all, and whether a company and number have anything at all — none of it makes a store.
 TEST_F(HistoryStoreTest, KeepsTheLawFactsAndSaysWhichContractsItHolds) {
     HistoryStore store(path());
     EXPECT_FALSE(store.holdsAny(u"A"_s, u"N-1"_s));
@@ -114,7 +114,12 @@ TEST_F(HistoryStoreTest, KeepsTheLawFactsAndSaysWhichContractsItHolds) {
 
     facts.priceLetters = {letter};
     EXPECT_EQ(store.lawFacts(id("A", 2), u"DSL"_s), facts) << "a confirmed form wins";
-    EXPECT_EQ(store.lawFactsOfAll(), (ContractLaw::FactsByKey{{id("A", 2).key(), facts}}));
+    // A sent cancellation is part of the course the state is read from.
+    ContractLaw::Facts ofB;
+    ofB.course = store.events(id("B"));
+    ASSERT_EQ(ofB.course.size(), 1);
+    EXPECT_EQ(store.lawFactsOfAll(),
+              (ContractLaw::FactsByKey{{id("A", 2).key(), facts}, {id("B").key(), ofB}}));
     EXPECT_TRUE(store.holdsAny(u"A"_s, u"N-1"_s)) << "whatever the ordinal";
     EXPECT_TRUE(store.holdsAny(u"B"_s, u"N-1"_s)) << "an event is enough";
     EXPECT_FALSE(store.holdsAny(u"C"_s, u"N-1"_s));

@@ -10,6 +10,7 @@ class XvfbServer {
     ~XvfbServer();
     bool start();
     QByteArray display() const { return m_display; }
+    bool isRunning() const { return m_process.state() == QProcess::Running; }
 
   private:
     QProcess m_process;

@@ -1,0 +1,158 @@
+#include "lifecycle/CancellationCourse.h"
+
+#include "common/DateText.h"
+#include "law/CancellationRules.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace ContractLife {
+
+namespace {
+
+QString day(QDate date) {
+    return DateText::format(date);
+}
+
+QDate dayOf(const QString& text) {
+    return QDate::fromString(text, u"dd.MM.yyyy"_s);
+}
+
+} // namespace
+
+QString Sending::details() const {
+    QStringList parts;
+    if (!way.isEmpty())
+        parts.append(u"per "_s + way);
+    if (endAsked.isValid())
+        parts.append(u"zum "_s + day(endAsked));
+    return parts.join(u", "_s);
+}
+
+Sending Sending::fromDetails(const QString& details) {
+    static const QRegularExpression pattern(
+        u"^(?:per (.+?))?(?:,? ?zum (\\d\\d\\.\\d\\d\\.\\d{4}))?$"_s);
+    Sending sending;
+    const QRegularExpressionMatch match = pattern.match(details.trimmed());
+    if (match.hasMatch()) {
+        sending.way = match.captured(1);
+        sending.endAsked = dayOf(match.captured(2));
+    }
+    return sending;
+}
+
+QString confirmationDetails(QDate end) {
+    return end.isValid() ? u"zum "_s + day(end) : QString();
+}
+
+QDate confirmedEndOf(const QString& details) {
+    static const QRegularExpression pattern(u"zum (\\d\\d\\.\\d\\d\\.\\d{4})"_s);
+    return dayOf(pattern.match(details).captured(1));
+}
+
+bool State::endDiffers() const {
+    return confirmedEnd.isValid() && endAsked.isValid() && confirmedEnd != endAsked;
+}
+
+QString State::text() const {
+    switch (phase) {
+    case Phase::Active:
+        return u"aktiv"_s;
+    case Phase::Cancelled:
+        return (endAsked.isValid() ? u"gekündigt zum "_s + day(endAsked)
+                                   : u"gekündigt am "_s + day(sentOn)) +
+               u" – Bestätigung fehlt"_s;
+    case Phase::Confirmed:
+        return end().isValid() ? u"bestätigt zum "_s + day(end()) : u"bestätigt"_s;
+    case Phase::Ended:
+        return u"beendet am "_s + day(endedOn);
+    }
+    return {};
+}
+
+QString State::statusWord() const {
+    switch (phase) {
+    case Phase::Active:
+        return u"aktiv"_s;
+    case Phase::Cancelled:
+        return u"gekündigt"_s;
+    case Phase::Confirmed:
+        return u"bestätigt"_s;
+    case Phase::Ended:
+        return u"beendet"_s;
+    }
+    return {};
+}
+
+State stateOf(QList<ContractEvent> events, QDate today) {
+    std::stable_sort(events.begin(), events.end(), [](const ContractEvent& a, const ContractEvent& b) {
+        return a.day != b.day ? a.day < b.day : a.id < b.id;
+    });
+    State state;
+    for (const ContractEvent& event : std::as_const(events)) {
+        if (event.kind == sentKind()) {
+            const Sending sending = Sending::fromDetails(event.details);
+            state = {};
+            state.phase = State::Phase::Cancelled;
+            state.sentOn = event.day;
+            state.way = sending.way;
+            state.endAsked = sending.endAsked;
+        } else if (event.kind == confirmedKind()) {
+            state.phase = State::Phase::Confirmed;
+            state.confirmedOn = event.day;
+            state.confirmedEnd = confirmedEndOf(event.details);
+        } else if (event.kind == refusedKind()) {
+            state = {};
+        } else if (event.kind == endedKind()) {
+            // Recorded ahead of time, the user's own end counts as a confirmed one.
+            state.phase = State::Phase::Confirmed;
+            state.confirmedEnd = event.day;
+        }
+    }
+    if (state.phase == State::Phase::Confirmed && state.end().isValid() && state.end() <= today) {
+        state.phase = State::Phase::Ended;
+        state.endedOn = state.end();
+    }
+    return state;
+}
+
+QDate followUpDay(const State& state, bool energySpecial, QDate lastReceipt) {
+    if (state.phase != State::Phase::Cancelled || !state.sentOn.isValid())
+        return {};
+    QDate day =
+        state.sentOn.addDays(kConfirmationDays + (energySpecial ? kEnergyConfirmationExtraDays : 0));
+    if (lastReceipt.isValid())
+        day = std::min(day, lastReceipt.addDays(-ContractLaw::kBufferDays));
+    return day;
+}
+
+QDate followUpDay(const State& state, const ContractRecord& record,
+                  const ContractLaw::Facts& facts) {
+    if (state.phase != State::Phase::Cancelled || !state.sentOn.isValid())
+        return {};
+    const ContractLaw::Assessment then = ContractLaw::assess(record, facts, state.sentOn);
+    QDate lastReceipt;
+    const ContractLaw::Deadline* own = nullptr;
+    for (const ContractLaw::Deadline& deadline : then.deadlines) {
+        if (deadline.kind == ContractLaw::Deadline::Kind::AnyTime || !deadline.lastReceipt.isValid())
+            continue;
+        if (deadline.kind == ContractLaw::Deadline::Kind::Contract)
+            own = &deadline;
+        if (state.endAsked.isValid() && deadline.earliestEnd == state.endAsked &&
+            deadline.lastReceipt >= state.sentOn) {
+            lastReceipt = deadline.lastReceipt;
+            break;
+        }
+    }
+    if (!lastReceipt.isValid() && own && own->lastReceipt >= state.sentOn)
+        lastReceipt = own->lastReceipt;
+    const ContractLaw::Form form = facts.form.value_or(
+        ContractLaw::suggestedForm(record[ContractField::ContractType]).value_or(
+            ContractLaw::Form::Individual));
+    return followUpDay(state, form == ContractLaw::Form::EnergySpecial, lastReceipt);
+}
+
+} // namespace ContractLife

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "lifecycle/ContractEvent.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+class ContractRecord;
+namespace ContractLaw {
+struct Facts;
+}
+
+// The state of a contract's cancellation, derived from its events and today — never stored, so
+// that a mended or deleted event changes it at once.
+namespace ContractLife {
+
+// How and for when a cancellation was sent: the event's text "per Einschreiben, zum 31.03.2027".
+struct Sending {
+    QString way;
+    QDate endAsked;
+
+    QString details() const;
+    static Sending fromDetails(const QString& details);
+};
+
+// A confirmation's text "zum 30.04.2027"; the end read back, invalid when it names none.
+QString confirmationDetails(QDate end);
+QDate confirmedEndOf(const QString& details);
+
+struct State {
+    enum class Phase {
+        Active,    // running: no cancellation, or one refused or withdrawn
+        Cancelled, // sent, no confirmation yet — also after the end asked for has passed
+        Confirmed, // the provider confirmed; the end lies ahead
+        Ended,     // a confirmed end that has come, or the user's own "Vertrag beendet"
+    };
+    Phase phase = Phase::Active;
+    QDate sentOn;
+    QString way;
+    QDate endAsked;
+    QDate confirmedOn;
+    QDate confirmedEnd;
+    QDate endedOn;
+
+    // The contract runs on as before: it can be due, rolled, extended and counted.
+    bool runs() const { return phase == Phase::Active; }
+    bool ended() const { return phase == Phase::Ended; }
+    // The end the contract is cancelled to: the confirmed one, else the one asked for.
+    QDate end() const { return confirmedEnd.isValid() ? confirmedEnd : endAsked; }
+    // The provider confirmed another end than the one asked for.
+    bool endDiffers() const;
+    // "aktiv", "gekündigt zum 31.03.2027 – Bestätigung fehlt", "bestätigt zum 31.03.2027",
+    // "beendet am 31.03.2027".
+    QString text() const;
+    // The CSV's "Status": "aktiv", "gekündigt", "bestätigt", "beendet".
+    QString statusWord() const;
+    bool operator==(const State&) const = default;
+};
+
+// The state the events give today. Events of other kinds are ignored; they are read by day, and
+// events of one day in the order they were recorded.
+State stateOf(QList<ContractEvent> events, QDate today);
+
+// Days after sending by which a confirmation is expected; energy suppliers outside basic supply
+// must confirm within a week of receipt (§41b Abs. 1 EnWG), so ten more days for them.
+constexpr int kConfirmationDays = 14;
+constexpr int kEnergyConfirmationExtraDays = 10;
+
+// The day a cancellation sent without confirmation needs the user: the earlier of the day it
+// was sent + 14 days (+ 10 for an energy special contract) and the last day of receipt of the
+// deadline it was meant for − 7 days. Invalid unless the state is Cancelled.
+QDate followUpDay(const State& state, bool energySpecial, QDate lastReceipt);
+
+// The same for a contract: the deadline meant is the one that, as of the day of sending, ended
+// the contract on the end asked for (else the contract's own deadline, while it still lay
+// ahead then).
+QDate followUpDay(const State& state, const ContractRecord& record, const ContractLaw::Facts& facts);
+
+} // namespace ContractLife
