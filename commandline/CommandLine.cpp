@@ -8,7 +8,10 @@
 #include "common/SafeWrite.h"
 #include "costs/CostOverview.h"
 #include "csv/CsvExchange.h"
+#include "common/DateText.h"
+#include "common/TextHelpers.h"
 #include "history/HistoryStore.h"
+#include "lifecycle/CancellationCourse.h"
 #include "program/ProgramData.h"
 #include "reminders/CalendarExport.h"
 #include "reminders/DueContracts.h"
@@ -221,6 +224,64 @@ int notifyDesktop(const ReminderData& data, const CommandLine::Request& request,
     return 0;
 }
 
+// The records `name` stands for: "#12" the twelfth of the file; else those with this contract
+// number, else those of this company (both trimmed, case ignored). Positions from 0.
+QList<qsizetype> contractsNamed(const LineStore& lines, const QString& name) {
+    if (name.startsWith(u'#')) {
+        bool ok = false;
+        const qsizetype number = name.mid(1).toLongLong(&ok);
+        if (ok && number >= 1 && number <= lines.count())
+            return {number - 1};
+        return {};
+    }
+    QList<qsizetype> byNumber;
+    QList<qsizetype> byCompany;
+    for (qsizetype i = 0; i < lines.count(); ++i) {
+        const ContractRecord record = ContractRecord::fromLine(lines.line(i));
+        if (TrimText(record[ContractField::ContractNo]).compare(name, Qt::CaseInsensitive) == 0)
+            byNumber.append(i);
+        else if (TrimText(record[ContractField::Company]).compare(name, Qt::CaseInsensitive) == 0)
+            byCompany.append(i);
+    }
+    return byNumber.isEmpty() ? byCompany : byNumber;
+}
+
+// "Status<TAB>state", then the contract's events newest first: day, kind, details.
+int printHistory(const ReminderData& data, const CommandLine::Request& request,
+                 const CommandLine::Environment& env) {
+    const QList<qsizetype> found = contractsNamed(data.lines, request.contract);
+    if (found.isEmpty()) {
+        print(env.err, u"Kalvenor: Kein Vertrag „%1“ gefunden.\n"_s.arg(request.contract));
+        return 1;
+    }
+    if (found.size() > 1) {
+        QStringList matches;
+        for (qsizetype index : found) {
+            const ContractRecord record = ContractRecord::fromLine(data.lines.line(index));
+            matches.append(u"#%1 %2 (%3)"_s.arg(index + 1)
+                               .arg(SingleLineCell(TrimText(record[ContractField::Company])),
+                                    SingleLineCell(TrimText(record[ContractField::ContractNo]))));
+        }
+        print(env.err, u"Kalvenor: „%1“ passt auf mehrere Verträge: %2. Bitte mit „#Nummer“ "
+                       "wählen.\n"_s.arg(request.contract, matches.join(u", "_s)));
+        return 1;
+    }
+    const ContractIdentity identity = identityAt(data.lines, found.first());
+    QList<ContractEvent> events;
+    if (QFileInfo::exists(env.paths.historyStoreFile())) {
+        HistoryStore history(env.paths.historyStoreFile());
+        events = history.events(identity);
+        if (!history.problem().isEmpty())
+            print(env.err, u"Kalvenor: Verlauf ausgeschaltet – %1\n"_s.arg(history.problem()));
+    }
+    QStringList lines{u"Status\t"_s + ContractLife::stateOf(events, env.clock.today()).text()};
+    for (const ContractEvent& event : std::as_const(events))
+        lines.append(QStringList{DateText::format(event.day), SingleLineCell(event.kind),
+                                 SingleLineCell(event.details)}
+                         .join(u'\t'));
+    return printLines(env, lines);
+}
+
 } // namespace
 
 namespace CommandLine {
@@ -241,6 +302,7 @@ int run(const Request& request, const Environment& env) {
     case Action::Notify:
     case Action::Costs:
     case Action::ExportCsv:
+    case Action::History:
         break;
     case Action::ImportCsv:
         return importContracts(request, env);
@@ -252,6 +314,8 @@ int run(const Request& request, const Environment& env) {
         return printDue(*data, request, env);
     if (request.action == Action::ExportIcs)
         return exportCalendar(*data, request, env);
+    if (request.action == Action::History)
+        return printHistory(*data, request, env);
     if (request.action == Action::Costs)
         return printLines(env, CostOverview::of(data->lines).reportLines());
     if (request.action == Action::ExportCsv)

@@ -55,6 +55,12 @@ struct Options {
         u"Übernimmt die Verträge einer CSV-Datei, die noch nicht vorhanden sind, und meldet, was "
         "übernommen, übersprungen oder nicht lesbar war. Nicht, während Kalvenor läuft."_s,
         u"DATEI"_s};
+    QCommandLineOption history{
+        u"history"_s,
+        u"Zeigt den Stand eines Vertrags und seinen Verlauf, neueste Einträge zuerst (Datum, "
+        "Ereignis, Angaben; durch Tabulatoren getrennt). Der Vertrag wird mit Vertragsnummer, "
+        "Unternehmen oder \"#12\" (der zwölfte Vertrag der Datei) angegeben."_s,
+        u"VERTRAG"_s};
     QCommandLineOption showDue{u"show-due"_s,
                                u"Öffnet Kalvenor mit der Liste der fälligen Verträge (ein "
                                "laufendes Kalvenor zeigt sie)."_s};
@@ -74,7 +80,8 @@ struct Options {
             "Ohne Option öffnet sich das Programmfenster."_s);
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         parser.addOptions(
-            {help, version, due, days, exportIcs, notify, costs, exportCsv, importCsv, showDue});
+            {help, version, due, days, exportIcs, notify, costs, exportCsv, importCsv, history,
+             showDue});
         parser.addOptions(windowSystem);
     }
 };
@@ -115,13 +122,14 @@ Parsed parse(const QStringList& arguments) {
     take(options.costs, Action::Costs);
     take(options.exportCsv, Action::ExportCsv);
     take(options.importCsv, Action::ImportCsv);
+    take(options.history, Action::History);
     take(options.showDue, Action::ShowDue);
     take(options.version, Action::Version);
     take(options.help, Action::Help);
     if (actions > 1 && request.action != Action::Help)
         return {std::nullopt, u"Bitte nur eine dieser Optionen angeben: --due, --export-ics, "
-                              "--notify, --costs, --export-csv, --import-csv, --show-due, "
-                              "--version."_s};
+                              "--notify, --costs, --export-csv, --import-csv, --history, "
+                              "--show-due, --version."_s};
 
     if (parser.isSet(options.days)) {
         bool ok = false;
@@ -145,6 +153,11 @@ Parsed parse(const QStringList& arguments) {
         if (request.file.isEmpty())
             return {std::nullopt,
                     u"--%1 erwartet einen Dateinamen."_s.arg(option->names().first())};
+    }
+    if (request.action == Action::History) {
+        request.contract = parser.value(options.history).trimmed();
+        if (request.contract.isEmpty())
+            return {std::nullopt, u"--history erwartet einen Vertrag."_s};
     }
     return {request, QString()};
 }

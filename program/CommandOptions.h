@@ -21,13 +21,15 @@ enum class Action {
     Notify,
     Costs,
     ExportCsv,
-    ImportCsv
+    ImportCsv,
+    History
 };
 
 struct Request {
     Action action = Action::Window;
     std::optional<int> days; // --days N, with --due and --notify
     QString file; // --export-ics, --export-csv, --import-csv FILE; "-" is standard output
+    QString contract; // --history: a contract number, a company or "#12" (the twelfth record)
 };
 
 struct Parsed {

@@ -1,5 +1,7 @@
 #include "commandline/CommandLine.h"
 #include "history/HistoryStore.h"
+#include "lifecycle/CancellationCourse.h"
+#include "lifecycle/PriceHistory.h"
 #include "program/LaunchChoice.h"
 
 #include "common/Clock.h"
@@ -249,6 +251,97 @@ TEST_F(CommandLineRun, DueAddsSpecialRightsAndTheContractsCancellableAnyTime) {
     EXPECT_TRUE(calendar.contains(u"-preis-20261201@kalvenor"_s));
     EXPECT_TRUE(calendar.contains(u"DTSTART;VALUE=DATE:20270224"_s));
     EXPECT_EQ(dataFolder(), before);
+}
+
+// A cancelled contract is due for nothing but its missing confirmation: the confirmed one
+// leaves the list and the calendar, the one sent four weeks ago without an answer is listed
+// after the dated lines and gets its follow-up in the calendar, the one sent last week is not
+// yet due. With the automatic extension on, a cancelled contract is not rolled into this year.
+TEST_F(CommandLineRun, DueListsCancellationsWithoutConfirmationAndNothingElseOfACancelledContract) {
+    writeSettings(true);
+    writeContracts("Bald;;;;20.12.2026;Strom;;;;;;;;;A-1;31.03.2027;;\r\n"
+                   "Sp\xe4ter;;;;04.01.2027;Gas;;;;;;;;;B-2;31.03.2027;;\r\n"
+                   "Fern;;;;24.01.2027;DSL;;;;;;;;;C-3;31.03.2027;;\r\n"
+                   "Alt;;;01.01.2025;24.11.2025;Zeitung;;;;;;;30;;D-4;31.12.2025;;\r\n"
+                   "Offen;;;;10.12.2026;Handy;;;;;;;;;E-5;31.01.2027;;\r\n");
+    {
+        HistoryStore history(paths.historyStoreFile());
+        using namespace ContractLife;
+        const auto sent = [](const char* day, const char* end) {
+            return ContractEvent{0, QDate::fromString(QString::fromLatin1(day), u"dd.MM.yyyy"_s),
+                                 sentKind(),
+                                 Sending{u"Brief"_s, QDate::fromString(QString::fromLatin1(end),
+                                                                       u"dd.MM.yyyy"_s)}
+                                     .details(),
+                                 {}};
+        };
+        ASSERT_TRUE(history.addEvent({u"Bald"_s, u"A-1"_s, 1}, sent("01.12.2026", "31.03.2027")));
+        ASSERT_TRUE(history.addEvent({u"Bald"_s, u"A-1"_s, 1},
+                                     {0, QDate(2026, 12, 5), confirmedKind(), {}, {}}));
+        ASSERT_TRUE(
+            history.addEvent({u"Später"_s, u"B-2"_s, 1}, sent("17.11.2026", "31.03.2027")));
+        ASSERT_TRUE(history.addEvent({u"Fern"_s, u"C-3"_s, 1}, sent("08.12.2026", "31.03.2027")));
+        ASSERT_TRUE(history.addEvent({u"Alt"_s, u"D-4"_s, 1}, sent("01.11.2025", "31.12.2025")));
+        ASSERT_TRUE(history.addEvent({u"Alt"_s, u"D-4"_s, 1},
+                                     {0, QDate(2025, 11, 10), confirmedKind(), {}, {}}));
+    }
+    EXPECT_EQ(run({u"--due"_s}).out,
+              u"10.12.2026\t-5\tHandy\tOffen\tE-5\tverspätet\n"
+              "Bestätigung fehlt\tGas\tSpäter\tB-2\tgekündigt am 17.11.2026 zum 31.03.2027\n"_s);
+
+    const QString calendar = run({u"--export-ics"_s, u"-"_s}).out;
+    EXPECT_EQ(calendar.count(u"BEGIN:VEVENT"_s), 3) << "Offen's date and two follow-ups";
+    EXPECT_EQ(calendar.count(u"SUMMARY:Kündigungsbestätigung fehlt"_s), 2);
+    EXPECT_TRUE(calendar.contains(u"DTSTART;VALUE=DATE:20261211"_s))
+        << "17.11. + 24 days: a gas supplier must confirm within a week";
+    EXPECT_TRUE(calendar.contains(u"DTSTART;VALUE=DATE:20261222"_s)) << "08.12. + 14 days";
+    EXPECT_FALSE(calendar.contains(u"Kündigungstermin: Strom"_s));
+
+    // Fern's follow-up day: due on it, not the day before.
+    clock.set(QDateTime(QDate(2026, 12, 21), QTime(12, 0)));
+    EXPECT_FALSE(run({u"--due"_s}).out.contains(u"Fern"_s));
+    clock.set(QDateTime(QDate(2026, 12, 22), QTime(12, 0)));
+    EXPECT_TRUE(run({u"--due"_s}).out.contains(
+        u"Bestätigung fehlt\tDSL\tFern\tC-3\tgekündigt am 08.12.2026 zum 31.03.2027\n"_s));
+}
+
+// --history: the state, then every event newest first; a contract by number, company or record.
+TEST_F(CommandLineRun, HistoryPrintsTheStateAndTheEventsNewestFirst) {
+    writeContracts("Stadtwerke;;;;20.12.2026;Strom;;;;;;;;;S-1;31.03.2027;;\r\n"
+                   "Netz AG;;;;04.01.2027;DSL;;;;;;;;;N-1;31.03.2027;;\r\n"
+                   "Netz AG;;;;04.01.2027;Handy;;;;;;;;;N-2;31.03.2027;;\r\n");
+    {
+        HistoryStore history(paths.historyStoreFile());
+        using namespace ContractLife;
+        const ContractIdentity works{u"Stadtwerke"_s, u"S-1"_s, 1};
+        ASSERT_TRUE(history.addEvent(works, {0, QDate(2026, 3, 1), costChangedKind(),
+                                             CostChange{u"480 €"_s, u"540 €"_s}.details(), {}}));
+        ASSERT_TRUE(history.addEvent(
+            works, {0, QDate(2026, 12, 10), sentKind(),
+                    Sending{u"Einschreiben"_s, QDate(2027, 3, 31)}.details(), u"/x/beleg.pdf"_s}));
+    }
+    const QMap<QString, QByteArray> before = dataFolder();
+    const QString expected = u"Status\tgekündigt zum 31.03.2027 – Bestätigung fehlt\n"
+                             "10.12.2026\tKündigung versendet\tper Einschreiben, zum 31.03.2027\n"
+                             "01.03.2026\tJahreskosten geändert\t„480 €“ → „540 €“\n"_s;
+    for (const QString& name : {u"S-1"_s, u"stadtwerke"_s, u"#1"_s}) {
+        const Result result = run({u"--history"_s, name});
+        EXPECT_EQ(result.code, 0) << name.toStdString();
+        EXPECT_EQ(result.out, expected) << name.toStdString();
+    }
+    EXPECT_EQ(run({u"--history"_s, u"N-2"_s}).out, u"Status\taktiv\n"_s);
+
+    const Result ambiguous = run({u"--history"_s, u"Netz AG"_s});
+    EXPECT_EQ(ambiguous.code, 1);
+    EXPECT_EQ(ambiguous.out, QString());
+    EXPECT_EQ(ambiguous.err, u"Kalvenor: „Netz AG“ passt auf mehrere Verträge: #2 Netz AG (N-1), "
+                             "#3 Netz AG (N-2). Bitte mit „#Nummer“ wählen.\n"_s);
+    for (const QString& unknown : {u"X-9"_s, u"#4"_s, u"#0"_s}) {
+        const Result result = run({u"--history"_s, unknown});
+        EXPECT_EQ(result.code, 1) << unknown.toStdString();
+        EXPECT_EQ(result.err, u"Kalvenor: Kein Vertrag „%1“ gefunden.\n"_s.arg(unknown));
+    }
+    EXPECT_EQ(dataFolder(), before) << "reading a history changes nothing";
 }
 
 // A history store that cannot be used leaves it as it is and is said: --due then lists what the
