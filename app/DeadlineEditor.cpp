@@ -93,6 +93,7 @@ void DeadlineEditor::RollYear() {
         QLineEdit* edit = m_ui.edit(field);
         edit->setText(DeadlineRules::moveYear(edit->text(), m_endYear, m_currentYear));
     }
+    m_extended = true;
     RecalcCancelDate();
 }
 
@@ -111,6 +112,7 @@ void DeadlineEditor::extendContract(TermDialog& dialog) {
         return;
     m_ui.edit(ContractField::StartDate)->setText(term->start);
     m_ui.edit(ContractField::EndDate)->setText(term->end);
+    m_extended = true;
     m_data.setModified(true);
     RecalcCancelDate();
 }

@@ -30,6 +30,10 @@ class DeadlineEditor {
     bool EndYearPassed();
     // Moves a contract whose end year has passed into this year.
     void RollYear();
+    // Whether the shown contract was extended (by the year roll or "Vertrag verlängern") since it
+    // was shown: its save records the extension.
+    bool extended() const { return m_extended; }
+    void clearExtended() { m_extended = false; }
     // "Vertrag verlängern": a new term from the contract-term dialog.
     void extendContract(TermDialog& dialog);
     // The notice-period picker fills the notice period.
@@ -56,6 +60,7 @@ class DeadlineEditor {
     QString m_basisEnd;
     QString m_basisNotice;
     QString m_problem;
+    bool m_extended = false;
     QString m_cancelDateTip;
     std::function<void()> m_problemChanged;
 };

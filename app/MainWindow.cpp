@@ -13,6 +13,8 @@
 #include "common/TextHelpers.h"
 #include "documents/DocumentIndex.h"
 #include "history/HistoryStore.h"
+#include "lifecycle/CancellationCourse.h"
+#include "lifecycle/PriceHistory.h"
 #include "lists/ContractListWindow.h"
 #include "lists/ContractRows.h"
 #include "program/ProgramData.h"
@@ -183,7 +185,9 @@ void MainWindow::ShowLine(const QString& line) {
     m_deadlines.showCancelDateColour();
     showStatus();
     m_deadlines.clearProblem();
-    if (autoExtend())
+    m_deadlines.clearExtended();
+    // A cancelled or ended contract is not moved into the next term.
+    if (autoExtend() && ContractLife::stateOf(shownFacts().course, m_seams.clock.today()).runs())
         m_deadlines.RollYear();
     m_deadlines.rememberDeadlineBasis();
 }
@@ -217,7 +221,10 @@ bool MainWindow::SaveRecord() {
     const bool replacing = !m_data.isNewRecord() && m_data.currentIndex() >= 0 &&
                            m_data.currentIndex() < m_data.count();
     const QString oldKey = replacing ? DocumentIndex::contractKey(m_data.currentLine()) : QString();
-    const FileResult stored = m_data.store(shownRecord().toLine());
+    const ContractRecord before =
+        replacing ? ContractRecord::fromLine(m_data.currentLine()) : ContractRecord();
+    const ContractRecord saved = shownRecord();
+    const FileResult stored = m_data.store(saved.toLine());
     if (!stored) {
         showFileError(stored);
         showStatus();
@@ -228,10 +235,54 @@ bool MainWindow::SaveRecord() {
         GetRecord();
         return true;
     }
-    showStatus();
-    if (m_data.lastSave() == ContractBook::Save::Replaced)
+    if (m_data.lastSave() == ContractBook::Save::Replaced) {
         carryDocumentIndex(oldKey, DocumentIndex::contractKey(m_data.currentLine()));
+        recordSavedChanges(before, saved);
+    }
+    m_deadlines.clearExtended();
+    showStatus();
     return true;
+}
+
+// What a save changed that belongs to the contract's history: its yearly cost, and an extension.
+void MainWindow::recordSavedChanges(const ContractRecord& before, const ContractRecord& after) {
+    const QDate today = m_seams.clock.today();
+    QList<HistoryStore::Event> events;
+    const QString oldCost = TrimText(before[ContractField::YearlyCost]);
+    const QString newCost = TrimText(after[ContractField::YearlyCost]);
+    if (oldCost != newCost)
+        events.append({0, today, ContractLife::costChangedKind(),
+                       ContractLife::CostChange{oldCost, newCost}.details(), {}});
+    const QString oldEnd = TrimText(before[ContractField::EndDate]);
+    const QString newEnd = TrimText(after[ContractField::EndDate]);
+    if (m_deadlines.extended() && oldEnd != newEnd)
+        events.append({0, today, ContractLife::extendedKind(),
+                       u"Vertragsende %1 → %2"_s.arg(oldEnd, newEnd), {}});
+    if (events.isEmpty())
+        return;
+    const ContractIdentity identity = m_data.identityAt(m_data.currentIndex());
+    const FileResult recorded = m_history.inOneTransaction([&] {
+        for (const HistoryStore::Event& event : std::as_const(events)) {
+            if (!m_history.addEvent(identity, event))
+                return false;
+        }
+        return true;
+    });
+    if (!recorded)
+        showFileError(recorded);
+}
+
+ContractLaw::Facts MainWindow::shownFacts() {
+    const int index = m_data.currentIndex();
+    if (m_data.isNewRecord() || index < 0 || index >= m_data.count())
+        return {};
+    const ContractRecord record = ContractRecord::fromLine(m_data.lines().line(index));
+    // The ordinal of the identity takes reading the lines before the record: only a contract
+    // the store holds anything for pays it; for the others the type's suggestion is all.
+    if (!m_history.holdsAny(TrimText(record[ContractField::Company]),
+                            TrimText(record[ContractField::ContractNo])))
+        return {};
+    return m_history.lawFacts(m_data.identityAt(index), record[ContractField::ContractType]);
 }
 
 // A field of many megabytes would keep a line edit busy for seconds and take gigabytes to lay
@@ -260,6 +311,7 @@ void MainWindow::showField(int index, const QString& text) {
 
 void MainWindow::ClearFields() {
     m_longFields.clear();
+    m_deadlines.clearExtended();
     for (int i = 0; i < ContractRecord::EditFieldCount; ++i)
         showField(i, QString());
     m_ui.LabelZusatz->setText(kDefaultExtraLabel);
@@ -439,13 +491,14 @@ QString MainWindow::lawMessage() {
     if (m_data.isNewRecord() || index < 0 || index >= m_data.count())
         return {};
     const ContractRecord record = ContractRecord::fromLine(m_data.lines().line(index));
-    // The ordinal of the identity takes reading the lines before the record: only a contract
-    // the store holds anything for pays it; for the others the type's suggestion is all.
-    const ContractLaw::Facts facts =
-        m_history.holdsAny(TrimText(record[ContractField::Company]),
-                           TrimText(record[ContractField::ContractNo]))
-            ? m_history.lawFacts(m_data.identityAt(index), record[ContractField::ContractType])
-            : ContractLaw::Facts();
+    const ContractLaw::Facts facts = shownFacts();
+    // A cancelled or ended contract: its state instead of what the law would still allow.
+    if (const ContractLife::State state =
+            ContractLife::stateOf(facts.course, m_seams.clock.today());
+        !state.runs()) {
+        const QString text = state.text();
+        return text.left(1).toUpper() + text.mid(1);
+    }
     return ContractLaw::earlierEndMessage(
         ContractLaw::assess(record, facts, m_seams.clock.today()));
 }

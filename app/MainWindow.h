@@ -92,6 +92,11 @@ class MainWindow : public QWidget {
     // The message panel's text now: one message at a time, the most important.
     QString statusMessage() const;
     // What the law says of the shown, stored contract when it gives an earlier end.
+    // Keeps what a window reports of a contract in its Vertragsakte.
+    void recordContractEvent(const ContractIdentity& contract, const ContractEvent& event);
+    // What the shown contract's Vertragsakte holds; nothing for a new one or without any.
+    ContractLaw::Facts shownFacts();
+    void recordSavedChanges(const ContractRecord& before, const ContractRecord& after);
     QString lawMessage();
     RecordSearch& recordSearch() { return m_search; }
     DeadlineEditor& deadlines() { return m_deadlines; }

@@ -144,15 +144,29 @@ void MainWindow::writeCancellationLetter() {
     const ContractRecord record = shownRecord();
     // The Vertragsakte belongs to the stored contract; a new one has only its type to go by.
     const int index = m_data.currentIndex();
+    const bool stored = !m_data.isNewRecord() && index >= 0 && index < m_data.count();
     const ContractLaw::Facts facts =
-        !m_data.isNewRecord() && index >= 0 && index < m_data.count()
-            ? m_history.lawFacts(m_data.identityAt(index), record[ContractField::ContractType])
-            : ContractLaw::Facts();
+        stored ? m_history.lawFacts(m_data.identityAt(index), record[ContractField::ContractType])
+               : ContractLaw::Facts();
     m_windows->letters()->open({record,
                                 DocumentIndex::documentKey(record[ContractField::Company],
                                                            record[ContractField::ContractNo]),
                                 m_paths.dataDir, m_mailProgram,
-                                ContractLaw::assess(record, facts, m_seams.clock.today())});
+                                ContractLaw::assess(record, facts, m_seams.clock.today()),
+                                stored ? std::optional(m_data.identityAt(index)) : std::nullopt});
+}
+
+void MainWindow::recordContractEvent(const ContractIdentity& contract, const ContractEvent& event) {
+    // A proof the user picked joins the contract's documents; the letter's PDF is there already.
+    if (!event.document.isEmpty()) {
+        if (const FileResult filed = DocumentIndex::addDocumentOnce(
+                m_paths.dataDir, DocumentIndex::documentKey(contract.company, contract.contractNo),
+                event.document);
+            !filed)
+            showFileError(filed);
+    }
+    if (const FileResult added = m_history.addEvent(contract, event); !added)
+        showFileError(added);
 }
 
 void MainWindow::showDossier() {

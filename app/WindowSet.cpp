@@ -179,9 +179,12 @@ CsvImportWindow* WindowSet::csvImport() {
 }
 
 LetterWindow* WindowSet::letters() {
-    if (!m_letters)
+    if (!m_letters) {
         m_letters = new LetterWindow(
             m_seams, m_data.extras(), [this] { return sender(); }, m_main);
+        QObject::connect(m_letters, &LetterWindow::eventHappened, m_main,
+                         &MainWindow::recordContractEvent);
+    }
     return m_letters;
 }
 

@@ -46,6 +46,13 @@ FileResult addDocument(const QString& dataDir, const QString& key, const QString
     return TextFile::write(indexPath, read.document);
 }
 
+FileResult addDocumentOnce(const QString& dataDir, const QString& key, const QString& path) {
+    const TextFile::ReadResult read = TextFile::read(dataDir + indexFileName(key));
+    if (read.exists && read.result && read.document.lines.contains(path))
+        return FileResult::success();
+    return addDocument(dataDir, key, path);
+}
+
 QString fileNamePart(const QString& path) {
     return path.mid(path.lastIndexOf(u'/') + 1);
 }

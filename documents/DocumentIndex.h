@@ -43,6 +43,8 @@ constexpr int kLineCell = 4;
 // Adds `path` as the last line of the index of `key` in `dataDir` (ending with '/'), creating the
 // index when the contract has none; the index keeps its encoding.
 FileResult addDocument(const QString& dataDir, const QString& key, const QString& path);
+// The same unless the index lists `path` already (a letter's PDF that was filed when written).
+FileResult addDocumentOnce(const QString& dataDir, const QString& key, const QString& path);
 
 // What became of a contract's index file when a save changed its key.
 enum class KeyChange {

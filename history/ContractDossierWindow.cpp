@@ -5,8 +5,11 @@
 #include "common/TextHelpers.h"
 #include "documents/DocumentIndex.h"
 #include "history/HistoryStore.h"
+#include "history/CourseEventDialog.h"
 #include "history/PriceLetterDialog.h"
 #include "law/CancellationRules.h"
+#include "lifecycle/CancellationCourse.h"
+#include "lifecycle/PriceHistory.h"
 #include "widgets/Named.h"
 #include "widgets/WindowKey.h"
 
@@ -20,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QTabWidget>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -136,20 +140,57 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
     law->addWidget(noAdvice);
     layout->addWidget(lawBox);
 
-    layout->addWidget(
-        new QLabel(u"Verlauf (neueste zuerst; Doppelklick öffnet das Dokument):"_s, this));
-    ListEvents = listWith({u"Datum"_s, u"Ereignis"_s, u"Dokument"_s}, u"ListEvents"_s, this);
-    ListEvents->setColumnWidth(0, 90);
-    ListEvents->setColumnWidth(1, 260);
-    layout->addWidget(ListEvents, 2);
-    auto* eventButtons = new QHBoxLayout;
-    ButtonPriceLetter =
-        named(new QPushButton(u"&Preisänderung..."_s, this), u"ButtonPriceLetter"_s);
-    eventButtons->addWidget(ButtonPriceLetter);
-    eventButtons->addStretch();
-    layout->addLayout(eventButtons);
+    LabelState = named(new QLabel(this), u"LabelState"_s);
+    LabelState->setTextFormat(Qt::PlainText);
+    LabelState->setFont(bold);
+    LabelState->setWordWrap(true);
+    layout->addWidget(LabelState);
 
-    auto* orphans = new QGroupBox(u"Verlauf ohne Vertrag"_s, this);
+    auto* tabs = new QTabWidget(this);
+    auto* lifePage = new QWidget(tabs);
+    auto* life = new QVBoxLayout(lifePage);
+    life->addWidget(
+        new QLabel(u"Verlauf (neueste zuerst; Doppelklick öffnet das Dokument):"_s, lifePage));
+    ListEvents = listWith({u"Datum"_s, u"Ereignis"_s, u"Dokument"_s}, u"ListEvents"_s, lifePage);
+    ListEvents->setColumnWidth(0, 90);
+    ListEvents->setColumnWidth(1, 380);
+    life->addWidget(ListEvents, 1);
+    const auto button = [](const QString& text, const QString& name, QWidget* parent) {
+        return named(new QPushButton(text, parent), name);
+    };
+    auto* recordButtons = new QHBoxLayout;
+    ButtonSent = button(u"&Kündigung versendet..."_s, u"ButtonSent"_s, lifePage);
+    ButtonConfirmed = button(u"&Bestätigung erhalten..."_s, u"ButtonConfirmed"_s, lifePage);
+    ButtonRefused = button(u"Abgele&hnt / zurückgenommen..."_s, u"ButtonRefused"_s, lifePage);
+    ButtonEnded = button(u"Vertrag be&endet..."_s, u"ButtonEnded"_s, lifePage);
+    for (QPushButton* b : {ButtonSent, ButtonConfirmed, ButtonRefused, ButtonEnded})
+        recordButtons->addWidget(b);
+    recordButtons->addStretch();
+    life->addLayout(recordButtons);
+    auto* eventButtons = new QHBoxLayout;
+    ButtonPriceLetter = button(u"&Preisänderung..."_s, u"ButtonPriceLetter"_s, lifePage);
+    ButtonEditEvent = button(u"Eintrag ä&ndern..."_s, u"ButtonEditEvent"_s, lifePage);
+    ButtonDeleteEvent = button(u"Eintrag l&öschen"_s, u"ButtonDeleteEvent"_s, lifePage);
+    for (QPushButton* b : {ButtonPriceLetter, ButtonEditEvent, ButtonDeleteEvent})
+        eventButtons->addWidget(b);
+    eventButtons->addStretch();
+    life->addLayout(eventButtons);
+    tabs->addTab(lifePage, u"Verlauf"_s);
+
+    auto* pricePage = new QWidget(tabs);
+    auto* prices = new QVBoxLayout(pricePage);
+    prices->addWidget(new QLabel(u"Jahreskosten im Lauf der Zeit, aus den gespeicherten "
+                                 "Änderungen und den Preisänderungsschreiben:"_s,
+                                 pricePage));
+    ListPrices = listWith({u"Datum"_s, u"Bisher"_s, u"Neu"_s, u"Differenz pro Jahr"_s},
+                          u"ListPrices"_s, pricePage);
+    ListPrices->setColumnWidth(0, 150);
+    ListPrices->setColumnWidth(1, 150);
+    ListPrices->setColumnWidth(2, 150);
+    prices->addWidget(ListPrices);
+    tabs->addTab(pricePage, u"Preisentwicklung"_s);
+
+    auto* orphans = new QWidget(tabs);
     auto* orphanLayout = new QVBoxLayout(orphans);
     orphanLayout->addWidget(new QLabel(
         u"Einträge, deren Vertrag außerhalb von Kalvenor umbenannt oder entfernt wurde:"_s,
@@ -167,7 +208,8 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
     orphanButtons->addWidget(ButtonDeleteOrphan);
     orphanButtons->addStretch();
     orphanLayout->addLayout(orphanButtons);
-    layout->addWidget(orphans, 1);
+    tabs->addTab(orphans, u"Verlauf ohne Vertrag"_s);
+    layout->addWidget(tabs, 1);
 
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
@@ -183,13 +225,23 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
             &ContractDossierWindow::recordPriceLetter);
     connect(ListEvents, &QTreeWidget::itemDoubleClicked, this,
             &ContractDossierWindow::openDocument);
+    connect(ButtonSent, &QPushButton::clicked, this,
+            [this] { recordEvent(ContractLife::sentKind()); });
+    connect(ButtonConfirmed, &QPushButton::clicked, this,
+            [this] { recordEvent(ContractLife::confirmedKind()); });
+    connect(ButtonRefused, &QPushButton::clicked, this,
+            [this] { recordEvent(ContractLife::refusedKind()); });
+    connect(ButtonEnded, &QPushButton::clicked, this,
+            [this] { recordEvent(ContractLife::endedKind()); });
+    connect(ButtonEditEvent, &QPushButton::clicked, this, &ContractDossierWindow::editEvent);
+    connect(ButtonDeleteEvent, &QPushButton::clicked, this, &ContractDossierWindow::deleteEvent);
     connect(ButtonAssign, &QPushButton::clicked, this, &ContractDossierWindow::assignOrphan);
     connect(ButtonDeleteOrphan, &QPushButton::clicked, this, &ContractDossierWindow::deleteOrphan);
     connect(ButtonClose, &QPushButton::clicked, this, &QWidget::close);
     addWindowKey(this, QKeySequence(Qt::Key_F1),
                  [this] { m_seams.help.ShowHelpTopic(kHelpTopic, this); });
     addWindowKey(this, QKeySequence(Qt::Key_Escape), [this] { close(); });
-    resize(780, 820);
+    resize(820, 860);
 }
 
 void ContractDossierWindow::showFor(const ContractIdentity& contract, const ContractBook& book) {
@@ -230,16 +282,20 @@ void ContractDossierWindow::fill() {
     LabelProblem->setVisible(!usable);
     for (QWidget* control : std::initializer_list<QWidget*>{
              ComboForm, EditConcluded, EditTermStart, EditTermMonths, EditTermEnd,
-             ButtonSaveConcluded, ButtonPriceLetter, ButtonAssign, ButtonDeleteOrphan})
+             ButtonSaveConcluded, ButtonPriceLetter, ButtonAssign, ButtonDeleteOrphan, ButtonSent,
+             ButtonConfirmed, ButtonRefused, ButtonEnded, ButtonEditEvent, ButtonDeleteEvent})
         control->setEnabled(usable);
 
     const ContractLaw::Facts facts =
         m_store.lawFacts(m_contract, m_record[ContractField::ContractType]);
     fillFacts(facts);
     fillLaw(facts);
+    fillState(facts);
+    fillPrices(facts);
 
+    m_events = m_store.events(m_contract);
     ListEvents->clear();
-    for (const HistoryStore::Event& event : m_store.events(m_contract)) {
+    for (const HistoryStore::Event& event : std::as_const(m_events)) {
         const QString what =
             event.details.isEmpty() ? event.kind : event.kind + u": "_s + event.details;
         auto* item =
@@ -249,6 +305,8 @@ void ContractDossierWindow::fill() {
         item->setToolTip(1, what);
         item->setToolTip(2, event.document);
     }
+    ButtonEditEvent->setEnabled(usable && !m_events.isEmpty());
+    ButtonDeleteEvent->setEnabled(usable && !m_events.isEmpty());
     ListOrphans->clear();
     for (const ContractIdentity& orphan : std::as_const(m_orphans))
         new QTreeWidgetItem(ListOrphans,
@@ -301,6 +359,109 @@ void ContractDossierWindow::fillLaw(const ContractLaw::Facts& facts) {
     }
     LabelLawNotes->setText(law.notes.join(u'\n'));
     LabelLawNotes->setVisible(!law.notes.isEmpty());
+}
+
+void ContractDossierWindow::fillState(const ContractLaw::Facts& facts) {
+    const QDate today = m_seams.clock.today();
+    const ContractLife::State state = ContractLife::stateOf(facts.course, today);
+    QString text = u"Stand: "_s + state.text();
+    if (state.endDiffers())
+        text += u"\nDas bestätigte Vertragsende (%1) weicht vom gewünschten (%2) ab."_s.arg(
+            DateText::format(state.confirmedEnd), DateText::format(state.endAsked));
+    if (const QDate followUp = ContractLife::followUpDay(state, m_record, facts);
+        followUp.isValid()) {
+        text += followUp <= today
+                    ? u"\nDie Bestätigung fehlt noch: Fragen Sie beim Anbieter nach oder kündigen "
+                      "Sie erneut auf einem anderen Weg."_s
+                    : u"\nKommt bis %1 keine Bestätigung, erinnert Kalvenor daran."_s.arg(
+                          DateText::format(followUp));
+    }
+    LabelState->setText(text);
+}
+
+void ContractDossierWindow::fillPrices(const ContractLaw::Facts& facts) {
+    ListPrices->clear();
+    for (const ContractLife::PriceStep& step :
+         ContractLife::priceHistory(facts.course, facts.priceLetters)) {
+        new QTreeWidgetItem(
+            ListPrices,
+            {DateText::format(step.day) + (step.announced ? u" (angekündigt)"_s : QString()),
+             SingleLineCell(step.oldText), SingleLineCell(step.newText),
+             step.difference ? ContractLife::differenceText(*step.difference) : QString()});
+    }
+}
+
+void ContractDossierWindow::fileDocument(const QString& path) {
+    if (path.isEmpty() || m_documentKey.isEmpty())
+        return;
+    if (const FileResult filed = DocumentIndex::addDocumentOnce(m_dataDir, m_documentKey, path);
+        !filed)
+        showError(m_seams.dialogs, this, filed);
+}
+
+void ContractDossierWindow::recordEvent(const QString& kind) {
+    if (!m_eventForm)
+        m_eventForm = new CourseEventDialog(m_seams, this);
+    HistoryStore::Event start;
+    start.kind = kind;
+    start.day = m_seams.clock.today();
+    if (kind == ContractLife::sentKind()) {
+        // The end the rules give for a cancellation sent today.
+        const ContractLaw::Assessment law = ContractLaw::assess(
+            m_record, m_store.lawFacts(m_contract, m_record[ContractField::ContractType]),
+            start.day);
+        start.details = ContractLife::Sending{
+            ContractLife::sendingWays().constFirst(),
+            law.earliest ? law.earliest->earliestEnd : QDate()}.details();
+    } else if (kind == ContractLife::endedKind()) {
+        const ContractLife::State state = ContractLife::stateOf(
+            m_store.lawFacts(m_contract, QString()).course, start.day);
+        if (state.end().isValid())
+            start.day = state.end();
+    }
+    const std::optional<HistoryStore::Event> event = m_eventForm->ask(start);
+    if (!event)
+        return;
+    fileDocument(event->document);
+    if (const FileResult added = m_store.addEvent(m_contract, *event); !added)
+        showError(m_seams.dialogs, this, added);
+    fill();
+}
+
+const HistoryStore::Event* ContractDossierWindow::pickedEvent() const {
+    const int row = ListEvents->indexOfTopLevelItem(ListEvents->currentItem());
+    return row >= 0 && row < m_events.size() ? &m_events[row] : nullptr;
+}
+
+void ContractDossierWindow::editEvent() {
+    const HistoryStore::Event* picked = pickedEvent();
+    if (!picked)
+        return;
+    if (!m_eventForm)
+        m_eventForm = new CourseEventDialog(m_seams, this);
+    const std::optional<HistoryStore::Event> event = m_eventForm->ask(*picked);
+    if (!event)
+        return;
+    if (event->document != picked->document)
+        fileDocument(event->document);
+    if (const FileResult updated = m_store.updateEvent(*event); !updated)
+        showError(m_seams.dialogs, this, updated);
+    fill();
+}
+
+void ContractDossierWindow::deleteEvent() {
+    const HistoryStore::Event* picked = pickedEvent();
+    if (!picked)
+        return;
+    if (!m_seams.dialogs.askWithSafeAnswer(
+            this, kTitle,
+            u"Den Eintrag „%1“ vom %2 löschen? Ein Dokument bleibt in den Dokumenten des "
+            "Vertrags."_s.arg(picked->kind, DateText::format(picked->day)),
+            false))
+        return;
+    if (const FileResult removed = m_store.removeEvent(picked->id); !removed)
+        showError(m_seams.dialogs, this, removed);
+    fill();
 }
 
 std::optional<ContractLaw::Facts> ContractDossierWindow::typedFacts() {
@@ -356,12 +517,7 @@ void ContractDossierWindow::recordPriceLetter() {
     if (!asked)
         return;
     // The letter joins the contract's documents, as a document added in the documents window.
-    if (!asked->document.isEmpty() && !m_documentKey.isEmpty()) {
-        if (const FileResult filed =
-                DocumentIndex::addDocument(m_dataDir, m_documentKey, asked->document);
-            !filed)
-            showError(m_seams.dialogs, this, filed);
-    }
+    fileDocument(asked->document);
     HistoryStore::Event event;
     event.day = asked->letter.received;
     event.kind = ContractLaw::priceLetterKind();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "book/ContractIdentity.h"
+#include "history/HistoryStore.h"
 #include "law/LawFacts.h"
 #include "model/ContractRecord.h"
 #include "platform/Seams.h"
@@ -9,6 +10,7 @@
 
 class ContractBook;
 class HistoryStore;
+class CourseEventDialog;
 class PriceLetterDialog;
 class QComboBox;
 class QLabel;
@@ -17,8 +19,9 @@ class QPushButton;
 class QTreeWidget;
 
 // "Vertragsakte": what is known of one contract beyond its fields — its form and initial term
-// for the law, when it was concluded, what the law says about cancelling it ("Rechtslage"), its
-// dated events, newest first, with their documents (a double click opens one), price letters —
+// for the law, when it was concluded, what the law says about cancelling it ("Rechtslage"), the
+// state of its cancellation, its dated events, newest first, with their documents (a double
+// click opens one; each can be mended or deleted), price letters, its yearly cost over time —
 // and the histories that match no contract any more ("Verlauf ohne Vertrag"), to be given to
 // this contract or deleted. While the store cannot be used it says why and changes nothing.
 class ContractDossierWindow : public QWidget {
@@ -41,8 +44,16 @@ class ContractDossierWindow : public QWidget {
     QLabel* LabelEarliest;
     QTreeWidget* ListLaw;
     QLabel* LabelLawNotes;
+    QLabel* LabelState;
     QPushButton* ButtonPriceLetter;
+    QPushButton* ButtonSent;
+    QPushButton* ButtonConfirmed;
+    QPushButton* ButtonRefused;
+    QPushButton* ButtonEnded;
+    QPushButton* ButtonEditEvent;
+    QPushButton* ButtonDeleteEvent;
     QTreeWidget* ListEvents;
+    QTreeWidget* ListPrices;
     QTreeWidget* ListOrphans;
     QPushButton* ButtonAssign;
     QPushButton* ButtonDeleteOrphan;
@@ -55,6 +66,15 @@ class ContractDossierWindow : public QWidget {
     void saveConcluded();
     std::optional<ContractLaw::Facts> typedFacts();
     void recordPriceLetter();
+    void fillState(const ContractLaw::Facts& facts);
+    void fillPrices(const ContractLaw::Facts& facts);
+    // Records a new event of this kind through the event form.
+    void recordEvent(const QString& kind);
+    void editEvent();
+    void deleteEvent();
+    const HistoryStore::Event* pickedEvent() const;
+    // Files a document the user named for an event among the contract's documents.
+    void fileDocument(const QString& path);
     void openDocument();
     void assignOrphan();
     void deleteOrphan();
@@ -67,5 +87,7 @@ class ContractDossierWindow : public QWidget {
     QString m_dataDir;
     QString m_documentKey;
     PriceLetterDialog* m_priceLetter = nullptr;
+    CourseEventDialog* m_eventForm = nullptr;
+    QList<HistoryStore::Event> m_events;
     QList<ContractIdentity> m_orphans;
 };

@@ -5,8 +5,10 @@
 #include "common/SafeWrite.h"
 #include "common/TextHelpers.h"
 #include "documents/DocumentIndex.h"
+#include "history/CourseEventDialog.h"
 #include "letters/LetterPages.h"
 #include "letters/SenderWindow.h"
+#include "lifecycle/CancellationCourse.h"
 #include "platform/MailRequest.h"
 #include "settings/ExtrasSettings.h"
 #include "widgets/WindowKey.h"
@@ -362,9 +364,38 @@ QString LetterWindow::createPdf(bool openIt) {
         warn(u"Das PDF wurde gespeichert, steht aber nicht in den Dokumenten des Vertrags:\n%1"_s
                  .arg(path));
     }
+    if (m_contract.identity)
+        emit eventHappened(*m_contract.identity,
+                           {0, m_seams.clock.today(), ContractLife::letterKind(),
+                            SingleLineCell(current.subject), path});
     if (openIt)
         m_seams.desktop.openUrl(QUrl::fromLocalFile(path));
     return path;
+}
+
+QDate LetterWindow::endAsked() const {
+    if (kind() == CancellationLetter::Kind::PriceChange && m_priceRight)
+        return m_priceRight->earliestEnd;
+    if (kind() == CancellationLetter::Kind::Ordinary &&
+        m_end.state == CancellationLetter::EndDate::State::Usable)
+        return m_end.date;
+    return {};
+}
+
+void LetterWindow::askWhetherSent(const QString& way, const QString& pdf) {
+    if (!m_contract.identity)
+        return;
+    if (!m_sentForm)
+        m_sentForm = new CourseEventDialog(m_seams, this);
+    std::optional<ContractEvent> sent =
+        m_sentForm->ask({0, m_seams.clock.today(), ContractLife::sentKind(),
+                         ContractLife::Sending{way, endAsked()}.details(), pdf});
+    if (!sent)
+        return;
+    // A printed letter that was sent is kept as a PDF: the proof of what went out.
+    if (sent->document.isEmpty() && pdf.isEmpty())
+        sent->document = createPdf(false);
+    emit eventHappened(*m_contract.identity, *sent);
 }
 
 void LetterWindow::print() {
@@ -373,8 +404,11 @@ void LetterWindow::print() {
     QPrinter printer(QPrinter::HighResolution);
     if (!m_seams.dialogs.choosePrinter(this, printer))
         return;
-    if (QString error; !LetterPages::print(printer, letter(), &error))
+    if (QString error; !LetterPages::print(printer, letter(), &error)) {
         m_seams.dialogs.message(this, u"Fehler"_s, error, MessageIcon::Error);
+        return;
+    }
+    askWhetherSent(u"Brief"_s, paperText(letter()) == m_pdfLetter ? m_pdfPath : QString());
 }
 
 void LetterWindow::sendMail() {
@@ -387,10 +421,13 @@ void LetterWindow::sendMail() {
         return;
     const MailRequest request = MailRequest::withAttachment(
         m_contract.mailProgram, m_contract.record[ContractField::Email], current.subject, path);
-    if (!m_seams.desktop.startProgram(request.program, request.arguments))
+    if (!m_seams.desktop.startProgram(request.program, request.arguments)) {
         m_seams.dialogs.message(
             this, u"Fehler"_s,
             u"Das Mailprogramm konnte nicht gestartet werden. Das Schreiben liegt hier:\n%1"_s.arg(
                 path),
             MessageIcon::Error);
+        return;
+    }
+    askWhetherSent(u"E-Mail"_s, path);
 }

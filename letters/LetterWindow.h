@@ -1,6 +1,8 @@
 #pragma once
 
+#include "book/ContractIdentity.h"
 #include "letters/CancellationLetter.h"
+#include "lifecycle/ContractEvent.h"
 #include "platform/Seams.h"
 
 #include <QDialog>
@@ -33,6 +35,9 @@ class LetterWindow : public QDialog {
         QString mailProgram;
         // What the law says of it: the earliest end, a special right after a price letter.
         ContractLaw::Assessment law;
+        // The stored contract the letter is for; none for one not saved yet, whose letter
+        // leaves no trace in a Vertragsakte.
+        std::optional<ContractIdentity> identity;
     };
     // Shows the window modally with a fresh letter for the contract.
     void open(const Contract& contract);
@@ -46,6 +51,12 @@ class LetterWindow : public QDialog {
     void print();
     void sendMail();
 
+  signals:
+    // Something to keep in the contract's Vertragsakte: a letter written (its PDF), a
+    // cancellation the user says was sent after printing or mailing it.
+    void eventHappened(const ContractIdentity& contract, const ContractEvent& event);
+
+  public:
     QLabel* LabelContract;
     QRadioButton* RadioOrdinary;
     QRadioButton* RadioExtraordinary;
@@ -78,6 +89,10 @@ class LetterWindow : public QDialog {
     // The sender and the recipient a letter needs; tells the user and false when one is missing.
     bool readyToWrite();
     void warn(const QString& text);
+    // After printing or mailing: asks whether the letter went out, with today, `way` and the
+    // letter's end filled in; the letter's PDF (made now for a printed one) is the proof.
+    void askWhetherSent(const QString& way, const QString& pdf);
+    QDate endAsked() const;
 
     Seams m_seams;
     ExtrasSettings& m_extras;
@@ -97,4 +112,5 @@ class LetterWindow : public QDialog {
     // The last PDF and the letter it holds: mailing reuses it while the letter is unchanged.
     QString m_pdfPath;
     QString m_pdfLetter;
+    class CourseEventDialog* m_sentForm = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "letters/LetterWindow.h"
+#include "history/CourseEventDialog.h"
 #include "history/HistoryStore.h"
+#include "lifecycle/CancellationCourse.h"
 
 #include "app/MainWindowControls.h"
 #include "documents/DocumentsWindow.h"
@@ -11,6 +13,7 @@
 #include "widgets/ElidingLabel.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -65,6 +68,13 @@ class Letters : public MainWindowFixture {
 
 void press(QAbstractButton* button) {
     QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// The question after printing or mailing whether the letter went out: answered "Abbrechen".
+void notSentYet() {
+    whenModalShown<CourseEventDialog>([](CourseEventDialog* form) {
+        press(form->findChild<QPushButton*>(u"ButtonCancel"_s));
+    });
 }
 
 // The letter names the earliest end the Vertragsakte's facts give, and offers the special
@@ -266,9 +276,12 @@ TEST_F(Letters, TheMissingPostcodeNoteGoesWhenThePostcodeIsTyped) {
 TEST_F(Letters, MailAttachesTheLetterThroughXdgEmail) {
     startWith(kContract);
     inLetter([&](LetterWindow* letter) {
+        notSentYet();
         press(letter->ButtonMail);
+        notSentYet();
         press(letter->ButtonMail); // the same letter: the same file
         letter->EditSubject->setText(u"Kündigung zum 31.03.2027"_s);
+        notSentYet();
         press(letter->ButtonMail); // a changed letter: a new file
     });
     EXPECT_TRUE(desktop.opened.isEmpty());
@@ -292,7 +305,10 @@ TEST_F(Letters, MailGoesToThunderbirdWithTheLetterAsFileUrl) {
     writeWholeFile(thunderbird, "#!/bin/sh\n");
     QFile::setPermissions(thunderbird, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     startWith(kContract);
-    inLetter([&](LetterWindow* letter) { press(letter->ButtonMail); });
+    inLetter([&](LetterWindow* letter) {
+        notSentYet();
+        press(letter->ButtonMail);
+    });
     ASSERT_EQ(desktop.started.size(), 1);
     EXPECT_EQ(desktop.started[0].program, thunderbird);
     EXPECT_EQ(
@@ -333,17 +349,66 @@ TEST_F(Letters, PrintGoesThroughThePrintDialogAndHelpOpensItsPage) {
     const QString printed = m_folder.path(u"drucker.pdf"_s);
     dialogs.printerAnswers = {std::nullopt, printed};
     inLetter([&](LetterWindow* letter) {
+        QTest::keyClick(letter->EditSubject, Qt::Key_F1);
         press(letter->ButtonPrint); // cancelled
         EXPECT_FALSE(QFile::exists(printed));
+        notSentYet();
         press(letter->ButtonPrint);
-        QTest::keyClick(letter->EditSubject, Qt::Key_F1);
     });
     const QString text = pdfText(printed).simplified();
     EXPECT_TRUE(text.contains(u"Stadtwerke Nord Hafenweg 2 24103 Kiel"_s)) << text.toStdString();
     EXPECT_TRUE(text.contains(u"Kündigung des Vertrags Nr. SW-1"_s));
     EXPECT_EQ(help.topics, QList<int>{100});
-    // Printing files nothing.
+    // Printing a letter that was not sent files nothing.
     EXPECT_FALSE(QFile::exists(dataDir() + u"stadtwSW-1.dat"_s));
+    EXPECT_TRUE(history().events({u"Stadtwerke Nord"_s, u"SW-1"_s, 1}).isEmpty());
+}
+
+// After mailing or printing the letter, the sent form asks whether it went out: today, the way
+// and the letter's end filled in; saved, the cancellation is in the Vertragsakte with the PDF
+// as its proof. A printed letter gets its PDF only once it is said to be sent.
+TEST_F(Letters, MailingOrPrintingAsksWhetherTheLetterWentOutAndKeepsThePdfAsProof) {
+    startWith(kContract);
+    const ContractIdentity works{u"Stadtwerke Nord"_s, u"SW-1"_s, 1};
+    dialogs.printerAnswers = {m_folder.path(u"drucker.pdf"_s)};
+    QStringList shown;
+    const auto sendAs = [&](const char* expectedWay) {
+        whenModalShown<CourseEventDialog>([&shown, expectedWay](CourseEventDialog* form) {
+            shown.append(form->findChild<QLineEdit*>(u"EditEventDate"_s)->text());
+            EXPECT_EQ(form->findChild<QComboBox*>(u"ComboWay"_s)->currentText(),
+                      QString::fromUtf8(expectedWay));
+            shown.append(form->findChild<QLineEdit*>(u"EditEnd"_s)->text());
+            press(form->findChild<QPushButton*>(u"ButtonOk"_s));
+        });
+    };
+    inLetter([&](LetterWindow* letter) {
+        sendAs("E-Mail");
+        press(letter->ButtonMail);
+    });
+    EXPECT_EQ(shown, (QStringList{u"15.12.2026"_s, u"31.03.2027"_s}));
+    QList<ContractEvent> events = history().events(works);
+    ASSERT_EQ(events.size(), 2);
+    EXPECT_EQ(events[0].kind, ContractLife::sentKind());
+    EXPECT_EQ(events[0].details, u"per E-Mail, zum 31.03.2027"_s);
+    EXPECT_EQ(events[0].document, pdfOfToday());
+    EXPECT_EQ(events[1].kind, ContractLife::letterKind());
+    EXPECT_EQ(events[1].document, pdfOfToday());
+    EXPECT_EQ(status(MainStatus::Message),
+              u"Gekündigt zum 31.03.2027 – Bestätigung fehlt"_s);
+
+    inLetter([&](LetterWindow* letter) {
+        letter->EditSubject->setText(u"Kündigung, zweiter Versuch"_s);
+        sendAs("Brief");
+        press(letter->ButtonPrint);
+    });
+    events = history().events(works);
+    ASSERT_EQ(events.size(), 4);
+    EXPECT_EQ(events[0].kind, ContractLife::sentKind());
+    EXPECT_EQ(events[0].details, u"per Brief, zum 31.03.2027"_s);
+    EXPECT_EQ(events[0].document, pdfOfToday(u"-2"_s));
+    EXPECT_EQ(events[1].kind, ContractLife::letterKind()) << "its PDF was made after the answer";
+    EXPECT_TRUE(pdfText(pdfOfToday(u"-2"_s)).contains(u"zweiter Versuch"_s));
+    EXPECT_EQ(readWholeFile(dataDir() + u"stadtwSW-1.dat"_s).count(".pdf"), 2);
 }
 
 // A long company name is cut in the title line (whole in the tooltip) and never widens the
