@@ -92,6 +92,8 @@ class MainWindow : public QWidget {
     // The message panel's text now: one message at a time, the most important.
     QString statusMessage() const;
     // What the law says of the shown, stored contract when it gives an earlier end.
+    // The contract list's rows: all contracts, or the due ones that run.
+    QVector<QStringList> listRows(bool dueOnly) const;
     // Keeps what a window reports of a contract in its Vertragsakte.
     void recordContractEvent(const ContractIdentity& contract, const ContractEvent& event);
     // What the shown contract's Vertragsakte holds; nothing for a new one or without any.

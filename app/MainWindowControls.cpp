@@ -232,6 +232,7 @@ MainWindowControls::MainWindowControls(QWidget* window) {
         menuAction(MenuExtras, u"Kündigung schreiben..."_s, u"MenuKuendigungSchreiben"_s);
     MenuVertragsakte = menuAction(MenuExtras, u"Vertragsakte..."_s, u"MenuVertragsakte"_s);
     MenuKosten = menuAction(MenuExtras, u"Kostenübersicht..."_s, u"MenuKosten"_s);
+    MenuBeendet = menuAction(MenuExtras, u"Beendete Verträge..."_s, u"MenuBeendet"_s);
     MenuCsvExport = menuAction(MenuExtras, u"Als CSV exportieren..."_s, u"MenuCsvExport"_s);
     MenuCsvImport = menuAction(MenuExtras, u"CSV importieren..."_s, u"MenuCsvImport"_s);
     PopupMenu1->addSeparator();

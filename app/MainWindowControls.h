@@ -60,6 +60,7 @@ struct MainWindowControls {
     QAction* MenuKuendigungSchreiben;
     QAction* MenuVertragsakte;
     QAction* MenuKosten;
+    QAction* MenuBeendet;
     QAction* MenuCsvExport;
     QAction* MenuCsvImport;
     QAction* MenuEinstellungen;

@@ -16,6 +16,7 @@
 #include "history/ContractDossierWindow.h"
 #include "history/HistoryStore.h"
 #include "info/AboutWindow.h"
+#include "history/EndedContractsWindow.h"
 #include "letters/LetterWindow.h"
 #include "lists/ContractListWindow.h"
 #include "lists/ContractRows.h"
@@ -106,6 +107,10 @@ void MainWindow::connectTools() {
             &MainWindow::writeCancellationLetter);
     connect(m_ui.MenuVertragsakte, &QAction::triggered, this, &MainWindow::showDossier);
     connect(m_ui.MenuKosten, &QAction::triggered, this, &MainWindow::showCostOverview);
+    connect(m_ui.MenuBeendet, &QAction::triggered, this, [this] {
+        if (m_windows)
+            m_windows->endedContracts()->showFor(m_data);
+    });
     connect(m_ui.MenuCsvExport, &QAction::triggered, this, &MainWindow::exportCsv);
     connect(m_ui.MenuCsvImport, &QAction::triggered, this, &MainWindow::importCsv);
 }
@@ -197,7 +202,7 @@ void MainWindow::refreshContractList() {
         return;
     list->refillRows(m_listReminders
                          ? Reminders::dueListRows(reminderDueList(), m_listAnyTimeRows)
-                         : contractRows(m_data.lines(), m_listDueOnly, m_seams.clock.today()));
+                         : listRows(m_listDueOnly));
 }
 
 Reminders::DueList MainWindow::reminderDueList() const {
@@ -281,12 +286,21 @@ void MainWindow::carryDocumentIndex(const QString& oldKey, const QString& newKey
     }
 }
 
+QVector<QStringList> MainWindow::listRows(bool dueOnly) const {
+    const QDate today = m_seams.clock.today();
+    // Cancelled and ended contracts are not due: only the due list needs their states.
+    return contractRows(m_data.lines(), dueOnly, today,
+                        dueOnly ? ContractLife::statesOf(m_data.lines(),
+                                                         m_programData.lawFacts(), today)
+                                : ContractLife::StatesByIndex());
+}
+
 void MainWindow::FillContractList(bool dueOnly) {
     m_listDueOnly = dueOnly;
     m_listReminders = false;
     if (m_data.count() > 0 && m_windows) {
         ContractListWindow& list = *m_windows->appListe();
-        QVector<QStringList> rows = contractRows(m_data.lines(), dueOnly, m_seams.clock.today());
+        QVector<QStringList> rows = listRows(dueOnly);
         if (!rows.isEmpty()) {
             list.showRows(std::move(rows), m_paths.dataDir);
         } else {
@@ -377,7 +391,8 @@ void MainWindow::exportCsv() {
     if (path.isEmpty())
         return;
     if (const FileResult written = writeExport(
-            path, CsvExchange::exportContracts(m_data.lines(), m_history.lawFactsOfAll()));
+            path, CsvExchange::exportContracts(m_data.lines(), m_history.lawFactsOfAll(),
+                                               m_seams.clock.today()));
         !written) {
         showFileError(written);
         return;

@@ -13,6 +13,7 @@
 #include "documents/DocumentsWindow.h"
 #include "documents/FileInfoWindow.h"
 #include "history/ContractDossierWindow.h"
+#include "history/EndedContractsWindow.h"
 #include "history/HistoryStore.h"
 #include "info/AboutWindow.h"
 #include "letters/LetterWindow.h"
@@ -168,6 +169,7 @@ CostWindow* WindowSet::costs() {
     if (m_costs)
         return m_costs;
     m_costs = new CostWindow(m_seams, m_main);
+    m_costs->setHistory([this] { return m_data.lawFacts(); });
     QObject::connect(m_costs, &CostWindow::contractPicked, m_main, &MainWindow::showContract);
     return m_costs;
 }
@@ -194,6 +196,15 @@ SenderWindow* WindowSet::sender() {
         m_sender = new SenderWindow(m_seams, m_data.extras(), letters());
     }
     return m_sender;
+}
+
+EndedContractsWindow* WindowSet::endedContracts() {
+    if (!m_ended) {
+        m_ended = new EndedContractsWindow(m_seams, [this] { return m_data.lawFacts(); }, m_main);
+        QObject::connect(m_ended, &EndedContractsWindow::contractPicked, m_main,
+                         &MainWindow::showContract);
+    }
+    return m_ended;
 }
 
 ContractDossierWindow* WindowSet::dossier() {

@@ -28,6 +28,7 @@ class CsvImportWindow;
 class LetterWindow;
 class SenderWindow;
 class ContractDossierWindow;
+class EndedContractsWindow;
 class HistoryStore;
 
 // Every window besides the main window. Each is built when it is first asked for and then kept
@@ -61,6 +62,7 @@ class WindowSet {
     LetterWindow* letters();
     SenderWindow* sender();
     ContractDossierWindow* dossier();
+    EndedContractsWindow* endedContracts();
 
     // Without building them: null until first asked for.
     ContractListWindow* appListeIfBuilt() const { return m_appListe; }
@@ -94,4 +96,5 @@ class WindowSet {
     LetterWindow* m_letters = nullptr;
     SenderWindow* m_sender = nullptr;
     ContractDossierWindow* m_dossier = nullptr;
+    EndedContractsWindow* m_ended = nullptr;
 };

@@ -47,7 +47,7 @@ QList<std::pair<ContractIdentity, ContractLaw::Facts>>
 ContractImport::lawOfAppended(const ContractBook& book, qsizetype firstAppended) const {
     QList<std::pair<ContractIdentity, ContractLaw::Facts>> found;
     const auto given = [](const ContractLaw::Facts& facts) {
-        return !facts.attributes().isEmpty();
+        return !facts.attributes().isEmpty() || !facts.course.isEmpty();
     };
     if (std::none_of(m_plan.law.cbegin(), m_plan.law.cend(), given))
         return found;

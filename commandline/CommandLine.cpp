@@ -317,10 +317,12 @@ int run(const Request& request, const Environment& env) {
     if (request.action == Action::History)
         return printHistory(*data, request, env);
     if (request.action == Action::Costs)
-        return printLines(env, CostOverview::of(data->lines).reportLines());
+        return printLines(
+            env, CostOverview::of(data->lines, data->law, env.clock.today()).reportLines());
     if (request.action == Action::ExportCsv)
         return writeOut(env, request.file,
-                        CsvExchange::exportContracts(data->lines, lawFacts(env.paths, env.err)),
+                        CsvExchange::exportContracts(data->lines, lawFacts(env.paths, env.err),
+                                                     env.clock.today()),
                         u"Die CSV-Datei"_s);
     return notifyDesktop(*data, request, env);
 }

@@ -1,6 +1,10 @@
 #include "costs/CostOverview.h"
 
+#include "book/ContractIdentity.h"
+#include "common/DateText.h"
 #include "common/TextHelpers.h"
+#include "lifecycle/CancellationCourse.h"
+#include "lifecycle/PriceHistory.h"
 #include "model/ContractRecord.h"
 
 #include <QHash>
@@ -39,9 +43,13 @@ bool plainFields(QStringView line, qsizetype count, QStringView* fields) {
 
 } // namespace
 
-CostOverview CostOverview::of(const LineStore& lines) {
+CostOverview CostOverview::of(const LineStore& lines, const ContractLaw::FactsByKey& history,
+                              QDate today) {
     CostOverview overview;
     overview.contracts = int(lines.count());
+    // Identities are counted only when a Vertragsakte may say something.
+    ContractIdentities identities;
+    const QDate yearAgo = today.addMonths(-12);
     QHash<QString, qsizetype> typeAt;
     // Only the fields up to the cost are looked at, most often without copying them.
     constexpr qsizetype kFieldsRead = qsizetype(ContractField::YearlyCost) + 1;
@@ -55,6 +63,39 @@ CostOverview CostOverview::of(const LineStore& lines) {
                 fields[k] = k < quoted.size() ? QStringView(quoted[k]) : QStringView();
         }
         const auto field = [&fields](ContractField f) { return fields[qsizetype(f)]; };
+        if (!history.isEmpty()) {
+            const auto found = history.constFind(
+                identities
+                    .next(TrimText(field(ContractField::Company)),
+                          TrimText(field(ContractField::ContractNo)))
+                    .key());
+            if (found != history.cend() && !found->course.isEmpty()) {
+                for (const ContractEvent& event : found->course) {
+                    if (event.kind != ContractLife::costChangedKind() || event.day <= yearAgo ||
+                        event.day > today)
+                        continue;
+                    if (const auto change = ContractLife::CostChange::fromDetails(event.details)) {
+                        PriceChange row{int(i), TrimText(field(ContractField::Company)),
+                                        event.day, change->oldText, change->newText, {}};
+                        const auto before = readYearlyCost(change->oldText);
+                        const auto after = readYearlyCost(change->newText);
+                        if (before && after)
+                            row.difference = Cents(*after) - Cents(*before);
+                        overview.priceChanges.append(row);
+                    }
+                }
+                const ContractLife::State state = ContractLife::stateOf(found->course, today);
+                if (state.ended()) {
+                    --overview.contracts;
+                    if (state.endedOn > yearAgo) {
+                        ++overview.endedLately;
+                        overview.saved +=
+                            readYearlyCost(field(ContractField::YearlyCost)).value_or(0);
+                    }
+                    continue;
+                }
+            }
+        }
         QString name = TrimText(field(ContractField::ContractType));
         if (name.isEmpty())
             name = u"(ohne Vertragsart)"_s;
@@ -74,6 +115,8 @@ CostOverview CostOverview::of(const LineStore& lines) {
                 {int(i), TrimText(field(ContractField::Company)), stored.toString()});
         }
     }
+    std::stable_sort(overview.priceChanges.begin(), overview.priceChanges.end(),
+                     [](const PriceChange& a, const PriceChange& b) { return a.day > b.day; });
     std::sort(overview.types.begin(), overview.types.end(), [](const Type& a, const Type& b) {
         if (a.perYear != b.perYear)
             return a.perYear > b.perYear;
@@ -104,6 +147,25 @@ QList<QStringList> CostOverview::tableRows() const {
     return rows;
 }
 
+QString CostOverview::savedText() const {
+    if (endedLately == 0)
+        return {};
+    return u"Durch Kündigungen gespart: %1 € pro Jahr (%2 in den letzten 12 Monaten)"_s.arg(
+        formatAmount(saved), endedLately == 1 ? u"1 Vertrag beendet"_s
+                                              : u"%1 Verträge beendet"_s.arg(endedLately));
+}
+
+QList<QStringList> CostOverview::priceChangeRows() const {
+    QList<QStringList> rows;
+    for (const PriceChange& change : priceChanges) {
+        rows.append({SingleLineCell(change.company), DateText::format(change.day),
+                     SingleLineCell(change.oldText) + u" → "_s + SingleLineCell(change.newText),
+                     change.difference ? ContractLife::differenceText(*change.difference)
+                                       : QString()});
+    }
+    return rows;
+}
+
 QStringList CostOverview::reportLines() const {
     QStringList lines;
     for (const QStringList& row : tableRows())
@@ -113,5 +175,7 @@ QStringList CostOverview::reportLines() const {
                                  SingleLineCell(contract.text)}
                          .join(u'\t'));
     }
+    if (endedLately > 0)
+        lines.append(u"gespart\t"_s + formatAmount(saved));
     return lines;
 }

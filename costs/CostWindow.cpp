@@ -36,7 +36,11 @@ CostWindow::CostWindow(Seams seams, QWidget* parent)
                {u"pro Monat €"_s, 120, ListTableModel::CompareKind::Text, kRight},
                {u"Anteil"_s, 80, ListTableModel::CompareKind::Text, kRight}}),
       m_unreadable({{u"Unternehmen"_s, 300, ListTableModel::CompareKind::Text},
-                    {u"Kosten/Jahr, wie gespeichert"_s, 310, ListTableModel::CompareKind::Text}}) {
+                    {u"Kosten/Jahr, wie gespeichert"_s, 310, ListTableModel::CompareKind::Text}}),
+      m_priceChanges({{u"Vertrag"_s, 220, ListTableModel::CompareKind::Text},
+                      {u"Datum"_s, 90, ListTableModel::CompareKind::Text},
+                      {u"Bisher → neu"_s, 260, ListTableModel::CompareKind::Text},
+                      {u"Differenz pro Jahr"_s, 130, ListTableModel::CompareKind::Text, kRight}}) {
     setObjectName(u"CostWindow"_s);
     setWindowTitle(kTitle);
 
@@ -60,14 +64,30 @@ CostWindow::CostWindow(Seams seams, QWidget* parent)
         new QLabel(u"Verträge ohne lesbaren Betrag (Doppelklick zeigt den Vertrag):"_s, this));
     unreadableLayout->addWidget(ListUnreadable);
 
+    auto* historyPart = new QWidget(this);
+    auto* historyLayout = new QVBoxLayout(historyPart);
+    historyLayout->setContentsMargins(0, 0, 0, 0);
+    LabelSaved = new QLabel(this);
+    LabelSaved->setObjectName(u"LabelSaved"_s);
+    LabelSaved->setTextFormat(Qt::PlainText);
+    QFont bold = LabelSaved->font();
+    bold.setBold(true);
+    LabelSaved->setFont(bold);
+    historyLayout->addWidget(LabelSaved);
+    historyLayout->addWidget(new QLabel(u"Preisänderungen der letzten 12 Monate:"_s, this));
+    ListPriceChanges = ListView::fixedOrderView(this, u"ListPriceChanges"_s, &m_priceChanges);
+    historyLayout->addWidget(ListPriceChanges);
+
     m_parts = new QSplitter(Qt::Vertical, this);
     m_parts->addWidget(TableTypes);
     m_parts->addWidget(chartArea);
     m_parts->addWidget(unreadablePart);
+    m_parts->addWidget(historyPart);
     m_parts->setStretchFactor(0, 2);
     m_parts->setStretchFactor(1, 3);
     m_parts->setStretchFactor(2, 1);
-    m_parts->setSizes({200, 260, 120});
+    m_parts->setStretchFactor(3, 1);
+    m_parts->setSizes({200, 260, 120, 120});
 
     auto* buttons = new QDialogButtonBox(this);
     ButtonPrint = buttons->addButton(u"Drucken"_s, QDialogButtonBox::ActionRole);
@@ -83,7 +103,7 @@ CostWindow::CostWindow(Seams seams, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_parts, 1);
     layout->addWidget(buttons);
-    resize(760, 620);
+    resize(760, 720);
     addWindowKey(this, QKeySequence(Qt::Key_F1), [this] { m_seams.help.ShowHelpTopic(80, this); });
     addWindowKey(this, QKeySequence(Qt::Key_Escape), [this] { close(); });
 }
@@ -106,7 +126,8 @@ void CostWindow::showFor(const ContractBook& book, const QString& dataDir) {
 }
 
 void CostWindow::refresh(const LineStore& lines) {
-    m_overview = CostOverview::of(lines);
+    m_overview = CostOverview::of(lines, m_history ? m_history() : ContractLaw::FactsByKey(),
+                                  m_seams.clock.today());
     fill();
 }
 
@@ -124,6 +145,12 @@ void CostWindow::fill() {
     for (const CostOverview::Unreadable& contract : std::as_const(m_overview.unreadable))
         unreadable.append({contract.company, contract.text});
     m_unreadable.setRows(std::move(unreadable));
+    const QString saved = m_overview.savedText();
+    LabelSaved->setText(saved.isEmpty() ? u"Durch Kündigungen gespart: noch nichts in den letzten "
+                                          "12 Monaten"_s
+                                        : saved);
+    const QList<QStringList> changes = m_overview.priceChangeRows();
+    m_priceChanges.setRows(QVector<QStringList>(changes.cbegin(), changes.cend()));
     sizeParts();
 }
 

@@ -8,8 +8,11 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class ContractBook;
 class CostChart;
+class QLabel;
 class QPushButton;
 class QTreeView;
 
@@ -27,17 +30,25 @@ class CostWindow : public QWidget {
     void showFor(const LineStore& lines, const QString& dataDir);
     // Shows the overview of the book's contracts and follows every change of them while open.
     void showFor(const ContractBook& book, const QString& dataDir);
+    // Where the Vertragsakten come from: ended contracts leave the totals, changed costs are
+    // listed.
+    void setHistory(std::function<ContractLaw::FactsByKey()> history) {
+        m_history = std::move(history);
+    }
     // Fills it anew.
     void refresh(const LineStore& lines);
     const CostOverview& overview() const { return m_overview; }
     const ListTableModel& typeModel() const { return m_types; }
     const ListTableModel& unreadableModel() const { return m_unreadable; }
+    const ListTableModel& priceChangeModel() const { return m_priceChanges; }
 
     void print(bool pdf);
 
     QTreeView* TableTypes;
     CostChart* ChartCosts;
     QTreeView* ListUnreadable;
+    QLabel* LabelSaved;
+    QTreeView* ListPriceChanges;
     QPushButton* ButtonPrint;
     QPushButton* ButtonPdf;
     QPushButton* ButtonClose;
@@ -63,4 +74,6 @@ class CostWindow : public QWidget {
     CostOverview m_overview;
     ListTableModel m_types;
     ListTableModel m_unreadable;
+    ListTableModel m_priceChanges;
+    std::function<ContractLaw::FactsByKey()> m_history;
 };

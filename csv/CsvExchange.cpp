@@ -1,5 +1,7 @@
 #include "csv/CsvExchange.h"
 
+#include "lifecycle/CancellationCourse.h"
+
 #include "book/ContractIdentity.h"
 #include "csv/ImportedValues.h"
 
@@ -119,30 +121,45 @@ QString concludedCaption() {
 }
 
 const QStringList& lawCaptions() {
-    static const QStringList captions{
-        ContractLaw::concludedAttribute(), ContractLaw::formAttribute(),
-        ContractLaw::termStartAttribute(), ContractLaw::termMonthsAttribute(),
-        ContractLaw::termEndAttribute()};
+    static const QStringList captions{ContractLaw::concludedAttribute(),
+                                      ContractLaw::formAttribute(),
+                                      ContractLaw::termStartAttribute(),
+                                      ContractLaw::termMonthsAttribute(),
+                                      ContractLaw::termEndAttribute(),
+                                      u"Status"_s,
+                                      u"Gekündigt am"_s,
+                                      u"Gekündigt zum"_s,
+                                      u"Bestätigt am"_s,
+                                      u"Bestätigt zum"_s};
     return captions;
 }
 
 namespace {
 
-// The law columns of one contract as cells: its confirmed attributes, dates as dd.MM.yyyy.
-QStringList lawCells(const ContractLaw::Facts& facts) {
+// The law columns of one contract as cells: its confirmed attributes, then the state of its
+// cancellation (empty while it runs), dates as dd.MM.yyyy.
+QStringList lawCells(const ContractLaw::Facts& facts, QDate today) {
     const auto day = [](QDate date) {
         return date.isValid() ? date.toString(u"dd.MM.yyyy"_s) : QString();
     };
-    return {day(facts.concluded),
-            facts.form && facts.formConfirmed ? ContractLaw::formText(*facts.form) : QString(),
-            day(facts.termStart),
-            facts.termMonths > 0 ? QString::number(facts.termMonths) : QString(),
-            day(facts.termEndTyped)};
+    QStringList cells{
+        day(facts.concluded),
+        facts.form && facts.formConfirmed ? ContractLaw::formText(*facts.form) : QString(),
+        day(facts.termStart), facts.termMonths > 0 ? QString::number(facts.termMonths) : QString(),
+        day(facts.termEndTyped)};
+    const ContractLife::State state = ContractLife::stateOf(facts.course, today);
+    if (state.runs())
+        return cells + QStringList(5, QString());
+    const bool confirmed = state.phase == ContractLife::State::Phase::Confirmed ||
+                           state.phase == ContractLife::State::Phase::Ended;
+    return cells + QStringList{state.statusWord(), day(state.sentOn), day(state.endAsked),
+                               day(state.confirmedOn), confirmed ? day(state.end()) : QString()};
 }
 
 } // namespace
 
-QByteArray exportContracts(const LineStore& lines, const ContractLaw::FactsByKey& law) {
+QByteArray exportContracts(const LineStore& lines, const ContractLaw::FactsByKey& law,
+                           QDate today) {
     QStringList header;
     for (int f = 0; f < ContractRecord::FieldCount; ++f)
         header.append(fieldCaption(ContractField(f)));
@@ -156,7 +173,8 @@ QByteArray exportContracts(const LineStore& lines, const ContractLaw::FactsByKey
         ContractIdentities identities;
         for (qsizetype i = 0; i < lines.count(); ++i) {
             const auto found = law.constFind(identities.nextOfLine(lines.line(i)).key());
-            lawOfLine.append(found == law.cend() ? noLaw : lawCells(*found).join(u';').toUtf8());
+            lawOfLine.append(found == law.cend() ? noLaw
+                                                  : lawCells(*found, today).join(u';').toUtf8());
         }
     }
     const auto concludedAt = [&](qsizetype i) {
@@ -358,6 +376,19 @@ LawCells readLawCells(const QList<QStringView>& fields, const QList<qsizetype>& 
                 lawCaptions()[3], SingleLineCell(months)));
     }
     date(4, result.facts.termEndTyped);
+    // A cancellation the file states becomes its events; the Status column is derived from
+    // them and read for nothing, so that an import never invents an event.
+    QDate sentOn, endAsked, confirmedOn, confirmedEnd;
+    date(6, sentOn);
+    date(7, endAsked);
+    date(8, confirmedOn);
+    date(9, confirmedEnd);
+    if (sentOn.isValid())
+        result.facts.course.append({0, sentOn, ContractLife::sentKind(),
+                                    ContractLife::Sending{QString(), endAsked}.details(), {}});
+    if (confirmedOn.isValid())
+        result.facts.course.append({0, confirmedOn, ContractLife::confirmedKind(),
+                                    ContractLife::confirmationDetails(confirmedEnd), {}});
     return result;
 }
 

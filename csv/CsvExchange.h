@@ -28,7 +28,9 @@ const QStringList& lawCaptions();
 // UTF-8 with a byte-order mark, ';', CR LF; a header of the main window's captions in the
 // order of the contract file and the law columns, then one row per contract with every field
 // as stored and its confirmed law attributes (dates dd.MM.yyyy) from `law`, by identity key.
-QByteArray exportContracts(const LineStore& lines, const ContractLaw::FactsByKey& law = {});
+// The cancellation's columns follow the state on `today`.
+QByteArray exportContracts(const LineStore& lines, const ContractLaw::FactsByKey& law = {},
+                           QDate today = {});
 
 // A file to import, read whole; refused when it is no regular file, larger than kMaxBytes,
 // empty, or no text.

@@ -355,6 +355,10 @@ FileResult HistoryStore::setLawFactsOfMany(
         for (const auto& [contract, law] : facts) {
             if (!setLawFacts(contract, law))
                 return false;
+            for (const Event& event : law.course) {
+                if (!addEvent(contract, event))
+                    return false;
+            }
         }
         return true;
     });

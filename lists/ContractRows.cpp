@@ -11,7 +11,8 @@ namespace {
 constexpr qsizetype kFieldsShown = qsizetype(ContractField::ContractType) + 1;
 
 template <typename LineAt>
-QVector<QStringList> rowsOf(qsizetype count, LineAt lineAt, bool dueOnly, QDate today) {
+QVector<QStringList> rowsOf(qsizetype count, LineAt lineAt, bool dueOnly, QDate today,
+                            const ContractLife::StatesByIndex& states) {
     QVector<QStringList> rows;
     rows.reserve(dueOnly ? 0 : count);
     const DateText::Reader readDate(today);
@@ -20,7 +21,8 @@ QVector<QStringList> rowsOf(qsizetype count, LineAt lineAt, bool dueOnly, QDate 
         SplitText(u';', lineAt(i), fields, kFieldsShown);
         const auto field = [&](ContractField f) { return fields.value(qsizetype(f)); };
         const QString cancelDate = field(ContractField::CancelDate);
-        if (dueOnly && !DeadlineRules::isDue(readDate(cancelDate), today))
+        if (dueOnly && (!DeadlineRules::isDue(readDate(cancelDate), today) ||
+                        !ContractLife::runs(states, int(i))))
             continue;
         rows.append({QString(), QString::number(i + 1), field(ContractField::ContractType),
                      cancelDate, field(ContractField::Company)});
@@ -30,12 +32,14 @@ QVector<QStringList> rowsOf(qsizetype count, LineAt lineAt, bool dueOnly, QDate 
 
 } // namespace
 
-QVector<QStringList> contractRows(const LineStore& lines, bool dueOnly, QDate today) {
+QVector<QStringList> contractRows(const LineStore& lines, bool dueOnly, QDate today,
+                                  const ContractLife::StatesByIndex& states) {
     return rowsOf(
-        lines.count(), [&](qsizetype i) { return lines.line(i); }, dueOnly, today);
+        lines.count(), [&](qsizetype i) { return lines.line(i); }, dueOnly, today, states);
 }
 
-QVector<QStringList> contractRows(const QStringList& lines, bool dueOnly, QDate today) {
+QVector<QStringList> contractRows(const QStringList& lines, bool dueOnly, QDate today,
+                                  const ContractLife::StatesByIndex& states) {
     return rowsOf(
-        lines.size(), [&](qsizetype i) { return lines[i]; }, dueOnly, today);
+        lines.size(), [&](qsizetype i) { return lines[i]; }, dueOnly, today, states);
 }

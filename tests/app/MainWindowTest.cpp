@@ -382,7 +382,8 @@ TEST_F(MainWindowTest, MenuHoldsTheEntriesInOrderWithTheirSeparators) {
         extraEntries.append(action->text());
     EXPECT_EQ(extraEntries, QStringList({u"Erinnerungen..."_s, u"Kalender exportieren..."_s,
                                          u"Kündigung schreiben..."_s, u"Vertragsakte..."_s,
-                                         u"Kostenübersicht..."_s, u"Als CSV exportieren..."_s,
+                                         u"Kostenübersicht..."_s, u"Beendete Verträge..."_s,
+                                         u"Als CSV exportieren..."_s,
                                          u"CSV importieren..."_s}));
 }
 

@@ -1,4 +1,5 @@
 #include "csv/CsvExchange.h"
+#include "lifecycle/CancellationCourse.h"
 
 #include "book/ContractIdentity.h"
 
@@ -50,8 +51,9 @@ TEST(CsvExport, WritesUtf8WithMarkSemicolonsAndTheMainWindowsCaptions) {
                         "Vertragsart*;Land;Web;PLZ;Ort;Telefon;Fax;Kündigungsfrist (Tage)*;"
                         "Kosten/Jahr €;Vertrags-/Kundennummer*;Vertragsende;Zusatzinfo;"
                         "Beschriftung Zusatzinfo;Vertragsschluss;Vertragsform;Beginn der "
-                        "Mindestlaufzeit;Mindestlaufzeit (Monate);Ende der Mindestlaufzeit"_s);
-    EXPECT_EQ(lines[1], u"A;;;;;;;;;;;;;1.234,56;;;Zähler 4711;Zählerstand;;;;;"_s);
+                        "Mindestlaufzeit;Mindestlaufzeit (Monate);Ende der Mindestlaufzeit;Status;"
+                        "Gekündigt am;Gekündigt zum;Bestätigt am;Bestätigt zum"_s);
+    EXPECT_EQ(lines[1], u"A;;;;;;;;;;;;;1.234,56;;;Zähler 4711;Zählerstand;;;;;;;;;;"_s);
     EXPECT_TRUE(lines[2].isEmpty());
 }
 
@@ -155,11 +157,11 @@ TEST(CsvExport, FileBytesAndDecodedLinesGiveTheSameRows) {
     EXPECT_EQ(fromFile, CsvExchange::exportContracts(LineStore::fromLines(read.lines())));
     const QList<QByteArray> rows = fromFile.split('\n');
     ASSERT_EQ(rows.size(), 6);
-    EXPECT_EQ(rows[1], "Kurz;;a@b.de;;;;;;;;;;;;;;;;;;;;\r");
+    EXPECT_EQ(rows[1], "Kurz;;a@b.de;;;;;;;;;;;;;;;;;;;;;;;;;\r");
     EXPECT_EQ(rows[2], QByteArray("M\xc3\xbcller \xe2\x82\xac AG;;;;;;;;;;;;;12,50 "
-                                  "\xe2\x82\xac;;;;Z\xc3\xa4hler;;;;;\r"));
-    EXPECT_EQ(rows[3], "\"Zitat; mit\";;;;;;;;;;;;;;;;;;;;;;\r");
-    EXPECT_EQ(rows[4], "Alle;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;;;;;\r");
+                                  "\xe2\x82\xac;;;;Z\xc3\xa4hler;;;;;;;;;;\r"));
+    EXPECT_EQ(rows[3], "\"Zitat; mit\";;;;;;;;;;;;;;;;;;;;;;;;;;;\r");
+    EXPECT_EQ(rows[4], "Alle;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;;;;;;;;;;\r");
 
     // The law attributes from the history stand in the last columns, on every path.
     const auto concludedOn = [](QDate day) {
@@ -172,16 +174,22 @@ TEST(CsvExport, FileBytesAndDecodedLinesGiveTheSameRows) {
     alle.formConfirmed = true;
     alle.termMonths = 24;
     alle.termEndTyped = QDate(2021, 12, 30);
+    // A cancellation sent and confirmed: its state and dates in the last five columns.
+    alle.course = {{1, QDate(2027, 1, 2), ContractLife::sentKind(),
+                    ContractLife::Sending{u"Fax"_s, QDate(2027, 3, 31)}.details(), {}},
+                   {2, QDate(2027, 1, 9), ContractLife::confirmedKind(), {}, {}}};
     const ContractLaw::FactsByKey law{
         {ContractIdentity{u"Kurz"_s, QString(), 1}.key(), concludedOn(QDate(2024, 3, 15))},
         {ContractIdentity{u"Zitat; mit"_s, QString(), 1}.key(), concludedOn(QDate(2020, 1, 2))},
         {ContractIdentity{u"Alle"_s, u"15"_s, 1}.key(), alle}};
-    const QList<QByteArray> dated = CsvExchange::exportContracts(read, law).split('\n');
-    EXPECT_EQ(dated[1], "Kurz;;a@b.de;;;;;;;;;;;;;;;;15.03.2024;;;;\r");
-    EXPECT_TRUE(dated[2].endsWith("Z\xc3\xa4hler;;;;;\r"));
-    EXPECT_EQ(dated[3], "\"Zitat; mit\";;;;;;;;;;;;;;;;;;02.01.2020;;;;\r");
+    const QList<QByteArray> dated =
+        CsvExchange::exportContracts(read, law, QDate(2027, 1, 10)).split('\n');
+    EXPECT_EQ(dated[1], "Kurz;;a@b.de;;;;;;;;;;;;;;;;15.03.2024;;;;;;;;;\r");
+    EXPECT_TRUE(dated[2].endsWith("Z\xc3\xa4hler;;;;;;;;;;\r"));
+    EXPECT_EQ(dated[3], "\"Zitat; mit\";;;;;;;;;;;;;;;;;;02.01.2020;;;;;;;;;\r");
     EXPECT_EQ(dated[4], "Alle;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;31.12.2019;"
-                        "Telekommunikation;;24;30.12.2021\r");
+                        "Telekommunikation;;24;30.12.2021;best\xc3\xa4tigt;02.01.2027;31.03.2027;"
+                        "09.01.2027;31.03.2027\r");
 }
 
 // The date of conclusion comes in as the program writes it or as ISO; other text is said.
@@ -234,6 +242,43 @@ TEST(CsvImport, TakesTheLawAttributesAndRefusesAnUnknownForm) {
         CsvExchange::readBytes(CsvExchange::exportContracts(lines, law));
     ASSERT_TRUE(again.table);
     EXPECT_EQ(CsvExchange::plan(*again.table, LineStore(), QDate(2026, 12, 15)).law, plan.law);
+}
+
+// A cancellation the file states becomes the events it names and nothing more: "Status" is
+// derived, never read; what is exported reads back as the same state.
+TEST(CsvImport, TakesTheCancellationItStatesAndInventsNoEvent) {
+    const CsvExchange::ReadFile read = CsvExchange::readBytes(
+        "Unternehmen;Status;Gekündigt am;Gekündigt zum;Bestätigt am;Bestätigt zum\r\n"
+        "Sent;gekündigt;02.01.2027;31.03.2027;;\r\n"
+        "Confirmed;bestätigt;2027-01-02;;09.01.2027;30.04.2027\r\n"
+        "Claimed;beendet;;;;\r\n"
+        "Bad;;morgen;;;\r\n");
+    ASSERT_TRUE(read.table);
+    const QDate today(2027, 1, 10);
+    const CsvExchange::Plan plan = CsvExchange::plan(*read.table, LineStore(), today);
+    EXPECT_TRUE(plan.unknownColumns.isEmpty());
+    ASSERT_EQ(plan.law.size(), 4);
+    const auto stateOf = [&](qsizetype i) {
+        return ContractLife::stateOf(plan.law[i].course, today).text();
+    };
+    EXPECT_EQ(stateOf(0), u"gekündigt zum 31.03.2027 – Bestätigung fehlt"_s);
+    EXPECT_EQ(stateOf(1), u"bestätigt zum 30.04.2027"_s);
+    EXPECT_TRUE(plan.law[2].course.isEmpty()) << "a status alone is no event";
+    EXPECT_TRUE(plan.law[3].course.isEmpty());
+    EXPECT_EQ(plan.added[3].changes, u"Gekündigt am \"morgen\" ist kein Datum, nicht übernommen"_s);
+
+    ContractLaw::FactsByKey law;
+    ContractIdentities identities;
+    const LineStore lines = LineStore::fromLines(plan.lines);
+    for (qsizetype i = 0; i < lines.count(); ++i)
+        law.insert(identities.nextOfLine(lines.line(i)).key(), plan.law[i]);
+    const CsvExchange::ReadFile again =
+        CsvExchange::readBytes(CsvExchange::exportContracts(lines, law, today));
+    ASSERT_TRUE(again.table);
+    const CsvExchange::Plan back = CsvExchange::plan(*again.table, LineStore(), today);
+    for (qsizetype i = 0; i < 4; ++i)
+        EXPECT_EQ(ContractLife::stateOf(back.law[i].course, today), 
+                  ContractLife::stateOf(plan.law[i].course, today)) << i;
 }
 
 // Files as other programs write them.
