@@ -51,8 +51,9 @@ CostOverview CostOverview::of(const LineStore& lines, const ContractLaw::FactsBy
     ContractIdentities identities;
     const QDate yearAgo = today.addMonths(-12);
     QHash<QString, qsizetype> typeAt;
-    // Only the fields up to the cost are looked at, most often without copying them.
-    constexpr qsizetype kFieldsRead = qsizetype(ContractField::YearlyCost) + 1;
+    // Only the fields up to the contract number (for the identity) are looked at, most often
+    // without copying them.
+    constexpr qsizetype kFieldsRead = qsizetype(ContractField::ContractNo) + 1;
     QStringView fields[kFieldsRead];
     QStringList quoted;
     for (qsizetype i = 0; i < lines.count(); ++i) {

@@ -1,6 +1,8 @@
 #include "app/MainWindowControls.h"
 #include "app/NoticePeriodDialog.h"
 #include "app/TermDialog.h"
+#include "history/HistoryStore.h"
+#include "lifecycle/CancellationCourse.h"
 #include "settings/Cipher.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalAnswer.h"
@@ -378,6 +380,36 @@ TEST_F(Deadlines, AutomaticExtensionLeavesRecordsWithoutAPassedEndAlone) {
     click("ButtonNext");
     EXPECT_EQ(fieldText(ContractField::CancelDate), QString());
     EXPECT_FALSE(window().data().isModified());
+}
+
+// The year roll is an extension: saved, it is recorded in the Vertragsakte. A contract whose
+// cancellation was confirmed and has ended is not moved into this year.
+TEST_F(Deadlines, AutomaticExtensionIsRecordedAndLeavesAnEndedContractAlone) {
+    autoExtendOn();
+    writeContractFile("A;;a@b.de;01.03.2022;01.01.2023;;;;;;;;30;;A-1;28.02.2023\r\n"
+                      "B;;b@x.de;01.03.2022;01.01.2023;;;;;;;;30;;B-1;28.02.2023\r\n");
+    {
+        HistoryStore store(dataDir() + HistoryStore::fileName());
+        const ContractIdentity b{u"B"_s, u"B-1"_s, 1};
+        ASSERT_TRUE(store.addEvent(
+            b, {0, QDate(2022, 12, 20), ContractLife::sentKind(),
+                ContractLife::Sending{u"Brief"_s, QDate(2023, 2, 28)}.details(), {}}));
+        ASSERT_TRUE(
+            store.addEvent(b, {0, QDate(2023, 1, 5), ContractLife::confirmedKind(), {}, {}}));
+    }
+    start();
+    EXPECT_EQ(fieldText(ContractField::EndDate), u"28.02.2026"_s);
+    click("ButtonSave");
+    const QList<ContractEvent> events = history().events({u"A"_s, u"A-1"_s, 1});
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events[0].kind, ContractLife::extendedKind());
+    EXPECT_EQ(events[0].details, u"Vertragsende 28.02.2023 → 28.02.2026"_s);
+    EXPECT_EQ(events[0].day, QDate(2026, 12, 15));
+
+    click("ButtonNext");
+    EXPECT_EQ(fieldText(ContractField::EndDate), u"28.02.2023"_s);
+    EXPECT_FALSE(window().data().isModified());
+    EXPECT_EQ(status(MainStatus::Message), u"Beendet am 28.02.2023"_s);
 }
 
 } // namespace

@@ -2,12 +2,16 @@
 
 #include "app/WindowSet.h"
 #include "costs/CostChart.h"
+#include "history/HistoryStore.h"
+#include "lifecycle/CancellationCourse.h"
+#include "lifecycle/PriceHistory.h"
 #include "support/MainWindowFixture.h"
 #include "support/PdfText.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -156,6 +160,36 @@ TEST_F(CostWindowTest, PdfHoldsTheTableAndTheContractsWithoutAmount) {
     EXPECT_EQ(help.topics, QList<int>({80}));
     QTest::keyClick(costs().TableTypes, Qt::Key_Escape);
     EXPECT_FALSE(costs().isVisible());
+}
+
+// A contract whose confirmed end has come leaves the totals and counts as saved; one confirmed
+// for a later end still costs; a cost changed this year is listed with its difference.
+TEST_F(CostWindowTest, EndedContractsLeaveTheTotalsAndShowWhatWasSaved) {
+    writeContractFile("Stadtwerke;;s@x.de;;;Strom;;;;;;;;480,00;S-1;;;\r\n"
+                      "Gaswerk;;g@x.de;;;Gas;;;;;;;;1.200;G-1;;;\r\n"
+                      "Handy AG;;h@x.de;;;Handy;;;;;;;;9,99;H-1;;;\r\n");
+    start();
+    const auto confirmed = [&](const ContractIdentity& contract, QDate end) {
+        ASSERT_TRUE(history().addEvent(
+            contract, {0, end.addMonths(-3), ContractLife::sentKind(),
+                       ContractLife::Sending{u"Brief"_s, end}.details(), {}}));
+        ASSERT_TRUE(history().addEvent(
+            contract, {0, end.addMonths(-2), ContractLife::confirmedKind(), {}, {}}));
+    };
+    confirmed({u"Stadtwerke"_s, u"S-1"_s, 1}, QDate(2026, 10, 31));
+    confirmed({u"Gaswerk"_s, u"G-1"_s, 1}, QDate(2027, 3, 31));
+    ASSERT_TRUE(history().addEvent({u"Handy AG"_s, u"H-1"_s, 1},
+                                   {0, QDate(2026, 6, 1), ContractLife::costChangedKind(),
+                                    ContractLife::CostChange{u"12,99"_s, u"9,99"_s}.details(),
+                                    {}}));
+    open();
+    EXPECT_EQ(costs().typeModel().rows().last(),
+              (QStringList{u"Summe"_s, u"2"_s, u"1.209,99"_s, u"100,83"_s, u"100,0 %"_s}));
+    EXPECT_EQ(costs().LabelSaved->text(), u"Durch Kündigungen gespart: 480,00 € pro Jahr (1 "
+                                          "Vertrag beendet in den letzten 12 Monaten)"_s);
+    EXPECT_EQ(costs().priceChangeModel().rows(),
+              QVector<QStringList>({{u"Handy AG"_s, u"01.06.2026"_s, u"12,99 → 9,99"_s,
+                                     u"−3,00 €"_s}}));
 }
 
 } // namespace

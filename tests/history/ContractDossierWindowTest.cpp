@@ -4,7 +4,10 @@
 #include "app/WindowSet.h"
 #include "documents/DocumentIndex.h"
 #include "history/HistoryStore.h"
+#include "history/CourseEventDialog.h"
 #include "history/PriceLetterDialog.h"
+#include "lifecycle/CancellationCourse.h"
+#include "lifecycle/PriceHistory.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalAnswer.h"
 #include "widgets/StatusPanels.h"
@@ -248,6 +251,91 @@ TEST_F(ContractDossierWindowTest, APriceLetterIsRecordedAndOpensItsSpecialRight)
                                                                 DocumentIndex::documentKey(
                                                                     u"Telefon AG"_s, u"T-2"_s))))
                     .contains(letterFile));
+}
+
+// A cancellation followed through the Vertragsakte: sent (today and the earliest end filled
+// in), confirmed to another end, a mistyped date mended, the confirmation deleted again; the
+// state line and the main window follow each step.
+TEST_F(ContractDossierWindowTest, FollowsACancellationFromSendingToItsConfirmation) {
+    writeContractFile("Stadtwerke;;s@x.de;01.04.2026;20.12.2026;Strom;;;;;;;;480,00;S-1;"
+                      "31.03.2027;;\r\n");
+    start();
+    ContractDossierWindow* dossier = openDossier();
+    EXPECT_EQ(dossier->LabelState->text(), u"Stand: aktiv"_s);
+
+    QStringList preset;
+    whenModalShown<CourseEventDialog>([&preset](CourseEventDialog* form) {
+        EXPECT_EQ(form->windowTitle(), u"Kündigung versendet"_s);
+        preset = {form->findChild<QLineEdit*>(u"EditEventDate"_s)->text(),
+                  form->findChild<QComboBox*>(u"ComboWay"_s)->currentText(),
+                  form->findChild<QLineEdit*>(u"EditEnd"_s)->text()};
+        auto* way = form->findChild<QComboBox*>(u"ComboWay"_s);
+        way->setCurrentIndex(way->findText(u"Einschreiben"_s));
+        QTest::mouseClick(form->findChild<QPushButton*>(u"ButtonOk"_s), Qt::LeftButton);
+    });
+    QTest::mouseClick(dossier->ButtonSent, Qt::LeftButton);
+    EXPECT_EQ(preset, (QStringList{u"15.12.2026"_s, u"Brief"_s, u"31.03.2027"_s}));
+    // A week before the last day of receipt (27.12.) comes before the supplier's weeks.
+    EXPECT_EQ(dossier->LabelState->text(),
+              u"Stand: gekündigt zum 31.03.2027 – Bestätigung fehlt\nKommt bis 20.12.2026 keine "
+              "Bestätigung, erinnert Kalvenor daran."_s);
+    EXPECT_EQ(status(MainStatus::Message), u"Gekündigt zum 31.03.2027 – Bestätigung fehlt"_s);
+
+    whenModalShown<CourseEventDialog>([](CourseEventDialog* form) {
+        form->findChild<QLineEdit*>(u"EditEnd"_s)->setText(u"30.04.2027"_s);
+        QTest::mouseClick(form->findChild<QPushButton*>(u"ButtonOk"_s), Qt::LeftButton);
+    });
+    QTest::mouseClick(dossier->ButtonConfirmed, Qt::LeftButton);
+    EXPECT_EQ(dossier->LabelState->text(),
+              u"Stand: bestätigt zum 30.04.2027\nDas bestätigte Vertragsende (30.04.2027) weicht "
+              "vom gewünschten (31.03.2027) ab."_s);
+    EXPECT_EQ(column(dossier->ListEvents, 1),
+              (QStringList{u"Kündigungsbestätigung erhalten: zum 30.04.2027"_s,
+                           u"Kündigung versendet: per Einschreiben, zum 31.03.2027"_s}));
+
+    // A mistyped date is mended; the way and the end stay.
+    dossier->ListEvents->setCurrentItem(dossier->ListEvents->topLevelItem(1));
+    whenModalShown<CourseEventDialog>([](CourseEventDialog* form) {
+        EXPECT_EQ(form->windowTitle(), u"Eintrag ändern"_s);
+        form->findChild<QLineEdit*>(u"EditEventDate"_s)->setText(u"14.12.2026"_s);
+        QTest::mouseClick(form->findChild<QPushButton*>(u"ButtonOk"_s), Qt::LeftButton);
+    });
+    QTest::mouseClick(dossier->ButtonEditEvent, Qt::LeftButton);
+    EXPECT_EQ(column(dossier->ListEvents, 0), (QStringList{u"15.12.2026"_s, u"14.12.2026"_s}));
+    EXPECT_EQ(column(dossier->ListEvents, 1)[1],
+              u"Kündigung versendet: per Einschreiben, zum 31.03.2027"_s);
+
+    dossier->ListEvents->setCurrentItem(dossier->ListEvents->topLevelItem(0));
+    dialogs.yesNoAnswers = {true};
+    QTest::mouseClick(dossier->ButtonDeleteEvent, Qt::LeftButton);
+    EXPECT_EQ(dialogs.safeAnswers, std::vector<bool>{false});
+    EXPECT_EQ(dossier->ListEvents->topLevelItemCount(), 1);
+    EXPECT_TRUE(dossier->LabelState->text().startsWith(
+        u"Stand: gekündigt zum 31.03.2027 – Bestätigung fehlt"_s));
+}
+
+// The yearly cost over time: a change saved in the main window is recorded with both texts and
+// shown in the Vertragsakte beside an announced price.
+TEST_F(ContractDossierWindowTest, ShowsThePriceHistoryFromSavedCostsAndPriceLetters) {
+    writeContractFile("Stadtwerke;;s@x.de;01.04.2026;20.12.2026;Strom;;;;;;;;480,00;S-1;"
+                      "31.03.2027;;\r\n");
+    start();
+    window().controls().edit(ContractField::YearlyCost)->clear();
+    typeInto(ContractField::YearlyCost, u"540,00"_s);
+    QTest::mouseClick(window().controls().ButtonSave, Qt::LeftButton);
+    const QList<ContractEvent> events = history().events(stadtwerke());
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events[0].kind, ContractLife::costChangedKind());
+    EXPECT_EQ(events[0].details, u"„480,00“ → „540,00“"_s);
+    const ContractLaw::PriceLetter letter{QDate(2026, 12, 1), QDate(2026, 12, 3),
+                                          QDate(2027, 2, 1), u"600,00 €"_s};
+    ASSERT_TRUE(history().addEvent(
+        stadtwerke(), {0, letter.received, ContractLaw::priceLetterKind(), letter.details(), {}}));
+    ContractDossierWindow* dossier = openDossier();
+    EXPECT_EQ(column(dossier->ListPrices, 0),
+              (QStringList{u"01.02.2027 (angekündigt)"_s, u"15.12.2026"_s}));
+    EXPECT_EQ(column(dossier->ListPrices, 1), (QStringList{u"540,00"_s, u"480,00"_s}));
+    EXPECT_EQ(column(dossier->ListPrices, 3), (QStringList{u"+60,00 €"_s, u"+60,00 €"_s}));
 }
 
 } // namespace
