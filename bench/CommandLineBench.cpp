@@ -1,12 +1,14 @@
 // `kalvenor --due` and `kalvenor --export-ics FILE` on 1,000 and 100,000 contracts, each timed as
 // a whole process beside the start of a minimal Qt Core program, in interleaved pairs; `--due`
 // also with a Vertragsakte for every contract (form, conclusion, initial term; a price letter for
-// every tenth).
+// every tenth), and with ten events of its life for every contract.
 
 #include "ProcessTiming.h"
 
 #include "book/ContractIdentity.h"
 #include "history/HistoryStore.h"
+#include "lifecycle/CancellationCourse.h"
+#include "lifecycle/PriceHistory.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -72,6 +74,42 @@ void writeVertragsakten(const QString& dataDir, int count) {
     });
 }
 
+// Ten events for every contract: six changed costs, extensions, a letter written; every third
+// contract cancelled without confirmation, every third confirmed for an end ahead.
+void writeCourses(const QString& dataDir, int count) {
+    HistoryStore store(dataDir + HistoryStore::fileName());
+    const QDate today = QDate::currentDate();
+    store.inOneTransaction([&] {
+        for (int i = 0; i < count; ++i) {
+            const ContractIdentity contract{u"Anbieter %1 GmbH"_s.arg(i), u"K-%1"_s.arg(i), 1};
+            QList<ContractEvent> events;
+            for (int k = 0; k < 6; ++k)
+                events.append({0, today.addMonths(-60 + 10 * k), ContractLife::costChangedKind(),
+                               ContractLife::CostChange{u"%1,00"_s.arg(400 + k),
+                                                        u"%1,00"_s.arg(401 + k)}
+                                   .details(),
+                               {}});
+            const int extensions = i % 3 == 0 ? 2 : i % 3 == 1 ? 1 : 3;
+            for (int k = 0; k < extensions; ++k)
+                events.append({0, today.addYears(-3 + k), ContractLife::extendedKind(),
+                               u"Vertragsende verlängert"_s, {}});
+            events.append({0, today.addDays(-30), ContractLife::letterKind(), u"Kündigung"_s,
+                           u"/tmp/brief.pdf"_s});
+            if (i % 3 != 2)
+                events.append({0, today.addDays(-29), ContractLife::sentKind(),
+                               ContractLife::Sending{u"Brief"_s, today.addDays(90)}.details(),
+                               {}});
+            if (i % 3 == 1)
+                events.append({0, today.addDays(-20), ContractLife::confirmedKind(), {}, {}});
+            for (const ContractEvent& event : std::as_const(events)) {
+                if (!store.addEvent(contract, event))
+                    return false;
+            }
+        }
+        return true;
+    });
+}
+
 double timedRun(const QString& program, const QStringList& arguments, const QString& home) {
     const QProcessEnvironment env = homeEnvironment(home);
     QProcess child;
@@ -108,17 +146,23 @@ int main(int argc, char** argv) {
     const QString icsFile = folder.filePath(u"termine.ics"_s);
     const Option options[] = {{"--due", {u"--due"_s}},
                               {"--export-ics", {u"--export-ics"_s, icsFile}},
-                              {"--due+akte", {u"--due"_s}}};
+                              {"--due+akte", {u"--due"_s}},
+                              {"--due+verlauf", {u"--due"_s}}};
     for (const Option& option : options) {
         double msAtThousand = 0;
         const bool withAkten = QByteArray(option.name).endsWith("akte");
+        const bool withCourses = QByteArray(option.name).endsWith("verlauf");
         for (int count : {1000, 100000}) {
             const QString home =
-                folder.filePath(u"home%1%2"_s.arg(count).arg(withAkten ? u"a"_s : QString()));
+                folder.filePath(u"home%1%2"_s.arg(count).arg(withAkten     ? u"a"_s
+                                                             : withCourses ? u"v"_s
+                                                                           : QString()));
             if (!QFile::exists(home + u"/share/kalvenordata/kalvenor.csv"_s)) {
                 writeContracts(home + u"/share/kalvenordata/"_s, count);
                 if (withAkten)
                     writeVertragsakten(home + u"/share/kalvenordata/"_s, count);
+                if (withCourses)
+                    writeCourses(home + u"/share/kalvenordata/"_s, count);
             }
             std::vector<double> ours, theirs, ratios;
             for (int pair = 0; pair < kPairs; ++pair) {

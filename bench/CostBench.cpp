@@ -3,7 +3,10 @@
 // same contracts. Both windows are real and shown (offscreen).
 
 #include "common/Clock.h"
+#include "book/ContractIdentity.h"
 #include "costs/CostWindow.h"
+#include "lifecycle/CancellationCourse.h"
+#include "lifecycle/PriceHistory.h"
 #include "info/HelpOnDemand.h"
 #include "lists/ContractListWindow.h"
 #include "lists/ContractRows.h"
@@ -69,7 +72,39 @@ void BM_CostWindowFill(benchmark::State& state) {
     }
 }
 
+// The same with ten events of its life for every contract: changed costs, a cancellation sent
+// for two in three, confirmed for one in three, ended for one in six.
+void BM_CostWindowFillWithHistory(benchmark::State& state) {
+    Windows w;
+    const int count = int(state.range(0));
+    const LineStore lines = contracts(count);
+    ContractLaw::FactsByKey history;
+    ContractIdentities identities;
+    for (int i = 0; i < count; ++i) {
+        ContractLaw::Facts& facts = history[identities.nextOfLine(lines.line(i)).key()];
+        for (int k = 0; k < 8; ++k)
+            facts.course.append({k, kToday.addMonths(-70 + 10 * k), ContractLife::costChangedKind(),
+                                 ContractLife::CostChange{u"400,00"_s, u"410,00"_s}.details(),
+                                 {}});
+        if (i % 3 != 2)
+            facts.course.append({8, kToday.addDays(-200), ContractLife::sentKind(),
+                                 ContractLife::Sending{u"Brief"_s, i % 2 ? kToday.addDays(-10)
+                                                                         : kToday.addDays(90)}
+                                     .details(),
+                                 {}});
+        if (i % 3 == 1)
+            facts.course.append({9, kToday.addDays(-190), ContractLife::confirmedKind(), {}, {}});
+    }
+    CostWindow costs(w.seams);
+    costs.setHistory([&history] { return history; });
+    for (auto _ : state) {
+        costs.showFor(lines, w.folder.path() + u'/');
+        QApplication::processEvents();
+    }
+}
+
 BENCHMARK(BM_ContractListWindowFill)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CostWindowFill)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CostWindowFillWithHistory)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
