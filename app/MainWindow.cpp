@@ -98,6 +98,7 @@ MainWindow::MainWindow(ProgramData& data, HistoryStore& history, Seams seams, QW
     // A price letter recorded in a Vertragsakte can add a date to the calendar.
     connect(&m_history, &HistoryStore::changed, this, [this, reportCalendar] {
         showStatus();
+        historyChanged();
         if (const FileResult written = m_programData.updateCalendarFile(m_seams.clock.now());
             !written)
             reportCalendar(written);
@@ -251,13 +252,19 @@ void MainWindow::recordSavedChanges(const ContractRecord& before, const Contract
     const QString oldCost = TrimText(before[ContractField::YearlyCost]);
     const QString newCost = TrimText(after[ContractField::YearlyCost]);
     if (oldCost != newCost)
-        events.append({0, today, ContractLife::costChangedKind(),
-                       ContractLife::CostChange{oldCost, newCost}.details(), {}});
+        events.append({0,
+                       today,
+                       ContractLife::costChangedKind(),
+                       ContractLife::CostChange{oldCost, newCost}.details(),
+                       {}});
     const QString oldEnd = TrimText(before[ContractField::EndDate]);
     const QString newEnd = TrimText(after[ContractField::EndDate]);
     if (m_deadlines.extended() && oldEnd != newEnd)
-        events.append({0, today, ContractLife::extendedKind(),
-                       u"Vertragsende %1 → %2"_s.arg(oldEnd, newEnd), {}});
+        events.append({0,
+                       today,
+                       ContractLife::extendedKind(),
+                       u"Vertragsende %1 → %2"_s.arg(oldEnd, newEnd),
+                       {}});
     if (events.isEmpty())
         return;
     const ContractIdentity identity = m_data.identityAt(m_data.currentIndex());

@@ -94,6 +94,7 @@ class MainWindow : public QWidget {
     // What the law says of the shown, stored contract when it gives an earlier end.
     // The contract list's rows: all contracts, or the due ones that run.
     QVector<QStringList> listRows(bool dueOnly) const;
+    void historyChanged();
     // Keeps what a window reports of a contract in its Vertragsakte.
     void recordContractEvent(const ContractIdentity& contract, const ContractEvent& event);
     // What the shown contract's Vertragsakte holds; nothing for a new one or without any.

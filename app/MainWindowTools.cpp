@@ -14,9 +14,9 @@
 #include "documents/DocumentIndex.h"
 #include "documents/DocumentsWindow.h"
 #include "history/ContractDossierWindow.h"
+#include "history/EndedContractsWindow.h"
 #include "history/HistoryStore.h"
 #include "info/AboutWindow.h"
-#include "history/EndedContractsWindow.h"
 #include "letters/LetterWindow.h"
 #include "lists/ContractListWindow.h"
 #include "lists/ContractRows.h"
@@ -161,6 +161,17 @@ void MainWindow::writeCancellationLetter() {
                                 stored ? std::optional(m_data.identityAt(index)) : std::nullopt});
 }
 
+// A recorded event can end a contract or take it out of the due lists: the open lists follow.
+void MainWindow::historyChanged() {
+    if (!m_windows)
+        return;
+    refreshContractList();
+    if (CostWindow* costs = m_windows->costsIfBuilt(); costs && costs->isVisible())
+        costs->refresh(m_data.lines());
+    if (EndedContractsWindow* ended = m_windows->endedIfBuilt(); ended && ended->isVisible())
+        ended->refresh();
+}
+
 void MainWindow::recordContractEvent(const ContractIdentity& contract, const ContractEvent& event) {
     // A proof the user picked joins the contract's documents; the letter's PDF is there already.
     if (!event.document.isEmpty()) {
@@ -200,9 +211,8 @@ void MainWindow::refreshContractList() {
     ContractListWindow* list = m_windows ? m_windows->appListeIfBuilt() : nullptr;
     if (!list || !list->isVisible())
         return;
-    list->refillRows(m_listReminders
-                         ? Reminders::dueListRows(reminderDueList(), m_listAnyTimeRows)
-                         : listRows(m_listDueOnly));
+    list->refillRows(m_listReminders ? Reminders::dueListRows(reminderDueList(), m_listAnyTimeRows)
+                                     : listRows(m_listDueOnly));
 }
 
 Reminders::DueList MainWindow::reminderDueList() const {
@@ -289,10 +299,10 @@ void MainWindow::carryDocumentIndex(const QString& oldKey, const QString& newKey
 QVector<QStringList> MainWindow::listRows(bool dueOnly) const {
     const QDate today = m_seams.clock.today();
     // Cancelled and ended contracts are not due: only the due list needs their states.
-    return contractRows(m_data.lines(), dueOnly, today,
-                        dueOnly ? ContractLife::statesOf(m_data.lines(),
-                                                         m_programData.lawFacts(), today)
-                                : ContractLife::StatesByIndex());
+    return contractRows(
+        m_data.lines(), dueOnly, today,
+        dueOnly ? ContractLife::statesOf(m_data.lines(), m_programData.lawFacts(), today)
+                : ContractLife::StatesByIndex());
 }
 
 void MainWindow::FillContractList(bool dueOnly) {

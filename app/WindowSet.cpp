@@ -200,7 +200,8 @@ SenderWindow* WindowSet::sender() {
 
 EndedContractsWindow* WindowSet::endedContracts() {
     if (!m_ended) {
-        m_ended = new EndedContractsWindow(m_seams, [this] { return m_data.lawFacts(); }, m_main);
+        m_ended = new EndedContractsWindow(
+            m_seams, [this] { return m_data.lawFacts(); }, m_main);
         QObject::connect(m_ended, &EndedContractsWindow::contractPicked, m_main,
                          &MainWindow::showContract);
     }

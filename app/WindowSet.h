@@ -68,6 +68,7 @@ class WindowSet {
     ContractListWindow* appListeIfBuilt() const { return m_appListe; }
     BackupWindow* backupIfBuilt() const { return m_backup; }
     CostWindow* costsIfBuilt() const { return m_costs; }
+    EndedContractsWindow* endedIfBuilt() const { return m_ended; }
 
   private:
     MainWindow* m_main;

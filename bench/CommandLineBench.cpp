@@ -84,19 +84,26 @@ void writeCourses(const QString& dataDir, int count) {
             const ContractIdentity contract{u"Anbieter %1 GmbH"_s.arg(i), u"K-%1"_s.arg(i), 1};
             QList<ContractEvent> events;
             for (int k = 0; k < 6; ++k)
-                events.append({0, today.addMonths(-60 + 10 * k), ContractLife::costChangedKind(),
-                               ContractLife::CostChange{u"%1,00"_s.arg(400 + k),
-                                                        u"%1,00"_s.arg(401 + k)}
-                                   .details(),
-                               {}});
+                events.append(
+                    {0,
+                     today.addMonths(-60 + 10 * k),
+                     ContractLife::costChangedKind(),
+                     ContractLife::CostChange{u"%1,00"_s.arg(400 + k), u"%1,00"_s.arg(401 + k)}
+                         .details(),
+                     {}});
             const int extensions = i % 3 == 0 ? 2 : i % 3 == 1 ? 1 : 3;
             for (int k = 0; k < extensions; ++k)
-                events.append({0, today.addYears(-3 + k), ContractLife::extendedKind(),
-                               u"Vertragsende verlängert"_s, {}});
+                events.append({0,
+                               today.addYears(-3 + k),
+                               ContractLife::extendedKind(),
+                               u"Vertragsende verlängert"_s,
+                               {}});
             events.append({0, today.addDays(-30), ContractLife::letterKind(), u"Kündigung"_s,
                            u"/tmp/brief.pdf"_s});
             if (i % 3 != 2)
-                events.append({0, today.addDays(-29), ContractLife::sentKind(),
+                events.append({0,
+                               today.addDays(-29),
+                               ContractLife::sentKind(),
                                ContractLife::Sending{u"Brief"_s, today.addDays(90)}.details(),
                                {}});
             if (i % 3 == 1)

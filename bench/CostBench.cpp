@@ -2,12 +2,12 @@
 // models and chart) for 100,000 contracts, against filling the contract list window with the
 // same contracts. Both windows are real and shown (offscreen).
 
-#include "common/Clock.h"
 #include "book/ContractIdentity.h"
+#include "common/Clock.h"
 #include "costs/CostWindow.h"
+#include "info/HelpOnDemand.h"
 #include "lifecycle/CancellationCourse.h"
 #include "lifecycle/PriceHistory.h"
-#include "info/HelpOnDemand.h"
 #include "lists/ContractListWindow.h"
 #include "lists/ContractRows.h"
 #include "platform/QtDesktop.h"
@@ -83,17 +83,27 @@ void BM_CostWindowFillWithHistory(benchmark::State& state) {
     for (int i = 0; i < count; ++i) {
         ContractLaw::Facts& facts = history[identities.nextOfLine(lines.line(i)).key()];
         for (int k = 0; k < 8; ++k)
-            facts.course.append({k, kToday.addMonths(-70 + 10 * k), ContractLife::costChangedKind(),
+            facts.course.append({k,
+                                 kToday.addMonths(-70 + 10 * k),
+                                 ContractLife::costChangedKind(),
                                  ContractLife::CostChange{u"400,00"_s, u"410,00"_s}.details(),
                                  {}});
         if (i % 3 != 2)
-            facts.course.append({8, kToday.addDays(-200), ContractLife::sentKind(),
-                                 ContractLife::Sending{u"Brief"_s, i % 2 ? kToday.addDays(-10)
-                                                                         : kToday.addDays(90)}
-                                     .details(),
-                                 {}});
+            facts.course.append(
+                {8,
+                 kToday.addDays(-200),
+                 ContractLife::sentKind(),
+                 ContractLife::Sending{u"Brief"_s, i % 2 ? kToday.addDays(-10) : kToday.addDays(90)}
+                     .details(),
+                 {}});
         if (i % 3 == 1)
             facts.course.append({9, kToday.addDays(-190), ContractLife::confirmedKind(), {}, {}});
+    }
+    if (state.range(1) == 0) {
+        // The overview alone, without the window.
+        for (auto _ : state)
+            benchmark::DoNotOptimize(CostOverview::of(lines, history, kToday));
+        return;
     }
     CostWindow costs(w.seams);
     costs.setHistory([&history] { return history; });
@@ -105,6 +115,9 @@ void BM_CostWindowFillWithHistory(benchmark::State& state) {
 
 BENCHMARK(BM_ContractListWindowFill)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CostWindowFill)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CostWindowFillWithHistory)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CostWindowFillWithHistory)
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

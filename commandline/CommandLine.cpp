@@ -4,12 +4,12 @@
 #include "commandline/DesktopNotification.h"
 #include "common/Clock.h"
 #include "common/DataFolderLock.h"
+#include "common/DateText.h"
 #include "common/ExportTarget.h"
 #include "common/SafeWrite.h"
+#include "common/TextHelpers.h"
 #include "costs/CostOverview.h"
 #include "csv/CsvExchange.h"
-#include "common/DateText.h"
-#include "common/TextHelpers.h"
 #include "history/HistoryStore.h"
 #include "lifecycle/CancellationCourse.h"
 #include "program/ProgramData.h"
@@ -258,9 +258,9 @@ int printHistory(const ReminderData& data, const CommandLine::Request& request,
         QStringList matches;
         for (qsizetype index : found) {
             const ContractRecord record = ContractRecord::fromLine(data.lines.line(index));
-            matches.append(u"#%1 %2 (%3)"_s.arg(index + 1)
-                               .arg(SingleLineCell(TrimText(record[ContractField::Company])),
-                                    SingleLineCell(TrimText(record[ContractField::ContractNo]))));
+            matches.append(u"#%1 %2 (%3)"_s.arg(index + 1).arg(
+                SingleLineCell(TrimText(record[ContractField::Company])),
+                SingleLineCell(TrimText(record[ContractField::ContractNo]))));
         }
         print(env.err, u"Kalvenor: „%1“ passt auf mehrere Verträge: %2. Bitte mit „#Nummer“ "
                        "wählen.\n"_s.arg(request.contract, matches.join(u", "_s)));

@@ -65,19 +65,20 @@ CostOverview CostOverview::of(const LineStore& lines, const ContractLaw::FactsBy
         }
         const auto field = [&fields](ContractField f) { return fields[qsizetype(f)]; };
         if (!history.isEmpty()) {
-            const auto found = history.constFind(
-                identities
-                    .next(TrimText(field(ContractField::Company)),
-                          TrimText(field(ContractField::ContractNo)))
-                    .key());
+            const auto found =
+                history.constFind(identities
+                                      .next(TrimText(field(ContractField::Company)),
+                                            TrimText(field(ContractField::ContractNo)))
+                                      .key());
             if (found != history.cend() && !found->course.isEmpty()) {
                 for (const ContractEvent& event : found->course) {
                     if (event.kind != ContractLife::costChangedKind() || event.day <= yearAgo ||
                         event.day > today)
                         continue;
                     if (const auto change = ContractLife::CostChange::fromDetails(event.details)) {
-                        PriceChange row{int(i), TrimText(field(ContractField::Company)),
-                                        event.day, change->oldText, change->newText, {}};
+                        PriceChange row{int(i),          TrimText(field(ContractField::Company)),
+                                        event.day,       change->oldText,
+                                        change->newText, {}};
                         const auto before = readYearlyCost(change->oldText);
                         const auto after = readYearlyCost(change->newText);
                         if (before && after)
@@ -152,17 +153,17 @@ QString CostOverview::savedText() const {
     if (endedLately == 0)
         return {};
     return u"Durch Kündigungen gespart: %1 € pro Jahr (%2 in den letzten 12 Monaten)"_s.arg(
-        formatAmount(saved), endedLately == 1 ? u"1 Vertrag beendet"_s
-                                              : u"%1 Verträge beendet"_s.arg(endedLately));
+        formatAmount(saved),
+        endedLately == 1 ? u"1 Vertrag beendet"_s : u"%1 Verträge beendet"_s.arg(endedLately));
 }
 
 QList<QStringList> CostOverview::priceChangeRows() const {
     QList<QStringList> rows;
     for (const PriceChange& change : priceChanges) {
-        rows.append({SingleLineCell(change.company), DateText::format(change.day),
-                     SingleLineCell(change.oldText) + u" → "_s + SingleLineCell(change.newText),
-                     change.difference ? ContractLife::differenceText(*change.difference)
-                                       : QString()});
+        rows.append(
+            {SingleLineCell(change.company), DateText::format(change.day),
+             SingleLineCell(change.oldText) + u" → "_s + SingleLineCell(change.newText),
+             change.difference ? ContractLife::differenceText(*change.difference) : QString()});
     }
     return rows;
 }

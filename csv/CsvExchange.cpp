@@ -174,7 +174,7 @@ QByteArray exportContracts(const LineStore& lines, const ContractLaw::FactsByKey
         for (qsizetype i = 0; i < lines.count(); ++i) {
             const auto found = law.constFind(identities.nextOfLine(lines.line(i)).key());
             lawOfLine.append(found == law.cend() ? noLaw
-                                                  : lawCells(*found, today).join(u';').toUtf8());
+                                                 : lawCells(*found, today).join(u';').toUtf8());
         }
     }
     const auto concludedAt = [&](qsizetype i) {
@@ -384,11 +384,17 @@ LawCells readLawCells(const QList<QStringView>& fields, const QList<qsizetype>& 
     date(8, confirmedOn);
     date(9, confirmedEnd);
     if (sentOn.isValid())
-        result.facts.course.append({0, sentOn, ContractLife::sentKind(),
-                                    ContractLife::Sending{QString(), endAsked}.details(), {}});
+        result.facts.course.append({0,
+                                    sentOn,
+                                    ContractLife::sentKind(),
+                                    ContractLife::Sending{QString(), endAsked}.details(),
+                                    {}});
     if (confirmedOn.isValid())
-        result.facts.course.append({0, confirmedOn, ContractLife::confirmedKind(),
-                                    ContractLife::confirmationDetails(confirmedEnd), {}});
+        result.facts.course.append({0,
+                                    confirmedOn,
+                                    ContractLife::confirmedKind(),
+                                    ContractLife::confirmationDetails(confirmedEnd),
+                                    {}});
     return result;
 }
 

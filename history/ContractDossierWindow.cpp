@@ -4,8 +4,8 @@
 #include "common/DateText.h"
 #include "common/TextHelpers.h"
 #include "documents/DocumentIndex.h"
-#include "history/HistoryStore.h"
 #include "history/CourseEventDialog.h"
+#include "history/HistoryStore.h"
 #include "history/PriceLetterDialog.h"
 #include "law/CancellationRules.h"
 #include "lifecycle/CancellationCourse.h"
@@ -410,12 +410,12 @@ void ContractDossierWindow::recordEvent(const QString& kind) {
         const ContractLaw::Assessment law = ContractLaw::assess(
             m_record, m_store.lawFacts(m_contract, m_record[ContractField::ContractType]),
             start.day);
-        start.details = ContractLife::Sending{
-            ContractLife::sendingWays().constFirst(),
-            law.earliest ? law.earliest->earliestEnd : QDate()}.details();
+        start.details = ContractLife::Sending{ContractLife::sendingWays().constFirst(),
+                                              law.earliest ? law.earliest->earliestEnd : QDate()}
+                            .details();
     } else if (kind == ContractLife::endedKind()) {
-        const ContractLife::State state = ContractLife::stateOf(
-            m_store.lawFacts(m_contract, QString()).course, start.day);
+        const ContractLife::State state =
+            ContractLife::stateOf(m_store.lawFacts(m_contract, QString()).course, start.day);
         if (state.end().isValid())
             start.day = state.end();
     }

@@ -105,10 +105,9 @@ void EndedContractsWindow::refresh() {
     }
     m_indices = ended;
     m_rows.setRows(std::move(rows));
-    LabelSum->setText(ended.isEmpty()
-                          ? u"Noch kein Vertrag beendet."_s
-                          : u"%1 beendet, zusammen %2 € pro Jahr"_s.arg(
-                                ended.size() == 1 ? u"1 Vertrag"_s
-                                                  : u"%1 Verträge"_s.arg(ended.size()),
-                                formatAmount(sum)));
+    LabelSum->setText(ended.isEmpty() ? u"Noch kein Vertrag beendet."_s
+                                      : u"%1 beendet, zusammen %2 € pro Jahr"_s.arg(
+                                            ended.size() == 1 ? u"1 Vertrag"_s
+                                                              : u"%1 Verträge"_s.arg(ended.size()),
+                                            formatAmount(sum)));
 }

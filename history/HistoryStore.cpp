@@ -471,8 +471,7 @@ ContractLaw::FactsByKey HistoryStore::lawFactsOfAll() {
             all[identityOf(query).key()].course.append(
                 {query.value(3).toLongLong(),
                  QDate::fromString(query.value(4).toString(), Qt::ISODate),
-                 query.value(5).toString(), query.value(6).toString(),
-                 query.value(7).toString()});
+                 query.value(5).toString(), query.value(6).toString(), query.value(7).toString()});
         }
     }
     return all;

@@ -3,7 +3,6 @@
 #include "common/DateText.h"
 #include "law/CancellationRules.h"
 
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -17,8 +16,24 @@ QString day(QDate date) {
     return DateText::format(date);
 }
 
-QDate dayOf(const QString& text) {
-    return QDate::fromString(text, u"dd.MM.yyyy"_s);
+// "dd.MM.yyyy" as the event texts hold it, read by hand: QDate::fromString with a format builds
+// a parser for every call, and lists read the course of many contracts.
+QDate dayOf(QStringView text) {
+    if (text.size() != 10 || text[2] != u'.' || text[5] != u'.')
+        return {};
+    const auto number = [&](qsizetype from, qsizetype length) {
+        int value = 0;
+        for (qsizetype i = from; i < from + length; ++i) {
+            if (!text[i].isDigit())
+                return -1;
+            value = value * 10 + text[i].digitValue();
+        }
+        return value;
+    };
+    const int day = number(0, 2), month = number(3, 2), year = number(6, 4);
+    if (day < 0 || month < 0 || year < 0)
+        return {};
+    return QDate(year, month, day); // invalid for a day that does not exist
 }
 
 } // namespace
@@ -33,14 +48,20 @@ QString Sending::details() const {
 }
 
 Sending Sending::fromDetails(const QString& details) {
-    static const QRegularExpression pattern(
-        u"^(?:per (.+?))?(?:,? ?zum (\\d\\d\\.\\d\\d\\.\\d{4}))?$"_s);
+    // "per <way>", ", " and "zum <dd.MM.yyyy>", each part optional; read by hand, as every
+    // list reads the course of many contracts.
     Sending sending;
-    const QRegularExpressionMatch match = pattern.match(details.trimmed());
-    if (match.hasMatch()) {
-        sending.way = match.captured(1);
-        sending.endAsked = dayOf(match.captured(2));
+    QStringView rest = QStringView(details).trimmed();
+    const qsizetype end = rest.lastIndexOf(u"zum "_s);
+    if (end >= 0) {
+        sending.endAsked = dayOf(rest.sliced(end + 4));
+        if (sending.endAsked.isValid())
+            rest = rest.first(end).trimmed();
+        if (rest.endsWith(u','))
+            rest.chop(1);
     }
+    if (rest.startsWith(u"per "_s))
+        sending.way = rest.sliced(4).trimmed().toString();
     return sending;
 }
 
@@ -49,8 +70,9 @@ QString confirmationDetails(QDate end) {
 }
 
 QDate confirmedEndOf(const QString& details) {
-    static const QRegularExpression pattern(u"zum (\\d\\d\\.\\d\\d\\.\\d{4})"_s);
-    return dayOf(pattern.match(details).captured(1));
+    const qsizetype at = details.indexOf(u"zum "_s);
+    return at < 0 ? QDate() : dayOf(QStringView(details).sliced(at + 4).first(
+                                    std::min<qsizetype>(10, details.size() - at - 4)));
 }
 
 bool State::endDiffers() const {
@@ -88,9 +110,12 @@ QString State::statusWord() const {
 }
 
 State stateOf(QList<ContractEvent> events, QDate today) {
-    std::stable_sort(events.begin(), events.end(), [](const ContractEvent& a, const ContractEvent& b) {
+    const auto earlier = [](const ContractEvent& a, const ContractEvent& b) {
         return a.day != b.day ? a.day < b.day : a.id < b.id;
-    });
+    };
+    // The store gives them in order already: then the list is not copied.
+    if (!std::is_sorted(events.cbegin(), events.cend(), earlier))
+        std::stable_sort(events.begin(), events.end(), earlier);
     State state;
     for (const ContractEvent& event : std::as_const(events)) {
         if (event.kind == sentKind()) {
@@ -122,8 +147,8 @@ State stateOf(QList<ContractEvent> events, QDate today) {
 QDate followUpDay(const State& state, bool energySpecial, QDate lastReceipt) {
     if (state.phase != State::Phase::Cancelled || !state.sentOn.isValid())
         return {};
-    QDate day =
-        state.sentOn.addDays(kConfirmationDays + (energySpecial ? kEnergyConfirmationExtraDays : 0));
+    QDate day = state.sentOn.addDays(kConfirmationDays +
+                                     (energySpecial ? kEnergyConfirmationExtraDays : 0));
     if (lastReceipt.isValid())
         day = std::min(day, lastReceipt.addDays(-ContractLaw::kBufferDays));
     return day;
@@ -137,7 +162,8 @@ QDate followUpDay(const State& state, const ContractRecord& record,
     QDate lastReceipt;
     const ContractLaw::Deadline* own = nullptr;
     for (const ContractLaw::Deadline& deadline : then.deadlines) {
-        if (deadline.kind == ContractLaw::Deadline::Kind::AnyTime || !deadline.lastReceipt.isValid())
+        if (deadline.kind == ContractLaw::Deadline::Kind::AnyTime ||
+            !deadline.lastReceipt.isValid())
             continue;
         if (deadline.kind == ContractLaw::Deadline::Kind::Contract)
             own = &deadline;
@@ -149,9 +175,9 @@ QDate followUpDay(const State& state, const ContractRecord& record,
     }
     if (!lastReceipt.isValid() && own && own->lastReceipt >= state.sentOn)
         lastReceipt = own->lastReceipt;
-    const ContractLaw::Form form = facts.form.value_or(
-        ContractLaw::suggestedForm(record[ContractField::ContractType]).value_or(
-            ContractLaw::Form::Individual));
+    const ContractLaw::Form form =
+        facts.form.value_or(ContractLaw::suggestedForm(record[ContractField::ContractType])
+                                .value_or(ContractLaw::Form::Individual));
     return followUpDay(state, form == ContractLaw::Form::EnergySpecial, lastReceipt);
 }
 

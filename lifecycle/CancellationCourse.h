@@ -75,6 +75,7 @@ QDate followUpDay(const State& state, bool energySpecial, QDate lastReceipt);
 // The same for a contract: the deadline meant is the one that, as of the day of sending, ended
 // the contract on the end asked for (else the contract's own deadline, while it still lay
 // ahead then).
-QDate followUpDay(const State& state, const ContractRecord& record, const ContractLaw::Facts& facts);
+QDate followUpDay(const State& state, const ContractRecord& record,
+                  const ContractLaw::Facts& facts);
 
 } // namespace ContractLife

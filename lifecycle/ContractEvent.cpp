@@ -35,8 +35,8 @@ QStringList recordableKinds() {
 }
 
 QStringList sendingWays() {
-    return {u"Brief"_s,  u"Einschreiben"_s,           u"Fax"_s,
-            u"E-Mail"_s, u"Online-Kündigungsbutton"_s, u"Persönlich"_s};
+    return {u"Brief"_s,     u"Einschreiben"_s, u"Fax"_s, u"E-Mail"_s, u"Online-Kündigungsbutton"_s,
+            u"Persönlich"_s};
 }
 
 } // namespace ContractLife

@@ -17,13 +17,13 @@ struct ContractEvent {
 // The kinds of events that make up a contract's life.
 namespace ContractLife {
 
-QString sentKind();         // "Kündigung versendet"
-QString confirmedKind();    // "Kündigungsbestätigung erhalten"
-QString refusedKind();      // "Kündigung abgelehnt / zurückgenommen"
-QString endedKind();        // "Vertrag beendet"
-QString costChangedKind();  // "Jahreskosten geändert"
-QString extendedKind();     // "Vertrag verlängert"
-QString letterKind();       // "Kündigungsschreiben erstellt"
+QString sentKind();        // "Kündigung versendet"
+QString confirmedKind();   // "Kündigungsbestätigung erhalten"
+QString refusedKind();     // "Kündigung abgelehnt / zurückgenommen"
+QString endedKind();       // "Vertrag beendet"
+QString costChangedKind(); // "Jahreskosten geändert"
+QString extendedKind();    // "Vertrag verlängert"
+QString letterKind();      // "Kündigungsschreiben erstellt"
 // The kinds the state of a cancellation and the price history are read from.
 QStringList courseKinds();
 // The kinds the user records in the Vertragsakte's form, in the order it offers them.

@@ -1,6 +1,5 @@
 #include "lifecycle/PriceHistory.h"
 
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -13,12 +12,15 @@ QString CostChange::details() const {
 }
 
 std::optional<CostChange> CostChange::fromDetails(const QString& details) {
-    static const QRegularExpression pattern(u"^„(.*)“ → „(.*)“$"_s,
-                                            QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch match = pattern.match(details);
-    if (!match.hasMatch())
+    // Read by hand: the cost overview reads every change of a year, on many contracts.
+    static const QString middle = u"“ → „"_s;
+    if (!details.startsWith(u'„') || !details.endsWith(u'“'))
         return std::nullopt;
-    return CostChange{match.captured(1), match.captured(2)};
+    const qsizetype split = details.lastIndexOf(middle);
+    if (split < 1)
+        return std::nullopt;
+    return CostChange{details.mid(1, split - 1),
+                      details.mid(split + middle.size(), details.size() - split - middle.size() - 1)};
 }
 
 QString differenceText(Cents difference) {

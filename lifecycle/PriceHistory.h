@@ -27,8 +27,8 @@ struct PriceStep {
     QDate day;
     QString oldText; // empty: not known
     QString newText;
-    bool announced = false;           // from a price letter: the day the new price applies
-    std::optional<Cents> difference;  // per year; none when a cost cannot be read
+    bool announced = false;          // from a price letter: the day the new price applies
+    std::optional<Cents> difference; // per year; none when a cost cannot be read
 };
 
 // Newest first. A price letter's old price is the last one known before the day it applies.

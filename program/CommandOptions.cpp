@@ -79,9 +79,8 @@ struct Options {
             u"Kalvenor behält Ihre Verträge und deren Kündigungstermine im Blick.\n"
             "Ohne Option öffnet sich das Programmfenster."_s);
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        parser.addOptions(
-            {help, version, due, days, exportIcs, notify, costs, exportCsv, importCsv, history,
-             showDue});
+        parser.addOptions({help, version, due, days, exportIcs, notify, costs, exportCsv, importCsv,
+                           history, showDue});
         parser.addOptions(windowSystem);
     }
 };

@@ -28,7 +28,7 @@ enum class Action {
 struct Request {
     Action action = Action::Window;
     std::optional<int> days; // --days N, with --due and --notify
-    QString file; // --export-ics, --export-csv, --import-csv FILE; "-" is standard output
+    QString file;     // --export-ics, --export-csv, --import-csv FILE; "-" is standard output
     QString contract; // --history: a contract number, a company or "#12" (the twelfth record)
 };
 

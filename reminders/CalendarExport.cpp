@@ -208,8 +208,8 @@ QByteArray calendarText(const LineStore& lines, const Request& request) {
                                             "kündigen Sie erneut auf einem anderen Weg.\n"_s.arg(
                                                 DateText::format(state.sentOn)) +
                                             description(record);
-                    event.appendTo(text, utf8(followUpUid(identity)), day, summary,
-                                   utf8(details), day >= request.today);
+                    event.appendTo(text, utf8(followUpUid(identity)), day, summary, utf8(details),
+                                   day >= request.today);
                 }
                 continue;
             }

@@ -138,7 +138,8 @@ DueList findDueContracts(const LineStore& lines, const DueRequest& request) {
         contract.type = TrimText(record[ContractField::ContractType]);
         contract.company = TrimText(record[ContractField::Company]);
         contract.contractNo = TrimText(record[ContractField::ContractNo]);
-        const ContractLaw::Facts* stored = lawOf.storedOfNext(contract.company, contract.contractNo);
+        const ContractLaw::Facts* stored =
+            lawOf.storedOfNext(contract.company, contract.contractNo);
         if (stored && !stored->course.isEmpty()) {
             const ContractLife::State state = ContractLife::stateOf(stored->course, today);
             if (!state.runs()) {

@@ -101,7 +101,8 @@ class LawOfContracts {
     QHash<QString, bool> m_typeMayHaveRights;
 };
 
-// A contract that runs needs action when its cancellation date lies from today up to and including today
+// A contract that runs needs action when its cancellation date lies from today up to and including
+// today
 // + days, or has passed while its end date is today or later or cannot be read. A cancelled or
 // ended contract is neither rolled nor due; a cancellation without confirmation is due from its
 // follow-up day.

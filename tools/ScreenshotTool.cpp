@@ -13,12 +13,15 @@
 #include "costs/CostWindow.h"
 #include "csv/CsvImportWindow.h"
 #include "history/ContractDossierWindow.h"
+#include "history/EndedContractsWindow.h"
 #include "history/HistoryStore.h"
 #include "info/AboutWindow.h"
 #include "info/HelpOnDemand.h"
 #include "letters/LetterPages.h"
 #include "letters/LetterWindow.h"
 #include "letters/SenderWindow.h"
+#include "lifecycle/CancellationCourse.h"
+#include "lifecycle/PriceHistory.h"
 #include "lists/ContractListWindow.h"
 #include "platform/QtDesktop.h"
 #include "platform/QtDialogs.h"
@@ -177,9 +180,23 @@ int main(int argc, char** argv) {
                                 priceLetter.details(), paths.dataDir + u"preisbrief.pdf"_s});
     program.history().addEvent(
         mobile, {0, QDate(2025, 3, 3), u"Tarifwechsel"_s, u"auf 5G Basic"_s, QString()});
+    program.history().addEvent(
+        mobile, {0, QDate(2025, 3, 3), ContractLife::costChangedKind(),
+                 ContractLife::CostChange{u"239,88"_s, u"269,88"_s}.details(), QString()});
+    // Cancelled by registered letter after the price letter; the confirmation is awaited.
+    program.history().addEvent(
+        mobile, {0, QDate(2026, 12, 9), ContractLife::sentKind(),
+                 ContractLife::Sending{u"Einschreiben"_s, QDate(2027, 1, 31)}.details(),
+                 paths.dataDir + u"einlieferungsbeleg.pdf"_s});
     windows.dossier()->showFor(mobile, main.data());
     save(windows.dossier(), out + u"/vertragsakte.png"_s);
     windows.dossier()->close();
+    // One contract ended last month at the user's own record: the list of ended contracts.
+    program.history().addEvent(main.data().identityAt(2),
+                               {0, QDate(2026, 11, 30), ContractLife::endedKind(), {}, {}});
+    windows.endedContracts()->showFor(main.data());
+    save(windows.endedContracts(), out + u"/beendete-vertraege.png"_s);
+    windows.endedContracts()->close();
     QString error;
     QFile letter(out + u"/kuendigungsschreiben.pdf"_s);
     if (letter.open(QIODevice::WriteOnly))

@@ -391,9 +391,12 @@ TEST_F(Deadlines, AutomaticExtensionIsRecordedAndLeavesAnEndedContractAlone) {
     {
         HistoryStore store(dataDir() + HistoryStore::fileName());
         const ContractIdentity b{u"B"_s, u"B-1"_s, 1};
-        ASSERT_TRUE(store.addEvent(
-            b, {0, QDate(2022, 12, 20), ContractLife::sentKind(),
-                ContractLife::Sending{u"Brief"_s, QDate(2023, 2, 28)}.details(), {}}));
+        ASSERT_TRUE(
+            store.addEvent(b, {0,
+                               QDate(2022, 12, 20),
+                               ContractLife::sentKind(),
+                               ContractLife::Sending{u"Brief"_s, QDate(2023, 2, 28)}.details(),
+                               {}}));
         ASSERT_TRUE(
             store.addEvent(b, {0, QDate(2023, 1, 5), ContractLife::confirmedKind(), {}, {}}));
     }

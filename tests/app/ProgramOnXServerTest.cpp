@@ -75,8 +75,8 @@ class ProgramOnXServer : public ::testing::Test {
     // What the program was doing when its window did not come: whether it still runs, where its
     // threads wait and which windows the server has — printed with the failure.
     std::string stateOfProgram() {
-        QString text = u"program state %1, exit code %2\n"_s.arg(int(program.state()))
-                           .arg(program.exitCode());
+        QString text =
+            u"program state %1, exit code %2\n"_s.arg(int(program.state())).arg(program.exitCode());
         text += u"stderr: "_s + QString::fromLocal8Bit(program.readAllStandardError()) + u'\n';
         if (program.state() == QProcess::Running) {
             QProcess gdb;

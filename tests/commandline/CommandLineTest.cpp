@@ -268,18 +268,18 @@ TEST_F(CommandLineRun, DueListsCancellationsWithoutConfirmationAndNothingElseOfA
         HistoryStore history(paths.historyStoreFile());
         using namespace ContractLife;
         const auto sent = [](const char* day, const char* end) {
-            return ContractEvent{0, QDate::fromString(QString::fromLatin1(day), u"dd.MM.yyyy"_s),
-                                 sentKind(),
-                                 Sending{u"Brief"_s, QDate::fromString(QString::fromLatin1(end),
-                                                                       u"dd.MM.yyyy"_s)}
-                                     .details(),
-                                 {}};
+            return ContractEvent{
+                0,
+                QDate::fromString(QString::fromLatin1(day), u"dd.MM.yyyy"_s),
+                sentKind(),
+                Sending{u"Brief"_s, QDate::fromString(QString::fromLatin1(end), u"dd.MM.yyyy"_s)}
+                    .details(),
+                {}};
         };
         ASSERT_TRUE(history.addEvent({u"Bald"_s, u"A-1"_s, 1}, sent("01.12.2026", "31.03.2027")));
         ASSERT_TRUE(history.addEvent({u"Bald"_s, u"A-1"_s, 1},
                                      {0, QDate(2026, 12, 5), confirmedKind(), {}, {}}));
-        ASSERT_TRUE(
-            history.addEvent({u"Später"_s, u"B-2"_s, 1}, sent("17.11.2026", "31.03.2027")));
+        ASSERT_TRUE(history.addEvent({u"Später"_s, u"B-2"_s, 1}, sent("17.11.2026", "31.03.2027")));
         ASSERT_TRUE(history.addEvent({u"Fern"_s, u"C-3"_s, 1}, sent("08.12.2026", "31.03.2027")));
         ASSERT_TRUE(history.addEvent({u"Alt"_s, u"D-4"_s, 1}, sent("01.11.2025", "31.12.2025")));
         ASSERT_TRUE(history.addEvent({u"Alt"_s, u"D-4"_s, 1},
@@ -301,8 +301,10 @@ TEST_F(CommandLineRun, DueListsCancellationsWithoutConfirmationAndNothingElseOfA
     clock.set(QDateTime(QDate(2026, 12, 21), QTime(12, 0)));
     EXPECT_FALSE(run({u"--due"_s}).out.contains(u"Fern"_s));
     clock.set(QDateTime(QDate(2026, 12, 22), QTime(12, 0)));
-    EXPECT_TRUE(run({u"--due"_s}).out.contains(
-        u"Bestätigung fehlt\tDSL\tFern\tC-3\tgekündigt am 08.12.2026 zum 31.03.2027\n"_s));
+    EXPECT_TRUE(
+        run({u"--due"_s})
+            .out.contains(
+                u"Bestätigung fehlt\tDSL\tFern\tC-3\tgekündigt am 08.12.2026 zum 31.03.2027\n"_s));
 }
 
 // --history: the state, then every event newest first; a contract by number, company or record.
@@ -314,8 +316,11 @@ TEST_F(CommandLineRun, HistoryPrintsTheStateAndTheEventsNewestFirst) {
         HistoryStore history(paths.historyStoreFile());
         using namespace ContractLife;
         const ContractIdentity works{u"Stadtwerke"_s, u"S-1"_s, 1};
-        ASSERT_TRUE(history.addEvent(works, {0, QDate(2026, 3, 1), costChangedKind(),
-                                             CostChange{u"480 €"_s, u"540 €"_s}.details(), {}}));
+        ASSERT_TRUE(history.addEvent(works, {0,
+                                             QDate(2026, 3, 1),
+                                             costChangedKind(),
+                                             CostChange{u"480 €"_s, u"540 €"_s}.details(),
+                                             {}}));
         ASSERT_TRUE(history.addEvent(
             works, {0, QDate(2026, 12, 10), sentKind(),
                     Sending{u"Einschreiben"_s, QDate(2027, 3, 31)}.details(), u"/x/beleg.pdf"_s}));

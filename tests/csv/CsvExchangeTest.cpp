@@ -175,8 +175,11 @@ TEST(CsvExport, FileBytesAndDecodedLinesGiveTheSameRows) {
     alle.termMonths = 24;
     alle.termEndTyped = QDate(2021, 12, 30);
     // A cancellation sent and confirmed: its state and dates in the last five columns.
-    alle.course = {{1, QDate(2027, 1, 2), ContractLife::sentKind(),
-                    ContractLife::Sending{u"Fax"_s, QDate(2027, 3, 31)}.details(), {}},
+    alle.course = {{1,
+                    QDate(2027, 1, 2),
+                    ContractLife::sentKind(),
+                    ContractLife::Sending{u"Fax"_s, QDate(2027, 3, 31)}.details(),
+                    {}},
                    {2, QDate(2027, 1, 9), ContractLife::confirmedKind(), {}, {}}};
     const ContractLaw::FactsByKey law{
         {ContractIdentity{u"Kurz"_s, QString(), 1}.key(), concludedOn(QDate(2024, 3, 15))},
@@ -277,8 +280,9 @@ TEST(CsvImport, TakesTheCancellationItStatesAndInventsNoEvent) {
     ASSERT_TRUE(again.table);
     const CsvExchange::Plan back = CsvExchange::plan(*again.table, LineStore(), today);
     for (qsizetype i = 0; i < 4; ++i)
-        EXPECT_EQ(ContractLife::stateOf(back.law[i].course, today), 
-                  ContractLife::stateOf(plan.law[i].course, today)) << i;
+        EXPECT_EQ(ContractLife::stateOf(back.law[i].course, today),
+                  ContractLife::stateOf(plan.law[i].course, today))
+            << i;
 }
 
 // Files as other programs write them.

@@ -121,7 +121,8 @@ TEST_F(CsvWindowTest, ExportWritesTheFileTheUserChose) {
     EXPECT_EQ(dialogs.shown[1].text, u"Die Verträge wurden als CSV gespeichert:\n"_s + target);
     const QByteArray csv = readWholeFile(target);
     EXPECT_TRUE(csv.startsWith("\xEF\xBB\xBFUnternehmen*;"));
-    EXPECT_TRUE(csv.endsWith("\r\nStadtwerke;;s@x.de;;;Strom;;;;;;;;;S-1;;;;15.03.2024;;;;;;;;;\r\n"));
+    EXPECT_TRUE(
+        csv.endsWith("\r\nStadtwerke;;s@x.de;;;Strom;;;;;;;;;S-1;;;;15.03.2024;;;;;;;;;\r\n"));
 }
 
 // The file dialog asks before it replaces a file, but the contract file is never a target.

@@ -3,8 +3,8 @@
 #include "app/MainWindowControls.h"
 #include "app/WindowSet.h"
 #include "documents/DocumentIndex.h"
-#include "history/HistoryStore.h"
 #include "history/CourseEventDialog.h"
+#include "history/HistoryStore.h"
 #include "history/PriceLetterDialog.h"
 #include "lifecycle/CancellationCourse.h"
 #include "lifecycle/PriceHistory.h"
@@ -327,8 +327,8 @@ TEST_F(ContractDossierWindowTest, ShowsThePriceHistoryFromSavedCostsAndPriceLett
     ASSERT_EQ(events.size(), 1);
     EXPECT_EQ(events[0].kind, ContractLife::costChangedKind());
     EXPECT_EQ(events[0].details, u"„480,00“ → „540,00“"_s);
-    const ContractLaw::PriceLetter letter{QDate(2026, 12, 1), QDate(2026, 12, 3),
-                                          QDate(2027, 2, 1), u"600,00 €"_s};
+    const ContractLaw::PriceLetter letter{QDate(2026, 12, 1), QDate(2026, 12, 3), QDate(2027, 2, 1),
+                                          u"600,00 €"_s};
     ASSERT_TRUE(history().addEvent(
         stadtwerke(), {0, letter.received, ContractLaw::priceLetterKind(), letter.details(), {}}));
     ContractDossierWindow* dossier = openDossier();

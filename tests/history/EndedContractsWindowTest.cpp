@@ -28,17 +28,22 @@ TEST_F(EndedContractsWindowTest, ListsTheEndedContractsAndShowsOneInTheMainWindo
     start();
     ASSERT_TRUE(history().addEvent({u"Fitness"_s, u"F-1"_s, 1},
                                    {0, QDate(2026, 11, 30), ContractLife::endedKind(), {}, {}}));
-    ASSERT_TRUE(history().addEvent(
-        {u"Zeitung"_s, u"Z-1"_s, 1},
-        {0, QDate(2026, 8, 1), ContractLife::sentKind(),
-         ContractLife::Sending{u"E-Mail"_s, QDate(2026, 9, 30)}.details(), {}}));
-    ASSERT_TRUE(history().addEvent(
-        {u"Zeitung"_s, u"Z-1"_s, 1},
-        {0, QDate(2026, 8, 3), ContractLife::confirmedKind(), {}, {}}));
-    ASSERT_TRUE(history().addEvent(
-        {u"Offen"_s, u"O-1"_s, 1},
-        {0, QDate(2026, 8, 1), ContractLife::sentKind(),
-         ContractLife::Sending{u"Brief"_s, QDate(2026, 10, 31)}.details(), {}}));
+    ASSERT_TRUE(
+        history().addEvent({u"Zeitung"_s, u"Z-1"_s, 1},
+                           {0,
+                            QDate(2026, 8, 1),
+                            ContractLife::sentKind(),
+                            ContractLife::Sending{u"E-Mail"_s, QDate(2026, 9, 30)}.details(),
+                            {}}));
+    ASSERT_TRUE(history().addEvent({u"Zeitung"_s, u"Z-1"_s, 1},
+                                   {0, QDate(2026, 8, 3), ContractLife::confirmedKind(), {}, {}}));
+    ASSERT_TRUE(
+        history().addEvent({u"Offen"_s, u"O-1"_s, 1},
+                           {0,
+                            QDate(2026, 8, 1),
+                            ContractLife::sentKind(),
+                            ContractLife::Sending{u"Brief"_s, QDate(2026, 10, 31)}.details(),
+                            {}}));
 
     window().controls().MenuBeendet->trigger();
     EndedContractsWindow* ended = windows().endedContracts();

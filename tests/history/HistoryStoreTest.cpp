@@ -89,7 +89,8 @@ TEST_F(HistoryStoreTest, OpensWhenFirstNeededAndKeepsAttributesAndEventsPerContr
 }
 
 // What the cancellation rules read: the law attributes, price letters and course of one
-// contract or of all, and whether a company and number have anything at all — none of it makes a store.
+// contract or of all, and whether a company and number have anything at all — none of it makes a
+// store.
 TEST_F(HistoryStoreTest, KeepsTheLawFactsAndSaysWhichContractsItHolds) {
     HistoryStore store(path());
     EXPECT_FALSE(store.holdsAny(u"A"_s, u"N-1"_s));

@@ -13,8 +13,8 @@
 #include "widgets/ElidingLabel.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -72,9 +72,8 @@ void press(QAbstractButton* button) {
 
 // The question after printing or mailing whether the letter went out: answered "Abbrechen".
 void notSentYet() {
-    whenModalShown<CourseEventDialog>([](CourseEventDialog* form) {
-        press(form->findChild<QPushButton*>(u"ButtonCancel"_s));
-    });
+    whenModalShown<CourseEventDialog>(
+        [](CourseEventDialog* form) { press(form->findChild<QPushButton*>(u"ButtonCancel"_s)); });
 }
 
 // The letter names the earliest end the Vertragsakte's facts give, and offers the special
@@ -393,8 +392,7 @@ TEST_F(Letters, MailingOrPrintingAsksWhetherTheLetterWentOutAndKeepsThePdfAsProo
     EXPECT_EQ(events[0].document, pdfOfToday());
     EXPECT_EQ(events[1].kind, ContractLife::letterKind());
     EXPECT_EQ(events[1].document, pdfOfToday());
-    EXPECT_EQ(status(MainStatus::Message),
-              u"Gekündigt zum 31.03.2027 – Bestätigung fehlt"_s);
+    EXPECT_EQ(status(MainStatus::Message), u"Gekündigt zum 31.03.2027 – Bestätigung fehlt"_s);
 
     inLetter([&](LetterWindow* letter) {
         letter->EditSubject->setText(u"Kündigung, zweiter Versuch"_s);

@@ -61,54 +61,73 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, CourseState,
     ::testing::Values(
         StateCase{"nothing", {}, "15.12.2026", "aktiv"},
-        StateCase{"sent", {u"S 02.01.2027 31.03.2027"_s}, "05.01.2027",
+        StateCase{"sent",
+                  {u"S 02.01.2027 31.03.2027"_s},
+                  "05.01.2027",
                   "gekündigt zum 31.03.2027 – Bestätigung fehlt"},
-        StateCase{"sent without an end", {u"S 02.01.2027"_s}, "05.01.2027",
+        StateCase{"sent without an end",
+                  {u"S 02.01.2027"_s},
+                  "05.01.2027",
                   "gekündigt am 02.01.2027 – Bestätigung fehlt"},
         StateCase{"unconfirmed stays cancelled after its end",
-                  {u"S 02.01.2027 31.03.2027"_s}, "15.06.2027",
+                  {u"S 02.01.2027 31.03.2027"_s},
+                  "15.06.2027",
                   "gekündigt zum 31.03.2027 – Bestätigung fehlt"},
-        StateCase{"confirmed", {u"S 02.01.2027 31.03.2027"_s, u"C 09.01.2027"_s}, "10.01.2027",
+        StateCase{"confirmed",
+                  {u"S 02.01.2027 31.03.2027"_s, u"C 09.01.2027"_s},
+                  "10.01.2027",
                   "bestätigt zum 31.03.2027"},
         StateCase{"confirmed to another end",
-                  {u"S 02.01.2027 31.03.2027"_s, u"C 09.01.2027 30.04.2027"_s}, "10.01.2027",
+                  {u"S 02.01.2027 31.03.2027"_s, u"C 09.01.2027 30.04.2027"_s},
+                  "10.01.2027",
                   "bestätigt zum 30.04.2027"},
         StateCase{"the day before the confirmed end",
-                  {u"S 02.01.2027 31.03.2027"_s, u"C 09.01.2027"_s}, "30.03.2027",
+                  {u"S 02.01.2027 31.03.2027"_s, u"C 09.01.2027"_s},
+                  "30.03.2027",
                   "bestätigt zum 31.03.2027"},
-        StateCase{"on the confirmed end", {u"S 02.01.2027 31.03.2027"_s, u"C 09.01.2027"_s},
-                  "31.03.2027", "beendet am 31.03.2027"},
+        StateCase{"on the confirmed end",
+                  {u"S 02.01.2027 31.03.2027"_s, u"C 09.01.2027"_s},
+                  "31.03.2027",
+                  "beendet am 31.03.2027"},
         StateCase{"the other end counts",
-                  {u"S 02.01.2027 31.03.2027"_s, u"C 09.01.2027 30.04.2027"_s}, "01.04.2027",
+                  {u"S 02.01.2027 31.03.2027"_s, u"C 09.01.2027 30.04.2027"_s},
+                  "01.04.2027",
                   "bestätigt zum 30.04.2027"},
         StateCase{"refused after sending",
-                  {u"S 02.01.2027 31.03.2027"_s, u"R 12.01.2027"_s}, "13.01.2027", "aktiv"},
+                  {u"S 02.01.2027 31.03.2027"_s, u"R 12.01.2027"_s},
+                  "13.01.2027",
+                  "aktiv"},
         StateCase{"withdrawn after the confirmation",
                   {u"S 02.01.2027 31.03.2027"_s, u"C 09.01.2027"_s, u"R 20.01.2027"_s},
-                  "01.05.2027", "aktiv"},
+                  "01.05.2027",
+                  "aktiv"},
         StateCase{"sent again after a refusal",
                   {u"S 02.01.2027 31.03.2027"_s, u"R 12.01.2027"_s, u"S 14.01.2027 30.06.2027"_s},
-                  "15.01.2027", "gekündigt zum 30.06.2027 – Bestätigung fehlt"},
+                  "15.01.2027",
+                  "gekündigt zum 30.06.2027 – Bestätigung fehlt"},
         StateCase{"a confirmation recorded before its sending is read by day",
-                  {u"C 09.01.2027"_s, u"S 02.01.2027 31.03.2027"_s}, "10.01.2027",
+                  {u"C 09.01.2027"_s, u"S 02.01.2027 31.03.2027"_s},
+                  "10.01.2027",
                   "bestätigt zum 31.03.2027"},
         StateCase{"the user's own end without confirmation",
-                  {u"S 02.01.2027 31.03.2027"_s, u"E 31.03.2027"_s}, "01.04.2027",
+                  {u"S 02.01.2027 31.03.2027"_s, u"E 31.03.2027"_s},
+                  "01.04.2027",
                   "beendet am 31.03.2027"},
-        StateCase{"the user's own end ahead", {u"E 31.03.2027"_s}, "01.02.2027",
+        StateCase{"the user's own end ahead",
+                  {u"E 31.03.2027"_s},
+                  "01.02.2027",
                   "bestätigt zum 31.03.2027"}));
 
 TEST(CourseState, SaysWhenTheConfirmedEndDiffersAndGivesTheCsvStatus) {
-    const State other =
-        stateOf(eventsOf({u"S 02.01.2027 31.03.2027"_s, u"C 09.01.2027 30.04.2027"_s}),
-                d("10.01.2027"));
+    const State other = stateOf(
+        eventsOf({u"S 02.01.2027 31.03.2027"_s, u"C 09.01.2027 30.04.2027"_s}), d("10.01.2027"));
     EXPECT_TRUE(other.endDiffers());
     EXPECT_EQ(other.end(), d("30.04.2027"));
     EXPECT_EQ(other.statusWord(), u"bestätigt"_s);
     EXPECT_FALSE(other.runs());
-    EXPECT_FALSE(stateOf(eventsOf({u"S 02.01.2027 31.03.2027"_s, u"C 09.01.2027"_s}),
-                         d("10.01.2027"))
-                     .endDiffers());
+    EXPECT_FALSE(
+        stateOf(eventsOf({u"S 02.01.2027 31.03.2027"_s, u"C 09.01.2027"_s}), d("10.01.2027"))
+            .endDiffers());
     EXPECT_EQ(stateOf({}, d("10.01.2027")).statusWord(), u"aktiv"_s);
 }
 
@@ -133,8 +152,8 @@ TEST(FollowUp, IsTheEarlierOfTheWaitAndAWeekBeforeTheDeadline) {
     EXPECT_EQ(followUpDay(sent, true, QDate()), d("26.01.2027"));
     EXPECT_EQ(followUpDay(sent, false, d("20.01.2027")), d("13.01.2027"));
     EXPECT_EQ(followUpDay(sent, false, d("31.01.2027")), d("16.01.2027"));
-    const State confirmed = stateOf(eventsOf({u"S 02.01.2027 31.03.2027"_s, u"C 09.01.2027"_s}),
-                                    d("10.01.2027"));
+    const State confirmed =
+        stateOf(eventsOf({u"S 02.01.2027 31.03.2027"_s, u"C 09.01.2027"_s}), d("10.01.2027"));
     EXPECT_FALSE(followUpDay(confirmed, false, QDate()).isValid());
 }
 
@@ -161,11 +180,14 @@ TEST(FollowUp, FindsTheDeadlineTheCancellationWasMeantFor) {
 
 TEST(PriceHistory, ListsChangesAndLettersNewestFirstWithTheDifferencePerYear) {
     QList<ContractEvent> events;
-    events.append({1, d("10.02.2026"), costChangedKind(),
-                   CostChange{u"480,00"_s, u"540 €"_s}.details(), {}});
+    events.append(
+        {1, d("10.02.2026"), costChangedKind(), CostChange{u"480,00"_s, u"540 €"_s}.details(), {}});
     events.append({2, d("12.03.2026"), sentKind(), {}, {}});
-    events.append({3, d("01.07.2026"), costChangedKind(),
-                   CostChange{u"540 €"_s, u"unbekannt"_s}.details(), {}});
+    events.append({3,
+                   d("01.07.2026"),
+                   costChangedKind(),
+                   CostChange{u"540 €"_s, u"unbekannt"_s}.details(),
+                   {}});
     const QList<ContractLaw::PriceLetter> letters{
         {d("01.03.2027"), d("05.03.2027"), d("01.05.2027"), u"600,00 €"_s}};
     const QList<PriceStep> steps = priceHistory(events, letters);

@@ -89,6 +89,25 @@ TEST(ReminderNotice, NamesFiveThenCountsTheRestAndEscapesMarkup) {
         u"\n3 Verträge ohne gültigen Kündigungstermin"_s));
 }
 
+// Cancellations without confirmation are counted in the title beside the due contracts and
+// named after them; alone they make the whole title.
+TEST(ReminderNotice, CountsCancellationsWithoutConfirmation) {
+    Reminders::DueContract open = dueContract(u"Netz AG"_s, 5);
+    open.entry = Reminders::DueContract::Entry::FollowUp;
+    open.type = u"DSL"_s;
+    open.sentOn = QDate(2026, 11, 20);
+    open.endAsked = QDate(2027, 3, 31);
+    QList<Reminders::DueContract> due{dueContract(u"A"_s, 1), dueContract(u"B"_s, 2),
+                                      dueContract(u"C"_s, 3)};
+    const ReminderNotice both = ReminderNotice::forContracts(due, 0, {open});
+    EXPECT_EQ(both.title, u"Kalvenor: 3 Verträge sind zu kündigen, 1 Kündigung ohne Bestätigung"_s);
+    EXPECT_TRUE(both.body.endsWith(
+        u"\nBestätigung fehlt: DSL – Netz AG (gekündigt am 20.11.2026 zum 31.03.2027)"_s))
+        << both.body.toStdString();
+    EXPECT_EQ(ReminderNotice::forContracts({}, 0, {open, open}).title,
+              u"Kalvenor: 2 Kündigungen ohne Bestätigung"_s);
+}
+
 TEST(LoginAutostart, WritesAValidEntryThatRunsTheReminderAndRemovesIt) {
     const TempFolder folder;
     const QString program = folder.path(u"Meine Programme/kal\"ven$or%"_s);
