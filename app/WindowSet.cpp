@@ -169,7 +169,9 @@ CostWindow* WindowSet::costs() {
     if (m_costs)
         return m_costs;
     m_costs = new CostWindow(m_seams, m_main);
-    m_costs->setHistory([this] { return m_data.lawFacts(); });
+    // The cost overview lists the changed costs as well.
+    m_costs->setHistory(
+        [this] { return m_historyStore.lawFactsOfAll(HistoryStore::Course::WithCostChanges); });
     QObject::connect(m_costs, &CostWindow::contractPicked, m_main, &MainWindow::showContract);
     return m_costs;
 }

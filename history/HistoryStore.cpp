@@ -426,7 +426,7 @@ ContractLaw::Facts HistoryStore::lawFacts(const ContractIdentity& contract,
     return facts;
 }
 
-ContractLaw::FactsByKey HistoryStore::lawFactsOfAll() {
+ContractLaw::FactsByKey HistoryStore::lawFactsOfAll(Course course) {
     ContractLaw::FactsByKey all;
     if (!QFileInfo::exists(m_path) || !open())
         return all;
@@ -464,9 +464,12 @@ ContractLaw::FactsByKey HistoryStore::lawFactsOfAll() {
         }
     }
     // The kinds are our own constants, not input.
-    if (query.exec(u"SELECT company, contract_no, ordinal, id, day, kind, details, document"
-                   " FROM event WHERE kind IN ('"_s +
-                   ContractLife::courseKinds().join(u"', '"_s) + u"') ORDER BY day, id"_s)) {
+    if (query.exec(
+            u"SELECT company, contract_no, ordinal, id, day, kind, details, document"
+            " FROM event WHERE kind IN ('"_s +
+            (course == Course::State ? ContractLife::stateKinds() : ContractLife::courseKinds())
+                .join(u"', '"_s) +
+            u"') ORDER BY day, id"_s)) {
         while (query.next()) {
             all[identityOf(query).key()].course.append(
                 {query.value(3).toLongLong(),

@@ -69,8 +69,11 @@ class HistoryStore : public QObject {
     // the events of its course;
     // the form suggested from `contractType` when none was confirmed. Makes no store.
     ContractLaw::Facts lawFacts(const ContractIdentity& contract, const QString& contractType);
-    // The same for every contract that has any, by identity key, without suggestions.
-    ContractLaw::FactsByKey lawFactsOfAll();
+    // The same for every contract that has any, by identity key, without suggestions. The
+    // course holds the events a cancellation's state is read from, and with
+    // `Course::WithCostChanges` the changed costs too (many more rows).
+    enum class Course { State, WithCostChanges };
+    ContractLaw::FactsByKey lawFactsOfAll(Course course = Course::State);
     // Stores the law attributes of `facts` in one transaction; empty ones are removed.
     FileResult setLawFacts(const ContractIdentity& contract, const ContractLaw::Facts& facts);
     // The contract's events, newest first (events of one day: the last added first).

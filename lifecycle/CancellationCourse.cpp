@@ -3,7 +3,6 @@
 #include "common/DateText.h"
 #include "law/CancellationRules.h"
 
-
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -71,8 +70,9 @@ QString confirmationDetails(QDate end) {
 
 QDate confirmedEndOf(const QString& details) {
     const qsizetype at = details.indexOf(u"zum "_s);
-    return at < 0 ? QDate() : dayOf(QStringView(details).sliced(at + 4).first(
-                                    std::min<qsizetype>(10, details.size() - at - 4)));
+    return at < 0 ? QDate()
+                  : dayOf(QStringView(details).sliced(at + 4).first(
+                        std::min<qsizetype>(10, details.size() - at - 4)));
 }
 
 bool State::endDiffers() const {

@@ -26,8 +26,12 @@ QString letterKind() {
     return u"Kündigungsschreiben erstellt"_s;
 }
 
+QStringList stateKinds() {
+    return {sentKind(), confirmedKind(), refusedKind(), endedKind()};
+}
+
 QStringList courseKinds() {
-    return {sentKind(), confirmedKind(), refusedKind(), endedKind(), costChangedKind()};
+    return stateKinds() << costChangedKind();
 }
 
 QStringList recordableKinds() {

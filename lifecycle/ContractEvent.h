@@ -24,7 +24,9 @@ QString endedKind();       // "Vertrag beendet"
 QString costChangedKind(); // "Jahreskosten geändert"
 QString extendedKind();    // "Vertrag verlängert"
 QString letterKind();      // "Kündigungsschreiben erstellt"
-// The kinds the state of a cancellation and the price history are read from.
+// The kinds the state of a cancellation is read from.
+QStringList stateKinds();
+// Those and the changed costs: what the price history and the cost overview read too.
 QStringList courseKinds();
 // The kinds the user records in the Vertragsakte's form, in the order it offers them.
 QStringList recordableKinds();

@@ -1,6 +1,5 @@
 #include "lifecycle/PriceHistory.h"
 
-
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -19,8 +18,9 @@ std::optional<CostChange> CostChange::fromDetails(const QString& details) {
     const qsizetype split = details.lastIndexOf(middle);
     if (split < 1)
         return std::nullopt;
-    return CostChange{details.mid(1, split - 1),
-                      details.mid(split + middle.size(), details.size() - split - middle.size() - 1)};
+    return CostChange{
+        details.mid(1, split - 1),
+        details.mid(split + middle.size(), details.size() - split - middle.size() - 1)};
 }
 
 QString differenceText(Cents difference) {
