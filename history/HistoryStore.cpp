@@ -621,6 +621,9 @@ FileResult HistoryStore::removeContract(const ContractIdentity& contract) {
     return follow({{contract, std::nullopt}});
 }
 
+// How often a backup's copy asks for the lock before it gives up.
+constexpr int kCopyAttempts = 10;
+
 FileResult HistoryStore::copyTo(const QString& target) {
     if (!QFileInfo::exists(m_path))
         return FileResult::success();
@@ -633,12 +636,21 @@ FileResult HistoryStore::copyTo(const QString& target) {
     QSqlQuery query(database());
     query.prepare(u"VACUUM INTO ?"_s);
     query.addBindValue(target);
-    if (!query.exec()) {
+    // Another program that commits again and again can hold the lock past the busy timeout
+    // each time the copy asks: the copy tries again a few times before it gives up, since a
+    // store that could not be copied would otherwise be saved as it lies, mid-write.
+    for (int attempt = 1;; ++attempt) {
+        if (query.exec())
+            return FileResult::success();
         QFile::remove(target);
-        return FileResult::failure(
-            u"Vom Verlauf wurde keine Kopie gemacht: %1"_s.arg(query.lastError().text()));
+        const bool locked = query.lastError().nativeErrorCode() == u"5"_s ||
+                            query.lastError().nativeErrorCode() == u"6"_s;
+        if (!locked || attempt == kCopyAttempts)
+            return FileResult::failure(
+                u"Vom Verlauf wurde keine Kopie gemacht: %1"_s.arg(query.lastError().text()));
+        if (const FileResult made = prepareOwnerFile(target); !made)
+            return made;
     }
-    return FileResult::success();
 }
 
 QString HistoryStore::checkCopy(const QString& path) {
