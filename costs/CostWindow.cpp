@@ -170,8 +170,12 @@ void CostWindow::sizeParts() {
     const int needed = TableTypes->header()->sizeHint().height() + 2 * TableTypes->frameWidth() +
                        int(m_types.rows().size()) * rowHeight + 2;
     const int table = std::min(needed, all / 2);
-    const int unreadablePart = std::min(sizes.value(2), (all - table) / 3);
-    m_parts->setSizes({table, all - table - unreadablePart, unreadablePart});
+    // The unreadable contracts and the savings with the price changes get a quarter of the rest
+    // each at most; the chart takes what remains.
+    const int unreadablePart = std::min(sizes.value(2), (all - table) / 4);
+    const int historyPart = std::max(sizes.value(3), (all - table) / 4);
+    m_parts->setSizes(
+        {table, all - table - unreadablePart - historyPart, unreadablePart, historyPart});
 }
 
 // The type table, then the contracts without a readable cost, their stored text standing in the
