@@ -68,7 +68,9 @@ class ProgramOnXServer : public ::testing::Test {
                 if (seen && !seen->contains(name))
                     seen->append(name);
             }
-            QThread::msleep(100);
+            // Waiting on the process (not sleeping) notices at once when it has ended.
+            if (program.state() == QProcess::NotRunning || program.waitForFinished(100))
+                break;
         }
         return {};
     }
