@@ -124,11 +124,11 @@ void MainWindow::connectActions() {
             [this] { m_deadlines.RecalcCancelDate(); });
     connect(m_ui.ButtonCalc, &QToolButton::clicked, this, [this] {
         if (m_windows)
-            m_deadlines.extendContract(*m_windows->kosten());
+            m_deadlines.extendContract(*m_windows->termDialog());
     });
     connect(m_ui.LabelFrist, &ClickableLabel::clicked, this, [this] {
         if (m_windows)
-            m_deadlines.pickNoticePeriod(*m_windows->tage());
+            m_deadlines.pickNoticePeriod(*m_windows->noticePeriodDialog());
     });
     connectTools();
 }
@@ -142,7 +142,7 @@ MainWindow::StartResult MainWindow::runStartSequence() {
     StartSequence sequence(
         m_programData,
         [this](const QString& password) {
-            return m_windows && m_windows->login()->passGate(password);
+            return m_windows && m_windows->loginWindow()->passGate(password);
         },
         [this](const FileResult& error) { showFileError(error); });
     const StartSequence::Outcome outcome = sequence.run();
@@ -446,7 +446,7 @@ bool MainWindow::askToSaveChanges() {
 // A backup that runs when the program is to end: the user decides whether to abort it. The
 // program then ends once the run has finished.
 bool MainWindow::mayQuitDuringBackup() {
-    BackupWindow* backup = m_windows ? m_windows->backupIfBuilt() : nullptr;
+    BackupWindow* backup = m_windows ? m_windows->backupWindowIfBuilt() : nullptr;
     if (!backup || !backup->isRunning())
         return true;
     if (backup->askToAbortAndClose())

@@ -79,18 +79,18 @@ void MainWindow::connectTools() {
     connect(m_ui.ButtonWeb, &QToolButton::clicked, this, &MainWindow::openWebLogin);
     connect(m_ui.MenuDokumente, &QAction::triggered, this, [this] {
         if (m_windows)
-            m_windows->docs()->open(
+            m_windows->documentsWindow()->open(
                 DocumentIndex::documentKey(m_ui.edit(ContractField::Company)->text(),
                                            m_ui.edit(ContractField::ContractNo)->text()),
                 m_paths.dataDir);
     });
     connect(m_ui.MenuEinstellungen, &QAction::triggered, this, [this] {
         if (m_windows)
-            m_windows->ini()->open();
+            m_windows->settingsWindow()->exec();
     });
     connect(m_ui.MenuInfo, &QAction::triggered, this, [this] {
         if (m_windows)
-            m_windows->about()->open(AboutWindow::versionText(QStringLiteral(KALVENOR_VERSION)));
+            m_windows->aboutWindow()->open(AboutWindow::versionText(QStringLiteral(KALVENOR_VERSION)));
     });
 
     const auto showHelp = [this] { m_seams.help.ShowHelpTopic(0, this); };
@@ -100,7 +100,7 @@ void MainWindow::connectTools() {
     connect(m_ui.MenuEnergiekosten, &QAction::triggered, this, &MainWindow::startEnergyCosts);
     connect(m_ui.MenuErinnerungen, &QAction::triggered, this, [this] {
         if (m_windows)
-            m_windows->reminders()->open();
+            m_windows->reminderWindow()->exec();
     });
     connect(m_ui.MenuKalender, &QAction::triggered, this, &MainWindow::exportCalendar);
     connect(m_ui.MenuKuendigungSchreiben, &QAction::triggered, this,
@@ -109,7 +109,7 @@ void MainWindow::connectTools() {
     connect(m_ui.MenuKosten, &QAction::triggered, this, &MainWindow::showCostOverview);
     connect(m_ui.MenuBeendet, &QAction::triggered, this, [this] {
         if (m_windows)
-            m_windows->endedContracts()->showFor(m_data);
+            m_windows->endedContractsWindow()->showFor(m_data);
     });
     connect(m_ui.MenuCsvExport, &QAction::triggered, this, &MainWindow::exportCsv);
     connect(m_ui.MenuCsvImport, &QAction::triggered, this, &MainWindow::importCsv);
@@ -153,7 +153,7 @@ void MainWindow::writeCancellationLetter() {
     const ContractLaw::Facts facts =
         stored ? m_history.lawFacts(m_data.identityAt(index), record[ContractField::ContractType])
                : ContractLaw::Facts();
-    m_windows->letters()->open({record,
+    m_windows->letterWindow()->open({record,
                                 DocumentIndex::documentKey(record[ContractField::Company],
                                                            record[ContractField::ContractNo]),
                                 m_paths.dataDir, m_mailProgram,
@@ -166,9 +166,9 @@ void MainWindow::historyChanged() {
     if (!m_windows)
         return;
     refreshContractList();
-    if (CostWindow* costs = m_windows->costsIfBuilt(); costs && costs->isVisible())
+    if (CostWindow* costs = m_windows->costWindowIfBuilt(); costs && costs->isVisible())
         costs->refresh(m_data.lines());
-    if (EndedContractsWindow* ended = m_windows->endedIfBuilt(); ended && ended->isVisible())
+    if (EndedContractsWindow* ended = m_windows->endedContractsWindowIfBuilt(); ended && ended->isVisible())
         ended->refresh();
 }
 
@@ -199,16 +199,16 @@ void MainWindow::showDossier() {
     }
     if (m_data.currentIndex() < 0 || m_data.currentIndex() >= m_data.count())
         return;
-    m_windows->dossier()->showFor(m_data.identityAt(m_data.currentIndex()), m_data);
+    m_windows->dossierWindow()->showFor(m_data.identityAt(m_data.currentIndex()), m_data);
 }
 
 void MainWindow::showCostOverview() {
     if (m_windows)
-        m_windows->costs()->showFor(m_data, m_paths.dataDir);
+        m_windows->costWindow()->showFor(m_data, m_paths.dataDir);
 }
 
 void MainWindow::refreshContractList() {
-    ContractListWindow* list = m_windows ? m_windows->appListeIfBuilt() : nullptr;
+    ContractListWindow* list = m_windows ? m_windows->contractListWindowIfBuilt() : nullptr;
     if (!list || !list->isVisible())
         return;
     list->refillRows(m_listReminders ? Reminders::dueListRows(reminderDueList(), m_listAnyTimeRows)
@@ -232,7 +232,7 @@ void MainWindow::showDueContracts(bool quietWhenNone) {
     if (!due.due.isEmpty() || !due.followUps.isEmpty() || !due.withoutDate.isEmpty())
         rows = Reminders::dueListRows(due, m_listAnyTimeRows);
     m_listReminders = true;
-    ContractListWindow& list = *m_windows->appListe();
+    ContractListWindow& list = *m_windows->contractListWindow();
     if (!rows.isEmpty()) {
         list.showRows(std::move(rows), m_paths.dataDir, true);
         return;
@@ -309,7 +309,7 @@ void MainWindow::FillContractList(bool dueOnly) {
     m_listDueOnly = dueOnly;
     m_listReminders = false;
     if (m_data.count() > 0 && m_windows) {
-        ContractListWindow& list = *m_windows->appListe();
+        ContractListWindow& list = *m_windows->contractListWindow();
         QVector<QStringList> rows = listRows(dueOnly);
         if (!rows.isEmpty()) {
             list.showRows(std::move(rows), m_paths.dataDir);
@@ -327,7 +327,7 @@ void MainWindow::search() {
     const QStringList lines = m_data.MemoData(); // decoded once for the whole search
     if (TrimText(lines.join(u"\r\n"_s)).isEmpty() || !m_windows)
         return;
-    const QString term = m_windows->frage()->ask();
+    const QString term = m_windows->searchPrompt()->ask();
     if (term.isEmpty())
         return;
     const int found = m_search.start(lines, term);
@@ -367,7 +367,7 @@ void MainWindow::openWebLogin() {
         return;
     }
     if (m_windows)
-        m_windows->webLog()->open(web, m_paths.dataDir);
+        m_windows->webLoginWindow()->open(web, m_paths.dataDir);
 }
 
 void MainWindow::renameExtraCaption() {
@@ -444,7 +444,7 @@ void MainWindow::importCsv() {
         return;
     }
     const std::optional<CsvImportWindow::Choice> choice =
-        m_windows->csvImport()->confirm(path, import.plan());
+        m_windows->csvImportWindow()->confirm(path, import.plan());
     if (!choice)
         return;
     if (!saveQuestion())

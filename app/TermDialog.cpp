@@ -72,11 +72,11 @@ TermDialog::TermDialog(Dialogs& dialogs, const Clock& clock, QWidget* parent)
     connect(ButtonResume, &QPushButton::clicked, this, [this] {
         if (TrimText(EditEnde->text()).isEmpty() && !calculateEnd())
             return;
-        Neu = true;
+        m_takenOver = true;
         accept();
     });
     connect(ButtonClose, &QPushButton::clicked, this, [this] {
-        Neu = false;
+        m_takenOver = false;
         reject();
     });
 }
@@ -84,7 +84,7 @@ TermDialog::TermDialog(Dialogs& dialogs, const Clock& clock, QWidget* parent)
 std::optional<TermDialog::Term> TermDialog::ask(const QString& start) {
     EditStart->setText(start);
     exec();
-    if (!Neu)
+    if (!m_takenOver)
         return std::nullopt;
     return Term{EditStart->text(), EditEnde->text()};
 }
@@ -98,7 +98,7 @@ int TermDialog::selectedItem() const {
 }
 
 void TermDialog::showEvent(QShowEvent* event) {
-    Neu = false;
+    m_takenOver = false;
     EditEnde->clear();
     GradientDialog::showEvent(event);
 }

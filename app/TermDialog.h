@@ -36,8 +36,6 @@ class TermDialog : public GradientDialog {
     QPushButton* ButtonCalc;
     QPushButton* ButtonResume;
     QPushButton* ButtonClose;
-    // True when the user took the term over.
-    bool Neu = false;
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -49,4 +47,6 @@ class TermDialog : public GradientDialog {
     Dialogs& m_dialogs;
     const Clock& m_clock;
     QButtonGroup* m_term;
+    // True when the user took the term over.
+    bool m_takenOver = false;
 };

@@ -34,184 +34,179 @@ WindowSet::WindowSet(MainWindow* mainWindow, Seams seams, ProgramData& data, His
 
 void WindowSet::setBeforeRestart(std::function<void()> beforeRestart) {
     m_beforeRestart = std::move(beforeRestart);
-    if (m_restInf && m_beforeRestart)
-        m_restInf->setBeforeRestart(m_beforeRestart);
+    if (m_restoreNotice && m_beforeRestart)
+        m_restoreNotice->setBeforeRestart(m_beforeRestart);
 }
 
 void WindowSet::setEndProgram(std::function<void(int)> endProgram) {
     m_endProgram = std::move(endProgram);
-    if (m_login && m_endProgram)
-        m_login->setEndProgram(m_endProgram);
-    if (m_restInf && m_endProgram)
-        m_restInf->setEndProgram(m_endProgram);
+    if (m_loginWindow && m_endProgram)
+        m_loginWindow->setEndProgram(m_endProgram);
+    if (m_restoreNotice && m_endProgram)
+        m_restoreNotice->setEndProgram(m_endProgram);
 }
 
-AboutWindow* WindowSet::about() {
-    if (!m_about)
-        m_about = new AboutWindow(m_seams, m_main);
-    return m_about;
+AboutWindow* WindowSet::aboutWindow() {
+    if (!m_aboutWindow)
+        m_aboutWindow = new AboutWindow(m_seams, m_main);
+    return m_aboutWindow;
 }
 
-SettingsWindow* WindowSet::ini() {
-    if (m_ini)
-        return m_ini;
-    m_ini = new SettingsWindow(m_seams, m_data.settings(), m_main);
-    // The settings window's backup button: the backup folder comes back into the settings,
-    // which are written at once.
-    QObject::connect(m_ini, &SettingsWindow::backupRequested, m_ini, [this] {
-        const QString dataDir = TrimText(m_ini->EditData->text());
-        if (dataDir.isEmpty())
-            return;
-        backup()->open(dataDir, m_ini->LastRestore);
-        m_ini->LastRestore = backup()->BackupDir;
-        m_ini->save();
-    });
-    return m_ini;
+SettingsWindow* WindowSet::settingsWindow() {
+    if (m_settingsWindow)
+        return m_settingsWindow;
+    m_settingsWindow = new SettingsWindow(
+        m_seams, m_data.settings(),
+        [this](const QString& dataDir, const QString& backupFolder) {
+            return backupWindow()->open(dataDir, backupFolder);
+        },
+        m_main);
+    return m_settingsWindow;
 }
 
-SearchPrompt* WindowSet::frage() {
-    if (!m_frage)
-        m_frage = new SearchPrompt(m_main);
-    return m_frage;
+SearchPrompt* WindowSet::searchPrompt() {
+    if (!m_searchPrompt)
+        m_searchPrompt = new SearchPrompt(m_main);
+    return m_searchPrompt;
 }
 
-ContractListWindow* WindowSet::appListe() {
-    if (m_appListe)
-        return m_appListe;
-    m_appListe = new ContractListWindow(m_seams, frage(), m_main);
-    QObject::connect(m_appListe, &ContractListWindow::recordPicked, m_main,
+ContractListWindow* WindowSet::contractListWindow() {
+    if (m_contractListWindow)
+        return m_contractListWindow;
+    m_contractListWindow = new ContractListWindow(m_seams, searchPrompt(), m_main);
+    QObject::connect(m_contractListWindow, &ContractListWindow::recordPicked, m_main,
                      &MainWindow::pickRecord);
-    return m_appListe;
+    return m_contractListWindow;
 }
 
-TermDialog* WindowSet::kosten() {
-    if (!m_kosten)
-        m_kosten = new TermDialog(m_seams.dialogs, m_seams.clock, m_main);
-    return m_kosten;
+TermDialog* WindowSet::termDialog() {
+    if (!m_termDialog)
+        m_termDialog = new TermDialog(m_seams.dialogs, m_seams.clock, m_main);
+    return m_termDialog;
 }
 
-BackupWindow* WindowSet::backup() {
-    if (m_backup)
-        return m_backup;
-    m_backup = new BackupWindow(m_seams, m_data.paths().configFile, m_main);
-    m_backup->setWindows(history(), restInf());
-    m_backup->setHistoryStore(
+BackupWindow* WindowSet::backupWindow() {
+    if (m_backupWindow)
+        return m_backupWindow;
+    m_backupWindow = new BackupWindow(m_seams, m_data.paths().configFile, m_main);
+    m_backupWindow->setWindows(historyWindow(), restoreNotice());
+    m_backupWindow->setHistoryStore(
         [this](const QString& target) { return m_historyStore.copyTo(target); },
         [](const QString& file) { return HistoryStore::checkCopy(file); });
-    QObject::connect(m_backup, &BackupWindow::runFinished, m_main, &MainWindow::backupRunFinished,
+    QObject::connect(m_backupWindow, &BackupWindow::runFinished, m_main, &MainWindow::backupRunFinished,
                      Qt::QueuedConnection);
-    return m_backup;
+    return m_backupWindow;
 }
 
-HistoryWindow* WindowSet::history() {
-    if (!m_history)
-        m_history = new HistoryWindow(m_seams, m_main);
-    return m_history;
+HistoryWindow* WindowSet::historyWindow() {
+    if (!m_historyWindow)
+        m_historyWindow = new HistoryWindow(m_seams, m_main);
+    return m_historyWindow;
 }
 
-RestoreNotice* WindowSet::restInf() {
-    if (m_restInf)
-        return m_restInf;
-    m_restInf = new RestoreNotice(m_seams, m_main);
+RestoreNotice* WindowSet::restoreNotice() {
+    if (m_restoreNotice)
+        return m_restoreNotice;
+    m_restoreNotice = new RestoreNotice(m_seams, m_main);
     if (m_beforeRestart)
-        m_restInf->setBeforeRestart(m_beforeRestart);
+        m_restoreNotice->setBeforeRestart(m_beforeRestart);
     if (m_endProgram)
-        m_restInf->setEndProgram(m_endProgram);
-    return m_restInf;
+        m_restoreNotice->setEndProgram(m_endProgram);
+    return m_restoreNotice;
 }
 
-DocumentsWindow* WindowSet::docs() {
-    if (m_docs)
-        return m_docs;
-    m_docs = new DocumentsWindow(m_seams, frage(), m_main);
-    m_docs->setInfoWindow(fInfo());
-    return m_docs;
+DocumentsWindow* WindowSet::documentsWindow() {
+    if (m_documentsWindow)
+        return m_documentsWindow;
+    m_documentsWindow = new DocumentsWindow(m_seams, searchPrompt(), m_main);
+    m_documentsWindow->setInfoWindow(fileInfoWindow());
+    return m_documentsWindow;
 }
 
-WebLoginWindow* WindowSet::webLog() {
-    if (!m_webLog)
-        m_webLog = new WebLoginWindow(m_seams, m_data.cipherKey(), m_main);
-    return m_webLog;
+WebLoginWindow* WindowSet::webLoginWindow() {
+    if (!m_webLoginWindow)
+        m_webLoginWindow = new WebLoginWindow(m_seams, m_data.cipherKey(), m_main);
+    return m_webLoginWindow;
 }
 
-LoginWindow* WindowSet::login() {
-    if (m_login)
-        return m_login;
-    m_login = new LoginWindow(m_seams, m_main);
+LoginWindow* WindowSet::loginWindow() {
+    if (m_loginWindow)
+        return m_loginWindow;
+    m_loginWindow = new LoginWindow(m_seams, m_main);
     if (m_endProgram)
-        m_login->setEndProgram(m_endProgram);
-    return m_login;
+        m_loginWindow->setEndProgram(m_endProgram);
+    return m_loginWindow;
 }
 
-NoticePeriodDialog* WindowSet::tage() {
-    if (!m_tage)
-        m_tage = new NoticePeriodDialog(m_main);
-    return m_tage;
+NoticePeriodDialog* WindowSet::noticePeriodDialog() {
+    if (!m_noticePeriodDialog)
+        m_noticePeriodDialog = new NoticePeriodDialog(m_main);
+    return m_noticePeriodDialog;
 }
 
-FileInfoWindow* WindowSet::fInfo() {
-    if (!m_fInfo)
-        m_fInfo = new FileInfoWindow(m_seams, m_main);
-    return m_fInfo;
+FileInfoWindow* WindowSet::fileInfoWindow() {
+    if (!m_fileInfoWindow)
+        m_fileInfoWindow = new FileInfoWindow(m_seams, m_main);
+    return m_fileInfoWindow;
 }
 
-ReminderWindow* WindowSet::reminders() {
-    if (!m_reminders) {
+ReminderWindow* WindowSet::reminderWindow() {
+    if (!m_reminderWindow) {
         const QString program = QFile::decodeName(ProgramFiles::command().c_str());
-        m_reminders = new ReminderWindow(
+        m_reminderWindow = new ReminderWindow(
             m_seams, m_data, LoginAutostart(LoginAutostart::standardFolder(), program),
             DailyTimer(DailyTimer::standardUnitFolder(), program), m_main);
     }
-    return m_reminders;
+    return m_reminderWindow;
 }
 
-CostWindow* WindowSet::costs() {
-    if (m_costs)
-        return m_costs;
-    m_costs = new CostWindow(m_seams, m_main);
+CostWindow* WindowSet::costWindow() {
+    if (m_costWindow)
+        return m_costWindow;
+    m_costWindow = new CostWindow(m_seams, m_main);
     // The cost overview lists the changed costs as well.
-    m_costs->setHistory(
+    m_costWindow->setHistory(
         [this] { return m_historyStore.lawFactsOfAll(HistoryStore::Course::WithCostChanges); });
-    QObject::connect(m_costs, &CostWindow::contractPicked, m_main, &MainWindow::showContract);
-    return m_costs;
+    QObject::connect(m_costWindow, &CostWindow::contractPicked, m_main, &MainWindow::showContract);
+    return m_costWindow;
 }
 
-CsvImportWindow* WindowSet::csvImport() {
-    if (!m_csvImport)
-        m_csvImport = new CsvImportWindow(m_seams, m_main);
-    return m_csvImport;
+CsvImportWindow* WindowSet::csvImportWindow() {
+    if (!m_csvImportWindow)
+        m_csvImportWindow = new CsvImportWindow(m_seams, m_main);
+    return m_csvImportWindow;
 }
 
-LetterWindow* WindowSet::letters() {
-    if (!m_letters) {
-        m_letters = new LetterWindow(
-            m_seams, m_data.extras(), [this] { return sender(); }, m_main);
-        QObject::connect(m_letters, &LetterWindow::eventHappened, m_main,
+LetterWindow* WindowSet::letterWindow() {
+    if (!m_letterWindow) {
+        m_letterWindow = new LetterWindow(
+            m_seams, m_data.extras(), [this] { return senderWindow(); }, m_main);
+        QObject::connect(m_letterWindow, &LetterWindow::eventHappened, m_main,
                          &MainWindow::recordContractEvent);
     }
-    return m_letters;
+    return m_letterWindow;
 }
 
-SenderWindow* WindowSet::sender() {
-    if (!m_sender) {
+SenderWindow* WindowSet::senderWindow() {
+    if (!m_senderWindow) {
         // Over the letter window, which asks for it.
-        m_sender = new SenderWindow(m_seams, m_data.extras(), letters());
+        m_senderWindow = new SenderWindow(m_seams, m_data.extras(), letterWindow());
     }
-    return m_sender;
+    return m_senderWindow;
 }
 
-EndedContractsWindow* WindowSet::endedContracts() {
-    if (!m_ended) {
-        m_ended = new EndedContractsWindow(
+EndedContractsWindow* WindowSet::endedContractsWindow() {
+    if (!m_endedContractsWindow) {
+        m_endedContractsWindow = new EndedContractsWindow(
             m_seams, [this] { return m_data.lawFacts(); }, m_main);
-        QObject::connect(m_ended, &EndedContractsWindow::contractPicked, m_main,
+        QObject::connect(m_endedContractsWindow, &EndedContractsWindow::contractPicked, m_main,
                          &MainWindow::showContract);
     }
-    return m_ended;
+    return m_endedContractsWindow;
 }
 
-ContractDossierWindow* WindowSet::dossier() {
-    if (!m_dossier)
-        m_dossier = new ContractDossierWindow(m_seams, m_historyStore, m_main);
-    return m_dossier;
+ContractDossierWindow* WindowSet::dossierWindow() {
+    if (!m_dossierWindow)
+        m_dossierWindow = new ContractDossierWindow(m_seams, m_historyStore, m_main);
+    return m_dossierWindow;
 }

@@ -43,32 +43,32 @@ class WindowSet {
     void setBeforeRestart(std::function<void()> beforeRestart);
     void setEndProgram(std::function<void(int)> endProgram);
 
-    AboutWindow* about();
-    SettingsWindow* ini();
-    SearchPrompt* frage();
-    ContractListWindow* appListe();
-    TermDialog* kosten();
-    BackupWindow* backup();
-    HistoryWindow* history();
-    RestoreNotice* restInf();
-    DocumentsWindow* docs();
-    WebLoginWindow* webLog();
-    LoginWindow* login();
-    NoticePeriodDialog* tage();
-    FileInfoWindow* fInfo();
-    ReminderWindow* reminders();
-    CostWindow* costs();
-    CsvImportWindow* csvImport();
-    LetterWindow* letters();
-    SenderWindow* sender();
-    ContractDossierWindow* dossier();
-    EndedContractsWindow* endedContracts();
+    AboutWindow* aboutWindow();
+    SettingsWindow* settingsWindow();
+    SearchPrompt* searchPrompt();
+    ContractListWindow* contractListWindow();
+    TermDialog* termDialog();
+    BackupWindow* backupWindow();
+    HistoryWindow* historyWindow();
+    RestoreNotice* restoreNotice();
+    DocumentsWindow* documentsWindow();
+    WebLoginWindow* webLoginWindow();
+    LoginWindow* loginWindow();
+    NoticePeriodDialog* noticePeriodDialog();
+    FileInfoWindow* fileInfoWindow();
+    ReminderWindow* reminderWindow();
+    CostWindow* costWindow();
+    CsvImportWindow* csvImportWindow();
+    LetterWindow* letterWindow();
+    SenderWindow* senderWindow();
+    ContractDossierWindow* dossierWindow();
+    EndedContractsWindow* endedContractsWindow();
 
     // Without building them: null until first asked for.
-    ContractListWindow* appListeIfBuilt() const { return m_appListe; }
-    BackupWindow* backupIfBuilt() const { return m_backup; }
-    CostWindow* costsIfBuilt() const { return m_costs; }
-    EndedContractsWindow* endedIfBuilt() const { return m_ended; }
+    ContractListWindow* contractListWindowIfBuilt() const { return m_contractListWindow; }
+    BackupWindow* backupWindowIfBuilt() const { return m_backupWindow; }
+    CostWindow* costWindowIfBuilt() const { return m_costWindow; }
+    EndedContractsWindow* endedContractsWindowIfBuilt() const { return m_endedContractsWindow; }
 
   private:
     MainWindow* m_main;
@@ -78,24 +78,24 @@ class WindowSet {
     std::function<void()> m_beforeRestart;
     std::function<void(int)> m_endProgram;
 
-    AboutWindow* m_about = nullptr;
-    SettingsWindow* m_ini = nullptr;
-    SearchPrompt* m_frage = nullptr;
-    ContractListWindow* m_appListe = nullptr;
-    TermDialog* m_kosten = nullptr;
-    BackupWindow* m_backup = nullptr;
-    HistoryWindow* m_history = nullptr;
-    RestoreNotice* m_restInf = nullptr;
-    DocumentsWindow* m_docs = nullptr;
-    WebLoginWindow* m_webLog = nullptr;
-    LoginWindow* m_login = nullptr;
-    NoticePeriodDialog* m_tage = nullptr;
-    FileInfoWindow* m_fInfo = nullptr;
-    ReminderWindow* m_reminders = nullptr;
-    CostWindow* m_costs = nullptr;
-    CsvImportWindow* m_csvImport = nullptr;
-    LetterWindow* m_letters = nullptr;
-    SenderWindow* m_sender = nullptr;
-    ContractDossierWindow* m_dossier = nullptr;
-    EndedContractsWindow* m_ended = nullptr;
+    AboutWindow* m_aboutWindow = nullptr;
+    SettingsWindow* m_settingsWindow = nullptr;
+    SearchPrompt* m_searchPrompt = nullptr;
+    ContractListWindow* m_contractListWindow = nullptr;
+    TermDialog* m_termDialog = nullptr;
+    BackupWindow* m_backupWindow = nullptr;
+    HistoryWindow* m_historyWindow = nullptr;
+    RestoreNotice* m_restoreNotice = nullptr;
+    DocumentsWindow* m_documentsWindow = nullptr;
+    WebLoginWindow* m_webLoginWindow = nullptr;
+    LoginWindow* m_loginWindow = nullptr;
+    NoticePeriodDialog* m_noticePeriodDialog = nullptr;
+    FileInfoWindow* m_fileInfoWindow = nullptr;
+    ReminderWindow* m_reminderWindow = nullptr;
+    CostWindow* m_costWindow = nullptr;
+    CsvImportWindow* m_csvImportWindow = nullptr;
+    LetterWindow* m_letterWindow = nullptr;
+    SenderWindow* m_senderWindow = nullptr;
+    ContractDossierWindow* m_dossierWindow = nullptr;
+    EndedContractsWindow* m_endedContractsWindow = nullptr;
 };

@@ -165,11 +165,11 @@ void BackupWindow::connectControls() {
     addWindowKey(this, QKeySequence(Qt::Key_F1), [this] { m_seams.help.ShowHelpTopic(20, this); });
 }
 
-void BackupWindow::open(const QString& dataDir, const QString& backupDir) {
-    DataPfad = dataDir;
-    IniPath = dataDir;
-    BackupDir = backupDir;
+QString BackupWindow::open(const QString& dataDir, const QString& backupDir) {
+    m_dataDir = dataDir;
+    m_backupDir = backupDir;
     exec();
+    return m_backupDir;
 }
 
 void BackupWindow::showEvent(QShowEvent* event) {
@@ -177,14 +177,14 @@ void BackupWindow::showEvent(QShowEvent* event) {
     m_abort = false;
     LabelDatum->setText(DateText::format(m_seams.clock.today()));
     Label4->clear();
-    EditDir->setText(TrimText(DataPfad));
-    EditZielDir->setText(TrimText(BackupDir));
-    buildFileList(DataPfad);
+    EditDir->setText(TrimText(m_dataDir));
+    EditZielDir->setText(TrimText(m_backupDir));
+    buildFileList(m_dataDir);
     GradientDialog::showEvent(event);
 }
 
 void BackupWindow::hideEvent(QHideEvent* event) {
-    BackupDir = TrimText(EditZielDir->text());
+    m_backupDir = TrimText(EditZielDir->text());
     GradientDialog::hideEvent(event);
 }
 
@@ -255,7 +255,7 @@ void BackupWindow::chooseBackupFolder() {
         EditZielDir->setText(info.isDir() || !info.fileName().contains(u'.') ? chosen
                                                                              : info.path() + u'/');
     }
-    BackupDir = TrimText(EditZielDir->text());
+    m_backupDir = TrimText(EditZielDir->text());
 }
 
 void BackupWindow::openInFileManager(const QString& path) {
@@ -398,7 +398,7 @@ void BackupWindow::finishBackup(const BackupOutcome& outcome) {
     if (outcome.target.isEmpty())
         return; // nothing was written: no target to name or record
     StatusBar1->setText(1, outcome.target);
-    const FileResult logged = BackupHistory::append(AppPaths::inDataDir(IniPath).historyFile(),
+    const FileResult logged = BackupHistory::append(AppPaths::inDataDir(m_dataDir).historyFile(),
                                                     m_seams.clock.now(), outcome.target);
     if (!logged)
         showError(m_seams.dialogs, this, logged);

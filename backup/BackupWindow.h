@@ -35,8 +35,9 @@ class BackupWindow : public GradientDialog, private BackupObserver {
         m_historyCheck = std::move(check);
     }
 
-    // Shows the window modally; afterwards `BackupDir` holds the backup folder.
-    void open(const QString& dataDir, const QString& backupDir);
+    // Shows the window modally over the data folder with `backupDir` as the target; returns the
+    // backup folder the window shows when it closes.
+    QString open(const QString& dataDir, const QString& backupDir);
 
     void clearWindow();
     void runBackup();
@@ -51,10 +52,6 @@ class BackupWindow : public GradientDialog, private BackupObserver {
     void setProgress(int percent);
     QStringList fileList() const;
     bool isRunning() const { return m_running; }
-
-    QString DataPfad;
-    QString IniPath;
-    QString BackupDir;
 
     QToolButton* ToolButton1;
     QToolButton* ToolButton6;
@@ -110,6 +107,8 @@ class BackupWindow : public GradientDialog, private BackupObserver {
 
     Seams m_seams;
     QString m_configFile;
+    QString m_dataDir;
+    QString m_backupDir;
     HistoryWindow* m_history = nullptr;
     RestoreNotice* m_notice = nullptr;
     bool m_abort = false;

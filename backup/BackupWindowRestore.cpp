@@ -63,14 +63,14 @@ void BackupWindow::runRestore() {
         m_seams.dialogs.message(this, u"Kalvenor"_s, reason, MessageIcon::Warning);
     Label4->setText(u"Daten wiederhergestellt"_s);
     QFile::remove(dataDir + u"tmp.acc"_s);
-    buildFileList(DataPfad);
+    buildFileList(m_dataDir);
     closeIfAsked();
     if (m_notice)
         m_notice->exec();
 }
 
 void BackupWindow::openHistory() {
-    const QString file = AppPaths::inDataDir(IniPath).historyFile();
+    const QString file = AppPaths::inDataDir(m_dataDir).historyFile();
     if (!QFileInfo::exists(file)) {
         m_seams.dialogs.message(this, u"Warnung"_s, u"Backup-Historie nicht gefunden"_s,
                                 MessageIcon::Warning);

@@ -61,7 +61,7 @@ HistoryWindow::HistoryWindow(Seams seams, QWidget* parent)
 }
 
 void HistoryWindow::open(const QString& historyFile, const QString& day) {
-    HistDatei = historyFile;
+    m_historyFile = historyFile;
     StatusBar1->setText(0, day);
     exec();
 }
@@ -69,7 +69,7 @@ void HistoryWindow::open(const QString& historyFile, const QString& day) {
 void HistoryWindow::showEvent(QShowEvent* event) {
     m_position = 0;
     m_term.clear();
-    const TextFile::ReadResult read = TextFile::read(HistDatei);
+    const TextFile::ReadResult read = TextFile::read(m_historyFile);
     if (read.exists && read.result) {
         m_encoding = read.document.encoding;
         Memo1->setPlainText(read.document.lines.join(u'\n'));
@@ -98,7 +98,7 @@ bool HistoryWindow::save() {
     const QString text = Memo1->toPlainText();
     if (!text.isEmpty())
         document.lines = text.split(u'\n');
-    const FileResult written = TextFile::write(HistDatei, document);
+    const FileResult written = TextFile::write(m_historyFile, document);
     if (!written)
         showError(m_seams.dialogs, this, written);
     return written.ok;

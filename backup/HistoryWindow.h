@@ -22,7 +22,6 @@ class HistoryWindow : public QDialog {
     void findNext();
     bool save();
 
-    QString HistDatei;
     QPlainTextEdit* Memo1;
     QWidget* ToolBar1;
     QToolButton* ButtonClear;
@@ -41,6 +40,7 @@ class HistoryWindow : public QDialog {
     void searchFrom(int position);
 
     Seams m_seams;
+    QString m_historyFile;
     TextEncoding m_encoding = TextEncoding::Windows1252;
     QString m_term;
     int m_position = 0;

@@ -126,8 +126,8 @@ DocumentsWindow::DocumentsWindow(Seams seams, SearchPrompt* searchPrompt, QWidge
 }
 
 void DocumentsWindow::open(const QString& key, const QString& dataDir) {
-    Unternehmen = key;
-    DatenPfad = dataDir;
+    m_key = key;
+    m_dataDir = dataDir;
     exec();
 }
 
@@ -137,9 +137,8 @@ void DocumentsWindow::showEvent(QShowEvent* event) {
     m_lastHit = -1;
     m_index = TextDocument{};
     m_model.setRows({});
-    PanelText = DocumentIndex::indexFileName(Unternehmen);
-    Unternehmen = PanelText.chopped(4);
-    static_cast<DocsStatusBar*>(StatusBar1)->setText(PanelText);
+    m_indexFileName = DocumentIndex::indexFileName(m_key);
+    static_cast<DocsStatusBar*>(StatusBar1)->setText(m_indexFileName);
     if (QFileInfo::exists(indexPath()))
         buildTable();
     if (QWidget* owner = parentWidget())
@@ -274,7 +273,7 @@ ListPrintSettings DocumentsWindow::printSettings() const {
     settings.rightMargin = 0.1;
     settings.header = ListPrintSettings::Header::TitleSeite;
     settings.title = u"Vertragsliste"_s;
-    settings.pdfFile = AppPaths::inDataDir(DatenPfad).documentListPdf();
+    settings.pdfFile = AppPaths::inDataDir(m_dataDir).documentListPdf();
     return settings;
 }
 

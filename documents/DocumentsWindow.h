@@ -36,11 +36,9 @@ class DocumentsWindow : public QDialog {
 
     ListTableModel& model() { return m_model; }
     const QStringList& MemoDocFull() const { return m_index.lines; }
-    QString indexPath() const { return DatenPfad + PanelText; }
-
-    QString Unternehmen;
-    QString DatenPfad;
-    QString PanelText;
+    // The contract's index file: its name (shown in the status bar) and its path.
+    QString indexFileName() const { return m_indexFileName; }
+    QString indexPath() const { return m_dataDir + m_indexFileName; }
 
     QTreeView* ListDocs;
     QWidget* ToolBar1;
@@ -64,6 +62,9 @@ class DocumentsWindow : public QDialog {
 
     Seams m_seams;
     SearchPrompt* m_searchPrompt;
+    QString m_key;
+    QString m_dataDir;
+    QString m_indexFileName;
     FileInfoWindow* m_info = nullptr;
     ListTableModel m_model;
     TextDocument m_index;

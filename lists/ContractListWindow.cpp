@@ -99,7 +99,7 @@ void ContractListWindow::showRows(QVector<QStringList> rows, const QString& data
     m_model.setRows(std::move(rows));
     m_sorted = false;
     ListView::clearSortArrow(MyList);
-    DatenDir = dataDir;
+    m_dataDir = dataDir;
     showRowCount();
     if (!isVisible())
         show();
@@ -116,12 +116,10 @@ void ContractListWindow::refillRows(QVector<QStringList> rows) {
     m_model.setRows(std::move(rows));
     if (m_sorted)
         ListView::sortBy(MyList, &m_model, m_sortColumn, m_sort.reverse(), m_seams.clock.today());
-    SatzNr = -1;
     showRowCount();
 }
 
 void ContractListWindow::showEvent(QShowEvent* event) {
-    SatzNr = -1;
     m_sort.reset();
     resize(kWindowSize);
     showRowCount();
@@ -143,9 +141,7 @@ void ContractListWindow::resizeEvent(QResizeEvent* event) {
 void ContractListWindow::pick() {
     const QModelIndexList selected = MyList->selectionModel()->selectedRows();
     if (!selected.isEmpty())
-        SatzNr = m_model.rows()[selected.first().row()].value(1).toInt();
-    if (SatzNr >= 0)
-        emit recordPicked(SatzNr);
+        emit recordPicked(m_model.rows()[selected.first().row()].value(1).toInt());
     close();
 }
 
@@ -157,14 +153,14 @@ void ContractListWindow::columnClicked(int column) {
 }
 
 void ContractListWindow::searchList() {
-    SuchBegriff = m_searchPrompt ? m_searchPrompt->ask() : QString();
-    if (SuchBegriff.isEmpty())
+    m_searchText = m_searchPrompt ? m_searchPrompt->ask() : QString();
+    if (m_searchText.isEmpty())
         return;
-    const int row = m_model.findRow(SuchBegriff, 2, 4);
+    const int row = m_model.findRow(m_searchText, 2, 4);
     if (row < 0) {
         m_seams.dialogs.message(this, u"Kalvenor"_s, u"Suchbegriff nicht gefunden."_s,
                                 MessageIcon::Information);
-        SuchBegriff.clear();
+        m_searchText.clear();
         return;
     }
     const QModelIndex index = m_model.index(row, 0);
@@ -189,7 +185,7 @@ PrintableList ContractListWindow::printable() const {
 ListPrintSettings ContractListWindow::printSettings() const {
     ListPrintSettings settings;
     settings.jobName = u"Listview Print"_s;
-    settings.pdfFile = AppPaths::inDataDir(DatenDir).dueListPdf();
+    settings.pdfFile = AppPaths::inDataDir(m_dataDir).dueListPdf();
     return settings;
 }
 

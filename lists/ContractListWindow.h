@@ -38,10 +38,9 @@ class ContractListWindow : public QWidget {
     // How long the printer's name stays in the status bar after printing on paper.
     void setPrintPause(int milliseconds) { m_printPauseMs = milliseconds; }
 
-    int SatzNr = -1;
-    int Language = 0;
-    QString SuchBegriff;
-    QString DatenDir;
+    // The data folder the list was shown for (its PDF goes there) and the last search text.
+    QString dataDir() const { return m_dataDir; }
+    QString searchText() const { return m_searchText; }
 
     QTreeView* MyList;
     StatusPanels* StatusBar1;
@@ -67,6 +66,8 @@ class ContractListWindow : public QWidget {
     Seams m_seams;
     SearchPrompt* m_searchPrompt;
     ListTableModel m_model;
+    QString m_dataDir;
+    QString m_searchText;
     int m_sortColumn = 0;
     ListView::SortToggle m_sort;
     bool m_sorted = false;

@@ -95,10 +95,6 @@ ReminderWindow::ReminderWindow(Seams seams, ProgramData& data, LoginAutostart au
     addWindowKey(this, QKeySequence(Qt::Key_F1), [this] { m_seams.help.ShowHelpTopic(70, this); });
 }
 
-void ReminderWindow::open() {
-    exec();
-}
-
 void ReminderWindow::showEvent(QShowEvent* event) {
     showChoices();
     QDialog::showEvent(event);

@@ -15,15 +15,13 @@ class QSpinBox;
 
 // "Erinnerungen": how far ahead contracts count as due, the calendar's alarms, the calendar file
 // in the data folder, the reminder at login and the daily one, and the due list at start. Reads
-// the choices anew each time it opens and keeps them on "Speichern".
+// the choices anew each time it opens and keeps them on "Speichern". Shown modally with exec().
 class ReminderWindow : public QDialog {
     Q_OBJECT
   public:
     ReminderWindow(Seams seams, ProgramData& data, LoginAutostart autostart, DailyTimer timer,
                    QWidget* parent = nullptr);
 
-    // Shows the window modally.
-    void open();
     // Keeps the choices; false (the window stays open) when one is wrong or cannot be kept.
     bool save();
 

@@ -55,9 +55,9 @@ LoginWindow::LoginWindow(Seams seams, QWidget* parent)
 
 bool LoginWindow::passGate(const QString& password) {
     m_attempts.PassW = password;
-    LoginOk = false;
+    m_loginOk = false;
     exec();
-    return LoginOk;
+    return m_loginOk;
 }
 
 void LoginWindow::showEvent(QShowEvent* event) {
@@ -67,10 +67,10 @@ void LoginWindow::showEvent(QShowEvent* event) {
 }
 
 void LoginWindow::ok() {
-    LoginOk = false;
+    m_loginOk = false;
     switch (m_attempts.check(Edit1->text())) {
     case LoginAttempts::Result::Accepted:
-        LoginOk = true;
+        m_loginOk = true;
         accept();
         return;
     case LoginAttempts::Result::TooMany:
@@ -93,7 +93,7 @@ void LoginWindow::ok() {
 }
 
 void LoginWindow::cancel() {
-    LoginOk = false;
+    m_loginOk = false;
     m_endProgram(0);
     reject();
 }

@@ -33,7 +33,6 @@ class LoginWindow : public GradientDialog {
     QToolButton* ButtonMask;
     QPushButton* BitBtn1;
     QPushButton* BitBtn2;
-    bool LoginOk = false;
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -44,5 +43,6 @@ class LoginWindow : public GradientDialog {
 
     Seams m_seams;
     LoginAttempts m_attempts;
+    bool m_loginOk = false;
     std::function<void(int)> m_endProgram;
 };

@@ -15,9 +15,10 @@
 
 using namespace Qt::StringLiterals;
 
-SettingsWindow::SettingsWindow(Seams seams, AppSettings& settings, QWidget* parent)
+SettingsWindow::SettingsWindow(Seams seams, AppSettings& settings, BackupOpener openBackup,
+                               QWidget* parent)
     : GradientDialog(u"Einstellungen"_s, QSize(439, 160), parent), m_seams(seams),
-      m_settings(settings) {
+      m_settings(settings), m_openBackup(std::move(openBackup)) {
     setObjectName(u"TFormIni"_s);
 
     auto* dataLabel = new QLabel(u"Datenverzeichnis"_s, this);
@@ -67,11 +68,16 @@ SettingsWindow::SettingsWindow(Seams seams, AppSettings& settings, QWidget* pare
             accept();
     });
     connect(ButtonClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(SpeedButton1, &QToolButton::clicked, this, &SettingsWindow::backupRequested);
+    connect(SpeedButton1, &QToolButton::clicked, this, &SettingsWindow::openBackup);
 }
 
-void SettingsWindow::open() {
-    exec();
+// The backup folder comes back from the backup window and is written at once.
+void SettingsWindow::openBackup() {
+    const QString dataDir = TrimText(EditData->text());
+    if (dataDir.isEmpty() || !m_openBackup)
+        return;
+    m_backupFolder = m_openBackup(dataDir, m_backupFolder);
+    save();
 }
 
 void SettingsWindow::showEvent(QShowEvent* event) {
@@ -94,12 +100,12 @@ void SettingsWindow::readFile() {
     const QString password = m_settings.shownPassword();
     if (!password.isEmpty())
         EditPass->setText(password);
-    LastRestore = m_settings.backupFolder();
+    m_backupFolder = m_settings.backupFolder();
 }
 
 bool SettingsWindow::save() {
     const FileResult written =
-        m_settings.saveFromSettingsWindow(CheckBox1->isChecked(), EditPass->text(), LastRestore);
+        m_settings.saveFromSettingsWindow(CheckBox1->isChecked(), EditPass->text(), m_backupFolder);
     if (!written)
         showError(m_seams.dialogs, this, written);
     return written.ok;

@@ -3,6 +3,8 @@
 #include "platform/Seams.h"
 #include "widgets/GradientDialog.h"
 
+#include <functional>
+
 class AppSettings;
 class PasswordEdit;
 class QCheckBox;
@@ -12,19 +14,22 @@ class QToolButton;
 
 // The settings window: start-up password, automatic extension at the turn of the year, the data
 // folder and the way to the backup window. It reads the settings anew each time it is shown and
-// writes them on "Save".
+// writes them on "Save". Shown modally with exec().
 class SettingsWindow : public GradientDialog {
     Q_OBJECT
   public:
-    SettingsWindow(Seams seams, AppSettings& settings, QWidget* parent = nullptr);
+    // Opens the backup window over a data folder with a backup folder and returns the backup
+    // folder it closed with.
+    using BackupOpener =
+        std::function<QString(const QString& dataDir, const QString& backupFolder)>;
 
-    // Shows the window modally.
-    void open();
+    SettingsWindow(Seams seams, AppSettings& settings, BackupOpener openBackup,
+                   QWidget* parent = nullptr);
+
     // Writes the settings; false when the file could not be written (the window stays open).
     bool save();
-
-    // The backup folder the window keeps, for the backup window.
-    QString LastRestore;
+    // The backup folder the window keeps: read from the settings, changed by the backup window.
+    QString backupFolder() const { return m_backupFolder; }
 
     QLineEdit* EditData;
     QToolButton* SpeedButton1;
@@ -33,16 +38,15 @@ class SettingsWindow : public GradientDialog {
     QPushButton* ButtonSave;
     QPushButton* ButtonClose;
 
-  signals:
-    // The backup button; the backup window answers with the folder it used.
-    void backupRequested();
-
   protected:
     void showEvent(QShowEvent* event) override;
 
   private:
     void readFile();
+    void openBackup();
 
     Seams m_seams;
     AppSettings& m_settings;
+    BackupOpener m_openBackup;
+    QString m_backupFolder;
 };

@@ -85,7 +85,7 @@ WebLoginWindow::WebLoginWindow(Seams seams, QByteArray cipherKey, QWidget* paren
 
 void WebLoginWindow::open(const QString& url, const QString& dataDir) {
     EditUrl->setText(url);
-    DatenDir = dataDir;
+    m_dataDir = dataDir;
     exec();
 }
 
@@ -97,7 +97,7 @@ void WebLoginWindow::showEvent(QShowEvent* event) {
     m_seams.desktop.setClipboardText(QString());
     m_clipboardValue.clear();
 
-    m_store.setFilePath(AppPaths::inDataDir(DatenDir).webLoginFile());
+    m_store.setFilePath(AppPaths::inDataDir(m_dataDir).webLoginFile());
     if (const FileResult loaded = m_store.load(); !loaded)
         showError(m_seams.dialogs, this, loaded);
     if (m_store.search(EditUrl->text()) >= 0) {

@@ -37,7 +37,6 @@ class WebLoginWindow : public GradientDialog {
         m_clearManualMs = manualMs;
     }
 
-    QString DatenDir;
     QLineEdit* EditUrl;
     QToolButton* Button1;
     QLineEdit* EditUser;
@@ -59,6 +58,7 @@ class WebLoginWindow : public GradientDialog {
     void clearClipboardLater(const QString& value, int milliseconds);
 
     Seams m_seams;
+    QString m_dataDir;
     WebLoginStore m_store;
     QString m_pasteValue;
     QString m_clipboardValue;

@@ -39,6 +39,9 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -67,6 +70,15 @@ void settle() {
 void save(QWidget* window, const QString& file) {
     settle();
     window->grab().save(file);
+}
+
+// Saves a window that opens modally: the picture is taken once it shows, then it is closed.
+void saveModal(QDialog* window, const QString& file, const std::function<void()>& open) {
+    QTimer::singleShot(0, window, [window, file] {
+        save(window, file);
+        window->reject();
+    });
+    open();
 }
 
 } // namespace
@@ -101,16 +113,13 @@ int main(int argc, char** argv) {
     save(&main, out + u"/hauptfenster.png"_s);
 
     main.FillContractList(false);
-    windows.appListe()->columnClicked(3);
-    save(windows.appListe(), out + u"/vertragsliste.png"_s);
-    windows.appListe()->hide();
+    windows.contractListWindow()->columnClicked(3);
+    save(windows.contractListWindow(), out + u"/vertragsliste.png"_s);
+    windows.contractListWindow()->hide();
 
-    windows.backup()->DataPfad = paths.dataDir;
-    windows.backup()->IniPath = paths.dataDir;
-    windows.backup()->BackupDir = u"/media/anna/USB-STICK/Sicherung/"_s;
-    windows.backup()->show();
-    save(windows.backup(), out + u"/datensicherung.png"_s);
-    windows.backup()->hide();
+    saveModal(windows.backupWindow(), out + u"/datensicherung.png"_s, [&] {
+        windows.backupWindow()->open(paths.dataDir, u"/media/anna/USB-STICK/Sicherung/"_s);
+    });
 
     // The smaller windows, for a look at their layout.
     const auto dialog = [&](QWidget* window, const QString& name) {
@@ -118,50 +127,49 @@ int main(int argc, char** argv) {
         save(window, out + u"/"_s + name + u".png"_s);
         window->hide();
     };
-    dialog(windows.ini(), u"einstellungen"_s);
-    windows.webLog()->EditUrl->setText(u"www.sw-nord.de"_s);
-    windows.webLog()->DatenDir = paths.dataDir;
-    dialog(windows.webLog(), u"logindaten"_s);
-    windows.about()->LabelVersion->setText(QStringLiteral(KALVENOR_VERSION));
-    dialog(windows.about(), u"info"_s);
-    windows.kosten()->EditStart->setText(u"01.01.2026"_s);
-    dialog(windows.kosten(), u"laufzeit"_s);
-    windows.tage()->setEndDate(QDate(2027, 6, 30));
-    windows.tage()->show();
-    windows.tage()->setPeriod({3, NoticePeriod::Unit::Months, NoticePeriod::Anchor::MonthEnd});
-    save(windows.tage(), out + u"/kuendigungsfrist.png"_s);
-    windows.tage()->hide();
-    dialog(windows.login(), u"anmeldung"_s);
-    dialog(windows.frage(), u"suchen"_s);
-    dialog(windows.restInf(), u"wiederhergestellt"_s);
+    dialog(windows.settingsWindow(), u"einstellungen"_s);
+    saveModal(windows.webLoginWindow(), out + u"/logindaten.png"_s,
+              [&] { windows.webLoginWindow()->open(u"www.sw-nord.de"_s, paths.dataDir); });
+    windows.aboutWindow()->LabelVersion->setText(QStringLiteral(KALVENOR_VERSION));
+    dialog(windows.aboutWindow(), u"info"_s);
+    windows.termDialog()->EditStart->setText(u"01.01.2026"_s);
+    dialog(windows.termDialog(), u"laufzeit"_s);
+    windows.noticePeriodDialog()->setEndDate(QDate(2027, 6, 30));
+    windows.noticePeriodDialog()->show();
+    windows.noticePeriodDialog()->setPeriod({3, NoticePeriod::Unit::Months, NoticePeriod::Anchor::MonthEnd});
+    save(windows.noticePeriodDialog(), out + u"/kuendigungsfrist.png"_s);
+    windows.noticePeriodDialog()->hide();
+    dialog(windows.loginWindow(), u"anmeldung"_s);
+    dialog(windows.searchPrompt(), u"suchen"_s);
+    dialog(windows.restoreNotice(), u"wiederhergestellt"_s);
 
     // The windows of the Extras menu.
-    dialog(windows.reminders(), u"erinnerungen"_s);
-    windows.costs()->showFor(main.data(), paths.dataDir);
-    save(windows.costs(), out + u"/kostenuebersicht.png"_s);
-    windows.costs()->hide();
+    dialog(windows.reminderWindow(), u"erinnerungen"_s);
+    windows.costWindow()->showFor(main.data(), paths.dataDir);
+    save(windows.costWindow(), out + u"/kostenuebersicht.png"_s);
+    windows.costWindow()->hide();
     const CsvExchange::ReadFile csv =
         CsvExchange::readBytes("Firma;Kundennummer;Art;Jahreskosten;Notiz\n"
                                "Stadtwerke Nord;12 345;Strom;480,00;\n"
                                "Fitness am Markt;F-77;Sport;359,40;Vertrag Mai\n"
                                ";X;ohne Firma;;\n");
-    windows.csvImport()->showPlan(
+    windows.csvImportWindow()->showPlan(
         u"tabelle.csv"_s, CsvExchange::plan(*csv.table, main.data().lines(), clock.today()));
-    dialog(windows.csvImport(), u"csv-import"_s);
+    dialog(windows.csvImportWindow(), u"csv-import"_s);
 
     SenderData{u"Anna Beispiel"_s, u"Lindenweg 7"_s, u"24103 Kiel"_s, u"anna@example.org"_s,
                u"0431 123456"_s}
         .write(program.data().extras());
-    dialog(windows.sender(), u"absender"_s);
+    dialog(windows.senderWindow(), u"absender"_s);
     ContractRecord contract = ContractRecord::fromLine(main.data().lines().line(1));
-    windows.letters()->prepare({contract, u"stadtw12345"_s, paths.dataDir, QString()});
-    dialog(windows.letters(), u"kuendigungsschreiben"_s);
+    windows.letterWindow()->prepare({contract, u"stadtw12345"_s, paths.dataDir, QString()});
+    dialog(windows.letterWindow(), u"kuendigungsschreiben"_s);
     // A contract without address and with an end date that cannot be read: the window says so.
-    windows.letters()->prepare(
+    windows.letterWindow()->prepare(
         {ContractRecord::fromLine(u"Fitness am Markt;;;;;Sport;;;;;;;;;F-77;Ende Mai"_s),
          u"fitnesF-77"_s, paths.dataDir, QString()});
-    dialog(windows.letters(), u"kuendigungsschreiben-luecken"_s);
-    windows.letters()->prepare({contract, u"stadtw12345"_s, paths.dataDir, QString()});
+    dialog(windows.letterWindow(), u"kuendigungsschreiben-luecken"_s);
+    windows.letterWindow()->prepare({contract, u"stadtw12345"_s, paths.dataDir, QString()});
 
     // The Vertragsakte of the mobile contract: telecom past its initial term, with a price
     // letter whose special right still runs.
@@ -188,18 +196,18 @@ int main(int argc, char** argv) {
         mobile, {0, QDate(2026, 12, 9), ContractLife::sentKind(),
                  ContractLife::Sending{u"Einschreiben"_s, QDate(2027, 1, 31)}.details(),
                  paths.dataDir + u"einlieferungsbeleg.pdf"_s});
-    windows.dossier()->showFor(mobile, main.data());
-    save(windows.dossier(), out + u"/vertragsakte.png"_s);
-    windows.dossier()->close();
+    windows.dossierWindow()->showFor(mobile, main.data());
+    save(windows.dossierWindow(), out + u"/vertragsakte.png"_s);
+    windows.dossierWindow()->close();
     // One contract ended last month at the user's own record: the list of ended contracts.
     program.history().addEvent(main.data().identityAt(2),
                                {0, QDate(2026, 11, 30), ContractLife::endedKind(), {}, {}});
-    windows.endedContracts()->showFor(main.data());
-    save(windows.endedContracts(), out + u"/beendete-vertraege.png"_s);
-    windows.endedContracts()->close();
+    windows.endedContractsWindow()->showFor(main.data());
+    save(windows.endedContractsWindow(), out + u"/beendete-vertraege.png"_s);
+    windows.endedContractsWindow()->close();
     QString error;
     QFile letter(out + u"/kuendigungsschreiben.pdf"_s);
     if (letter.open(QIODevice::WriteOnly))
-        letter.write(LetterPages::pdf(windows.letters()->letter(), &error));
+        letter.write(LetterPages::pdf(windows.letterWindow()->letter(), &error));
     return 0;
 }

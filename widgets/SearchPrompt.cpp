@@ -27,21 +27,21 @@ SearchPrompt::SearchPrompt(QWidget* parent)
     ButtonCancel->setGeometry(224, 56, 120, 28);
 
     connect(ButtonSave, &QPushButton::clicked, this, [this] {
-        SuchString = TrimText(EditInput->text());
+        m_term = TrimText(EditInput->text());
         accept();
     });
     connect(EditInput, &QLineEdit::returnPressed, ButtonSave, &QPushButton::click);
     connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(this, &QDialog::rejected, this, [this] { SuchString.clear(); });
+    connect(this, &QDialog::rejected, this, [this] { m_term.clear(); });
 }
 
 QString SearchPrompt::ask() {
     exec();
-    return SuchString;
+    return m_term;
 }
 
 void SearchPrompt::showEvent(QShowEvent* event) {
-    SuchString.clear();
+    m_term.clear();
     EditInput->clear();
     EditInput->setFocus();
     GradientDialog::showEvent(event);

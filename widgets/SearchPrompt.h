@@ -14,13 +14,14 @@ class SearchPrompt : public GradientDialog {
     // Shows the prompt modally; the trimmed term, empty when the user cancelled.
     QString ask();
 
-    // The trimmed term the user confirmed; empty after a cancel.
-    QString SuchString;
-
     QLineEdit* EditInput;
     QPushButton* ButtonSave;
     QPushButton* ButtonCancel;
 
   protected:
     void showEvent(QShowEvent* event) override;
+
+  private:
+    // The trimmed term the user confirmed; empty after a cancel.
+    QString m_term;
 };

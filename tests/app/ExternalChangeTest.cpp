@@ -139,7 +139,7 @@ TEST_F(ExternalChangeTest, ADeleteOfALineChangedElsewhereIsAskedWithNoAsDefault)
 TEST_F(ExternalChangeTest, AnOpenListFollowsTheFile) {
     startShowingB();
     window().FillContractList(false);
-    ContractListWindow* list = windows().appListeIfBuilt();
+    ContractListWindow* list = windows().contractListWindowIfBuilt();
     ASSERT_TRUE(list);
     EXPECT_EQ(list->model().rows().size(), 3);
     otherWrites(OtherWrite::Rename, {a, b, c, x});

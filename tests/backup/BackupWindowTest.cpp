@@ -58,7 +58,7 @@ class BackupWindowTest : public MainWindowFixture {
     }
     QString backupDir() const { return m_folder.path(u"sicherung/"_s); }
     QString archive() const { return backupDir() + u"lumbackup20240131.zip"_s; }
-    BackupWindow& backup() { return *windows().backup(); }
+    BackupWindow& backup() { return *windows().backupWindow(); }
 
     // The backup window as the settings window opens it, with the backup folder typed in.
     void withBackupWindow(std::function<void(BackupWindow*)> act) {
@@ -224,7 +224,7 @@ TEST_F(BackupWindowTest, RestoreUnpacksShowsTheNoticeAndRestartsAfterLettingGo) 
     writeWholeFile(dataDir() + u"tmp.acc"_s, "alt");
     start();
     int restartsWhenReleased = -1;
-    windows().restInf()->setBeforeRestart([&] { restartsWhenReleased = desktop.restarts; });
+    windows().restoreNotice()->setBeforeRestart([&] { restartsWhenReleased = desktop.restarts; });
     dialogs.yesNoAnswers = {true};
     dialogs.fileAnswers = {{archive()}};
     withBackupWindow([this](BackupWindow* b) {

@@ -23,7 +23,7 @@ namespace {
 
 class CostWindowTest : public MainWindowFixture {
   protected:
-    CostWindow& costs() { return *windows().costs(); }
+    CostWindow& costs() { return *windows().costWindow(); }
     void open() { window().controls().MenuKosten->trigger(); }
     QStringList column(const ListTableModel& model, int c) const {
         QStringList values;

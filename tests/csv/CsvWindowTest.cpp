@@ -71,7 +71,7 @@ TEST_F(CsvWindowTest, PreviewThenSaveQuestionThenOneWriteAndTheListFollows) {
                                "Gaswerk;;;;;Gas;;;;;;;;;G-1;;;\r\n"
                                "Bank;;;;;Konto;;;;;;;;;B-1;;;\r\n");
     EXPECT_EQ(status(3), u"3"_s);
-    EXPECT_EQ(windows().appListe()->model().rows().size(), 3);
+    EXPECT_EQ(windows().contractListWindow()->model().rows().size(), 3);
 }
 
 TEST_F(CsvWindowTest, ChangesNotKeptAtTheSaveQuestionLeaveTheScreen) {
@@ -102,7 +102,7 @@ TEST_F(CsvWindowTest, FileWithoutCompanyColumnIsRefusedBeforeThePreview) {
     ASSERT_EQ(dialogs.shown.size(), 2);
     EXPECT_TRUE(
         dialogs.shown[1].text.startsWith(u"Die Datei hat keine Spalte für das Unternehmen"_s));
-    EXPECT_EQ(windows().appListeIfBuilt(), nullptr);
+    EXPECT_EQ(windows().contractListWindowIfBuilt(), nullptr);
 }
 
 TEST_F(CsvWindowTest, ExportWritesTheFileTheUserChose) {

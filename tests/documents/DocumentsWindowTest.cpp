@@ -69,7 +69,7 @@ TEST_F(DocumentsWindowTest, AddedDocumentsGoIntoTheContractsIndexFile) {
     dialogs.fileAnswers = {{invoice}, {umlaut}, {invoice}};
     withDocuments([&](DocumentsWindow* docs) {
         EXPECT_EQ(docs->windowTitle(), u"Rechnungsdokumente"_s);
-        EXPECT_EQ(docs->PanelText, u"stadtw12345.dat"_s);
+        EXPECT_EQ(docs->indexFileName(), u"stadtw12345.dat"_s);
         EXPECT_EQ(docs->model().rowCount(), 0);
         for (int i = 0; i < 3; ++i)
             QTest::mouseClick(docs->ButtonOpen, Qt::LeftButton);
@@ -257,7 +257,7 @@ TEST_F(DocumentsWindowTest, SaveButtonSaysSoAndShowOpensTheInformation) {
 
 TEST_F(DocumentsWindowTest, LinkOfAFileThatWentAwayWarns) {
     start();
-    FileInfoWindow* info = windows().fInfo();
+    FileInfoWindow* info = windows().fileInfoWindow();
     const QString gone = document(u"weg.pdf"_s);
     whenModalShown<FileInfoWindow>([gone](FileInfoWindow* shown) {
         QFile::remove(gone);
@@ -276,7 +276,7 @@ TEST_F(DocumentsWindowTest, LongFolderAndLinkAreCutInTheMiddleAndOpenWhole) {
                          u"/Haftpflicht seit Zweitausendzwanzig"_s;
     QDir().mkpath(m_folder.path(deep));
     const QString file = m_folder.writeFile(deep + u"/Police.pdf"_s, "%PDF");
-    FileInfoWindow* info = windows().fInfo();
+    FileInfoWindow* info = windows().fileInfoWindow();
     whenModalShown<FileInfoWindow>([file](FileInfoWindow* shown) {
         for (QLabel* label : {shown->LabelPfad, static_cast<QLabel*>(shown->LabelLink)}) {
             const auto* eliding = static_cast<ElidingLabel*>(label);
@@ -333,7 +333,7 @@ TEST_F(DocumentsWindowTest, ContractWithoutNameAndNumberUsesDotDat) {
     window().controls().edit(ContractField::Company)->clear();
     dialogs.fileAnswers = {{document(u"a.pdf"_s)}};
     withDocuments([](DocumentsWindow* docs) {
-        EXPECT_EQ(docs->PanelText, u".dat"_s);
+        EXPECT_EQ(docs->indexFileName(), u".dat"_s);
         QTest::mouseClick(docs->ButtonOpen, Qt::LeftButton);
     });
     EXPECT_TRUE(QFileInfo::exists(dataDir() + u".dat"_s));

@@ -33,7 +33,7 @@ class ContractDossierWindowTest : public MainWindowFixture {
                                               "Telefon AG;;t@x.de;;;Handy;;;;;;;;;T-2;;;\r\n";
     ContractDossierWindow* openDossier() {
         window().controls().MenuVertragsakte->trigger();
-        return windows().dossier();
+        return windows().dossierWindow();
     }
     static QStringList column(QTreeWidget* list, int column) {
         QStringList texts;
@@ -150,7 +150,7 @@ TEST_F(ContractDossierWindowTest, ANewRecordIsSavedFirst) {
     typeInto(ContractField::Email, u"n@x.de"_s);
     dialogs.yesNoAnswers = {false};
     window().controls().MenuVertragsakte->trigger();
-    EXPECT_FALSE(windows().dossier()->isVisible());
+    EXPECT_FALSE(windows().dossierWindow()->isVisible());
     EXPECT_FALSE(QFile::exists(contractFile()));
     dialogs.yesNoAnswers = {true};
     ContractDossierWindow* dossier = openDossier();

@@ -46,7 +46,7 @@ TEST_F(EndedContractsWindowTest, ListsTheEndedContractsAndShowsOneInTheMainWindo
                             {}}));
 
     window().controls().MenuBeendet->trigger();
-    EndedContractsWindow* ended = windows().endedContracts();
+    EndedContractsWindow* ended = windows().endedContractsWindow();
     ASSERT_TRUE(ended->isVisible());
     EXPECT_EQ(ended->windowTitle(), u"Beendete Verträge"_s);
     EXPECT_EQ(ended->model().rows(),

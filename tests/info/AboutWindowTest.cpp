@@ -30,7 +30,7 @@ TEST_F(AboutBox, ShowsTheBuildVersionAndTheLinkOpensTheSite) {
     });
     window().controls().MenuInfo->trigger();
     EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl(AboutWindow::homepage())});
-    EXPECT_FALSE(windows().about()->isVisible());
+    EXPECT_FALSE(windows().aboutWindow()->isVisible());
 }
 
 TEST(AboutVersion, NoVersionCompiledInReadsNichtVerfuegbar) {

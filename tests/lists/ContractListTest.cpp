@@ -23,7 +23,7 @@ class ContractList : public MainWindowFixture {
         writeContractFile(lines);
         start();
     }
-    ContractListWindow& list() { return *windows().appListe(); }
+    ContractListWindow& list() { return *windows().contractListWindow(); }
     QStringList column(int c) {
         QStringList values;
         for (const QStringList& row : list().model().rows())
@@ -59,7 +59,7 @@ TEST_F(ContractList, AllListsEveryContractInFileOrder) {
     EXPECT_EQ(column(2), QStringList({u"Strom"_s, u"Haftpflicht"_s, u"Gas"_s}));
     EXPECT_EQ(list().StatusBar1->text(0), u"  Datensätze: "_s);
     EXPECT_EQ(list().StatusBar1->text(1), u"3"_s);
-    EXPECT_EQ(list().DatenDir, dataDir());
+    EXPECT_EQ(list().dataDir(), dataDir());
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
@@ -153,10 +153,10 @@ TEST_F(ContractList, SearchSelectsTheFirstRowWithTheTerm) {
     EXPECT_EQ(list().MyList->currentIndex().row(), 1);
     searchFor(u"gasw"_s);
     EXPECT_EQ(list().MyList->currentIndex().row(), 2);
-    EXPECT_EQ(list().SuchBegriff, u"gasw"_s);
+    EXPECT_EQ(list().searchText(), u"gasw"_s);
     searchFor(u"haus"_s);
     EXPECT_EQ(dialogs.texts(), QStringList{u"Suchbegriff nicht gefunden."_s});
-    EXPECT_EQ(list().SuchBegriff, QString());
+    EXPECT_EQ(list().searchText(), QString());
 }
 
 TEST_F(ContractList, RefillingAnOpenListKeepsItsPlaceAndCountsAnew) {

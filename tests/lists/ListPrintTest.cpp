@@ -38,7 +38,7 @@ class ListPrint : public MainWindowFixture {
         writeContractFile(lines);
         start();
         click("ToolButton2");
-        return *windows().appListe();
+        return *windows().contractListWindow();
     }
     QString pdfFile() const { return dataDir() + u"listefaellige.pdf"_s; }
     // Prints rows straight into a PDF file of the test folder.

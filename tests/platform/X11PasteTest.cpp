@@ -40,19 +40,22 @@ TEST(X11Paste, NextLeftClickTypesTheCopiedValueIntoAnotherWindow) {
     RecordingHelp help;
     TempFolder folder;
     WebLoginWindow web(Seams{dialogs, desktop, clock, help, *input}, "kRamfolpesu");
-    web.DatenDir = folder.path() + u'/';
-    web.EditUrl->setText(u"www.stadtwerke.de"_s);
+    const auto copyAndPaste = [&] {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&web));
+        web.EditUser->setText(u"kunde42"_s);
+        QTest::mouseClick(web.Button2, Qt::LeftButton);
+        ASSERT_TRUE(web.Timer5->isActive());
+        X11Pointer::pressLeftAt(field->mapToGlobal(field->rect().center()));
+        QTRY_COMPARE_WITH_TIMEOUT(field->text(), u"kunde42"_s, 10000);
+        X11Pointer::releaseLeft();
+        EXPECT_FALSE(web.Timer5->isActive());
+    };
+    QTimer::singleShot(0, &web, [&] {
+        copyAndPaste();
+        web.reject();
+    });
     web.move(50, 50);
-    web.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&web));
-    web.EditUser->setText(u"kunde42"_s);
-
-    QTest::mouseClick(web.Button2, Qt::LeftButton);
-    ASSERT_TRUE(web.Timer5->isActive());
-    X11Pointer::pressLeftAt(field->mapToGlobal(field->rect().center()));
-    QTRY_COMPARE_WITH_TIMEOUT(field->text(), u"kunde42"_s, 10000);
-    X11Pointer::releaseLeft();
-    EXPECT_FALSE(web.Timer5->isActive());
+    web.open(u"www.stadtwerke.de"_s, folder.path() + u'/');
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 

@@ -332,9 +332,9 @@ TEST_F(ReminderWindowTest, ExportWritesTheCalendarWhereTheUserChose) {
 TEST_F(ReminderWindowTest, DueListShowsTheContractsTheRemindersName) {
     writeContractFile(kContracts);
     start();
-    EXPECT_EQ(windows().appListeIfBuilt(), nullptr); // no list at start unless asked for
+    EXPECT_EQ(windows().contractListWindowIfBuilt(), nullptr); // no list at start unless asked for
     window().showDueContracts();
-    ContractListWindow* list = windows().appListeIfBuilt();
+    ContractListWindow* list = windows().contractListWindowIfBuilt();
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(list->isVisible());
     QStringList numbers;
@@ -355,14 +355,14 @@ TEST_F(ReminderWindowTest, DueListAtStartWhenChosenAndQuietWhenNoneIsDue) {
     writeContractFile("Fern;;f@x.de;;20.06.2027;Gas;;;;;;;;;F-2;30.09.2027;;\r\n");
     writeExtras("[Reminders]\nShowDueAtStart=true\n");
     start();
-    ContractListWindow* list = windows().appListeIfBuilt();
+    ContractListWindow* list = windows().contractListWindowIfBuilt();
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->model().rows().isEmpty());
     EXPECT_TRUE(dialogs.shown.isEmpty());
 
     writeContractFile(kContracts);
     restart();
-    list = windows().appListeIfBuilt();
+    list = windows().contractListWindowIfBuilt();
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->isVisible());
     EXPECT_EQ(list->model().rows().size(), 2);
@@ -376,7 +376,7 @@ TEST_F(ReminderWindowTest, ContractsCancellableAnyTimeShowOnlyWhenTheListIsAsked
         "Stadtwerke;;s@x.de;;20.06.2027;Strom Grundversorgung;;;;;;;;;S-1;30.09.2027;;\r\n");
     writeExtras("[Reminders]\nShowDueAtStart=true\n");
     start();
-    ContractListWindow* list = windows().appListeIfBuilt();
+    ContractListWindow* list = windows().contractListWindowIfBuilt();
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->model().rows().size(), 1);
     EXPECT_EQ(list->model().rows()[0][4], u"Bald"_s);

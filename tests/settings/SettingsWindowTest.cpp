@@ -55,7 +55,7 @@ TEST_F(SettingsWindowTest, ReadsTheFileAndKeepsWhatItDoesNotShow) {
         EXPECT_TRUE(ini->CheckBox1->isChecked());
         EXPECT_EQ(ini->EditPass->text(), u"0"_s);
         EXPECT_EQ(ini->EditPass->echoMode(), QLineEdit::Password);
-        EXPECT_EQ(ini->LastRestore, u"/media/sicherung"_s);
+        EXPECT_EQ(ini->backupFolder(), u"/media/sicherung"_s);
         ini->EditPass->setText(u"  neues Passwort "_s);
         ini->CheckBox1->setChecked(false);
         QTest::mouseClick(ini->ButtonSave, Qt::LeftButton);
