@@ -93,7 +93,7 @@ void MainWindow::connectTools() {
             m_windows->aboutWindow()->open(AboutWindow::versionText(QStringLiteral(KALVENOR_VERSION)));
     });
 
-    const auto showHelp = [this] { m_seams.help.ShowHelpTopic(0, this); };
+    const auto showHelp = [this] { m_seams.help.ShowHelpTopic(HelpTopic::MainWindow, this); };
     connect(m_ui.MenuHilfe, &QAction::triggered, this, showHelp);
     connect(m_ui.KeyHelp, &QAction::triggered, this, showHelp);
     connect(m_ui.KeyCalculator, &QAction::triggered, this, &MainWindow::startCalculator);

@@ -33,7 +33,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kTitle = u"Vertragsakte"_s;
-constexpr int kHelpTopic = 110;
 
 QString contractName(const ContractIdentity& contract) {
     QString name = contract.company.isEmpty() ? u"(ohne Unternehmen)"_s : contract.company;
@@ -239,7 +238,7 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
     connect(ButtonDeleteOrphan, &QPushButton::clicked, this, &ContractDossierWindow::deleteOrphan);
     connect(ButtonClose, &QPushButton::clicked, this, &QWidget::close);
     addWindowKey(this, QKeySequence(Qt::Key_F1),
-                 [this] { m_seams.help.ShowHelpTopic(kHelpTopic, this); });
+                 [this] { m_seams.help.ShowHelpTopic(HelpTopic::Dossier, this); });
     addWindowKey(this, QKeySequence(Qt::Key_Escape), [this] { close(); });
     resize(820, 860);
 }

@@ -21,7 +21,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kHelpTopic = 110; // "Vertragsakte"
 
 QLineEdit* dateEdit(const QString& name, QWidget* parent) {
     auto* edit = named(new QLineEdit(parent), name);
@@ -77,7 +76,7 @@ CourseEventDialog::CourseEventDialog(Seams seams, QWidget* parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(browse, &QPushButton::clicked, this, &CourseEventDialog::browse);
     addWindowKey(this, QKeySequence(Qt::Key_F1),
-                 [this] { m_seams.help.ShowHelpTopic(kHelpTopic, this); });
+                 [this] { m_seams.help.ShowHelpTopic(HelpTopic::Dossier, this); });
     setMinimumWidth(480);
 }
 

@@ -21,7 +21,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kHelpTopic = 110; // "Vertragsakte"
 
 } // namespace
 
@@ -58,7 +57,7 @@ EndedContractsWindow::EndedContractsWindow(Seams seams,
             emit contractPicked(m_indices[index.row()]);
     });
     addWindowKey(this, QKeySequence(Qt::Key_F1),
-                 [this] { m_seams.help.ShowHelpTopic(kHelpTopic, this); });
+                 [this] { m_seams.help.ShowHelpTopic(HelpTopic::Dossier, this); });
     addWindowKey(this, QKeySequence(Qt::Key_Escape), [this] { close(); });
     resize(780, 420);
 }

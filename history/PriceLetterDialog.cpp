@@ -19,7 +19,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kTitle = u"Preisänderung"_s;
-constexpr int kLawHelpTopic = 120; // "Rechtslage"
 
 QLineEdit* dateEdit(const QString& name, QWidget* parent) {
     auto* edit = named(new QLineEdit(parent), name);
@@ -63,7 +62,7 @@ PriceLetterDialog::PriceLetterDialog(Seams seams, QWidget* parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(browse, &QPushButton::clicked, this, &PriceLetterDialog::browse);
     addWindowKey(this, QKeySequence(Qt::Key_F1),
-                 [this] { m_seams.help.ShowHelpTopic(kLawHelpTopic, this); });
+                 [this] { m_seams.help.ShowHelpTopic(HelpTopic::Law, this); });
 }
 
 std::optional<PriceLetterDialog::Result> PriceLetterDialog::ask() {

@@ -4,7 +4,7 @@ HelpOnDemand::~HelpOnDemand() {
     delete m_window.data();
 }
 
-void HelpOnDemand::ShowHelpTopic(int topic, QWidget* asker) {
+void HelpOnDemand::ShowHelpTopic(HelpTopic topic, QWidget* asker) {
     if (!m_window)
         m_window = new HelpWindow;
     m_window->ShowHelpTopic(topic, asker);

@@ -15,7 +15,7 @@ class HelpOnDemand final : public HelpViewer {
     HelpOnDemand& operator=(const HelpOnDemand&) = delete;
     ~HelpOnDemand() override;
 
-    void ShowHelpTopic(int topic, QWidget* asker) override;
+    void ShowHelpTopic(HelpTopic topic, QWidget* asker) override;
     // Null until help was first asked for.
     HelpWindow* window() const { return m_window; }
 

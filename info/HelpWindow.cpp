@@ -22,36 +22,37 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window), m_browser
     resize(640, 560);
 }
 
-QString HelpWindow::pageOfTopic(int topic) {
+QString HelpWindow::pageOfTopic(HelpTopic topic) {
     switch (topic) {
-    case 6:
+    case HelpTopic::Login:
         return u"qrc:/help/anmeldung.html"_s;
-    case 20:
+    case HelpTopic::Backup:
         return u"qrc:/help/sicherung.html"_s;
-    case 60:
+    case HelpTopic::ContractList:
         return u"qrc:/help/vertragsliste.html"_s;
-    case 70:
+    case HelpTopic::Reminders:
         return u"qrc:/help/erinnerungen.html"_s;
-    case 80:
+    case HelpTopic::Costs:
         return u"qrc:/help/kosten.html"_s;
-    case 90:
+    case HelpTopic::Tables:
         return u"qrc:/help/tabellen.html"_s;
-    case 100:
+    case HelpTopic::Letter:
         return u"qrc:/help/kuendigung.html"_s;
-    case 110:
+    case HelpTopic::Dossier:
         return u"qrc:/help/vertragsakte.html"_s;
-    case 120:
+    case HelpTopic::Law:
         return u"qrc:/help/rechtslage.html"_s;
-    default:
-        return u"qrc:/help/hauptfenster.html"_s;
+    case HelpTopic::MainWindow:
+        break;
     }
+    return u"qrc:/help/hauptfenster.html"_s;
 }
 
 QString HelpWindow::currentPage() const {
     return m_browser->source().toString();
 }
 
-void HelpWindow::ShowHelpTopic(int topic, QWidget*) {
+void HelpWindow::ShowHelpTopic(HelpTopic topic, QWidget*) {
     // A modal window would block a free-standing help window: let the help belong to it then.
     QWidget* modal = QApplication::activeModalWidget();
     if (parentWidget() != modal) {

@@ -13,10 +13,10 @@ class HelpWindow : public QWidget, public HelpViewer {
   public:
     explicit HelpWindow(QWidget* parent = nullptr);
 
-    void ShowHelpTopic(int topic, QWidget* asker) override;
+    void ShowHelpTopic(HelpTopic topic, QWidget* asker) override;
 
     // The page of a topic number; unknown topics show the default page.
-    static QString pageOfTopic(int topic);
+    static QString pageOfTopic(HelpTopic topic);
     QString currentPage() const;
 
   private:

@@ -2,10 +2,24 @@
 
 class QWidget;
 
-// Shows the program's help at a numbered topic; 0 is the default topic.
+// The pages of the program's help. The numbers are the help's context numbers of old.
+enum class HelpTopic {
+    MainWindow = 0,
+    Login = 6,
+    Backup = 20,
+    ContractList = 60,
+    Reminders = 70,
+    Costs = 80,
+    Tables = 90,
+    Letter = 100,
+    Dossier = 110,
+    Law = 120,
+};
+
+// Shows the program's help at a topic.
 class HelpViewer {
   public:
     virtual ~HelpViewer() = default;
     // `asker` is the window that asked; it stays usable while the help is shown.
-    virtual void ShowHelpTopic(int topic, QWidget* asker) = 0;
+    virtual void ShowHelpTopic(HelpTopic topic, QWidget* asker) = 0;
 };

@@ -5,12 +5,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// Line numbers of the settings file, from 0.
-enum Line { MailProgram = 0, AutoExtend = 3, LoginPassword = 4, Kept5 = 5, Kept6 = 6, Backup = 7 };
-
-} // namespace
+using namespace SettingsLine;
 
 AppSettings::AppSettings(QString filePath, QByteArray cipherKey)
     : m_filePath(std::move(filePath)), m_key(std::move(cipherKey)) {}
@@ -42,7 +37,7 @@ QString AppSettings::shownPassword() const {
 }
 
 QString AppSettings::backupFolder() const {
-    return TrimText(line(Backup));
+    return TrimText(line(LastRestore));
 }
 
 FileResult AppSettings::saveFromSettingsWindow(bool autoExtend, const QString& password,
@@ -55,8 +50,8 @@ FileResult AppSettings::saveFromSettingsWindow(bool autoExtend, const QString& p
 
 FileResult AppSettings::saveMailProgram(const QString& program) {
     QStringList lines{program};
-    for (int i = 1; i <= 8; ++i)
-        lines.append(i <= 2 ? line(i) : TrimText(line(i)));
+    for (int i = 1; i <= LastWritten; ++i)
+        lines.append(i < AutoExtend ? line(i) : TrimText(line(i)));
     return write(lines);
 }
 

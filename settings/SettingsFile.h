@@ -23,10 +23,15 @@ SettingsLines ReadSettings(const QString& path, const QByteArray& key);
 QStringList parseSettings(QByteArray bytes, const QByteArray& key);
 FileResult WriteSettings(const QString& path, const QStringList& lines, const QByteArray& key);
 
-// Line numbers of the settings file.
+// Line numbers of the settings file, from 0. Lines 1 and 2 hold the mail server's old values
+// ("Pass", "User"), 5 and 6 are kept as read.
 namespace SettingsLine {
 constexpr int MailProgram = 0;
 constexpr int AutoExtend = 3;
 constexpr int LoginPassword = 4;
+constexpr int Kept5 = 5;
+constexpr int Kept6 = 6;
 constexpr int LastRestore = 7;
+// Where a mail program found at start is written, the lines up to here are written back.
+constexpr int LastWritten = 8;
 } // namespace SettingsLine

@@ -312,7 +312,7 @@ TEST_F(MainWindowTest, HelpKeyAndMenuEntryAskForTopicZero) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
     QTest::keyClick(field(ContractField::Company), Qt::Key_F1);
     window().controls().MenuHilfe->trigger();
-    EXPECT_EQ(help.topics, QList<int>({0, 0}));
+    EXPECT_EQ(help.topics, QList<HelpTopic>({HelpTopic::MainWindow, HelpTopic::MainWindow}));
     EXPECT_FALSE(window().data().isModified());
 }
 

@@ -293,7 +293,7 @@ TEST_F(BackupWindowTest, HelpKeyAsksForTopicTwenty) {
     withBackupWindow([this](BackupWindow* b) {
         QApplication::setActiveWindow(b);
         QTest::keyClick(b->ListBox1, Qt::Key_F1);
-        EXPECT_EQ(help.topics, QList<int>{20});
+        EXPECT_EQ(help.topics, QList<HelpTopic>{HelpTopic::Backup});
     });
 }
 

@@ -157,7 +157,7 @@ TEST_F(CostWindowTest, PdfHoldsTheTableAndTheContractsWithoutAmount) {
     costs().activateWindow(); // the user is back in the overview
     ASSERT_TRUE(QTest::qWaitForWindowActive(&costs()));
     QTest::keyClick(costs().TableTypes, Qt::Key_F1);
-    EXPECT_EQ(help.topics, QList<int>({80}));
+    EXPECT_EQ(help.topics, QList<HelpTopic>({HelpTopic::Costs}));
     QTest::keyClick(costs().TableTypes, Qt::Key_Escape);
     EXPECT_FALSE(costs().isVisible());
 }

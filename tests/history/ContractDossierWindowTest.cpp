@@ -98,7 +98,7 @@ TEST_F(ContractDossierWindowTest, ShowsAndKeepsTheDateOfConclusionAndTheEventsNe
     ASSERT_TRUE(QTest::qWaitForWindowActive(dossier));
     QTest::keyClick(dossier->ListEvents, Qt::Key_F1);
     ASSERT_EQ(help.topics.size(), 1);
-    EXPECT_EQ(help.topics[0], 110);
+    EXPECT_EQ(help.topics[0], HelpTopic::Dossier);
 }
 
 TEST_F(ContractDossierWindowTest, TheHistoryFollowsASaveWithANewNumberAndADelete) {

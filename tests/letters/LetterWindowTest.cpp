@@ -357,7 +357,7 @@ TEST_F(Letters, PrintGoesThroughThePrintDialogAndHelpOpensItsPage) {
     const QString text = pdfText(printed).simplified();
     EXPECT_TRUE(text.contains(u"Stadtwerke Nord Hafenweg 2 24103 Kiel"_s)) << text.toStdString();
     EXPECT_TRUE(text.contains(u"Kündigung des Vertrags Nr. SW-1"_s));
-    EXPECT_EQ(help.topics, QList<int>{100});
+    EXPECT_EQ(help.topics, QList<HelpTopic>{HelpTopic::Letter});
     // Printing a letter that was not sent files nothing.
     EXPECT_FALSE(QFile::exists(dataDir() + u"stadtwSW-1.dat"_s));
     EXPECT_TRUE(history().events({u"Stadtwerke Nord"_s, u"SW-1"_s, 1}).isEmpty());

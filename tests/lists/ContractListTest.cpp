@@ -176,7 +176,7 @@ TEST_F(ContractList, HelpKeyAndToolBarPlace) {
     QApplication::setActiveWindow(&list());
     ASSERT_TRUE(QTest::qWaitForWindowActive(&list()));
     QTest::keyClick(list().MyList, Qt::Key_F1);
-    EXPECT_EQ(help.topics, QList<int>{60});
+    EXPECT_EQ(help.topics, QList<HelpTopic>{HelpTopic::ContractList});
     EXPECT_EQ(list().ToolButton1->x(), qRound(list().width() / 2.0 - 70));
     list().resize(1000, 500);
     EXPECT_EQ(list().ToolButton1->x(), 430);

@@ -16,7 +16,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 struct TopicCase {
-    int topic;
+    HelpTopic topic;
     const char* page;
     const char* heading;
 };
@@ -34,17 +34,17 @@ TEST_P(HelpTopics, OpenTheirPageWithRealText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, HelpTopics,
-                         ::testing::Values(TopicCase{0, "hauptfenster.html", "Kündigungstermin"},
-                                           TopicCase{6, "anmeldung.html", "Anmeldung"},
-                                           TopicCase{20, "sicherung.html", "Datensicherung"},
-                                           TopicCase{60, "vertragsliste.html", "Vertragsliste"},
-                                           TopicCase{70, "erinnerungen.html", "Thunderbird"},
-                                           TopicCase{80, "kosten.html", "ohne lesbaren Betrag"},
-                                           TopicCase{90, "tabellen.html", "Schon vorhanden"},
-                                           TopicCase{100, "kuendigung.html", "zum Quartalsende"},
-                                           TopicCase{110, "vertragsakte.html",
+                         ::testing::Values(TopicCase{HelpTopic::MainWindow, "hauptfenster.html", "Kündigungstermin"},
+                                           TopicCase{HelpTopic::Login, "anmeldung.html", "Anmeldung"},
+                                           TopicCase{HelpTopic::Backup, "sicherung.html", "Datensicherung"},
+                                           TopicCase{HelpTopic::ContractList, "vertragsliste.html", "Vertragsliste"},
+                                           TopicCase{HelpTopic::Reminders, "erinnerungen.html", "Thunderbird"},
+                                           TopicCase{HelpTopic::Costs, "kosten.html", "ohne lesbaren Betrag"},
+                                           TopicCase{HelpTopic::Tables, "tabellen.html", "Schon vorhanden"},
+                                           TopicCase{HelpTopic::Letter, "kuendigung.html", "zum Quartalsende"},
+                                           TopicCase{HelpTopic::Dossier, "vertragsakte.html",
                                                      "Verlauf ohne Vertrag"},
-                                           TopicCase{99, "hauptfenster.html", "Kalvenor"}));
+                                           TopicCase{HelpTopic(99), "hauptfenster.html", "Kalvenor"}));
 
 // A modal window blocks every window but its own children, so the help must become one of them.
 TEST(HelpWindow, BelongsToTheModalWindowThatAsked) {
@@ -53,7 +53,7 @@ TEST(HelpWindow, BelongsToTheModalWindowThatAsked) {
     QWidget* owner = nullptr;
     bool shown = false;
     QTimer::singleShot(0, &modal, [&] {
-        help.ShowHelpTopic(6, &modal);
+        help.ShowHelpTopic(HelpTopic::Login, &modal);
         owner = help.parentWidget();
         shown = help.isVisible() && help.isWindow();
         modal.reject();
@@ -101,13 +101,13 @@ namespace {
 TEST(HelpOnDemand, BuildsTheWindowOnFirstUseAndAgainAfterItWent) {
     HelpOnDemand help;
     EXPECT_EQ(help.window(), nullptr);
-    help.ShowHelpTopic(20, nullptr);
+    help.ShowHelpTopic(HelpTopic::Backup, nullptr);
     ASSERT_NE(help.window(), nullptr);
     EXPECT_TRUE(help.window()->isVisible());
-    EXPECT_EQ(help.window()->currentPage(), HelpWindow::pageOfTopic(20));
+    EXPECT_EQ(help.window()->currentPage(), HelpWindow::pageOfTopic(HelpTopic::Backup));
     delete help.window();
     EXPECT_EQ(help.window(), nullptr);
-    help.ShowHelpTopic(0, nullptr);
+    help.ShowHelpTopic(HelpTopic::MainWindow, nullptr);
     EXPECT_NE(help.window(), nullptr);
 }
 

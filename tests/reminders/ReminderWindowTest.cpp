@@ -232,7 +232,7 @@ TEST_F(ReminderWindowTest, WrongAlarmDaysKeepTheWindowOpenAndNothingIsStored) {
         QTest::mouseClick(w->ButtonClose, Qt::LeftButton);
     });
     EXPECT_FALSE(QFileInfo::exists(dataDir() + u"extras.ini"_s));
-    EXPECT_EQ(help.topics, QList<int>({70}));
+    EXPECT_EQ(help.topics, QList<HelpTopic>({HelpTopic::Reminders}));
 }
 
 TEST_F(ReminderWindowTest, CalendarFileFollowsEverySaveAndAFailedUpdateKeepsTheSave) {

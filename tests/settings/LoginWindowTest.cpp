@@ -93,7 +93,7 @@ TEST_F(LoginWindowTest, EntryCanBeShownAndHiddenAndF1AsksForTopicSix) {
         EXPECT_EQ(login->Edit1->echoMode(), QLineEdit::Password);
         QApplication::setActiveWindow(login);
         QTest::keyClick(login->Edit1, Qt::Key_F1);
-        EXPECT_EQ(help.topics, QList<int>{6});
+        EXPECT_EQ(help.topics, QList<HelpTopic>{HelpTopic::Login});
         typeText(login->Edit1, u"Geheim"_s);
         QTest::mouseClick(login->BitBtn1, Qt::LeftButton);
     });

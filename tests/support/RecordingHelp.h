@@ -6,6 +6,6 @@
 
 class RecordingHelp final : public HelpViewer {
   public:
-    QList<int> topics;
-    void ShowHelpTopic(int topic, QWidget*) override { topics.append(topic); }
+    QList<HelpTopic> topics;
+    void ShowHelpTopic(HelpTopic topic, QWidget*) override { topics.append(topic); }
 };
