@@ -90,7 +90,8 @@ void MainWindow::connectTools() {
     });
     connect(m_ui.MenuInfo, &QAction::triggered, this, [this] {
         if (m_windows)
-            m_windows->aboutWindow()->open(AboutWindow::versionText(QStringLiteral(KALVENOR_VERSION)));
+            m_windows->aboutWindow()->open(
+                AboutWindow::versionText(QStringLiteral(KALVENOR_VERSION)));
     });
 
     const auto showHelp = [this] { m_seams.help.ShowHelpTopic(HelpTopic::MainWindow, this); };
@@ -153,12 +154,12 @@ void MainWindow::writeCancellationLetter() {
     const ContractLaw::Facts facts =
         stored ? m_history.lawFacts(m_data.identityAt(index), record[ContractField::ContractType])
                : ContractLaw::Facts();
-    m_windows->letterWindow()->open({record,
-                                DocumentIndex::documentKey(record[ContractField::Company],
-                                                           record[ContractField::ContractNo]),
-                                m_paths.dataDir, m_mailProgram,
-                                ContractLaw::assess(record, facts, m_seams.clock.today()),
-                                stored ? std::optional(m_data.identityAt(index)) : std::nullopt});
+    m_windows->letterWindow()->open(
+        {record,
+         DocumentIndex::documentKey(record[ContractField::Company],
+                                    record[ContractField::ContractNo]),
+         m_paths.dataDir, m_mailProgram, ContractLaw::assess(record, facts, m_seams.clock.today()),
+         stored ? std::optional(m_data.identityAt(index)) : std::nullopt});
 }
 
 // A recorded event can end a contract or take it out of the due lists: the open lists follow.
@@ -168,7 +169,8 @@ void MainWindow::historyChanged() {
     refreshContractList();
     if (CostWindow* costs = m_windows->costWindowIfBuilt(); costs && costs->isVisible())
         costs->refresh(m_data.lines());
-    if (EndedContractsWindow* ended = m_windows->endedContractsWindowIfBuilt(); ended && ended->isVisible())
+    if (EndedContractsWindow* ended = m_windows->endedContractsWindowIfBuilt();
+        ended && ended->isVisible())
         ended->refresh();
 }
 

@@ -93,8 +93,8 @@ BackupWindow* WindowSet::backupWindow() {
     m_backupWindow->setHistoryStore(
         [this](const QString& target) { return m_historyStore.copyTo(target); },
         [](const QString& file) { return HistoryStore::checkCopy(file); });
-    QObject::connect(m_backupWindow, &BackupWindow::runFinished, m_main, &MainWindow::backupRunFinished,
-                     Qt::QueuedConnection);
+    QObject::connect(m_backupWindow, &BackupWindow::runFinished, m_main,
+                     &MainWindow::backupRunFinished, Qt::QueuedConnection);
     return m_backupWindow;
 }
 

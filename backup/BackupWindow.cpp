@@ -162,7 +162,8 @@ void BackupWindow::connectControls() {
     connect(CheckBox1, &QCheckBox::toggled, this,
             [this](bool pack) { ProgramConfig(m_configFile).setPackFiles(pack); });
 
-    addWindowKey(this, QKeySequence(Qt::Key_F1), [this] { m_seams.help.ShowHelpTopic(HelpTopic::Backup, this); });
+    addWindowKey(this, QKeySequence(Qt::Key_F1),
+                 [this] { m_seams.help.ShowHelpTopic(HelpTopic::Backup, this); });
 }
 
 QString BackupWindow::open(const QString& dataDir, const QString& backupDir) {

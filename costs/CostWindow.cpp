@@ -104,7 +104,8 @@ CostWindow::CostWindow(Seams seams, QWidget* parent)
     layout->addWidget(m_parts, 1);
     layout->addWidget(buttons);
     resize(760, 720);
-    addWindowKey(this, QKeySequence(Qt::Key_F1), [this] { m_seams.help.ShowHelpTopic(HelpTopic::Costs, this); });
+    addWindowKey(this, QKeySequence(Qt::Key_F1),
+                 [this] { m_seams.help.ShowHelpTopic(HelpTopic::Costs, this); });
     addWindowKey(this, QKeySequence(Qt::Key_Escape), [this] { close(); });
 }
 

@@ -89,7 +89,8 @@ CsvImportWindow::CsvImportWindow(Seams seams, QWidget* parent)
     layout->addWidget(CheckAnyway);
     layout->addWidget(buttons);
     resize(860, 520);
-    addWindowKey(this, QKeySequence(Qt::Key_F1), [this] { m_seams.help.ShowHelpTopic(HelpTopic::Tables, this); });
+    addWindowKey(this, QKeySequence(Qt::Key_F1),
+                 [this] { m_seams.help.ShowHelpTopic(HelpTopic::Tables, this); });
 }
 
 std::optional<CsvImportWindow::Choice> CsvImportWindow::confirm(const QString& file,

@@ -122,7 +122,8 @@ DocumentsWindow::DocumentsWindow(Seams seams, SearchPrompt* searchPrompt, QWidge
             &DocumentsWindow::columnClicked);
 
     addWindowKey(this, QKeySequence(Qt::Key_F3), [this] { search(true); });
-    addWindowKey(this, QKeySequence(Qt::Key_F1), [this] { m_seams.help.ShowHelpTopic(HelpTopic::MainWindow, this); });
+    addWindowKey(this, QKeySequence(Qt::Key_F1),
+                 [this] { m_seams.help.ShowHelpTopic(HelpTopic::MainWindow, this); });
 }
 
 void DocumentsWindow::open(const QString& key, const QString& dataDir) {

@@ -21,7 +21,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-
 QLineEdit* dateEdit(const QString& name, QWidget* parent) {
     auto* edit = named(new QLineEdit(parent), name);
     edit->setPlaceholderText(u"TT.MM.JJJJ"_s);

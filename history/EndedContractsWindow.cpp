@@ -19,10 +19,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-
-} // namespace
+namespace {} // namespace
 
 EndedContractsWindow::EndedContractsWindow(Seams seams,
                                            std::function<ContractLaw::FactsByKey()> history,

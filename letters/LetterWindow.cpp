@@ -173,7 +173,8 @@ LetterWindow::LetterWindow(Seams seams, ExtrasSettings& extras,
     layout->addLayout(form, 1);
     layout->addWidget(buttons);
     resize(720, 760);
-    addWindowKey(this, QKeySequence(Qt::Key_F1), [this] { m_seams.help.ShowHelpTopic(HelpTopic::Letter, this); });
+    addWindowKey(this, QKeySequence(Qt::Key_F1),
+                 [this] { m_seams.help.ShowHelpTopic(HelpTopic::Letter, this); });
 }
 
 void LetterWindow::open(const Contract& contract) {

@@ -60,7 +60,8 @@ SenderWindow::SenderWindow(Seams seams, ExtrasSettings& extras, QWidget* parent)
     layout->addWidget(hint);
     layout->addWidget(buttons);
     setMinimumWidth(460);
-    addWindowKey(this, QKeySequence(Qt::Key_F1), [this] { m_seams.help.ShowHelpTopic(HelpTopic::Letter, this); });
+    addWindowKey(this, QKeySequence(Qt::Key_F1),
+                 [this] { m_seams.help.ShowHelpTopic(HelpTopic::Letter, this); });
 }
 
 bool SenderWindow::edit() {

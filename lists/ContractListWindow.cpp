@@ -90,7 +90,8 @@ ContractListWindow::ContractListWindow(Seams seams, SearchPrompt* searchPrompt, 
     connect(MyList->header(), &QHeaderView::sectionClicked, this,
             &ContractListWindow::columnClicked);
 
-    addWindowKey(this, QKeySequence(Qt::Key_F1), [this] { m_seams.help.ShowHelpTopic(HelpTopic::ContractList, this); });
+    addWindowKey(this, QKeySequence(Qt::Key_F1),
+                 [this] { m_seams.help.ShowHelpTopic(HelpTopic::ContractList, this); });
 }
 
 void ContractListWindow::showRows(QVector<QStringList> rows, const QString& dataDir,

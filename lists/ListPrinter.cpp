@@ -4,8 +4,10 @@
 #include "common/SafeWrite.h"
 #include "lists/PrintLayout.h"
 
+#include <QBuffer>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QUrl>
 
@@ -116,9 +118,10 @@ class PageFrame {
     QString m_today;
 };
 
-PrintLayout::Page pageOf(const QPrinter& printer) {
-    const QRect paper = printer.paperRect(QPrinter::DevicePixel).toRect();
-    const QRect printable = printer.pageRect(QPrinter::DevicePixel).toRect();
+PrintLayout::Page pageOf(const QPagedPaintDevice& device) {
+    const int resolution = device.logicalDpiX();
+    const QRect paper = device.pageLayout().fullRectPixels(resolution);
+    const QRect printable = device.pageLayout().paintRectPixels(resolution);
     return {printable.width(), printable.height(), printable.left() - paper.left(),
             printable.top() - paper.top()};
 }
@@ -154,36 +157,38 @@ static QVector<int> widthsForCaptions(const PrintLayout& layout, const Printable
     return widths;
 }
 
-PrintLayout listLayout(const QPrinter& printer, const PrintableList& list,
+PrintLayout listLayout(QPagedPaintDevice& device, const PrintableList& list,
                        const ListPrintSettings& settings) {
-    auto& device = const_cast<QPrinter&>(printer); // font metrics want a non-const device
     const int lineHeight = QFontMetrics(bodyFont(10), &device).boundingRect(u"dummy"_s).height();
-    const PrintLayout asShown(pageOf(printer), list.widths, settings.leftMargin,
+    const PrintLayout asShown(pageOf(device), list.widths, settings.leftMargin,
                               settings.rightMargin, lineHeight);
-    return PrintLayout(pageOf(printer),
+    return PrintLayout(pageOf(device),
                        widthsForCaptions(asShown, list, QFontMetrics(bodyFont(10, true), &device)),
                        settings.leftMargin, settings.rightMargin, lineHeight);
 }
 
-bool renderList(QPrinter& printer, const PrintableList& list, const ListPrintSettings& settings,
-                QDate today, QString* error) {
-    printer.setCopyCount(1);
-    printer.setPageOrientation(QPageLayout::Portrait);
-    if (!settings.jobName.isEmpty())
-        printer.setDocName(settings.jobName);
+bool renderList(QPagedPaintDevice& device, const PrintableList& list,
+                const ListPrintSettings& settings, QDate today, QString* error) {
+    auto* printer = dynamic_cast<QPrinter*>(&device);
+    if (printer) {
+        printer->setCopyCount(1);
+        if (!settings.jobName.isEmpty())
+            printer->setDocName(settings.jobName);
+    }
+    device.setPageOrientation(QPageLayout::Portrait);
 
-    const PrintLayout layout = listLayout(printer, list, settings);
+    const PrintLayout layout = listLayout(device, list, settings);
     if (!layout.fits()) {
         *error = u"Die Seite ist zu klein, um eine Zeile der Liste zu drucken."_s;
         return false;
     }
 
     QPainter painter;
-    if (!painter.begin(&printer)) {
-        *error = printer.outputFileName().isEmpty()
-                     ? u"Der Drucker konnte nicht angesprochen werden."_s
-                     : u"Die Datei \"%1\" konnte nicht geschrieben werden."_s.arg(
-                           printer.outputFileName());
+    if (!painter.begin(&device)) {
+        *error = printer && !printer->outputFileName().isEmpty()
+                     ? u"Die Datei \"%1\" konnte nicht geschrieben werden."_s.arg(
+                           printer->outputFileName())
+                     : u"Der Drucker konnte nicht angesprochen werden."_s;
         return false;
     }
     const int rows = int(list.rows.size());
@@ -196,7 +201,7 @@ bool renderList(QPrinter& printer, const PrintableList& list, const ListPrintSet
         const int line = layout.lineOf(r);
         if (line == 1) {
             if (r > 0)
-                printer.newPage();
+                device.newPage();
             frame.draw(page, pages, rows - r);
         }
         const int yT = line * layout.LH + layout.T;
@@ -220,7 +225,7 @@ bool renderList(QPrinter& printer, const PrintableList& list, const ListPrintSet
         const int bottom = layout.T + (layout.RPP + 2) * layout.LH;
         int top = layout.T + (rows > 0 ? layout.lineOf(rows - 1) + 2 : 1) * layout.LH;
         if (top + height > bottom) {
-            printer.newPage();
+            device.newPage();
             top = layout.T;
         }
         settings.drawBelow(painter, QRect(left, top, width, std::min(height, bottom - top)));
@@ -229,20 +234,43 @@ bool renderList(QPrinter& printer, const PrintableList& list, const ListPrintSet
     return true;
 }
 
+QByteArray listPdf(const PrintableList& list, const ListPrintSettings& settings, QDate today,
+                   QString* error) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(1200); // as the PDF printer's high resolution
+        writer.setTitle(settings.jobName);
+        writer.setCreator(u"Kalvenor"_s);
+        if (!renderList(writer, list, settings, today, error))
+            return {};
+    }
+    return buffer.data();
+}
+
 PrintOutcome PrintListView(QWidget* window, const PrintableList& list, bool pdf,
                            const ListPrintSettings& settings, Seams seams, QString* printerName) {
-    QPrinter printer(QPrinter::HighResolution);
     if (pdf) {
-        // The list's PDF lies in the data folder: the owner's only, as everything there.
-        if (const FileResult prepared = prepareOwnerFile(settings.pdfFile); !prepared) {
-            showError(seams.dialogs, window, prepared);
+        QString error;
+        const QByteArray bytes = listPdf(list, settings, seams.clock.today(), &error);
+        if (bytes.isEmpty()) {
+            seams.dialogs.message(window, u"Fehler"_s, error, MessageIcon::Error);
             return PrintOutcome::Failed;
         }
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(settings.pdfFile);
-    } else if (!seams.dialogs.choosePrinter(window, printer)) {
-        return PrintOutcome::Cancelled;
+        // The list's PDF lies in the data folder: the owner's only, as everything there.
+        if (const FileResult written = writeFileSafely(settings.pdfFile, bytes); !written) {
+            showError(seams.dialogs, window, written);
+            return PrintOutcome::Failed;
+        }
+        if (printerName)
+            *printerName = settings.pdfFile;
+        seams.desktop.openUrl(QUrl::fromLocalFile(settings.pdfFile));
+        return PrintOutcome::Printed;
     }
+    QPrinter printer(QPrinter::HighResolution);
+    if (!seams.dialogs.choosePrinter(window, printer))
+        return PrintOutcome::Cancelled;
     // A print to file from the dialog has no printer name: the file stands for it.
     if (printerName)
         *printerName =
@@ -253,7 +281,5 @@ PrintOutcome PrintListView(QWidget* window, const PrintableList& list, bool pdf,
         seams.dialogs.message(window, u"Fehler"_s, error, MessageIcon::Error);
         return PrintOutcome::Failed;
     }
-    if (pdf)
-        seams.desktop.openUrl(QUrl::fromLocalFile(settings.pdfFile));
     return PrintOutcome::Printed;
 }

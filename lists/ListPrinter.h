@@ -10,8 +10,8 @@
 
 #include <functional>
 
+class QPagedPaintDevice;
 class QPainter;
-class QPrinter;
 class QWidget;
 
 // What a window prints of its list: the columns as they stand on screen and the rows in their
@@ -44,17 +44,24 @@ struct ListPrintSettings {
 
 enum class PrintOutcome { Printed, Cancelled, Failed };
 
-// The page geometry the list gets on this printer: rows per page, column edges and so on.
-PrintLayout listLayout(const QPrinter& printer, const PrintableList& list,
+// The page geometry the list gets on this device: rows per page, column edges and so on.
+PrintLayout listLayout(QPagedPaintDevice& device, const PrintableList& list,
                        const ListPrintSettings& settings);
 
-// Draws the list as a ruled table, page by page, on a printer that is set up already.
-// False with `error` set when the page cannot hold a row or the output cannot be opened.
-bool renderList(QPrinter& printer, const PrintableList& list, const ListPrintSettings& settings,
-                QDate today, QString* error);
+// Draws the list as a ruled table, page by page, on a printer that is set up already or on a
+// PDF writer. False with `error` set when the page cannot hold a row or the output cannot be
+// opened.
+bool renderList(QPagedPaintDevice& device, const PrintableList& list,
+                const ListPrintSettings& settings, QDate today, QString* error);
+
+// The list as a PDF document (A4, as the PDF printer lays it out), made in memory; empty with
+// `error` set when it cannot be drawn.
+QByteArray listPdf(const PrintableList& list, const ListPrintSettings& settings, QDate today,
+                   QString* error);
 
 // Prints the list on paper (through the print dialog) or into the settings' PDF file, which is
-// then opened. `printerName` receives the printer used on paper.
+// written safely (owner-only, the old file intact on a failure) and then opened. `printerName`
+// receives the printer used on paper.
 PrintOutcome PrintListView(QWidget* window, const PrintableList& list, bool pdf,
                            const ListPrintSettings& settings, Seams seams,
                            QString* printerName = nullptr);

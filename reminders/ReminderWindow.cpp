@@ -92,7 +92,8 @@ ReminderWindow::ReminderWindow(Seams seams, ProgramData& data, LoginAutostart au
                                 CheckDailyTimer,   ButtonSave,       ButtonClose};
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);
-    addWindowKey(this, QKeySequence(Qt::Key_F1), [this] { m_seams.help.ShowHelpTopic(HelpTopic::Reminders, this); });
+    addWindowKey(this, QKeySequence(Qt::Key_F1),
+                 [this] { m_seams.help.ShowHelpTopic(HelpTopic::Reminders, this); });
 }
 
 void ReminderWindow::showEvent(QShowEvent* event) {

@@ -50,7 +50,8 @@ LoginWindow::LoginWindow(Seams seams, QWidget* parent)
     connect(ButtonShow, &QToolButton::clicked, this, [this] { showEntry(true); });
     connect(ButtonMask, &QToolButton::clicked, this, [this] { showEntry(false); });
 
-    addWindowKey(this, QKeySequence(Qt::Key_F1), [this] { m_seams.help.ShowHelpTopic(HelpTopic::Login, this); });
+    addWindowKey(this, QKeySequence(Qt::Key_F1),
+                 [this] { m_seams.help.ShowHelpTopic(HelpTopic::Login, this); });
 }
 
 bool LoginWindow::passGate(const QString& password) {

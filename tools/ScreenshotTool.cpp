@@ -136,7 +136,8 @@ int main(int argc, char** argv) {
     dialog(windows.termDialog(), u"laufzeit"_s);
     windows.noticePeriodDialog()->setEndDate(QDate(2027, 6, 30));
     windows.noticePeriodDialog()->show();
-    windows.noticePeriodDialog()->setPeriod({3, NoticePeriod::Unit::Months, NoticePeriod::Anchor::MonthEnd});
+    windows.noticePeriodDialog()->setPeriod(
+        {3, NoticePeriod::Unit::Months, NoticePeriod::Anchor::MonthEnd});
     save(windows.noticePeriodDialog(), out + u"/kuendigungsfrist.png"_s);
     windows.noticePeriodDialog()->hide();
     dialog(windows.loginWindow(), u"anmeldung"_s);

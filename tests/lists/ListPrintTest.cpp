@@ -4,6 +4,7 @@
 #include "support/PdfText.h"
 #include "widgets/StatusPanels.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QProcess>
@@ -73,6 +74,19 @@ TEST_F(ListPrint, PdfHoldsHeaderHeadingsAndCellsAndIsOpened) {
                                              << text.toStdString();
     EXPECT_TRUE(dialogs.shown.isEmpty());
     EXPECT_EQ(fileMode(pdfFile()), 0600) << "it lies in the data folder";
+}
+
+// The PDF is made whole in memory and then put in place: a PDF that cannot be written leaves
+// what lies there as it was, says so, and opens nothing.
+TEST_F(ListPrint, PdfThatCannotBeWrittenIsReportedAndNothingIsOpened) {
+    ContractListWindow& list = openList("A;;a@x.de\r\n");
+    ASSERT_TRUE(QDir().mkpath(pdfFile() + u"/inhalt"_s));
+    QTest::mouseClick(list.ButtonSave, Qt::LeftButton);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown[0].text.contains(u"listefaellige.pdf"_s))
+        << dialogs.shown[0].text.toStdString();
+    EXPECT_TRUE(desktop.opened.isEmpty());
+    EXPECT_TRUE(QFileInfo(pdfFile() + u"/inhalt"_s).isDir());
 }
 
 TEST_F(ListPrint, AskingForPdfOnThePrintButton) {

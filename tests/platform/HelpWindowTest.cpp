@@ -33,18 +33,18 @@ TEST_P(HelpTopics, OpenTheirPageWithRealText) {
         << text.left(200).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, HelpTopics,
-                         ::testing::Values(TopicCase{HelpTopic::MainWindow, "hauptfenster.html", "Kündigungstermin"},
-                                           TopicCase{HelpTopic::Login, "anmeldung.html", "Anmeldung"},
-                                           TopicCase{HelpTopic::Backup, "sicherung.html", "Datensicherung"},
-                                           TopicCase{HelpTopic::ContractList, "vertragsliste.html", "Vertragsliste"},
-                                           TopicCase{HelpTopic::Reminders, "erinnerungen.html", "Thunderbird"},
-                                           TopicCase{HelpTopic::Costs, "kosten.html", "ohne lesbaren Betrag"},
-                                           TopicCase{HelpTopic::Tables, "tabellen.html", "Schon vorhanden"},
-                                           TopicCase{HelpTopic::Letter, "kuendigung.html", "zum Quartalsende"},
-                                           TopicCase{HelpTopic::Dossier, "vertragsakte.html",
-                                                     "Verlauf ohne Vertrag"},
-                                           TopicCase{HelpTopic(99), "hauptfenster.html", "Kalvenor"}));
+INSTANTIATE_TEST_SUITE_P(
+    Rows, HelpTopics,
+    ::testing::Values(TopicCase{HelpTopic::MainWindow, "hauptfenster.html", "Kündigungstermin"},
+                      TopicCase{HelpTopic::Login, "anmeldung.html", "Anmeldung"},
+                      TopicCase{HelpTopic::Backup, "sicherung.html", "Datensicherung"},
+                      TopicCase{HelpTopic::ContractList, "vertragsliste.html", "Vertragsliste"},
+                      TopicCase{HelpTopic::Reminders, "erinnerungen.html", "Thunderbird"},
+                      TopicCase{HelpTopic::Costs, "kosten.html", "ohne lesbaren Betrag"},
+                      TopicCase{HelpTopic::Tables, "tabellen.html", "Schon vorhanden"},
+                      TopicCase{HelpTopic::Letter, "kuendigung.html", "zum Quartalsende"},
+                      TopicCase{HelpTopic::Dossier, "vertragsakte.html", "Verlauf ohne Vertrag"},
+                      TopicCase{HelpTopic(99), "hauptfenster.html", "Kalvenor"}));
 
 // A modal window blocks every window but its own children, so the help must become one of them.
 TEST(HelpWindow, BelongsToTheModalWindowThatAsked) {
@@ -67,9 +67,9 @@ TEST(HelpWindow, BelongsToTheModalWindowThatAsked) {
 // Every page is reachable and every link between pages leads somewhere.
 TEST(HelpWindow, LinksBetweenPagesResolve) {
     HelpWindow help; // loads the pages
-    const QStringList pages{u"inhalt.html"_s,      u"hauptfenster.html"_s, u"vertragsliste.html"_s,
-                            u"sicherung.html"_s,   u"anmeldung.html"_s,    u"erinnerungen.html"_s,
-                            u"kosten.html"_s,      u"tabellen.html"_s,     u"kuendigung.html"_s,
+    const QStringList pages{u"inhalt.html"_s,       u"hauptfenster.html"_s, u"vertragsliste.html"_s,
+                            u"sicherung.html"_s,    u"anmeldung.html"_s,    u"erinnerungen.html"_s,
+                            u"kosten.html"_s,       u"tabellen.html"_s,     u"kuendigung.html"_s,
                             u"vertragsakte.html"_s, u"rechtslage.html"_s};
     const QRegularExpression link(u"href=\"([a-z]+\\.html)(#[a-z]+)?\""_s);
     for (const QString& page : pages) {
