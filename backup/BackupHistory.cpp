@@ -16,9 +16,9 @@ FileResult append(const QString& historyFile, const QDateTime& when, const QStri
     TextFile::ReadResult read = TextFile::read(historyFile);
     if (!read.result)
         return read.result;
-    read.document.lines.append(line(when, target));
-    read.document.finalLineBreak = true;
-    return TextFile::write(historyFile, read.document);
+    read.lines.append(line(when, target));
+    read.lines.setFinalLineBreak(true);
+    return TextFile::write(historyFile, read.lines);
 }
 
 } // namespace BackupHistory

@@ -71,8 +71,8 @@ void HistoryWindow::showEvent(QShowEvent* event) {
     m_term.clear();
     const TextFile::ReadResult read = TextFile::read(m_historyFile);
     if (read.exists && read.result) {
-        m_encoding = read.document.encoding;
-        Memo1->setPlainText(read.document.lines.join(u'\n'));
+        m_encoding = read.lines.encoding();
+        Memo1->setPlainText(read.lines.lines().join(u'\n'));
         Memo1->verticalScrollBar()->setValue(Memo1->verticalScrollBar()->maximum());
     }
     QDialog::showEvent(event);
@@ -93,12 +93,10 @@ void HistoryWindow::resizeEvent(QResizeEvent* event) {
 }
 
 bool HistoryWindow::save() {
-    TextDocument document;
-    document.encoding = m_encoding;
     const QString text = Memo1->toPlainText();
-    if (!text.isEmpty())
-        document.lines = text.split(u'\n');
-    const FileResult written = TextFile::write(m_historyFile, document);
+    LineStore lines =
+        LineStore::fromLines(text.isEmpty() ? QStringList() : text.split(u'\n'), m_encoding);
+    const FileResult written = TextFile::write(m_historyFile, lines);
     if (!written)
         showError(m_seams.dialogs, this, written);
     return written.ok;

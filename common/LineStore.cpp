@@ -1,5 +1,6 @@
 #include "common/LineStore.h"
 
+#include "common/TextFile.h"
 #include "common/Windows1252.h"
 
 #include <cstring>

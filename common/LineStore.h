@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/TextFile.h"
+#include "common/TextEncoding.h"
 
 #include <QByteArray>
 #include <QList>
@@ -36,6 +36,8 @@ class LineStore {
     // The bytes the store was made from: the file's bytes as read, while no line was set since.
     const QByteArray& bytes() const { return m_bytes; }
     bool finalLineBreak() const { return m_finalLineBreak; }
+    // Whether the encoded file ends with a line break after its last line.
+    void setFinalLineBreak(bool finalLineBreak) { m_finalLineBreak = finalLineBreak; }
 
     // The bytes of the file for these lines. A Windows-1252 store with a line the code page lacks
     // is written as UTF-8 with its mark instead, every line in the new form; `used` tells which.

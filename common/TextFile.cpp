@@ -18,30 +18,6 @@ const QByteArray kUtf8Mark("\xEF\xBB\xBF", 3);
 const QByteArray kUtf16LeMark("\xFF\xFE", 2);
 const QByteArray kUtf16BeMark("\xFE\xFF", 2);
 
-TextEncoding detectEncoding(const QByteArray& bytes) {
-    if (bytes.startsWith(kUtf8Mark))
-        return TextEncoding::Utf8Bom;
-    if (bytes.startsWith(kUtf16LeMark))
-        return TextEncoding::Utf16LeBom;
-    if (bytes.startsWith(kUtf16BeMark))
-        return TextEncoding::Utf16BeBom;
-    return TextEncoding::Windows1252;
-}
-
-QByteArray encodeText(const QString& text, TextEncoding encoding) {
-    switch (encoding) {
-    case TextEncoding::Utf8Bom:
-        return kUtf8Mark + text.toUtf8();
-    case TextEncoding::Utf16LeBom:
-        return kUtf16LeMark + QByteArray(QStringEncoder(QStringConverter::Utf16LE)(text));
-    case TextEncoding::Utf16BeBom:
-        return kUtf16BeMark + QByteArray(QStringEncoder(QStringConverter::Utf16BE)(text));
-    case TextEncoding::Windows1252:
-        break;
-    }
-    return Windows1252::fromUnicode(text);
-}
-
 } // namespace
 
 namespace TextFile {
@@ -158,7 +134,13 @@ qsizetype markSize(TextEncoding encoding) {
 }
 
 TextEncoding detect(const QByteArray& bytes) {
-    return detectEncoding(bytes);
+    if (bytes.startsWith(kUtf8Mark))
+        return TextEncoding::Utf8Bom;
+    if (bytes.startsWith(kUtf16LeMark))
+        return TextEncoding::Utf16LeBom;
+    if (bytes.startsWith(kUtf16BeMark))
+        return TextEncoding::Utf16BeBom;
+    return TextEncoding::Windows1252;
 }
 
 bool cutLines(QByteArrayView body, TextEncoding encoding,
@@ -214,73 +196,21 @@ QByteArray markOf(TextEncoding encoding) {
     return {};
 }
 
-TextDocument decode(const QByteArray& bytes) {
-    TextDocument document;
-    document.encoding = detectEncoding(bytes);
-    const QByteArrayView body = QByteArrayView(bytes).sliced(markSize(document.encoding));
-    document.finalLineBreak = cutLines(body, document.encoding, [&](qsizetype at, qsizetype n) {
-        document.lines.append(decodeLine(body.sliced(at, n), document.encoding));
-    });
-    return document;
-}
-
-// The 8-bit form in one pass, line by line; no value when a line holds a character the code
-// page lacks.
-std::optional<QByteArray> encodeWindows1252(const TextDocument& document) {
-    qsizetype total = 0;
-    for (const QString& line : document.lines)
-        total += line.size() + 2;
-    QByteArray bytes(total, Qt::Uninitialized);
-    char* out = bytes.data();
-    const qsizetype count = document.lines.size();
-    for (qsizetype i = 0; i < count; ++i) {
-        const QString& line = document.lines[i];
-        if (!Windows1252::encodeInto(line, out))
-            return std::nullopt;
-        out += line.size();
-        if (i + 1 < count || document.finalLineBreak) {
-            *out++ = '\r';
-            *out++ = '\n';
-        }
-    }
-    bytes.truncate(out - bytes.data());
-    return bytes;
-}
-
-QByteArray encode(const TextDocument& document, TextEncoding* encoding) {
-    TextEncoding used = document.encoding;
-    if (used == TextEncoding::Windows1252) {
-        if (std::optional<QByteArray> bytes = encodeWindows1252(document)) {
-            if (encoding)
-                *encoding = used;
-            return *std::move(bytes);
-        }
-        used = TextEncoding::Utf8Bom; // nothing may turn into '?'
-    }
-    QString text = document.lines.join(u"\r\n"_s);
-    if (document.finalLineBreak && !document.lines.isEmpty())
-        text += u"\r\n"_s;
-    if (encoding)
-        *encoding = used;
-    return encodeText(text, used);
-}
-
 ReadResult read(const QString& path) {
     ReadResult read;
     FileBytes file = readFileBytes(path);
     read.exists = file.exists;
     read.result = file.result;
     if (file.exists && file.result)
-        read.document = decode(file.bytes);
+        read.lines = LineStore::fromBytes(std::move(file.bytes));
     return read;
 }
 
-FileResult write(const QString& path, TextDocument& document) {
-    TextEncoding used;
-    const QByteArray bytes = encode(document, &used);
-    FileResult result = writeFileSafely(path, bytes);
+FileResult write(const QString& path, LineStore& lines) {
+    LineStore written = lines.encoded();
+    FileResult result = writeFileSafely(path, written.bytes());
     if (result)
-        document.encoding = used;
+        lines = std::move(written);
     return result;
 }
 

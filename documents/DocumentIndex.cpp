@@ -42,13 +42,13 @@ FileResult addDocument(const QString& dataDir, const QString& key, const QString
     TextFile::ReadResult read = TextFile::read(indexPath);
     if (read.exists && !read.result)
         return read.result;
-    read.document.lines.append(path);
-    return TextFile::write(indexPath, read.document);
+    read.lines.append(path);
+    return TextFile::write(indexPath, read.lines);
 }
 
 FileResult addDocumentOnce(const QString& dataDir, const QString& key, const QString& path) {
     const TextFile::ReadResult read = TextFile::read(dataDir + indexFileName(key));
-    if (read.exists && read.result && read.document.lines.contains(path))
+    if (read.exists && read.result && read.lines.lines().contains(path))
         return FileResult::success();
     return addDocument(dataDir, key, path);
 }

@@ -136,7 +136,7 @@ void DocumentsWindow::showEvent(QShowEvent* event) {
     m_findNext = false;
     m_searchText.clear();
     m_lastHit = -1;
-    m_index = TextDocument{};
+    m_index = LineStore{};
     m_model.setRows({});
     m_indexFileName = DocumentIndex::indexFileName(m_key);
     static_cast<DocsStatusBar*>(StatusBar1)->setText(m_indexFileName);
@@ -156,8 +156,8 @@ void DocumentsWindow::buildTable() {
         showError(m_seams.dialogs, this, read.result);
         return;
     }
-    m_index = read.document;
-    DocumentIndex::Rows rows = DocumentIndex::tableRows(m_index.lines);
+    m_index = read.lines;
+    DocumentIndex::Rows rows = DocumentIndex::tableRows(m_index.lines());
     m_model.setRows(std::move(rows.rows));
     if (rows.missing > 0) {
         // Over the window, once it is on the screen, not before it.
@@ -186,7 +186,7 @@ void DocumentsWindow::addDocument() {
             MessageIcon::Warning);
         return;
     }
-    m_index.lines.append(path);
+    m_index.append(path);
     saveIndex(true);
     buildTable();
 }
@@ -241,9 +241,9 @@ int DocumentsWindow::selectedLine() const {
 
 void DocumentsWindow::showDocument() {
     const int line = selectedLine();
-    if (line < 0 || line >= m_index.lines.size())
+    if (line < 0 || line >= m_index.count())
         return;
-    const QString path = m_index.lines[line];
+    const QString path = m_index.line(line);
     if (!QFileInfo(path).isFile()) {
         m_seams.dialogs.message(this, kCaption,
                                 u"Diese Datei ist nicht mehr vorhanden oder wurde verschoben!"_s,
@@ -256,9 +256,9 @@ void DocumentsWindow::showDocument() {
 
 void DocumentsWindow::deleteEntry() {
     const int line = selectedLine();
-    if (line < 0 || line >= m_index.lines.size())
+    if (line < 0 || line >= m_index.count())
         return;
-    m_index.lines.removeAt(line);
+    m_index.removeAt(line);
     saveIndex(true);
     buildTable();
 }

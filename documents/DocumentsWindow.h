@@ -35,7 +35,7 @@ class DocumentsWindow : public QDialog {
     void columnClicked(int column);
 
     ListTableModel& model() { return m_model; }
-    const QStringList& MemoDocFull() const { return m_index.lines; }
+    QStringList MemoDocFull() const { return m_index.lines(); }
     // The contract's index file: its name (shown in the status bar) and its path.
     QString indexFileName() const { return m_indexFileName; }
     QString indexPath() const { return m_dataDir + m_indexFileName; }
@@ -67,7 +67,7 @@ class DocumentsWindow : public QDialog {
     QString m_indexFileName;
     FileInfoWindow* m_info = nullptr;
     ListTableModel m_model;
-    TextDocument m_index;
+    LineStore m_index;
     QString m_searchText;
     int m_lastHit = -1;
     bool m_findNext = false;

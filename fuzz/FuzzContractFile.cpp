@@ -20,16 +20,16 @@ QString withoutBreaks(QString text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    const TextDocument document = TextFile::decode(bytes);
-    const TextDocument again = TextFile::decode(TextFile::encode(document));
-    if (document.encoding == TextEncoding::Windows1252 && again.lines != document.lines)
-        __builtin_trap();
     const LineStore store = LineStore::fromBytes(bytes);
-    if (store.lines() != document.lines)
+    const QStringList lines = store.lines();
+    if (LineStore::fromBytes(store.encode()).lines() != lines)
         __builtin_trap();
-    if (LineStore::fromBytes(store.encode()).lines() != document.lines)
+    // The same lines set anew (every line changed) write back as themselves too.
+    const LineStore again = LineStore::fromLines(lines, store.encoding());
+    if (store.encoding() == TextEncoding::Windows1252 &&
+        LineStore::fromBytes(again.encode()).lines() != lines)
         __builtin_trap();
-    for (const QString& line : document.lines.mid(0, 50)) {
+    for (const QString& line : lines.mid(0, 50)) {
         const ContractRecord record = ContractRecord::fromLine(line);
         const ContractRecord stored = ContractRecord::fromLine(record.toLine());
         for (int i = 0; i < ContractRecord::FieldCount; ++i) {

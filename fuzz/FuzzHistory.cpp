@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     BackupHistory::append(path, QDateTime(QDate(2024, 1, 31), QTime(14, 5, 9)),
                           QStringLiteral("/s/a.zip"));
     const TextFile::ReadResult after = TextFile::read(path);
-    if (after.document.lines.size() != before.document.lines.size() + 1 ||
-        after.document.lines.mid(0, before.document.lines.size()) != before.document.lines)
+    if (after.lines.count() != before.lines.count() + 1 ||
+        after.lines.lines().mid(0, before.lines.count()) != before.lines.lines())
         __builtin_trap();
     return 0;
 }

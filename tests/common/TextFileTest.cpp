@@ -17,9 +17,9 @@ struct DecodeCase {
 class TextFileDecode : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(TextFileDecode, SplitsAtEveryKindOfLineBreak) {
-    const TextDocument document = TextFile::decode(GetParam().bytes);
-    EXPECT_EQ(document.lines, GetParam().lines);
-    EXPECT_EQ(document.finalLineBreak, GetParam().finalLineBreak);
+    const LineStore document = LineStore::fromBytes(GetParam().bytes);
+    EXPECT_EQ(document.lines(), GetParam().lines);
+    EXPECT_EQ(document.finalLineBreak(), GetParam().finalLineBreak);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -34,31 +34,30 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{"M\xFCller;\x80\r\n", {u"Müller;€"_s}, true}));
 
 TEST(TextFile, WritesCrLfAfterEveryLineUnlessTheFileHadNoFinalBreak) {
-    TextDocument document = TextFile::decode("a\nb\n");
-    document.lines.append(u"c"_s);
-    EXPECT_EQ(TextFile::encode(document), QByteArray("a\r\nb\r\nc\r\n"));
+    LineStore document = LineStore::fromBytes("a\nb\n");
+    document.append(u"c"_s);
+    EXPECT_EQ(document.encode(), QByteArray("a\r\nb\r\nc\r\n"));
 
-    document = TextFile::decode("a\nb");
-    document.lines.append(u"c"_s);
-    EXPECT_EQ(TextFile::encode(document), QByteArray("a\r\nb\r\nc"));
-    EXPECT_EQ(TextFile::encode(TextDocument{}), QByteArray());
+    document = LineStore::fromBytes("a\nb");
+    document.append(u"c"_s);
+    EXPECT_EQ(document.encode(), QByteArray("a\r\nb\r\nc"));
+    EXPECT_EQ(LineStore{}.encode(), QByteArray());
 }
 
 TEST(TextFile, KeepsTheByteOrderMarkItFound) {
     const QString line = u"Müller €; Łódź"_s;
     for (const QByteArray& mark :
          {QByteArray("\xEF\xBB\xBF"), QByteArray("\xFF\xFE"), QByteArray("\xFE\xFF")}) {
-        TextDocument written;
-        written.encoding = mark.size() == 3    ? TextEncoding::Utf8Bom
-                           : mark[0] == '\xFF' ? TextEncoding::Utf16LeBom
-                                               : TextEncoding::Utf16BeBom;
-        written.lines = {line, u"zwei"_s};
-        const QByteArray bytes = TextFile::encode(written);
+        const TextEncoding encoding = mark.size() == 3    ? TextEncoding::Utf8Bom
+                                      : mark[0] == '\xFF' ? TextEncoding::Utf16LeBom
+                                                          : TextEncoding::Utf16BeBom;
+        const LineStore written = LineStore::fromLines({line, u"zwei"_s}, encoding);
+        const QByteArray bytes = written.encode();
         EXPECT_TRUE(bytes.startsWith(mark));
-        const TextDocument read = TextFile::decode(bytes);
-        EXPECT_EQ(read.encoding, written.encoding);
-        EXPECT_EQ(read.lines, written.lines);
-        EXPECT_EQ(TextFile::encode(read), bytes);
+        const LineStore read = LineStore::fromBytes(bytes);
+        EXPECT_EQ(read.encoding(), encoding);
+        EXPECT_EQ(read.lines(), written.lines());
+        EXPECT_EQ(read.encode(), bytes);
     }
 }
 
@@ -67,27 +66,26 @@ TEST(TextFile, KeepsTheByteOrderMarkItFound) {
 TEST(TextFile, TextThatBeginsWithAZeroWidthNoBreakSpaceKeepsIt) {
     for (TextEncoding encoding :
          {TextEncoding::Utf8Bom, TextEncoding::Utf16LeBom, TextEncoding::Utf16BeBom}) {
-        TextDocument written;
-        written.encoding = encoding;
-        written.lines = {QString(QChar(0xFEFF)) + QChar(0xFEFF) + u"Zeile"_s};
-        const QByteArray bytes = TextFile::encode(written);
-        EXPECT_EQ(TextFile::decode(bytes).lines, written.lines) << int(encoding);
-        EXPECT_EQ(TextFile::encode(TextFile::decode(bytes)), bytes) << int(encoding);
+        const LineStore written =
+            LineStore::fromLines({QString(QChar(0xFEFF)) + QChar(0xFEFF) + u"Zeile"_s}, encoding);
+        const QByteArray bytes = written.encode();
+        EXPECT_EQ(LineStore::fromBytes(bytes).lines(), written.lines()) << int(encoding);
+        EXPECT_EQ(LineStore::fromBytes(bytes).encode(), bytes) << int(encoding);
     }
-    EXPECT_EQ(TextFile::decode(QByteArray("\xFE\xFF\xFE\xFF\xFE\xFF", 6)).lines,
+    EXPECT_EQ(LineStore::fromBytes(QByteArray("\xFE\xFF\xFE\xFF\xFE\xFF", 6)).lines(),
               QStringList{QString(2, QChar(0xFEFF))});
 }
 
 TEST(TextFile, UsesUtf8WithMarkWhenTheCodePageCannotHoldALine) {
-    TextDocument document = TextFile::decode("alt\r\n");
-    document.lines.append(u"Łódź"_s);
+    LineStore document = LineStore::fromBytes("alt\r\n");
+    document.append(u"Łódź"_s);
     TextEncoding used;
-    const QByteArray bytes = TextFile::encode(document, &used);
+    const QByteArray bytes = document.encode(&used);
     EXPECT_EQ(used, TextEncoding::Utf8Bom);
     EXPECT_EQ(bytes, QByteArray("\xEF\xBB\xBF"
                                 "alt\r\n") +
                          u"Łódź"_s.toUtf8() + "\r\n");
-    EXPECT_EQ(TextFile::decode(bytes).lines, document.lines);
+    EXPECT_EQ(LineStore::fromBytes(bytes).lines(), document.lines());
 }
 
 TEST(TextFile, EveryByteAndLongLinesSurviveReadAndWrite) {
@@ -97,10 +95,10 @@ TEST(TextFile, EveryByteAndLongLinesSurviveReadAndWrite) {
             bytes.append(char(i));
     }
     bytes += "\r\n" + QByteArray(1 << 20, 'x') + "\r\n";
-    const TextDocument document = TextFile::decode(bytes);
-    ASSERT_EQ(document.lines.size(), 2);
-    EXPECT_EQ(document.lines[1].size(), 1 << 20);
-    EXPECT_EQ(TextFile::encode(document), bytes);
+    const LineStore document = LineStore::fromBytes(bytes);
+    ASSERT_EQ(document.count(), 2);
+    EXPECT_EQ(document.line(1).size(), 1 << 20);
+    EXPECT_EQ(document.encode(), bytes);
 }
 
 TEST(TextFile, ReadAndWriteThroughTheDisk) {
@@ -108,13 +106,12 @@ TEST(TextFile, ReadAndWriteThroughTheDisk) {
     const QString path = folder.path(u"liste.dat"_s);
     EXPECT_FALSE(TextFile::read(path).exists);
 
-    TextDocument document;
-    document.lines = {u"eins"_s, u"Łódź"_s};
+    LineStore document = LineStore::fromLines({u"eins"_s, u"Łódź"_s});
     ASSERT_TRUE(TextFile::write(path, document).ok);
-    EXPECT_EQ(document.encoding, TextEncoding::Utf8Bom);
+    EXPECT_EQ(document.encoding(), TextEncoding::Utf8Bom);
     const TextFile::ReadResult read = TextFile::read(path);
     EXPECT_TRUE(read.exists);
-    EXPECT_EQ(read.document.lines, document.lines);
+    EXPECT_EQ(read.lines.lines(), document.lines());
 }
 
 } // namespace

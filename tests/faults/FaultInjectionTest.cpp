@@ -1,9 +1,9 @@
 #include "backup/BackupFileList.h"
 #include "backup/BackupHistory.h"
 #include "backup/BackupRun.h"
+#include "book/ContractBook.h"
 #include "common/SafeWrite.h"
 #include "common/TextFile.h"
-#include "book/ContractBook.h"
 #include "settings/Cipher.h"
 #include "settings/SettingsFile.h"
 #include "settings/WebLoginStore.h"
@@ -65,8 +65,8 @@ std::vector<Store> stores() {
          }},
         {"document index", "stadtw12345.dat", "/home/anna/a.pdf\r\n",
          [](const QString& folder, const QString&) {
-             TextDocument index = TextFile::read(folder + u"stadtw12345.dat"_s).document;
-             index.lines.append(kBigValue);
+             LineStore index = TextFile::read(folder + u"stadtw12345.dat"_s).lines;
+             index.append(kBigValue);
              return TextFile::write(folder + u"stadtw12345.dat"_s, index);
          }},
         {"settings", "ini.dat", EncodeString(kKey, "Host\r\nPass\r\nUser\r\nTrue\r\nnone\r\n"),
@@ -219,11 +219,10 @@ TEST(FaultCrashWhileSaving, FileIsAlwaysOneWholeVersion) {
         a.append(u"Vertrag %1;;a@x.de;01.01.2026"_s.arg(i));
         b.append(u"Anderer %1;;b@x.de;02.02.2027;mehr Text"_s.arg(i));
     }
-    TextDocument first{a};
+    LineStore first = LineStore::fromLines(a);
     ASSERT_TRUE(TextFile::write(path, first).ok);
     const QByteArray bytesA = readWholeFile(path);
-    TextDocument second{b};
-    const QByteArray bytesB = TextFile::encode(second);
+    const QByteArray bytesB = LineStore::fromLines(b).encode();
 
     std::mt19937 random(20261215);
     for (int round = 0; round < 25; ++round) {
@@ -231,7 +230,7 @@ TEST(FaultCrashWhileSaving, FileIsAlwaysOneWholeVersion) {
         const pid_t child = fork();
         if (child == 0) {
             for (int i = 0;; ++i) {
-                TextDocument next{i % 2 ? a : b};
+                LineStore next = LineStore::fromLines(i % 2 ? a : b);
                 TextFile::write(path, next);
             }
         }
