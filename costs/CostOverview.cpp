@@ -21,26 +21,6 @@ bool codePointLess(const QString& a, const QString& b) {
     return a.toUcs4() < b.toUcs4();
 }
 
-// The first `count` fields of a contract line as views into it, without copying; false when one
-// of them is quoted (it would have to be unescaped): the caller then cuts the line as usual.
-bool plainFields(QStringView line, qsizetype count, QStringView* fields) {
-    qsizetype at = 0;
-    for (qsizetype k = 0; k < count; ++k) {
-        if (at > line.size()) {
-            fields[k] = {};
-            continue;
-        }
-        if (at < line.size() && line[at] == u'"')
-            return false;
-        qsizetype end = line.indexOf(u';', at);
-        if (end < 0)
-            end = line.size();
-        fields[k] = line.sliced(at, end - at);
-        at = end + 1;
-    }
-    return true;
-}
-
 } // namespace
 
 CostOverview CostOverview::of(const LineStore& lines, const ContractLaw::FactsByKey& history,
@@ -51,24 +31,15 @@ CostOverview CostOverview::of(const LineStore& lines, const ContractLaw::FactsBy
     ContractIdentities identities;
     const QDate yearAgo = today.addMonths(-12);
     QHash<QString, qsizetype> typeAt;
-    // Only the fields up to the contract number (for the identity) are looked at, most often
-    // without copying them.
-    constexpr qsizetype kFieldsRead = qsizetype(ContractField::ContractNo) + 1;
-    QStringView fields[kFieldsRead];
-    QStringList quoted;
     for (qsizetype i = 0; i < lines.count(); ++i) {
+        // Only the fields up to the contract number (for the identity) are looked at.
         const QString line = lines.line(i);
-        if (!plainFields(line, kFieldsRead, fields)) {
-            SplitText(u';', line, quoted, kFieldsRead);
-            for (qsizetype k = 0; k < kFieldsRead; ++k)
-                fields[k] = k < quoted.size() ? QStringView(quoted[k]) : QStringView();
-        }
-        const auto field = [&fields](ContractField f) { return fields[qsizetype(f)]; };
+        const ContractRecord::FieldViews field(line, ContractField::ContractNo);
         if (!history.isEmpty()) {
             const auto found =
                 history.constFind(identities
-                                      .next(TrimText(field(ContractField::Company)),
-                                            TrimText(field(ContractField::ContractNo)))
+                                      .next(TrimText(field[ContractField::Company]),
+                                            TrimText(field[ContractField::ContractNo]))
                                       .key());
             if (found != history.cend() && !found->course.isEmpty()) {
                 for (const ContractEvent& event : found->course) {
@@ -76,7 +47,7 @@ CostOverview CostOverview::of(const LineStore& lines, const ContractLaw::FactsBy
                         event.day > today)
                         continue;
                     if (const auto change = ContractLife::CostChange::fromDetails(event.details)) {
-                        PriceChange row{int(i),          TrimText(field(ContractField::Company)),
+                        PriceChange row{int(i),          TrimText(field[ContractField::Company]),
                                         event.day,       change->oldText,
                                         change->newText, {}};
                         const auto before = readYearlyCost(change->oldText);
@@ -92,13 +63,13 @@ CostOverview CostOverview::of(const LineStore& lines, const ContractLaw::FactsBy
                     if (state.endedOn > yearAgo) {
                         ++overview.endedLately;
                         overview.saved +=
-                            readYearlyCost(field(ContractField::YearlyCost)).value_or(0);
+                            readYearlyCost(field[ContractField::YearlyCost]).value_or(0);
                     }
                     continue;
                 }
             }
         }
-        QString name = TrimText(field(ContractField::ContractType));
+        QString name = TrimText(field[ContractField::ContractType]);
         if (name.isEmpty())
             name = u"(ohne Vertragsart)"_s;
         auto at = typeAt.constFind(name);
@@ -108,13 +79,13 @@ CostOverview CostOverview::of(const LineStore& lines, const ContractLaw::FactsBy
         }
         Type& type = overview.types[*at];
         ++type.count;
-        const QStringView stored = field(ContractField::YearlyCost);
+        const QStringView stored = field[ContractField::YearlyCost];
         if (const std::optional<qint64> cents = readYearlyCost(stored)) {
             type.perYear += *cents;
             overview.total += *cents;
         } else {
             overview.unreadable.append(
-                {int(i), TrimText(field(ContractField::Company)), stored.toString()});
+                {int(i), TrimText(field[ContractField::Company]), stored.toString()});
         }
     }
     std::stable_sort(overview.priceChanges.begin(), overview.priceChanges.end(),

@@ -446,11 +446,10 @@ Plan plan(const CsvText::Table& table, const LineStore& existing, QDate today,
 
     QSet<QString> known;
     known.reserve(existing.count() + table.records.size());
-    QStringList fields;
     for (qsizetype i = 0; i < existing.count(); ++i) {
-        SplitText(u';', existing.line(i), fields, qsizetype(ContractField::ContractNo) + 1);
-        known.insert(pairKey(fields.value(qsizetype(ContractField::Company)),
-                             fields.value(qsizetype(ContractField::ContractNo))));
+        const QString line = existing.line(i);
+        const ContractRecord::FieldViews field(line, ContractField::ContractNo);
+        known.insert(pairKey(field[ContractField::Company], field[ContractField::ContractNo]));
     }
     QSet<QString> fromFile;
     result.lines.reserve(table.records.size());

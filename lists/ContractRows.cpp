@@ -7,25 +7,23 @@
 
 namespace {
 
-// The fields up to the last one the list shows: company, cancellation date, contract type.
-constexpr qsizetype kFieldsShown = qsizetype(ContractField::ContractType) + 1;
-
 template <typename LineAt>
 QVector<QStringList> rowsOf(qsizetype count, LineAt lineAt, bool dueOnly, QDate today,
                             const ContractLife::StatesByIndex& states) {
     QVector<QStringList> rows;
     rows.reserve(dueOnly ? 0 : count);
     const DateText::Reader readDate(today);
-    QStringList fields;
     for (qsizetype i = 0; i < count; ++i) {
-        SplitText(u';', lineAt(i), fields, kFieldsShown);
-        const auto field = [&](ContractField f) { return fields.value(qsizetype(f)); };
-        const QString cancelDate = field(ContractField::CancelDate);
+        // Only the fields up to the last one the list shows: company, cancellation date, type.
+        const QString line = lineAt(i);
+        const ContractRecord::FieldViews field(line, ContractField::ContractType);
+        const QStringView cancelDate = field[ContractField::CancelDate];
         if (dueOnly && (!DeadlineRules::isDue(readDate(cancelDate), today) ||
                         !ContractLife::runs(states, int(i))))
             continue;
-        rows.append({QString(), QString::number(i + 1), field(ContractField::ContractType),
-                     cancelDate, field(ContractField::Company)});
+        rows.append({QString(), QString::number(i + 1),
+                     field[ContractField::ContractType].toString(), cancelDate.toString(),
+                     field[ContractField::Company].toString()});
     }
     return rows;
 }

@@ -28,6 +28,46 @@ TEST(ContractRecord, TakesThePositionsTheLineHas) {
     EXPECT_EQ(ContractRecord::fromLine(u""_s).toLine(), QString(17, u';'));
 }
 
+// Readers that need only the first fields name the last one: the fields up to it read as in the
+// whole record (quoted or not), the ones after it stay empty.
+struct FirstFieldsCase {
+    const char* line;
+    QStringList wanted; // Company, Street, Email, StartDate, CancelDate up to ContractType
+};
+
+class FirstFields : public ::testing::TestWithParam<FirstFieldsCase> {};
+
+TEST_P(FirstFields, ReadAsTheWholeRecordAndLeaveTheRestEmpty) {
+    const QString line = QString::fromUtf8(GetParam().line);
+    const ContractRecord whole = ContractRecord::fromLine(line);
+    const ContractRecord first = ContractRecord::fromLine(line, ContractField::ContractType);
+    const ContractRecord::FieldViews views(line, ContractField::ContractType);
+    for (int i = 0; i < ContractRecord::FieldCount; ++i) {
+        const auto field = ContractField(i);
+        const QString expected = GetParam().wanted.value(i);
+        if (i <= int(ContractField::ContractType)) {
+            EXPECT_EQ(whole[field], expected) << i;
+            EXPECT_EQ(first[field], expected) << i;
+            EXPECT_EQ(views[field].toString(), expected) << i;
+        } else {
+            EXPECT_TRUE(first[field].isEmpty()) << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, FirstFields,
+    ::testing::Values(
+        FirstFieldsCase{"", {}}, FirstFieldsCase{"A", {u"A"_s}},
+        FirstFieldsCase{"A;", {u"A"_s, u""_s}},
+        FirstFieldsCase{"A;B;C;D;E;Strom;DE;web",
+                        {u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s, u"Strom"_s}},
+        FirstFieldsCase{"\"Müller; Söhne\";B;\"x\"\"y\";;31.12.2026;Gas;\"later;quoted\"",
+                        {u"Müller; Söhne"_s, u"B"_s, u"x\"y"_s, u""_s, u"31.12.2026"_s, u"Gas"_s}},
+        FirstFieldsCase{"A;B;C;D;E;F;\"quoted after the last;one\"",
+                        {u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s, u"F"_s}},
+        FirstFieldsCase{";;;", {u""_s, u""_s, u""_s, u""_s}}));
+
 TEST(ContractRecord, TrimsTheEditFieldsButNotTheCaption) {
     ContractRecord record;
     record[ContractField::Company] = u"  Stadtwerke \t"_s;
