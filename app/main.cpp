@@ -1,13 +1,9 @@
 #include "app/Program.h"
+#include "app/RealSeams.h"
 #include "common/AppPaths.h"
-#include "common/Clock.h"
 #include "common/CoreDumps.h"
 #include "common/PeakMemory.h"
-#include "info/HelpOnDemand.h"
-#include "platform/QtDesktop.h"
-#include "platform/QtDialogs.h"
 #include "platform/SingleInstance.h"
-#include "platform/SyntheticInput.h"
 #include "program/CommandOptions.h"
 
 #include <QApplication>
@@ -69,17 +65,13 @@ int main(int argc, char* argv[]) {
     const AppPaths paths = AppPaths::standard();
     // The guard is a lock on the data folder: it has to exist first.
     ensureDataFolder(paths.dataDir);
-    QtDialogs dialogs;
+    RealSeams seams;
     SingleInstance guard(paths.dataDir, SingleInstance::defaultSocketFolder());
-    if (!guard.claimOrHandOver(dialogs, showDue ? SingleInstance::Message::ShowDue
-                                                : SingleInstance::Message::Activate))
+    if (!guard.claimOrHandOver(seams.dialogs(), showDue ? SingleInstance::Message::ShowDue
+                                                        : SingleInstance::Message::Activate))
         return 0;
 
-    QtDesktop desktop;
-    SystemClock clock;
-    HelpOnDemand help;
-    const std::unique_ptr<SyntheticInput> input = createSyntheticInput();
-    Program program(paths, {dialogs, desktop, clock, help, *input});
+    Program program(paths, seams.seams());
     // A restore starts the program anew: this process lets go of the guard first.
     program.setBeforeRestart([&guard] { guard.release(); });
     QObject::connect(&guard, &SingleInstance::activationRequested, &program.mainWindow(),

@@ -9,13 +9,9 @@
 // pairs; both end right after their first frame.
 
 #include "app/Program.h"
+#include "app/RealSeams.h"
 #include "common/AppPaths.h"
-#include "common/Clock.h"
-#include "info/HelpOnDemand.h"
 #include "lists/ContractListWindow.h"
-#include "platform/QtDesktop.h"
-#include "platform/QtDialogs.h"
-#include "platform/SyntheticInput.h"
 
 #include "ProcessTiming.h"
 
@@ -52,13 +48,9 @@ int listedMemory(int argc, char** argv, const QString& dataDir) {
     paths.dataDir = dataDir;
     paths.programDir = dataDir;
     paths.configFile = dataDir + u"kalvenor.conf"_s;
-    QtDialogs dialogs;
-    QtDesktop desktop;
-    SystemClock clock;
-    HelpOnDemand help;
-    const std::unique_ptr<SyntheticInput> input = createSyntheticInput();
+    RealSeams seams;
     {
-        Program program(paths, {dialogs, desktop, clock, help, *input});
+        Program program(paths, seams.seams());
         program.start();
         QTest::qWaitForWindowExposed(&program.mainWindow());
         program.mainWindow().FillContractList(false);

@@ -5,6 +5,7 @@
 
 #include "app/NoticePeriodDialog.h"
 #include "app/Program.h"
+#include "app/RealSeams.h"
 #include "app/TermDialog.h"
 #include "backup/BackupWindow.h"
 #include "backup/RestoreNotice.h"
@@ -16,16 +17,12 @@
 #include "history/EndedContractsWindow.h"
 #include "history/HistoryStore.h"
 #include "info/AboutWindow.h"
-#include "info/HelpOnDemand.h"
 #include "letters/LetterPages.h"
 #include "letters/LetterWindow.h"
 #include "letters/SenderWindow.h"
 #include "lifecycle/CancellationCourse.h"
 #include "lifecycle/PriceHistory.h"
 #include "lists/ContractListWindow.h"
-#include "platform/QtDesktop.h"
-#include "platform/QtDialogs.h"
-#include "platform/SyntheticInput.h"
 #include "reminders/ReminderWindow.h"
 #include "settings/LoginWindow.h"
 #include "settings/SettingsWindow.h"
@@ -101,12 +98,9 @@ int main(int argc, char** argv) {
     contracts.write(QString::fromUtf8(kContracts).toLatin1());
     contracts.close();
 
-    QtDialogs dialogs;
-    QtDesktop desktop;
     FixedClock clock(QDateTime(QDate(2026, 12, 15), QTime(9, 30)));
-    HelpOnDemand help;
-    const std::unique_ptr<SyntheticInput> input = createSyntheticInput();
-    Program program(paths, {dialogs, desktop, clock, help, *input});
+    RealSeams seams(&clock);
+    Program program(paths, seams.seams());
     program.start();
     MainWindow& main = program.mainWindow();
     WindowSet& windows = program.windows();
