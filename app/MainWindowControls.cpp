@@ -74,13 +74,9 @@ QToolButton* toolButton(QWidget* window, int index, const QString& name, const Q
 
 QToolButton* smallButton(QWidget* window, const QString& name, const QString& hint,
                          const QString& glyph, int top) {
-    auto* button = new QToolButton(window);
-    button->setObjectName(name);
-    button->setToolTip(hint);
-    button->setText(glyph);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setGeometry(kSmallButtonLeft, top, kSmallButtonSize, kSmallButtonSize);
-    return button;
+    return textButton(window, name, glyph, hint,
+                      {kSmallButtonLeft, top, kSmallButtonSize, kSmallButtonSize},
+                      ButtonFocus::None);
 }
 
 // Three bars, the usual sign of a menu.

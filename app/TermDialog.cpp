@@ -7,11 +7,13 @@
 #include "model/DeadlineRules.h"
 #include "platform/Dialogs.h"
 
+#include "widgets/FormControls.h"
 #include <QButtonGroup>
 #include <QDate>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -21,12 +23,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QLineEdit* labelledEdit(QWidget* parent, const QString& name, const QString& label, int top) {
-    auto* caption = new QLabel(label, parent);
-    caption->setGeometry(16, top, 110, 22);
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setGeometry(130, top, 160, 24);
-    return edit;
+    return ::labelledEdit(parent, name, label, {16, top, 110, 22}, {130, top, 160, 24});
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "law/CancellationRules.h"
 #include "lifecycle/CancellationCourse.h"
 #include "lifecycle/PriceHistory.h"
+#include "widgets/FormControls.h"
 #include "widgets/Named.h"
 #include "widgets/WindowKey.h"
 
@@ -52,13 +53,6 @@ QTreeWidget* listWith(const QStringList& columns, const QString& name, QWidget* 
     return list;
 }
 
-QLineEdit* dateEdit(const QString& name, QWidget* parent) {
-    auto* edit = named(new QLineEdit(parent), name);
-    edit->setPlaceholderText(u"TT.MM.JJJJ"_s);
-    edit->setMaximumWidth(120);
-    return edit;
-}
-
 QString dayOrEmpty(QDate day) {
     return day.isValid() ? DateText::format(day) : QString();
 }
@@ -96,15 +90,15 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
     auto* formLabel = new QLabel(u"Vertrags&form:"_s, factsBox);
     formLabel->setBuddy(ComboForm);
     facts->addRow(formLabel, formRow);
-    EditConcluded = dateEdit(u"EditConcluded"_s, factsBox);
+    EditConcluded = dateEdit(factsBox, u"EditConcluded"_s, 120);
     facts->addRow(u"&Vertragsschluss:"_s, EditConcluded);
-    EditTermStart = dateEdit(u"EditTermStart"_s, factsBox);
+    EditTermStart = dateEdit(factsBox, u"EditTermStart"_s, 120);
     EditTermStart->setPlaceholderText(u"wie Vertragsschluss"_s);
     facts->addRow(u"&Beginn der Mindestlaufzeit:"_s, EditTermStart);
     EditTermMonths = named(new QLineEdit(factsBox), u"EditTermMonths"_s);
     EditTermMonths->setMaximumWidth(120);
     facts->addRow(u"&Mindestlaufzeit (Monate):"_s, EditTermMonths);
-    EditTermEnd = dateEdit(u"EditTermEnd"_s, factsBox);
+    EditTermEnd = dateEdit(factsBox, u"EditTermEnd"_s, 120);
     facts->addRow(u"&Ende der Mindestlaufzeit:"_s, EditTermEnd);
     ButtonSaveConcluded =
         named(new QPushButton(u"Speichern"_s, factsBox), u"ButtonSaveConcluded"_s);

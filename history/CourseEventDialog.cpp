@@ -3,6 +3,7 @@
 #include "common/DateText.h"
 #include "common/TextHelpers.h"
 #include "lifecycle/CancellationCourse.h"
+#include "widgets/FormControls.h"
 #include "widgets/Named.h"
 #include "widgets/WindowKey.h"
 
@@ -19,17 +20,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QLineEdit* dateEdit(const QString& name, QWidget* parent) {
-    auto* edit = named(new QLineEdit(parent), name);
-    edit->setPlaceholderText(u"TT.MM.JJJJ"_s);
-    edit->setMaximumWidth(140);
-    return edit;
-}
-
-} // namespace
-
 CourseEventDialog::CourseEventDialog(Seams seams, QWidget* parent)
     : QDialog(parent), m_seams(seams) {
     setObjectName(u"TFormVerlaufseintrag"_s);
@@ -40,14 +30,14 @@ CourseEventDialog::CourseEventDialog(Seams seams, QWidget* parent)
     m_kind->setFont(bold);
     layout->addWidget(m_kind);
     auto* form = new QFormLayout;
-    m_day = dateEdit(u"EditEventDate"_s, this);
+    m_day = dateEdit(this, u"EditEventDate"_s, 140);
     form->addRow(u"&Datum:"_s, m_day);
     m_way = named(new QComboBox(this), u"ComboWay"_s);
     m_way->addItems(ContractLife::sendingWays());
     m_wayLabel = new QLabel(u"&Weg:"_s, this);
     m_wayLabel->setBuddy(m_way);
     form->addRow(m_wayLabel, m_way);
-    m_end = dateEdit(u"EditEnd"_s, this);
+    m_end = dateEdit(this, u"EditEnd"_s, 140);
     m_endLabel = new QLabel(this);
     m_endLabel->setBuddy(m_end);
     form->addRow(m_endLabel, m_end);
@@ -150,8 +140,5 @@ std::optional<ContractEvent> CourseEventDialog::read() {
 }
 
 void CourseEventDialog::browse() {
-    const QString file = m_seams.dialogs.openFileName(this, u"Dokument auswählen"_s,
-                                                      QDir::homePath(), u"Alle Dateien (*)"_s);
-    if (!file.isEmpty())
-        m_document->setText(file);
+    chooseFileInto(m_seams.dialogs, this, u"Dokument auswählen"_s, m_document);
 }

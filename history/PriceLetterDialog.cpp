@@ -2,6 +2,7 @@
 
 #include "common/DateText.h"
 #include "common/TextHelpers.h"
+#include "widgets/FormControls.h"
 #include "widgets/Named.h"
 #include "widgets/WindowKey.h"
 
@@ -20,12 +21,6 @@ namespace {
 
 const QString kTitle = u"Preisänderung"_s;
 
-QLineEdit* dateEdit(const QString& name, QWidget* parent) {
-    auto* edit = named(new QLineEdit(parent), name);
-    edit->setPlaceholderText(u"TT.MM.JJJJ"_s);
-    return edit;
-}
-
 } // namespace
 
 PriceLetterDialog::PriceLetterDialog(Seams seams, QWidget* parent)
@@ -34,9 +29,9 @@ PriceLetterDialog::PriceLetterDialog(Seams seams, QWidget* parent)
     setWindowTitle(kTitle);
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    m_written = dateEdit(u"EditLetterDate"_s, this);
-    m_received = dateEdit(u"EditReceived"_s, this);
-    m_applies = dateEdit(u"EditApplies"_s, this);
+    m_written = dateEdit(this, u"EditLetterDate"_s);
+    m_received = dateEdit(this, u"EditReceived"_s);
+    m_applies = dateEdit(this, u"EditApplies"_s);
     m_cost = named(new QLineEdit(this), u"EditNewCost"_s);
     m_cost->setPlaceholderText(u"z. B. 540,00 €"_s);
     m_document = named(new QLineEdit(this), u"EditLetterFile"_s);
@@ -114,8 +109,5 @@ bool PriceLetterDialog::readInto(Result& result) {
 }
 
 void PriceLetterDialog::browse() {
-    const QString file = m_seams.dialogs.openFileName(this, u"Schreiben auswählen"_s,
-                                                      QDir::homePath(), u"Alle Dateien (*)"_s);
-    if (!file.isEmpty())
-        m_document->setText(file);
+    chooseFileInto(m_seams.dialogs, this, u"Schreiben auswählen"_s, m_document);
 }

@@ -27,18 +27,10 @@ LoginWindow::LoginWindow(Seams seams, QWidget* parent)
     Edit1->setEchoMode(QLineEdit::Password);
     Edit1->setGeometry(16, 28, 234, 26);
 
-    ButtonShow = new QToolButton(this);
-    ButtonShow->setObjectName(u"ButtonShow"_s);
-    ButtonShow->setText(u"Zeigen"_s);
-    ButtonShow->setToolTip(u"Eingabe anzeigen"_s);
-    ButtonShow->setGeometry(254, 28, 44, 26);
-    ButtonShow->setFocusPolicy(Qt::NoFocus);
-    ButtonMask = new QToolButton(this);
-    ButtonMask->setObjectName(u"ButtonMask"_s);
-    ButtonMask->setText(u"Aus"_s);
-    ButtonMask->setToolTip(u"Eingabe verbergen"_s);
-    ButtonMask->setGeometry(ButtonShow->geometry());
-    ButtonMask->setFocusPolicy(Qt::NoFocus);
+    ButtonShow = textButton(this, u"ButtonShow"_s, u"Zeigen"_s, u"Eingabe anzeigen"_s,
+                            {254, 28, 44, 26}, ButtonFocus::None);
+    ButtonMask = textButton(this, u"ButtonMask"_s, u"Aus"_s, u"Eingabe verbergen"_s,
+                            ButtonShow->geometry(), ButtonFocus::None);
     ButtonMask->hide();
 
     BitBtn1 = pushButton(this, u"BitBtn1"_s, u"OK"_s, {16, 72, 120, 30});

@@ -1,5 +1,6 @@
 #include "settings/SettingsWindow.h"
 #include "widgets/BarButton.h"
+#include "widgets/FormControls.h"
 
 #include "common/TextHelpers.h"
 #include "settings/AppSettings.h"
@@ -21,12 +22,9 @@ SettingsWindow::SettingsWindow(Seams seams, AppSettings& settings, BackupOpener 
       m_settings(settings), m_openBackup(std::move(openBackup)) {
     setObjectName(u"TFormIni"_s);
 
-    auto* dataLabel = new QLabel(u"Datenverzeichnis"_s, this);
-    dataLabel->setGeometry(12, 6, 300, 16);
-    EditData = new QLineEdit(this);
-    EditData->setObjectName(u"EditData"_s);
+    EditData = labelledEdit(this, u"EditData"_s, u"Datenverzeichnis"_s, {12, 6, 300, 16},
+                            {12, 24, 375, 24});
     EditData->setReadOnly(true);
-    EditData->setGeometry(12, 24, 375, 24);
     QPalette grey = EditData->palette();
     grey.setColor(QPalette::Base, QColor(212, 212, 212));
     EditData->setPalette(grey);
@@ -34,18 +32,13 @@ SettingsWindow::SettingsWindow(Seams seams, AppSettings& settings, BackupOpener 
     small.setPixelSize(13);
     EditData->setFont(small);
 
-    SpeedButton1 = new QToolButton(this);
-    SpeedButton1->setObjectName(u"SpeedButton1"_s);
-    SpeedButton1->setToolTip(u"Datensicherung"_s);
-    SpeedButton1->setIcon(style()->standardIcon(QStyle::SP_DriveHDIcon));
-    SpeedButton1->setAutoRaise(true);
-    SpeedButton1->setGeometry(397, 21, 30, 30);
+    SpeedButton1 = toolButton(this, u"SpeedButton1"_s, u"Datensicherung"_s,
+                              style()->standardIcon(QStyle::SP_DriveHDIcon), {397, 21, 30, 30},
+                              style()->pixelMetric(QStyle::PM_ButtonIconSize));
 
-    auto* passLabel = new QLabel(u"Passwort (optional)"_s, this);
-    passLabel->setGeometry(12, 58, 180, 16);
     EditPass = new PasswordEdit(this);
-    EditPass->setObjectName(u"EditPass"_s);
-    EditPass->setGeometry(12, 76, 108, 24);
+    labelledEdit(this, u"EditPass"_s, u"Passwort (optional)"_s, {12, 58, 180, 16},
+                 {12, 76, 108, 24}, EditPass);
     EditPass->toggleButton()->setObjectName(u"ButtonShowPass"_s);
     EditPass->toggleButton()->setGeometry(122, 76, 52, 24);
 

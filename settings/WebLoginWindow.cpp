@@ -1,6 +1,7 @@
 #include "settings/WebLoginWindow.h"
 #include "common/AppPaths.h"
 #include "widgets/BarButton.h"
+#include "widgets/FormControls.h"
 
 #include "common/TextHelpers.h"
 #include "common/WebAddress.h"
@@ -19,11 +20,7 @@ namespace {
 
 QLineEdit* labelledEdit(QWidget* parent, QLineEdit* edit, const QString& name, const QString& label,
                         int top) {
-    auto* caption = new QLabel(label, parent);
-    caption->setGeometry(12, top - 17, 250, 16);
-    edit->setObjectName(name);
-    edit->setGeometry(12, top, 300, 24);
-    return edit;
+    return ::labelledEdit(parent, name, label, {12, top - 17, 250, 16}, {12, top, 300, 24}, edit);
 }
 
 QToolButton* sideButton(QWidget* parent, const QString& name, const QIcon& icon, int top) {

@@ -17,6 +17,18 @@ QToolButton* toolButton(QWidget* parent, const QString& name, const QString& hin
     return button;
 }
 
+QToolButton* textButton(QWidget* parent, const QString& name, const QString& text,
+                        const QString& hint, const QRect& where, ButtonFocus focus) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setToolTip(hint);
+    if (focus == ButtonFocus::None)
+        button->setFocusPolicy(Qt::NoFocus);
+    button->setGeometry(where);
+    return button;
+}
+
 QToolButton* barButton(QWidget* bar, const QString& name, const QString& hint, const QIcon& icon,
                        QSize size) {
     return toolButton(bar, name, hint, icon, QRect(QPoint(0, 0), size), 24);

@@ -16,6 +16,11 @@ QToolButton* toolButton(QWidget* parent, const QString& name, const QString& hin
                         const QIcon& icon, const QRect& where, int iconSize = 22,
                         ButtonFocus focus = ButtonFocus::Takes);
 
+// A small button that shows a text instead of a picture.
+QToolButton* textButton(QWidget* parent, const QString& name, const QString& text,
+                        const QString& hint, const QRect& where,
+                        ButtonFocus focus = ButtonFocus::Takes);
+
 // A flat tool-bar button with a picture and a hint; the bar places it.
 QToolButton* barButton(QWidget* bar, const QString& name, const QString& hint, const QIcon& icon,
                        QSize size);
