@@ -134,7 +134,7 @@ void MainWindow::connectActions() {
 }
 
 MainWindow::StartResult MainWindow::runStartSequence() {
-    m_search.SearchPos = -1;
+    m_search.reset();
     m_ui.Button1->setFocus();
     ClearFields();
 

@@ -3,7 +3,7 @@
 #include "app/DeadlineEditor.h"
 #include "app/MainWindowControls.h"
 #include "book/ContractBook.h"
-#include "book/RecordSearch.h"
+#include "common/RecordSearch.h"
 #include "common/AppPaths.h"
 #include "platform/Seams.h"
 #include "program/StartSequence.h"

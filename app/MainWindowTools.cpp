@@ -325,7 +325,7 @@ void MainWindow::FillContractList(bool dueOnly) {
 }
 
 void MainWindow::search() {
-    m_search.SearchPos = -1;
+    m_search.reset();
     const QStringList lines = m_data.MemoData(); // decoded once for the whole search
     if (TrimText(lines.join(u"\r\n"_s)).isEmpty() || !m_windows)
         return;
@@ -342,11 +342,12 @@ void MainWindow::search() {
 }
 
 void MainWindow::searchNext() {
-    if (m_search.next(m_data.MemoData()) == RecordSearch::Next::NoMore) {
+    const int found = m_search.next(m_data.MemoData());
+    if (found < 0) {
         information(u"Keine weiteren Einträge gefunden."_s);
         return;
     }
-    m_data.setCurrentIndex(m_search.SearchPos);
+    m_data.setCurrentIndex(found);
     GetRecord();
 }
 

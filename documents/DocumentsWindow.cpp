@@ -133,9 +133,7 @@ void DocumentsWindow::open(const QString& key, const QString& dataDir) {
 }
 
 void DocumentsWindow::showEvent(QShowEvent* event) {
-    m_findNext = false;
-    m_searchText.clear();
-    m_lastHit = -1;
+    m_search.reset();
     m_index = LineStore{};
     m_model.setRows({});
     m_indexFileName = DocumentIndex::indexFileName(m_key);
@@ -204,32 +202,31 @@ bool DocumentsWindow::saveIndex(bool silent) {
 }
 
 void DocumentsWindow::search(bool findNext) {
-    if (findNext)
-        m_findNext = true;
-    if (!m_findNext) {
-        m_searchText = m_searchPrompt ? m_searchPrompt->ask() : QString();
-        m_lastHit = -1;
-        if (m_searchText.isEmpty())
-            return; // the prompt was cancelled: there is nothing to report
-    }
-    const int start = m_lastHit + 1;
-    m_findNext = false;
-    const QString wanted = LowerAZ(m_searchText);
-    for (int row = start; !wanted.isEmpty() && row < m_model.rowCount(); ++row) {
-        if (LowerAZ(m_model.rows()[row].value(2)).contains(wanted)) {
-            const QModelIndex index = m_model.index(row, 0);
-            ListDocs->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect |
-                                                          QItemSelectionModel::Rows);
-            ListDocs->setCurrentIndex(index);
-            ListDocs->scrollTo(index);
-            m_lastHit = row;
-            m_findNext = true;
+    // The search button goes on with a search that has a hit; F3 always does (after the last
+    // hit, from the top again).
+    const auto pathAt = [this](int row) { return m_model.rows()[row].value(2); };
+    int found = -1;
+    if (findNext || m_search.position() >= 0) {
+        found = m_search.next(m_model.rowCount(), pathAt);
+    } else {
+        const QString term = m_searchPrompt ? m_searchPrompt->ask() : QString();
+        if (term.isEmpty()) {
+            m_search.reset(); // the prompt was cancelled: there is nothing to report
             return;
         }
+        found = m_search.start(term, m_model.rowCount(), pathAt);
     }
-    m_lastHit = -1;
-    m_seams.dialogs.message(this, kCaption, u"Kein (weiterer) Treffer!"_s,
-                            MessageIcon::Information);
+    if (found < 0) {
+        m_search.rewind();
+        m_seams.dialogs.message(this, kCaption, u"Kein (weiterer) Treffer!"_s,
+                                MessageIcon::Information);
+        return;
+    }
+    const QModelIndex index = m_model.index(found, 0);
+    ListDocs->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect |
+                                                  QItemSelectionModel::Rows);
+    ListDocs->setCurrentIndex(index);
+    ListDocs->scrollTo(index);
 }
 
 int DocumentsWindow::selectedLine() const {

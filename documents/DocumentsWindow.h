@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/RecordSearch.h"
 #include "common/TextFile.h"
 #include "lists/ListPrinter.h"
 #include "lists/ListTableModel.h"
@@ -68,8 +69,6 @@ class DocumentsWindow : public QDialog {
     FileInfoWindow* m_info = nullptr;
     ListTableModel m_model;
     LineStore m_index;
-    QString m_searchText;
-    int m_lastHit = -1;
-    bool m_findNext = false;
+    RecordSearch m_search;
     ListView::SortToggle m_sort;
 };

@@ -1,5 +1,7 @@
 #include "lists/ListTableModel.h"
 
+#include "common/RecordSearch.h"
+
 #include "common/DateText.h"
 #include "common/TextHelpers.h"
 
@@ -94,15 +96,12 @@ void ListTableModel::renumber(int column) {
 }
 
 int ListTableModel::findRow(const QString& term, int first, int last) const {
-    const QString folded = LowerAZ(term);
-    for (int r = 0; r < m_rows.size(); ++r) {
+    return RecordSearch().start(term, int(m_rows.size()), [&](int r) {
         QStringList parts;
         for (int c = first; c <= last; ++c)
             parts.append(cell(m_rows[r], c));
-        if (LowerAZ(parts.join(u';')).contains(folded))
-            return r;
-    }
-    return -1;
+        return parts.join(u';');
+    });
 }
 
 int ListTableModel::rowCount(const QModelIndex& parent) const {

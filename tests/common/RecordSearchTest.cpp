@@ -1,4 +1,4 @@
-#include "book/RecordSearch.h"
+#include "common/RecordSearch.h"
 
 #include "support/QtPrinters.h"
 
@@ -37,35 +37,41 @@ QStringList fiveLines(std::initializer_list<int> withTerm) {
     return lines;
 }
 
-TEST(RecordSearch, HitOnTheLastLineEndsTheSearch) {
+TEST(RecordSearch, NothingBehindTheLastHitAndRewindStartsFromTheTop) {
     const QStringList lines = fiveLines({2, 5});
     RecordSearch search;
     EXPECT_EQ(search.start(lines, u"strom"_s), 1);
-    EXPECT_EQ(search.next(lines), RecordSearch::Next::Found);
-    EXPECT_EQ(search.SearchPos, 4);
-    EXPECT_EQ(search.next(lines), RecordSearch::Next::NoMore);
-    EXPECT_EQ(search.SearchPos, -1);
-    EXPECT_EQ(search.SearchTerm, QString());
-    EXPECT_EQ(search.next(lines), RecordSearch::Next::NoMore);
+    EXPECT_EQ(search.next(lines), 4);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(search.next(lines), -1);
+        EXPECT_EQ(search.position(), 4);
+    }
+    search.rewind();
+    EXPECT_EQ(search.next(lines), 1);
+    EXPECT_EQ(search.term(), u"strom"_s);
 }
 
 TEST(RecordSearch, MissBehindTheLastHitKeepsThePosition) {
     const QStringList lines = fiveLines({2, 4});
     RecordSearch search;
     EXPECT_EQ(search.start(lines, u"STROM"_s), 1);
-    EXPECT_EQ(search.next(lines), RecordSearch::Next::Found);
-    EXPECT_EQ(search.SearchPos, 3);
+    EXPECT_EQ(search.next(lines), 3);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(search.next(lines), RecordSearch::Next::NoMore);
-        EXPECT_EQ(search.SearchPos, 3);
+        EXPECT_EQ(search.next(lines), -1);
+        EXPECT_EQ(search.position(), 3);
     }
 }
 
-TEST(RecordSearch, NothingFoundAndNoSearchRunning) {
+TEST(RecordSearch, NothingFoundOrNoSearchRunningFindsNothingNext) {
     RecordSearch search;
-    EXPECT_EQ(search.next(fiveLines({1})), RecordSearch::Next::NoMore);
+    EXPECT_EQ(search.next(fiveLines({1})), -1);
     EXPECT_EQ(search.start(fiveLines({}), u"strom"_s), -1);
-    EXPECT_EQ(search.SearchPos, -1);
+    EXPECT_EQ(search.position(), -1);
+    // A term found nowhere ends the search: a later "find next" finds nothing either.
+    EXPECT_EQ(search.next(fiveLines({3})), -1);
+    search.start(fiveLines({3}), u"strom"_s);
+    search.reset();
+    EXPECT_EQ(search.next(fiveLines({3})), -1);
 }
 
 } // namespace
