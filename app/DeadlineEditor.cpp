@@ -86,13 +86,7 @@ bool DeadlineEditor::EndYearPassed() {
     return true;
 }
 
-void DeadlineEditor::RollYear() {
-    if (!EndYearPassed())
-        return;
-    for (ContractField field : {ContractField::StartDate, ContractField::EndDate}) {
-        QLineEdit* edit = m_ui.edit(field);
-        edit->setText(DeadlineRules::moveYear(edit->text(), m_endYear, m_currentYear));
-    }
+void DeadlineEditor::yearRolled() {
     m_extended = true;
     RecalcCancelDate();
 }

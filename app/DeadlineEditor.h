@@ -28,8 +28,9 @@ class DeadlineEditor {
     void setProblemChanged(std::function<void()> changed) { m_problemChanged = std::move(changed); }
     // True when the contract end lies in a year before this one; remembers both years.
     bool EndYearPassed();
-    // Moves a contract whose end year has passed into this year.
-    void RollYear();
+    // The shown contract was moved into this year (its start and end): it counts as extended,
+    // and its cancellation date is calculated (and marked) as for a typed change.
+    void yearRolled();
     // Whether the shown contract was extended (by the year roll or "Vertrag verlängern") since it
     // was shown: its save records the extension.
     bool extended() const { return m_extended; }

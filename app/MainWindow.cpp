@@ -17,6 +17,7 @@
 #include "lifecycle/PriceHistory.h"
 #include "lists/ContractListWindow.h"
 #include "lists/ContractRows.h"
+#include "model/YearRoll.h"
 #include "program/ProgramData.h"
 #include "program/StartSequence.h"
 #include "reminders/CalendarFile.h"
@@ -176,7 +177,12 @@ void MainWindow::showLoadedData() {
 
 void MainWindow::ShowLine(const QString& line) {
     m_ui.LabelZusatz->setText(kDefaultExtraLabel);
-    const ContractRecord record = ContractRecord::fromLine(line);
+    ContractRecord record = ContractRecord::fromLine(line);
+    // A contract whose term ended in a past year is shown moved into this year; a cancelled or
+    // ended contract is not moved into the next term.
+    const QDate today = m_seams.clock.today();
+    const bool rolled = autoExtend() && ContractLife::stateOf(shownFacts().course, today).runs() &&
+                        rollToThisYear(record, today);
     m_longFields.clear();
     for (int i = 0; i < ContractRecord::EditFieldCount; ++i)
         showField(i, TrimText(record.fields[i]));
@@ -187,9 +193,8 @@ void MainWindow::ShowLine(const QString& line) {
     showStatus();
     m_deadlines.clearProblem();
     m_deadlines.clearExtended();
-    // A cancelled or ended contract is not moved into the next term.
-    if (autoExtend() && ContractLife::stateOf(shownFacts().course, m_seams.clock.today()).runs())
-        m_deadlines.RollYear();
+    if (rolled)
+        m_deadlines.yearRolled();
     m_deadlines.rememberDeadlineBasis();
 }
 

@@ -370,6 +370,19 @@ TEST_F(Deadlines, AutomaticExtensionMovesAPassedEndIntoThisYear) {
               QByteArray("A;;a@b.de;01.03.2022;01.01.2023;;;;;;;;30;;;28.02.2023\r\n"));
 }
 
+// A notice that cannot be read: the end moves, the old cancellation date stays and says why.
+TEST_F(Deadlines, AutomaticExtensionWithAnUnreadableNoticeKeepsTheDateAndSaysSo) {
+    autoExtendOn();
+    writeContractFile("A;;a@b.de;01.03.2022;01.01.2023;;;;;;;;drei;;;28.02.2023\r\n");
+    start();
+    EXPECT_EQ(fieldText(ContractField::EndDate), u"28.02.2026"_s);
+    EXPECT_EQ(fieldText(ContractField::CancelDate), u"01.01.2023"_s);
+    EXPECT_TRUE(field(ContractField::CancelDate)
+                    ->toolTip()
+                    .startsWith(u"Kündigungsfrist ist keine Zahl von Tagen"_s));
+    EXPECT_FALSE(window().data().isModified());
+}
+
 TEST_F(Deadlines, AutomaticExtensionLeavesRecordsWithoutAPassedEndAlone) {
     autoExtendOn();
     writeContractFile(
