@@ -222,11 +222,7 @@ void DocumentsWindow::search(bool findNext) {
                                 MessageIcon::Information);
         return;
     }
-    const QModelIndex index = m_model.index(found, 0);
-    ListDocs->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect |
-                                                  QItemSelectionModel::Rows);
-    ListDocs->setCurrentIndex(index);
-    ListDocs->scrollTo(index);
+    ListView::showHit(ListDocs, found);
 }
 
 int DocumentsWindow::selectedLine() const {

@@ -164,11 +164,7 @@ void ContractListWindow::searchList() {
         m_searchText.clear();
         return;
     }
-    const QModelIndex index = m_model.index(row, 0);
-    MyList->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect |
-                                                QItemSelectionModel::Rows);
-    MyList->setCurrentIndex(index);
-    MyList->scrollTo(index);
+    ListView::showHit(MyList, row);
 }
 
 void ContractListWindow::printList() {

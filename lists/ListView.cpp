@@ -12,6 +12,14 @@ using namespace Qt::StringLiterals;
 
 namespace ListView {
 
+void showHit(QTreeView* view, int row) {
+    const QModelIndex index = view->model()->index(row, 0);
+    view->selectionModel()->select(index,
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view->setCurrentIndex(index);
+    view->scrollTo(index);
+}
+
 void setUp(QTreeView* view, ListTableModel* model) {
     view->setModel(model);
     view->setRootIsDecorated(false);

@@ -12,6 +12,8 @@ class QWidget;
 namespace ListView {
 
 void setUp(QTreeView* view, ListTableModel* model);
+// Selects a row as a search hit: the whole row, current and scrolled into view.
+void showHit(QTreeView* view, int row);
 // A view set up the same way whose rows keep the order they were given: no sorting header.
 QTreeView* fixedOrderView(QWidget* parent, const QString& objectName, ListTableModel* model);
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -28,7 +30,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, SearchMatch,
                                            MatchCase{"zusatz", true}, MatchCase{";", true},
                                            MatchCase{"weg 2", false}));
 
-QStringList fiveLines(std::initializer_list<int> withTerm) {
+QStringList fiveLines(const std::vector<int>& withTerm) {
     QStringList lines;
     for (int i = 1; i <= 5; ++i)
         lines.append(std::find(withTerm.begin(), withTerm.end(), i) != withTerm.end()
@@ -37,30 +39,31 @@ QStringList fiveLines(std::initializer_list<int> withTerm) {
     return lines;
 }
 
-TEST(RecordSearch, NothingBehindTheLastHitAndRewindStartsFromTheTop) {
-    const QStringList lines = fiveLines({2, 5});
+// Behind the last hit, whether it stands on the last line or not, "find next" finds nothing and
+// the last hit stays; a rewind starts from the top with the same term.
+struct NextCase {
+    std::vector<int> withTerm;
+    int secondHit;
+};
+
+class RecordSearchNext : public ::testing::TestWithParam<NextCase> {};
+
+TEST_P(RecordSearchNext, NothingBehindTheLastHitKeepsItAndRewindStartsFromTheTop) {
+    const QStringList lines = fiveLines(GetParam().withTerm);
     RecordSearch search;
-    EXPECT_EQ(search.start(lines, u"strom"_s), 1);
-    EXPECT_EQ(search.next(lines), 4);
+    EXPECT_EQ(search.start(lines, u"STROM"_s), 1);
+    EXPECT_EQ(search.next(lines), GetParam().secondHit);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(search.next(lines), -1);
-        EXPECT_EQ(search.position(), 4);
+        EXPECT_EQ(search.position(), GetParam().secondHit);
     }
     search.rewind();
     EXPECT_EQ(search.next(lines), 1);
-    EXPECT_EQ(search.term(), u"strom"_s);
+    EXPECT_EQ(search.term(), u"STROM"_s);
 }
 
-TEST(RecordSearch, MissBehindTheLastHitKeepsThePosition) {
-    const QStringList lines = fiveLines({2, 4});
-    RecordSearch search;
-    EXPECT_EQ(search.start(lines, u"STROM"_s), 1);
-    EXPECT_EQ(search.next(lines), 3);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(search.next(lines), -1);
-        EXPECT_EQ(search.position(), 3);
-    }
-}
+INSTANTIATE_TEST_SUITE_P(Rows, RecordSearchNext,
+                         ::testing::Values(NextCase{{2, 5}, 4}, NextCase{{2, 4}, 3}));
 
 TEST(RecordSearch, NothingFoundOrNoSearchRunningFindsNothingNext) {
     RecordSearch search;
