@@ -46,6 +46,21 @@ FileResult addDocument(const QString& dataDir, const QString& key, const QString
     return TextFile::write(indexPath, read.lines);
 }
 
+FileResult removeDocument(const QString& dataDir, const QString& key, qsizetype line,
+                          const QString& path) {
+    const QString indexPath = dataDir + indexFileName(key);
+    TextFile::ReadResult read = TextFile::read(indexPath);
+    if (!read.exists || !read.result)
+        return read.result;
+    if (line < 0 || line >= read.lines.count() || read.lines.line(line) != path) {
+        line = read.lines.lines().indexOf(path);
+        if (line < 0)
+            return FileResult::success();
+    }
+    read.lines.removeAt(line);
+    return TextFile::write(indexPath, read.lines);
+}
+
 FileResult addDocumentOnce(const QString& dataDir, const QString& key, const QString& path) {
     const TextFile::ReadResult read = TextFile::read(dataDir + indexFileName(key));
     if (read.exists && read.result && read.lines.lines().contains(path))

@@ -45,6 +45,11 @@ constexpr int kLineCell = 4;
 FileResult addDocument(const QString& dataDir, const QString& key, const QString& path);
 // The same unless the index lists `path` already (a letter's PDF that was filed when written).
 FileResult addDocumentOnce(const QString& dataDir, const QString& key, const QString& path);
+// Removes the line `line` of the index as it lies now when it still holds `path`, else the first
+// line that does (another program may have changed the file since it was shown); nothing when
+// no line holds it.
+FileResult removeDocument(const QString& dataDir, const QString& key, qsizetype line,
+                          const QString& path);
 
 // What became of a contract's index file when a save changed its key.
 enum class KeyChange {

@@ -184,8 +184,9 @@ void DocumentsWindow::addDocument() {
             MessageIcon::Warning);
         return;
     }
-    m_index.append(path);
-    saveIndex(true);
+    // Into the index as it lies now: a line another program added meanwhile stays.
+    if (const FileResult added = DocumentIndex::addDocument(m_dataDir, m_key, path); !added)
+        showError(m_seams.dialogs, this, added);
     buildTable();
 }
 
@@ -251,8 +252,10 @@ void DocumentsWindow::deleteEntry() {
     const int line = selectedLine();
     if (line < 0 || line >= m_index.count())
         return;
-    m_index.removeAt(line);
-    saveIndex(true);
+    if (const FileResult removed =
+            DocumentIndex::removeDocument(m_dataDir, m_key, line, m_index.line(line));
+        !removed)
+        showError(m_seams.dialogs, this, removed);
     buildTable();
 }
 

@@ -82,6 +82,30 @@ TEST_F(DocumentsWindowTest, AddedDocumentsGoIntoTheContractsIndexFile) {
     EXPECT_EQ(dialogs.texts().count(u"Dokumentdaten gespeichert"_s), 0); // changes save silently
 }
 
+// A sync tool replaces the index while the window shows it: adding and removing work on the
+// file as it lies then, so the line it brought stays.
+TEST_F(DocumentsWindowTest, IndexReplacedByAnotherProgramKeepsItsLineOnAddAndDelete) {
+    const QString invoice = document(u"rechnung.pdf"_s);
+    const QString synced = document(u"vom-laptop.pdf"_s);
+    const QString added = document(u"neu.pdf"_s);
+    writeIndex({invoice});
+    start();
+    dialogs.fileAnswers = {{added}};
+    withDocuments([&](DocumentsWindow* docs) {
+        const QString temporary = indexFile() + u".sync"_s;
+        writeWholeFile(temporary, (invoice + u"\r\n"_s + synced + u"\r\n"_s).toUtf8());
+        ASSERT_TRUE(::rename(QFile::encodeName(temporary).constData(),
+                             QFile::encodeName(indexFile()).constData()) == 0);
+        selectRow(docs, 0); // the invoice, shown before the file changed
+        QTest::mouseClick(docs->ToolButtonDel, Qt::LeftButton);
+        QTest::mouseClick(docs->ButtonOpen, Qt::LeftButton);
+        EXPECT_EQ(column(docs, 2), QStringList({u"vom-laptop.pdf"_s, u"neu.pdf"_s}));
+    });
+    EXPECT_EQ(indexLines(), QStringList({synced, added}));
+    ASSERT_EQ(dialogs.shown.size(), 1) << "only the file dialog";
+    EXPECT_EQ(dialogs.shown[0].caption, u"Dokument hinzufügen"_s);
+}
+
 TEST_F(DocumentsWindowTest, SortingTwelveByNumberIsTextOrderThenRenumbered) {
     QStringList paths;
     for (int i = 1; i <= 12; ++i)
