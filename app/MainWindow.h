@@ -3,8 +3,8 @@
 #include "app/DeadlineEditor.h"
 #include "app/MainWindowControls.h"
 #include "book/ContractBook.h"
-#include "common/RecordSearch.h"
 #include "common/AppPaths.h"
+#include "common/RecordSearch.h"
 #include "platform/Seams.h"
 #include "program/StartSequence.h"
 #include "reminders/DueContracts.h"
@@ -93,7 +93,7 @@ class MainWindow : public QWidget {
     QString statusMessage() const;
     // What the law says of the shown, stored contract when it gives an earlier end.
     // The contract list's rows: all contracts, or the due ones that run.
-    QVector<QStringList> listRows(bool dueOnly) const;
+    QVector<ContractListRow> listRows(bool dueOnly) const;
     void historyChanged();
     // Keeps what a window reports of a contract in its Vertragsakte.
     void recordContractEvent(const ContractIdentity& contract, const ContractEvent& event);
@@ -166,10 +166,7 @@ class MainWindow : public QWidget {
     // The first request for the due contracts after start stays silent when none is due.
     bool m_silentDueRequest = false;
     // What the contract list was last filled with.
-    bool m_listDueOnly = false;
-    bool m_listReminders = false;
     QString m_lawMessage;
-    Reminders::AnyTimeRows m_listAnyTimeRows = Reminders::AnyTimeRows::Shown;
     bool m_quitAfterBackup = false;
     // The last save was declined at the question about a cancellation date that did not follow.
     bool m_keptUnsaved = false;

@@ -129,8 +129,8 @@ void MainWindow::backupRunFinished() {
         close();
 }
 
+// An open contract list follows the book itself.
 void MainWindow::contractsChanged() {
-    refreshContractList();
     showStatus();
 }
 
@@ -213,8 +213,7 @@ void MainWindow::refreshContractList() {
     ContractListWindow* list = m_windows ? m_windows->contractListWindowIfBuilt() : nullptr;
     if (!list || !list->isVisible())
         return;
-    list->refillRows(m_listReminders ? Reminders::dueListRows(reminderDueList(), m_listAnyTimeRows)
-                                     : listRows(m_listDueOnly));
+    list->refresh();
 }
 
 Reminders::DueList MainWindow::reminderDueList() const {
@@ -227,21 +226,25 @@ void MainWindow::showDueContracts(bool quietWhenNone) {
     m_deadlines.recalcIfBasisChanged();
     // Contracts the law lets the user cancel any time are no reason to open the list at start,
     // nor do they count as something due.
-    const Reminders::DueList due = reminderDueList();
-    m_listAnyTimeRows =
-        quietWhenNone ? Reminders::AnyTimeRows::Left : Reminders::AnyTimeRows::Shown;
-    QVector<QStringList> rows;
-    if (!due.due.isEmpty() || !due.followUps.isEmpty() || !due.withoutDate.isEmpty())
-        rows = Reminders::dueListRows(due, m_listAnyTimeRows);
-    m_listReminders = true;
+    std::optional<Reminders::DueList> due = reminderDueList();
     ContractListWindow& list = *m_windows->contractListWindow();
-    if (!rows.isEmpty()) {
-        list.showRows(std::move(rows), m_paths.dataDir, true);
+    if (due->due.isEmpty() && due->followUps.isEmpty() && due->withoutDate.isEmpty()) {
+        list.clearRows();
+        if (!quietWhenNone)
+            information(u"Keine fälligen Termine gefunden."_s);
         return;
     }
-    list.clearRows();
-    if (!quietWhenNone)
-        information(u"Keine fälligen Termine gefunden."_s);
+    const Reminders::AnyTimeRows anyTime =
+        quietWhenNone ? Reminders::AnyTimeRows::Left : Reminders::AnyTimeRows::Shown;
+    // The list found just now fills the table; a change of the contracts looks again.
+    list.fill(
+        [this, anyTime, due = std::move(due)]() mutable {
+            const Reminders::DueList list =
+                due ? *std::exchange(due, std::nullopt) : reminderDueList();
+            return Reminders::dueListRows(list, anyTime);
+        },
+        ContractListWindow::Showing::Reminders, m_paths.dataDir);
+    list.present();
 }
 
 void MainWindow::showDueContractsAtStart() {
@@ -298,23 +301,23 @@ void MainWindow::carryDocumentIndex(const QString& oldKey, const QString& newKey
     }
 }
 
-QVector<QStringList> MainWindow::listRows(bool dueOnly) const {
+QVector<ContractListRow> MainWindow::listRows(bool dueOnly) const {
     const QDate today = m_seams.clock.today();
     // Cancelled and ended contracts are not due: only the due list needs their states.
     return contractRows(
-        m_data.lines(), dueOnly, today,
+        m_data.lines(), today,
         dueOnly ? ContractLife::statesOf(m_data.lines(), m_programData.lawFacts(), today)
                 : ContractLife::StatesByIndex());
 }
 
 void MainWindow::FillContractList(bool dueOnly) {
-    m_listDueOnly = dueOnly;
-    m_listReminders = false;
     if (m_data.count() > 0 && m_windows) {
         ContractListWindow& list = *m_windows->contractListWindow();
-        QVector<QStringList> rows = listRows(dueOnly);
-        if (!rows.isEmpty()) {
-            list.showRows(std::move(rows), m_paths.dataDir);
+        const auto showing =
+            dueOnly ? ContractListWindow::Showing::Due : ContractListWindow::Showing::All;
+        if (list.fill([this, dueOnly] { return listRows(dueOnly); }, showing, m_paths.dataDir) >
+            0) {
+            list.present();
         } else {
             list.clearRows();
             if (!m_silentDueRequest)

@@ -73,7 +73,8 @@ SearchPrompt* WindowSet::searchPrompt() {
 ContractListWindow* WindowSet::contractListWindow() {
     if (m_contractListWindow)
         return m_contractListWindow;
-    m_contractListWindow = new ContractListWindow(m_seams, searchPrompt(), m_main);
+    m_contractListWindow =
+        new ContractListWindow(m_seams, searchPrompt(), m_data.contracts(), m_main);
     QObject::connect(m_contractListWindow, &ContractListWindow::recordPicked, m_main,
                      &MainWindow::pickRecord);
     return m_contractListWindow;

@@ -5,8 +5,9 @@
 #include "book/ContractBook.h"
 #include "common/SafeWrite.h"
 #include "csv/CsvExchange.h"
+#include "lists/ContractListFilter.h"
 #include "lists/ContractRows.h"
-#include "lists/ListTableModel.h"
+#include "lists/ContractTableModel.h"
 #include "reminders/CalendarExport.h"
 #include "reminders/DueContracts.h"
 #include "settings/Cipher.h"
@@ -217,16 +218,17 @@ QStringList lines() {
 
 void BM_DueListFillAndDateSort(benchmark::State& state) {
     const QStringList all = lines();
-    ListTableModel model({{QString(), 5, ListTableModel::CompareKind::Text},
-                          {u"SatzNr"_s, 60, ListTableModel::CompareKind::Integer},
-                          {u"Vertrag"_s, 220, ListTableModel::CompareKind::Text},
-                          {u"Kündigungstermin"_s, 120, ListTableModel::CompareKind::Date},
-                          {u"Unternehmen"_s, 300, ListTableModel::CompareKind::Text}});
+    ContractTableModel model;
+    ContractListFilter due;
+    due.setSource(&model);
+    due.setDueOnly([] { return kToday; });
     for (auto _ : state) {
-        model.setRows(contractRows(all, true, kToday));
-        model.sortBy(3, false, kToday);
+        model.clear();
+        due.sort(-1);
+        model.show([&] { return contractRows(all, kToday); });
+        due.sort(ContractTableModel::CancelDate);
     }
-    state.counters["rows"] = double(model.rowCount());
+    state.counters["rows"] = double(due.rowCount());
 }
 
 void BM_StdSortOfParsedDates_Reference(benchmark::State& state) {

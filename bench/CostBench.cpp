@@ -2,6 +2,7 @@
 // models and chart) for 100,000 contracts, against filling the contract list window with the
 // same contracts. Both windows are real and shown (offscreen).
 
+#include "book/ContractBook.h"
 #include "book/ContractIdentity.h"
 #include "common/Clock.h"
 #include "costs/CostWindow.h"
@@ -55,9 +56,12 @@ struct Windows {
 void BM_ContractListWindowFill(benchmark::State& state) {
     Windows w;
     const LineStore lines = contracts(int(state.range(0)));
-    ContractListWindow list(w.seams, &w.prompt);
+    const ContractBook book(w.folder.path() + u"/kalvenor.csv"_s);
+    ContractListWindow list(w.seams, &w.prompt, book);
     for (auto _ : state) {
-        list.showRows(contractRows(lines, false, kToday), w.folder.path() + u'/');
+        list.fill([&] { return contractRows(lines, kToday); }, ContractListWindow::Showing::All,
+                  w.folder.path() + u'/');
+        list.present();
         QApplication::processEvents();
     }
 }

@@ -1,8 +1,9 @@
 // The contract list at scale: filling it from the contract lines, sorting it by date and by
 // number, and searching it, for 1,000 to 100,000 contracts.
 
+#include "lists/ContractListFilter.h"
 #include "lists/ContractRows.h"
-#include "lists/ListTableModel.h"
+#include "lists/ContractTableModel.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -13,7 +14,6 @@
 #include <benchmark/benchmark.h>
 
 using namespace Qt::StringLiterals;
-using Kind = ListTableModel::CompareKind;
 
 namespace {
 
@@ -35,49 +35,50 @@ QStringList contractLines(int count) {
     return lines;
 }
 
-std::unique_ptr<ListTableModel> contractModel() {
-    return std::make_unique<ListTableModel>(
-        QVector<ListTableModel::Column>{{QString(), 5, Kind::Text},
-                                        {u"SatzNr"_s, 60, Kind::Integer},
-                                        {u"Vertrag"_s, 220, Kind::Text},
-                                        {u"Kündigungstermin"_s, 120, Kind::Date},
-                                        {u"Unternehmen"_s, 300, Kind::Text}});
-}
+// The contract list's table and what it shows of it, as the list window has them.
+struct ContractTable {
+    ContractTable() { filter.setSource(&model); }
+    ContractTableModel model;
+    ContractListFilter filter;
+};
 
 void BM_FillContractList(benchmark::State& state) {
     const QStringList lines = contractLines(int(state.range(0)));
-    auto model = contractModel();
+    ContractTable table;
+    if (state.range(1) == 1)
+        table.filter.setDueOnly([] { return kToday; });
     for (auto _ : state)
-        model->setRows(contractRows(lines, state.range(1) == 1, kToday));
+        table.model.show([&] { return contractRows(lines, kToday); });
     state.SetComplexityN(state.range(0));
-    state.counters["rows"] = double(model->rowCount());
+    state.counters["rows"] = double(table.filter.rowCount());
 }
 
 void sortBenchmark(benchmark::State& state, int column) {
     const QStringList lines = contractLines(int(state.range(0)));
-    auto model = contractModel();
-    const QVector<QStringList> rows = contractRows(lines, false, kToday);
+    ContractTable table;
+    table.model.show([&] { return contractRows(lines, kToday); });
     for (auto _ : state) {
         state.PauseTiming();
-        model->setRows(rows);
+        table.filter.sort(-1);
         state.ResumeTiming();
-        model->sortBy(column, false, kToday);
+        table.filter.sort(column);
     }
     state.SetComplexityN(state.range(0));
 }
 
 void BM_SortByDate(benchmark::State& state) {
-    sortBenchmark(state, 3);
+    sortBenchmark(state, ContractTableModel::CancelDate);
 }
 void BM_SortByNumber(benchmark::State& state) {
-    sortBenchmark(state, 1);
+    sortBenchmark(state, ContractTableModel::Number);
 }
 
 void BM_SearchList(benchmark::State& state) {
-    auto model = contractModel();
-    model->setRows(contractRows(contractLines(int(state.range(0))), false, kToday));
+    const QStringList lines = contractLines(int(state.range(0)));
+    ContractTable table;
+    table.model.show([&] { return contractRows(lines, kToday); });
     for (auto _ : state)
-        benchmark::DoNotOptimize(model->findRow(u"kein treffer"_s, 2, 4));
+        benchmark::DoNotOptimize(table.filter.findRow(u"kein treffer"_s));
     state.SetComplexityN(state.range(0));
 }
 
@@ -126,10 +127,13 @@ void BM_FillAndDateSort_QtProxy_Reference(benchmark::State& state) {
 // The program's list: rows from the contract lines, then sorted by the cancellation date.
 void BM_FillAndDateSort(benchmark::State& state) {
     const LineStore lines = LineStore::fromLines(contractLines(100000));
-    auto model = contractModel();
+    ContractTable table;
     for (auto _ : state) {
-        model->setRows(contractRows(lines, false, kToday));
-        model->sortBy(3, false, kToday);
+        table.model.clear();
+        table.filter.sort(-1);
+        table.model.show([&] { return contractRows(lines, kToday); });
+        table.filter.sort(ContractTableModel::CancelDate);
+        benchmark::DoNotOptimize(table.filter.index(0, ContractTableModel::CancelDate).data());
     }
 }
 

@@ -53,8 +53,8 @@ CostWindow::CostWindow(Seams seams, QWidget* parent)
     ListUnreadable->setToolTip(u"Doppelklick zeigt den Vertrag im Hauptfenster"_s);
     // Enter on a row does what a double click does.
     connect(ListUnreadable, &QTreeView::activated, this, [this](const QModelIndex& index) {
-        if (index.isValid() && index.row() < m_overview.unreadable.size())
-            emit contractPicked(m_overview.unreadable[index.row()].index);
+        if (const QVariant record = index.data(ListRole::Record); record.isValid())
+            emit contractPicked(record.toInt());
     });
 
     auto* unreadablePart = new QWidget(this);
@@ -142,10 +142,14 @@ void CostWindow::fill() {
     ChartCosts->setBars(std::move(bars));
 
     QVector<QStringList> unreadable;
+    QVector<int> records;
     unreadable.reserve(m_overview.unreadable.size());
-    for (const CostOverview::Unreadable& contract : std::as_const(m_overview.unreadable))
+    records.reserve(m_overview.unreadable.size());
+    for (const CostOverview::Unreadable& contract : std::as_const(m_overview.unreadable)) {
         unreadable.append({contract.company, contract.text});
-    m_unreadable.setRows(std::move(unreadable));
+        records.append(contract.index);
+    }
+    m_unreadable.setRows(std::move(unreadable), std::move(records));
     const QString saved = m_overview.savedText();
     LabelSaved->setText(saved.isEmpty() ? u"Durch Kündigungen gespart: noch nichts in den letzten "
                                           "12 Monaten"_s

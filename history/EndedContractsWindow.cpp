@@ -50,8 +50,8 @@ EndedContractsWindow::EndedContractsWindow(Seams seams,
     connect(ButtonClose, &QPushButton::clicked, this, &QWidget::close);
     // Enter on a row does what a double click does.
     connect(ListEnded, &QTreeView::activated, this, [this](const QModelIndex& index) {
-        if (index.isValid() && index.row() < m_indices.size())
-            emit contractPicked(m_indices[index.row()]);
+        if (const QVariant record = index.data(ListRole::Record); record.isValid())
+            emit contractPicked(record.toInt());
     });
     addWindowKey(this, QKeySequence(Qt::Key_F1),
                  [this] { m_seams.help.ShowHelpTopic(HelpTopic::Dossier, this); });
@@ -99,8 +99,7 @@ void EndedContractsWindow::refresh() {
                      DateText::format(states[index].endedOn),
                      cents ? formatAmount(*cents) : SingleLineCell(cost)});
     }
-    m_indices = ended;
-    m_rows.setRows(std::move(rows));
+    m_rows.setRows(std::move(rows), QVector<int>(ended.cbegin(), ended.cend()));
     LabelSum->setText(ended.isEmpty() ? u"Noch kein Vertrag beendet."_s
                                       : u"%1 beendet, zusammen %2 € pro Jahr"_s.arg(
                                             ended.size() == 1 ? u"1 Vertrag"_s

@@ -41,5 +41,4 @@ class EndedContractsWindow : public QWidget {
     const ContractBook* m_book = nullptr;
     QMetaObject::Connection m_follows;
     ListTableModel m_rows;
-    QList<int> m_indices;
 };

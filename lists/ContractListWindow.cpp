@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -25,19 +26,17 @@ constexpr QSize kWindowSize(730, 500);
 constexpr int kToolBarHeight = 33;
 constexpr int kButtonSize = 32;
 const QString kRowsLabel = u"  Datensätze: "_s;
-// "Hinweis": shown for the reminders' due list only.
-constexpr int kNotesColumn = 5;
 
 } // namespace
 
-ContractListWindow::ContractListWindow(Seams seams, SearchPrompt* searchPrompt, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_seams(seams), m_searchPrompt(searchPrompt),
-      m_model({{QString(), 5, ListTableModel::CompareKind::Text},
-               {u"SatzNr"_s, 60, ListTableModel::CompareKind::Integer},
-               {u"Vertrag"_s, 220, ListTableModel::CompareKind::Text},
-               {u"Kündigungstermin"_s, 120, ListTableModel::CompareKind::Date},
-               {u"Unternehmen"_s, 300, ListTableModel::CompareKind::Text},
-               {u"Hinweis"_s, 200, ListTableModel::CompareKind::Text}}) {
+ContractListWindow::ContractListWindow(Seams seams, SearchPrompt* searchPrompt,
+                                       const ContractBook& book, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_seams(seams), m_searchPrompt(searchPrompt) {
+    m_model.followBook(book);
+    m_shown.setSource(&m_model);
+    connect(&m_shown, &QAbstractItemModel::modelReset, this, &ContractListWindow::showRowCount);
+    connect(&m_shown, &QAbstractItemModel::rowsInserted, this, &ContractListWindow::showRowCount);
+    connect(&m_shown, &QAbstractItemModel::rowsRemoved, this, &ContractListWindow::showRowCount);
     setObjectName(u"TFormAppListe"_s);
     setWindowTitle(u"Vertragsliste"_s);
     setAutoFillBackground(true);
@@ -67,7 +66,7 @@ ContractListWindow::ContractListWindow(Seams seams, SearchPrompt* searchPrompt, 
 
     MyList = new QTreeView(this);
     MyList->setObjectName(u"MyList"_s);
-    ListView::setUp(MyList, &m_model);
+    ListView::setUp(MyList, &m_shown, columns());
 
     StatusBar1 =
         new StatusPanels({{100, Qt::AlignLeft, kRowsLabel}, {400, Qt::AlignLeft, u"0"_s}}, this);
@@ -94,14 +93,25 @@ ContractListWindow::ContractListWindow(Seams seams, SearchPrompt* searchPrompt, 
                  [this] { m_seams.help.ShowHelpTopic(HelpTopic::ContractList, this); });
 }
 
-void ContractListWindow::showRows(QVector<QStringList> rows, const QString& dataDir,
-                                  bool withNotes) {
-    MyList->setColumnHidden(kNotesColumn, !withNotes);
-    m_model.setRows(std::move(rows));
-    m_sorted = false;
+int ContractListWindow::fill(ContractTableModel::RowSource source, Showing showing,
+                             const QString& dataDir) {
+    // Emptied first, so that the filter and the order are set on no rows.
+    m_model.clear();
+    MyList->setColumnHidden(ContractTableModel::Note, showing != Showing::Reminders);
+    const Clock& clock = m_seams.clock;
+    m_shown.setDueOnly(showing == Showing::Due
+                           ? std::function<QDate()>([&clock] { return clock.today(); })
+                           : nullptr);
+    // Unsorted: the rows in the order the source gives them.
+    m_shown.sort(-1);
     ListView::clearSortArrow(MyList);
+    m_model.show(std::move(source));
     m_dataDir = dataDir;
     showRowCount();
+    return m_shown.rowCount();
+}
+
+void ContractListWindow::present() {
     if (!isVisible())
         show();
     raise();
@@ -109,24 +119,30 @@ void ContractListWindow::showRows(QVector<QStringList> rows, const QString& data
 }
 
 void ContractListWindow::clearRows() {
-    m_model.setRows({});
+    m_model.clear();
     showRowCount();
 }
 
-void ContractListWindow::refillRows(QVector<QStringList> rows) {
-    m_model.setRows(std::move(rows));
-    if (m_sorted)
-        ListView::sortBy(MyList, &m_model, m_sortColumn, m_sort.reverse(), m_seams.clock.today());
-    showRowCount();
+void ContractListWindow::refresh() {
+    m_model.refresh();
 }
 
 void ContractListWindow::showEvent(QShowEvent* event) {
+    m_model.setFollowing(true);
     m_sort.reset();
     resize(kWindowSize);
     showRowCount();
     if (parentWidget())
         move(parentWidget()->window()->geometry().center() - rect().center());
     QWidget::showEvent(event);
+}
+
+void ContractListWindow::hideEvent(QHideEvent* event) {
+    // A closed list does not follow the book; it is filled anew when shown. A minimised one
+    // (hidden by the window system) still does.
+    if (!event->spontaneous())
+        m_model.setFollowing(false);
+    QWidget::hideEvent(event);
 }
 
 void ContractListWindow::resizeEvent(QResizeEvent* event) {
@@ -142,22 +158,21 @@ void ContractListWindow::resizeEvent(QResizeEvent* event) {
 void ContractListWindow::pick() {
     const QModelIndexList selected = MyList->selectionModel()->selectedRows();
     if (!selected.isEmpty())
-        emit recordPicked(m_model.rows()[selected.first().row()].value(1).toInt());
+        emit recordPicked(m_shown.recordAt(selected.first().row()) + 1);
     close();
 }
 
 void ContractListWindow::columnClicked(int column) {
     const bool reverse = m_sort.click(column);
-    m_sortColumn = column;
-    m_sorted = true;
-    ListView::sortBy(MyList, &m_model, column, reverse, m_seams.clock.today());
+    m_shown.sort(column, reverse ? Qt::DescendingOrder : Qt::AscendingOrder);
+    ListView::showSortArrow(MyList, column, reverse);
 }
 
 void ContractListWindow::searchList() {
     m_searchText = m_searchPrompt ? m_searchPrompt->ask() : QString();
     if (m_searchText.isEmpty())
         return;
-    const int row = m_model.findRow(m_searchText, 2, 4);
+    const int row = m_shown.findRow(m_searchText);
     if (row < 0) {
         m_seams.dialogs.message(this, u"Kalvenor"_s, u"Suchbegriff nicht gefunden."_s,
                                 MessageIcon::Information);
@@ -176,7 +191,7 @@ void ContractListWindow::savePdf() {
 }
 
 PrintableList ContractListWindow::printable() const {
-    return ListView::printable(MyList, m_model);
+    return ListView::printable(MyList, columns());
 }
 
 ListPrintSettings ContractListWindow::printSettings() const {
@@ -197,10 +212,10 @@ void ContractListWindow::print(bool pdf) {
     StatusBar1->repaint();
     QTimer::singleShot(m_printPauseMs, this, [this] {
         StatusBar1->setText(0, u"Datensätze:"_s);
-        StatusBar1->setText(1, QString::number(m_model.rowCount()));
+        StatusBar1->setText(1, QString::number(m_shown.rowCount()));
     });
 }
 
 void ContractListWindow::showRowCount() {
-    StatusBar1->setText(1, QString::number(m_model.rowCount()));
+    StatusBar1->setText(1, QString::number(m_shown.rowCount()));
 }

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "lists/ContractListFilter.h"
+#include "lists/ContractTableModel.h"
 #include "lists/ListPrinter.h"
-#include "lists/ListTableModel.h"
 #include "lists/ListView.h"
 #include "platform/Seams.h"
 
 #include <QWidget>
 
+class ContractBook;
 class QToolButton;
 class QTreeView;
 class StatusPanels;
@@ -17,15 +19,22 @@ class SearchPrompt;
 class ContractListWindow : public QWidget {
     Q_OBJECT
   public:
-    ContractListWindow(Seams seams, SearchPrompt* searchPrompt, QWidget* parent = nullptr);
+    // The list follows `book`: while it is open, a change of the contracts fills it again.
+    ContractListWindow(Seams seams, SearchPrompt* searchPrompt, const ContractBook& book,
+                       QWidget* parent = nullptr);
 
-    // Fills the table and shows the window, or brings it to the front when it is open.
-    // `withNotes` shows the last column, "Hinweis" (the due list of the reminders).
-    void showRows(QVector<QStringList> rows, const QString& dataDir, bool withNotes = false);
+    // What the list shows: every contract, only the due ones among them, or the reminders' due
+    // list, whose rows say why they are there in the last column, "Hinweis".
+    enum class Showing { All, Due, Reminders };
+    // Fills the table from `source`, in the order it gives, and returns how many rows it shows.
+    // The window is not shown yet.
+    int fill(ContractTableModel::RowSource source, Showing showing, const QString& dataDir);
+    // Shows the window, or brings it to the front when it is open.
+    void present();
     // Empties the table (a filling that found nothing).
     void clearRows();
-    // Puts new rows of the same filling in, sorted as the shown ones were.
-    void refillRows(QVector<QStringList> rows);
+    // Fills the table again from the same source, sorted as it was.
+    void refresh();
 
     void pick();
     void columnClicked(int column);
@@ -33,7 +42,9 @@ class ContractListWindow : public QWidget {
     void printList();
     void savePdf();
 
-    ListTableModel& model() { return m_model; }
+    // The rows as shown: filtered and in their shown order.
+    const QAbstractItemModel& model() const { return m_shown; }
+    static const QVector<ListColumn>& columns() { return ContractTableModel::columns(); }
     PrintableList printable() const;
     // How long the printer's name stays in the status bar after printing on paper.
     void setPrintPause(int milliseconds) { m_printPauseMs = milliseconds; }
@@ -56,6 +67,7 @@ class ContractListWindow : public QWidget {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
   private:
@@ -65,11 +77,10 @@ class ContractListWindow : public QWidget {
 
     Seams m_seams;
     SearchPrompt* m_searchPrompt;
-    ListTableModel m_model;
+    ContractTableModel m_model;
+    ContractListFilter m_shown;
     QString m_dataDir;
     QString m_searchText;
-    int m_sortColumn = 0;
     ListView::SortToggle m_sort;
-    bool m_sorted = false;
     int m_printPauseMs = 4000;
 };

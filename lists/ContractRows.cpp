@@ -1,43 +1,42 @@
 #include "lists/ContractRows.h"
 
 #include "common/DateText.h"
-#include "common/TextHelpers.h"
 #include "model/ContractRecord.h"
-#include "model/DeadlineRules.h"
 
 namespace {
 
 template <typename LineAt>
-QVector<QStringList> rowsOf(qsizetype count, LineAt lineAt, bool dueOnly, QDate today,
-                            const ContractLife::StatesByIndex& states) {
-    QVector<QStringList> rows;
-    rows.reserve(dueOnly ? 0 : count);
+QVector<ContractListRow> rowsOf(qsizetype count, LineAt lineAt, QDate today,
+                                const ContractLife::StatesByIndex& states) {
+    QVector<ContractListRow> rows;
+    rows.reserve(count);
     const DateText::Reader readDate(today);
     for (qsizetype i = 0; i < count; ++i) {
         // Only the fields up to the last one the list shows: company, cancellation date, type.
         const QString line = lineAt(i);
         const ContractRecord::FieldViews field(line, ContractField::ContractType);
         const QStringView cancelDate = field[ContractField::CancelDate];
-        if (dueOnly && (!DeadlineRules::isDue(readDate(cancelDate), today) ||
-                        !ContractLife::runs(states, int(i))))
-            continue;
-        rows.append({QString(), QString::number(i + 1),
-                     field[ContractField::ContractType].toString(), cancelDate.toString(),
-                     field[ContractField::Company].toString()});
+        ContractListRow& row = rows.emplace_back();
+        row.record = int(i);
+        row.type = field[ContractField::ContractType].toString();
+        row.dateText = cancelDate.toString();
+        row.date = readDate(cancelDate);
+        row.company = field[ContractField::Company].toString();
+        row.runs = ContractLife::runs(states, int(i));
     }
     return rows;
 }
 
 } // namespace
 
-QVector<QStringList> contractRows(const LineStore& lines, bool dueOnly, QDate today,
-                                  const ContractLife::StatesByIndex& states) {
+QVector<ContractListRow> contractRows(const LineStore& lines, QDate today,
+                                      const ContractLife::StatesByIndex& states) {
     return rowsOf(
-        lines.count(), [&](qsizetype i) { return lines.line(i); }, dueOnly, today, states);
+        lines.count(), [&](qsizetype i) { return lines.line(i); }, today, states);
 }
 
-QVector<QStringList> contractRows(const QStringList& lines, bool dueOnly, QDate today,
-                                  const ContractLife::StatesByIndex& states) {
+QVector<ContractListRow> contractRows(const QStringList& lines, QDate today,
+                                      const ContractLife::StatesByIndex& states) {
     return rowsOf(
-        lines.size(), [&](qsizetype i) { return lines[i]; }, dueOnly, today, states);
+        lines.size(), [&](qsizetype i) { return lines[i]; }, today, states);
 }

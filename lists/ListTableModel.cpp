@@ -1,7 +1,5 @@
 #include "lists/ListTableModel.h"
 
-#include "common/RecordSearch.h"
-
 #include "common/DateText.h"
 #include "common/TextHelpers.h"
 
@@ -41,9 +39,10 @@ void sortByKeys(std::vector<int>& order, const std::vector<Key>& keys, bool reve
 ListTableModel::ListTableModel(QVector<Column> columns, QObject* parent)
     : QAbstractTableModel(parent), m_columns(std::move(columns)) {}
 
-void ListTableModel::setRows(QVector<QStringList> rows) {
+void ListTableModel::setRows(QVector<QStringList> rows, QVector<int> records) {
     beginResetModel();
     m_rows = std::move(rows);
+    m_records = std::move(records);
     endResetModel();
 }
 
@@ -78,11 +77,17 @@ void ListTableModel::sortBy(int column, bool reverse, QDate today) {
     }
     }
     QVector<QStringList> sorted;
+    QVector<int> records;
     sorted.reserve(size);
-    for (int i : order)
+    for (int i : order) {
         sorted.append(std::move(m_rows[i]));
+        if (i < m_records.size())
+            records.append(m_records[i]);
+    }
     beginResetModel();
     m_rows = std::move(sorted);
+    if (!m_records.isEmpty())
+        m_records = std::move(records);
     endResetModel();
 }
 
@@ -93,15 +98,6 @@ void ListTableModel::renumber(int column) {
     }
     if (!m_rows.isEmpty())
         emit dataChanged(index(0, column), index(int(m_rows.size()) - 1, column));
-}
-
-int ListTableModel::findRow(const QString& term, int first, int last) const {
-    return RecordSearch().start(term, int(m_rows.size()), [&](int r) {
-        QStringList parts;
-        for (int c = first; c <= last; ++c)
-            parts.append(cell(m_rows[r], c));
-        return parts.join(u';');
-    });
 }
 
 int ListTableModel::rowCount(const QModelIndex& parent) const {
@@ -115,6 +111,8 @@ int ListTableModel::columnCount(const QModelIndex& parent) const {
 QVariant ListTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
+    if (role == ListRole::Record)
+        return index.row() < m_records.size() ? QVariant(m_records[index.row()]) : QVariant();
     if (role == Qt::TextAlignmentRole && index.column() < m_columns.size())
         return QVariant::fromValue(m_columns[index.column()].alignment);
     // A cell cut by its column shows whole as its tooltip.

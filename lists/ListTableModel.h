@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lists/ListColumn.h"
+
 #include <QAbstractTableModel>
 #include <QDate>
 #include <QStringList>
@@ -10,19 +12,16 @@
 class ListTableModel : public QAbstractTableModel {
     Q_OBJECT
   public:
-    enum class CompareKind { Text, Integer, Date };
-    struct Column {
-        QString caption;
-        int width;
-        CompareKind kind;
-        Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter; // amounts stand right
-    };
+    using CompareKind = ListColumn::CompareKind;
+    using Column = ListColumn;
 
     explicit ListTableModel(QVector<Column> columns, QObject* parent = nullptr);
 
     const QVector<Column>& columns() const { return m_columns; }
     const QVector<QStringList>& rows() const { return m_rows; }
-    void setRows(QVector<QStringList> rows);
+    // `records`, when given, holds the contract each row stands for (ListRole::Record): one per
+    // row, or none.
+    void setRows(QVector<QStringList> rows, QVector<int> records = {});
 
     // Sorts all rows by one column; `reverse` swaps the two sides of every comparison. Equal rows
     // keep their order. A date cell that cannot be read counts as the earliest date.
@@ -30,10 +29,6 @@ class ListTableModel : public QAbstractTableModel {
 
     // Numbers the rows 1, 2, 3 … from the top in one column.
     void renumber(int column);
-
-    // The first row whose cells `first`..`last`, joined by ';', contain the term (A–Z folded); -1
-    // if none.
-    int findRow(const QString& term, int first, int last) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -43,4 +38,5 @@ class ListTableModel : public QAbstractTableModel {
   private:
     QVector<Column> m_columns;
     QVector<QStringList> m_rows;
+    QVector<int> m_records;
 };

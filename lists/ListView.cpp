@@ -21,6 +21,10 @@ void showHit(QTreeView* view, int row) {
 }
 
 void setUp(QTreeView* view, ListTableModel* model) {
+    setUp(view, model, model->columns());
+}
+
+void setUp(QTreeView* view, QAbstractItemModel* model, const QVector<ListColumn>& columns) {
     view->setModel(model);
     view->setRootIsDecorated(false);
     view->setUniformRowHeights(true);
@@ -39,8 +43,8 @@ void setUp(QTreeView* view, ListTableModel* model) {
     // A heading is never cut, not even by the sort arrow beside it.
     const int arrowRoom = header->style()->pixelMetric(QStyle::PM_HeaderMarkSize) +
                           2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin) + 8;
-    for (int c = 0; c < model->columns().size(); ++c) {
-        const ListTableModel::Column& column = model->columns()[c];
+    for (int c = 0; c < columns.size(); ++c) {
+        const ListColumn& column = columns[c];
         const int needed =
             column.caption.isEmpty()
                 ? 0
@@ -66,6 +70,10 @@ bool SortToggle::click(int column) {
 
 void sortBy(QTreeView* view, ListTableModel* model, int column, bool reverse, QDate today) {
     model->sortBy(column, reverse, today);
+    showSortArrow(view, column, reverse);
+}
+
+void showSortArrow(QTreeView* view, int column, bool reverse) {
     view->header()->setSortIndicator(column, reverse ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
@@ -93,6 +101,30 @@ PrintableList printable(const QTreeView* view, const ListTableModel& model) {
         QStringList cells;
         for (const int c : shown)
             cells.append(row.value(c));
+        list.rows.append(std::move(cells));
+    }
+    return list;
+}
+
+PrintableList printable(const QTreeView* view, const QVector<ListColumn>& columns) {
+    PrintableList list;
+    QList<int> shown;
+    for (int c = 0; c < columns.size(); ++c) {
+        if (view->isColumnHidden(c))
+            continue;
+        shown.append(c);
+        list.captions.append(columns[c].caption);
+        list.widths.append(view->header()->sectionSize(c));
+        list.alignments.append(columns[c].alignment);
+    }
+    const QAbstractItemModel* model = view->model();
+    const int rows = model->rowCount();
+    list.rows.reserve(rows);
+    for (int r = 0; r < rows; ++r) {
+        QStringList cells;
+        cells.reserve(shown.size());
+        for (const int c : shown)
+            cells.append(model->index(r, c).data().toString());
         list.rows.append(std::move(cells));
     }
     return list;

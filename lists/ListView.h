@@ -1,7 +1,11 @@
 #pragma once
 
+#include "lists/ListColumn.h"
 #include "lists/ListPrinter.h"
 
+#include <QVector>
+
+class QAbstractItemModel;
 class ListTableModel;
 class QTreeView;
 class QWidget;
@@ -11,6 +15,7 @@ class QWidget;
 // a click on another sorts forward again) with its arrow, and the rows handed to list printing.
 namespace ListView {
 
+void setUp(QTreeView* view, QAbstractItemModel* model, const QVector<ListColumn>& columns);
 void setUp(QTreeView* view, ListTableModel* model);
 // Selects a row as a search hit: the whole row, current and scrolled into view.
 void showHit(QTreeView* view, int row);
@@ -32,10 +37,14 @@ class SortToggle {
 
 // Sorts the view's model by `column` and shows the arrow in that header.
 void sortBy(QTreeView* view, ListTableModel* model, int column, bool reverse, QDate today);
+// Shows the arrow of a sort by `column`.
+void showSortArrow(QTreeView* view, int column, bool reverse);
 // No sort shown: rows in the order they were given.
 void clearSortArrow(QTreeView* view);
 
-// The columns as shown (captions, current widths) and the rows, for list printing.
+// The columns as shown (captions, current widths) and the rows in the view's order, for list
+// printing.
+PrintableList printable(const QTreeView* view, const QVector<ListColumn>& columns);
 PrintableList printable(const QTreeView* view, const ListTableModel& model);
 
 } // namespace ListView

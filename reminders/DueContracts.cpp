@@ -208,31 +208,39 @@ QStringList dueReportLines(const DueList& list) {
     return lines;
 }
 
-QVector<QStringList> dueListRows(const DueList& list, AnyTimeRows anyTime) {
-    QVector<QStringList> rows;
-    rows.reserve(list.due.size() + list.anyTime.size() + list.withoutDate.size());
+QVector<ContractListRow> dueListRows(const DueList& list, AnyTimeRows anyTime) {
+    QVector<ContractListRow> rows;
+    rows.reserve(list.due.size() + list.followUps.size() + list.anyTime.size() +
+                 list.withoutDate.size());
+    const auto add = [&rows](ContractListRow::Kind kind, const DueContract& c, QString dateText,
+                             QDate date, QString note) {
+        rows.append({kind, c.index, c.type, std::move(dateText), date, c.company, std::move(note)});
+    };
     // The date column holds dates only, so that it sorts as dates; the last says why a row is
     // there when its date does not: a special right, late, any time, or no valid date at all.
     for (const DueContract& c : list.due) {
         QStringList why;
-        if (c.entry == DueContract::Entry::SpecialRight)
+        const bool special = c.entry == DueContract::Entry::SpecialRight;
+        if (special)
             why.append(c.lawText());
         if (c.late)
             why.append(u"verspätet"_s);
-        rows.append({QString(), QString::number(c.index + 1), c.type, c.cancelText, c.company,
-                     why.join(u" – "_s)});
+        add(special ? ContractListRow::Kind::SpecialRight : ContractListRow::Kind::Deadline, c,
+            c.cancelText, c.cancelDate, why.join(u" – "_s));
     }
+    // A follow-up is due from its own day; its row shows the contract's cancellation date.
     for (const DueContract& c : list.followUps)
-        rows.append({QString(), QString::number(c.index + 1), c.type, c.cancelText, c.company,
-                     u"Bestätigung fehlt – "_s + c.followUpText()});
+        add(ContractListRow::Kind::FollowUp, c, c.cancelText,
+            DateText::parse(c.cancelText, c.cancelDate),
+            u"Bestätigung fehlt – "_s + c.followUpText());
     if (anyTime == AnyTimeRows::Shown) {
         for (const DueContract& c : list.anyTime)
-            rows.append({QString(), QString::number(c.index + 1), c.type, QString(), c.company,
-                         u"jederzeit kündbar – "_s + c.lawText()});
+            add(ContractListRow::Kind::AnyTime, c, QString(), QDate(),
+                u"jederzeit kündbar – "_s + c.lawText());
     }
     for (const DueContract& c : list.withoutDate)
-        rows.append({QString(), QString::number(c.index + 1), c.type, c.cancelText, c.company,
-                     u"ohne gültigen Kündigungstermin"_s});
+        add(ContractListRow::Kind::WithoutDate, c, c.cancelText, QDate(),
+            u"ohne gültigen Kündigungstermin"_s);
     return rows;
 }
 

@@ -3,6 +3,7 @@
 #include "book/ContractIdentity.h"
 #include "common/LineStore.h"
 #include "law/CancellationRules.h"
+#include "model/ContractListRow.h"
 #include "model/ContractRecord.h"
 
 #include <QDate>
@@ -114,9 +115,10 @@ DueList findDueContracts(const LineStore& lines, const DueRequest& request);
 // time; then one per contract without a valid cancellation date.
 QStringList dueReportLines(const DueList& list);
 
-// The rows of the contract list window for these contracts: due ones first, then, when asked,
-// those cancellable any time, then those without a valid date.
+// The rows of the contract list window for these contracts: due ones first, then the
+// cancellations without confirmation, then, when asked, those cancellable any time, then those
+// without a valid date.
 enum class AnyTimeRows { Shown, Left };
-QVector<QStringList> dueListRows(const DueList& list, AnyTimeRows anyTime = AnyTimeRows::Shown);
+QVector<ContractListRow> dueListRows(const DueList& list, AnyTimeRows anyTime = AnyTimeRows::Shown);
 
 } // namespace Reminders

@@ -141,9 +141,9 @@ TEST_F(ExternalChangeTest, AnOpenListFollowsTheFile) {
     window().FillContractList(false);
     ContractListWindow* list = windows().contractListWindowIfBuilt();
     ASSERT_TRUE(list);
-    EXPECT_EQ(list->model().rows().size(), 3);
+    EXPECT_EQ(list->model().rowCount(), 3);
     otherWrites(OtherWrite::Rename, {a, b, c, x});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return list->model().rows().size() == 4; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->model().rowCount() == 4; }, 2000));
 }
 
 } // namespace

@@ -71,7 +71,7 @@ TEST_F(CsvWindowTest, PreviewThenSaveQuestionThenOneWriteAndTheListFollows) {
                                "Gaswerk;;;;;Gas;;;;;;;;;G-1;;;\r\n"
                                "Bank;;;;;Konto;;;;;;;;;B-1;;;\r\n");
     EXPECT_EQ(status(3), u"3"_s);
-    EXPECT_EQ(windows().contractListWindow()->model().rows().size(), 3);
+    EXPECT_EQ(windows().contractListWindow()->model().rowCount(), 3);
 }
 
 TEST_F(CsvWindowTest, ChangesNotKeptAtTheSaveQuestionLeaveTheScreen) {

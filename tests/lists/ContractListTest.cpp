@@ -1,6 +1,7 @@
 #include "lists/ContractListWindow.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalAnswer.h"
+#include "support/ShownRows.h"
 #include "support/Typing.h"
 #include "widgets/SearchPrompt.h"
 #include "widgets/StatusPanels.h"
@@ -26,7 +27,7 @@ class ContractList : public MainWindowFixture {
     ContractListWindow& list() { return *windows().contractListWindow(); }
     QStringList column(int c) {
         QStringList values;
-        for (const QStringList& row : list().model().rows())
+        for (const QStringList& row : shownRows(list().model()))
             values.append(row[c]);
         return values;
     }
@@ -66,9 +67,9 @@ TEST_F(ContractList, AllListsEveryContractInFileOrder) {
 TEST_F(ContractList, DueListShowsTheDueContractWithItsFilePosition) {
     startWith(kThree);
     window().controls().MenuKuendigung->trigger();
-    EXPECT_EQ(list().model().rows(),
-              QVector<QStringList>(
-                  {{u""_s, u"2"_s, u"Haftpflicht"_s, u"14.12.2026"_s, u"Versicherung AG"_s}}));
+    EXPECT_EQ(shownRows(list().model()),
+              QVector<QStringList>({{u""_s, u"2"_s, u"Haftpflicht"_s, u"14.12.2026"_s,
+                                     u"Versicherung AG"_s, u""_s}}));
 }
 
 TEST_F(ContractList, FirstEmptyDueRequestAfterStartIsSilent) {
@@ -170,6 +171,26 @@ TEST_F(ContractList, RefillingAnOpenListKeepsItsPlaceAndCountsAnew) {
     EXPECT_EQ(list().StatusBar1->text(1), u"1"_s);
 }
 
+// The reminders' due list says why each row is there; a row sorted elsewhere still picks its own
+// contract.
+TEST_F(ContractList, RemindersDueListSortsAndPicksByTheRowsContract) {
+    startWith(kThree);
+    window().showDueContracts();
+    ASSERT_TRUE(list().isVisible());
+    EXPECT_FALSE(list().MyList->isColumnHidden(5));
+    EXPECT_EQ(column(5), QStringList({u"verspätet"_s, u"ohne gültigen Kündigungstermin"_s}));
+    clickHeader(4);
+    EXPECT_EQ(column(4), QStringList({u"Gaswerk"_s, u"Versicherung AG"_s}));
+    selectRow(0);
+    QTest::mouseClick(list().ToolButton1, Qt::LeftButton);
+    EXPECT_EQ(fieldText(ContractField::Company), u"Gaswerk"_s);
+
+    // The plain lists hide the column again.
+    click("ToolButton2");
+    EXPECT_TRUE(list().MyList->isColumnHidden(5));
+    EXPECT_EQ(column(1), QStringList({u"1"_s, u"2"_s, u"3"_s}));
+}
+
 TEST_F(ContractList, HelpKeyAndToolBarPlace) {
     startWith(kThree);
     click("ToolButton2");
@@ -223,10 +244,10 @@ TEST_F(ContractList, HeadingsShowWholeBesideTheSortArrow) {
     startWith(kThree);
     click("ToolButton2");
     QHeaderView* header = list().MyList->header();
-    for (int c = 1; c < list().model().columns().size(); ++c) {
+    for (int c = 1; c < list().columns().size(); ++c) {
         if (list().MyList->isColumnHidden(c))
             continue; // "Hinweis" belongs to the reminders' due list
-        const QString caption = list().model().columns()[c].caption;
+        const QString caption = list().columns()[c].caption;
         SCOPED_TRACE(caption.toStdString());
         EXPECT_GE(header->sectionSize(c),
                   header->fontMetrics().horizontalAdvance(caption) +

@@ -1,5 +1,4 @@
 #include "lists/ListTableModel.h"
-#include "lists/ContractRows.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -10,20 +9,6 @@ using Kind = ListTableModel::CompareKind;
 namespace {
 
 const QDate kToday(2026, 12, 15);
-
-TEST(ContractRows, AllInFileOrderOrOnlyTheDueWithTheirFilePosition) {
-    const QStringList lines{u"A;;a@x.de;;31.12.2027;Strom"_s, u"B;;b@x.de;;15.12.2026;Gas"_s,
-                            u"C;;c@x.de;;;Kfz"_s, u"D;;d@x.de;;1.1.20;Haus"_s, u"E"_s};
-    const QVector<QStringList> all = contractRows(lines, false, kToday);
-    ASSERT_EQ(all.size(), 5);
-    EXPECT_EQ(all[0], QStringList({u""_s, u"1"_s, u"Strom"_s, u"31.12.2027"_s, u"A"_s}));
-    EXPECT_EQ(all[4], QStringList({u""_s, u"5"_s, u""_s, u""_s, u"E"_s}));
-
-    const QVector<QStringList> due = contractRows(lines, true, kToday);
-    ASSERT_EQ(due.size(), 2);
-    EXPECT_EQ(due[0][1], u"2"_s); // today counts as due
-    EXPECT_EQ(due[1], QStringList({u""_s, u"4"_s, u"Haus"_s, u"1.1.20"_s, u"D"_s}));
-}
 
 class ListSorting : public ::testing::Test {
   protected:
@@ -65,14 +50,6 @@ TEST_F(ListSorting, TextFoldsOnlyAToZAndEqualRowsKeepTheirOrder) {
     EXPECT_EQ(column(2), QStringList({u"Auto"_s, u"gas"_s, u"Strom"_s, u"Äpfel"_s}));
     model.sortBy(0, false, kToday); // the empty first column: nothing moves
     EXPECT_EQ(column(2), QStringList({u"Auto"_s, u"gas"_s, u"Strom"_s, u"Äpfel"_s}));
-}
-
-TEST_F(ListSorting, SearchLooksAtColumnsTwoToFourOnly) {
-    EXPECT_EQ(model.findRow(u"2024"_s, 2, 4), 0);
-    EXPECT_EQ(model.findRow(u"ALPH"_s, 2, 4), 1);
-    EXPECT_EQ(model.findRow(u"10"_s, 2, 4), -1);
-    EXPECT_EQ(model.findRow(u"strom;31"_s, 2, 4), 1);
-    EXPECT_EQ(model.findRow(u"äpfel"_s, 2, 4), -1);
 }
 
 } // namespace

@@ -124,8 +124,8 @@ TEST(DueContracts, SortsByDateKeepsFileOrderForTheSameDateAndReportsTheRest) {
                            u"ohne gültigen Kündigungstermin\tHandy\tOhne\tH-9"_s}));
     // The contract list shows the same contracts, by their place in the file.
     QStringList numbers;
-    for (const QStringList& row : Reminders::dueListRows(list))
-        numbers.append(row[1]);
+    for (const ContractListRow& row : Reminders::dueListRows(list))
+        numbers.append(QString::number(row.record + 1));
     EXPECT_EQ(numbers, QStringList({u"5"_s, u"3"_s, u"4"_s, u"1"_s, u"2"_s}));
 }
 
@@ -193,14 +193,16 @@ TEST(DueContracts, SpecialRightsAreEntriesOfTheirOwnAndAnyTimeIsNoDueDate) {
                            "24.02.2027  DSL – Netz AG (Sonderkündigung nach Preisänderung)"_s);
 
     // The window's rows: the special right with its text, the any-time group only when asked.
-    const QVector<QStringList> rows = Reminders::dueListRows(list);
+    const QVector<ContractListRow> rows = Reminders::dueListRows(list);
     ASSERT_EQ(rows.size(), 3);
-    EXPECT_EQ(rows[1], (QStringList{QString(), u"2"_s, u"DSL"_s, u"24.02.2027"_s, u"Netz AG"_s,
-                                    u"Sonderkündigung nach Preisänderung vom 01.12.2026"_s}));
-    EXPECT_EQ(rows[2], (QStringList{QString(), u"3"_s, u"Strom Grundversorgung"_s, QString(),
-                                    u"Stadtwerke"_s,
-                                    u"jederzeit kündbar – Ende frühestens 05.01.2027 "
-                                    "(Vertragsform vorgeschlagen)"_s}));
+    using Kind = ContractListRow::Kind;
+    EXPECT_EQ(rows[1], (ContractListRow{Kind::SpecialRight, 1, u"DSL"_s, u"24.02.2027"_s,
+                                        QDate(2027, 2, 24), u"Netz AG"_s,
+                                        u"Sonderkündigung nach Preisänderung vom 01.12.2026"_s}));
+    EXPECT_EQ(rows[2], (ContractListRow{Kind::AnyTime, 2, u"Strom Grundversorgung"_s, QString(),
+                                        QDate(), u"Stadtwerke"_s,
+                                        u"jederzeit kündbar – Ende frühestens 05.01.2027 "
+                                        "(Vertragsform vorgeschlagen)"_s}));
     EXPECT_EQ(Reminders::dueListRows(list, Reminders::AnyTimeRows::Left).size(), 2);
 }
 

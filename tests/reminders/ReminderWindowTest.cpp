@@ -9,6 +9,7 @@
 #include "settings/ExtrasSettings.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalAnswer.h"
+#include "support/ShownRows.h"
 #include "support/Typing.h"
 #include "widgets/StatusPanels.h"
 
@@ -339,7 +340,7 @@ TEST_F(ReminderWindowTest, DueListShowsTheContractsTheRemindersName) {
     ASSERT_TRUE(list->isVisible());
     QStringList numbers;
     QStringList notes;
-    for (const QStringList& row : list->model().rows()) {
+    for (const QStringList& row : shownRows(list->model())) {
         numbers.append(row[1]);
         notes.append(row[5]);
     }
@@ -357,7 +358,7 @@ TEST_F(ReminderWindowTest, DueListAtStartWhenChosenAndQuietWhenNoneIsDue) {
     start();
     ContractListWindow* list = windows().contractListWindowIfBuilt();
     ASSERT_NE(list, nullptr);
-    EXPECT_TRUE(list->model().rows().isEmpty());
+    EXPECT_TRUE((list->model().rowCount() == 0));
     EXPECT_TRUE(dialogs.shown.isEmpty());
 
     writeContractFile(kContracts);
@@ -365,7 +366,7 @@ TEST_F(ReminderWindowTest, DueListAtStartWhenChosenAndQuietWhenNoneIsDue) {
     list = windows().contractListWindowIfBuilt();
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->isVisible());
-    EXPECT_EQ(list->model().rows().size(), 2);
+    EXPECT_EQ(list->model().rowCount(), 2);
 }
 
 // At start the list opens for what is due, not for contracts the law lets the user cancel any
@@ -378,12 +379,12 @@ TEST_F(ReminderWindowTest, ContractsCancellableAnyTimeShowOnlyWhenTheListIsAsked
     start();
     ContractListWindow* list = windows().contractListWindowIfBuilt();
     ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->model().rows().size(), 1);
-    EXPECT_EQ(list->model().rows()[0][4], u"Bald"_s);
+    ASSERT_EQ(list->model().rowCount(), 1);
+    EXPECT_EQ(shownRows(list->model())[0][4], u"Bald"_s);
 
     window().showDueContracts();
-    ASSERT_EQ(list->model().rows().size(), 2);
-    EXPECT_EQ(list->model().rows()[1][5],
+    ASSERT_EQ(list->model().rowCount(), 2);
+    EXPECT_EQ(shownRows(list->model())[1][5],
               u"jederzeit kündbar – Ende frühestens 05.01.2027 (Vertragsform vorgeschlagen)"_s);
 
     writeContractFile(
