@@ -1,7 +1,7 @@
 // The cancellation letter made in memory as a PDF, against the floor of any PDF of ours: one
 // empty A4 page from the same writer.
 
-#include "letters/LetterPages.h"
+#include "letters/ui/LetterPages.h"
 
 #include <QBuffer>
 #include <QPainter>

@@ -11,7 +11,7 @@
 #include "app/Program.h"
 #include "app/RealSeams.h"
 #include "common/AppPaths.h"
-#include "lists/ContractListWindow.h"
+#include "lists/ui/ContractListWindow.h"
 
 #include "ProcessTiming.h"
 

@@ -1,6 +1,5 @@
 #include "commandline/CommandLine.h"
 
-#include "book/ContractImport.h"
 #include "commandline/DesktopNotification.h"
 #include "common/Clock.h"
 #include "common/DataFolderLock.h"
@@ -9,6 +8,7 @@
 #include "common/SafeWrite.h"
 #include "common/TextHelpers.h"
 #include "costs/CostOverview.h"
+#include "csv/ContractImport.h"
 #include "csv/CsvExchange.h"
 #include "history/HistoryStore.h"
 #include "lifecycle/CancellationCourse.h"

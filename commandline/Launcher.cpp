@@ -1,8 +1,8 @@
 // `kalvenor`: becomes the window program or the command-line program, with the same arguments
 // and the same process, before any library beyond the C++ runtime is loaded.
 
-#include "program/LaunchChoice.h"
 #include "common/ProgramFiles.h"
+#include "program/LaunchChoice.h"
 
 #include <cstdio>
 #include <unistd.h>

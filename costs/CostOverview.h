@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/LineStore.h"
-#include "costs/CostReading.h"
 #include "law/LawFacts.h"
+#include "model/CostReading.h"
 
 #include <QDate>
 

@@ -1,7 +1,7 @@
 #include "csv/ImportedValues.h"
 
 #include "common/TextHelpers.h"
-#include "costs/CostReading.h"
+#include "model/CostReading.h"
 #include "model/DeadlineRules.h"
 #include "model/FieldCaptions.h"
 #include "model/NoticePeriod.h"

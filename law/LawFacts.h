@@ -1,7 +1,7 @@
 #pragma once
 
 #include "law/ContractForm.h"
-#include "lifecycle/ContractEvent.h"
+#include "model/ContractEvent.h"
 
 #include <QDate>
 #include <QHash>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lifecycle/ContractEvent.h"
+#include "model/ContractEvent.h"
 
 #include <QDate>
 #include <QList>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "costs/CostReading.h"
 #include "law/LawFacts.h"
-#include "lifecycle/ContractEvent.h"
+#include "model/ContractEvent.h"
+#include "model/CostReading.h"
 
 #include <QDate>
 #include <QList>

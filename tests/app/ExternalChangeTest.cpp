@@ -1,4 +1,4 @@
-#include "lists/ContractListWindow.h"
+#include "lists/ui/ContractListWindow.h"
 #include "support/MainWindowFixture.h"
 #include "support/OtherWriter.h"
 #include "widgets/StatusPanels.h"

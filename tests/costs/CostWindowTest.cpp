@@ -1,7 +1,7 @@
-#include "costs/CostWindow.h"
+#include "costs/ui/CostWindow.h"
 
 #include "app/WindowSet.h"
-#include "costs/CostChart.h"
+#include "costs/ui/CostChart.h"
 #include "history/HistoryStore.h"
 #include "lifecycle/CancellationCourse.h"
 #include "lifecycle/PriceHistory.h"

@@ -1,8 +1,8 @@
-#include "csv/CsvImportWindow.h"
+#include "csv/ui/CsvImportWindow.h"
 
 #include "app/WindowSet.h"
 #include "history/HistoryStore.h"
-#include "lists/ContractListWindow.h"
+#include "lists/ui/ContractListWindow.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalAnswer.h"
 

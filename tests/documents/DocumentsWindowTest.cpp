@@ -1,5 +1,5 @@
-#include "documents/DocumentsWindow.h"
-#include "documents/FileInfoWindow.h"
+#include "documents/ui/DocumentsWindow.h"
+#include "documents/ui/FileInfoWindow.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalAnswer.h"
 #include "support/Typing.h"

@@ -1,4 +1,4 @@
-#include "history/EndedContractsWindow.h"
+#include "history/ui/EndedContractsWindow.h"
 
 #include "app/MainWindowControls.h"
 #include "app/WindowSet.h"

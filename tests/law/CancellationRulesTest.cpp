@@ -1,8 +1,8 @@
 #include "law/CancellationRules.h"
 #include "law/LegalPeriods.h"
 
-#include "support/QtPrinters.h"
 #include "TestPaths.h"
+#include "support/QtPrinters.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "letters/LetterPages.h"
+#include "letters/ui/LetterPages.h"
 
 #include "support/PdfText.h"
 #include "support/QtPrinters.h"

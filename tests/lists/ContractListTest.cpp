@@ -1,4 +1,4 @@
-#include "lists/ContractListWindow.h"
+#include "lists/ui/ContractListWindow.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalAnswer.h"
 #include "support/ShownRows.h"

@@ -1,5 +1,5 @@
-#include "lists/ContractListWindow.h"
-#include "lists/ListPrinter.h"
+#include "lists/ui/ContractListWindow.h"
+#include "lists/ui/ListPrinter.h"
 #include "support/MainWindowFixture.h"
 #include "support/PdfText.h"
 #include "widgets/StatusPanels.h"

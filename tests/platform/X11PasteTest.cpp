@@ -4,7 +4,7 @@
 #include "common/Clock.h"
 #include "platform/QtDesktop.h"
 #include "platform/SyntheticInput.h"
-#include "settings/WebLoginWindow.h"
+#include "settings/ui/WebLoginWindow.h"
 #include "support/RecordingHelp.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"

@@ -1,10 +1,10 @@
-#include "reminders/ReminderWindow.h"
-#include "settings/SettingsWindow.h"
+#include "reminders/ui/ReminderWindow.h"
+#include "settings/ui/SettingsWindow.h"
 
 #include "app/WindowSet.h"
 #include "common/ProgramFiles.h"
 #include "history/HistoryStore.h"
-#include "lists/ContractListWindow.h"
+#include "lists/ui/ContractListWindow.h"
 #include "reminders/ReminderSettings.h"
 #include "settings/ExtrasSettings.h"
 #include "support/MainWindowFixture.h"

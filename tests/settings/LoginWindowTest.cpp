@@ -1,4 +1,4 @@
-#include "settings/LoginWindow.h"
+#include "settings/ui/LoginWindow.h"
 #include "settings/SettingsFile.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalAnswer.h"

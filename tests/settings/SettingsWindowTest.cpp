@@ -1,4 +1,4 @@
-#include "settings/SettingsWindow.h"
+#include "settings/ui/SettingsWindow.h"
 #include "settings/SettingsFile.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalAnswer.h"

@@ -1,4 +1,4 @@
-#include "settings/WebLoginWindow.h"
+#include "settings/ui/WebLoginWindow.h"
 #include "settings/Cipher.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalAnswer.h"

@@ -1,7 +1,7 @@
 #include "support/MainWindowFixture.h"
 
-#include "backup/RestoreNotice.h"
-#include "settings/LoginWindow.h"
+#include "backup/ui/RestoreNotice.h"
+#include "settings/ui/LoginWindow.h"
 #include "support/ModalAnswer.h"
 #include "support/Typing.h"
 #include "widgets/StatusPanels.h"

@@ -1,0 +1,429 @@
+#include "backup/ui/BackupWindow.h"
+#include "common/AppPaths.h"
+#include "widgets/BarButton.h"
+#include "widgets/WindowKey.h"
+
+#include "backup/BackupFileList.h"
+#include "backup/BackupHistory.h"
+#include "backup/ui/HistoryWindow.h"
+#include "common/DateText.h"
+#include "common/ProgramConfig.h"
+#include "common/TextHelpers.h"
+#include "widgets/GradientProgress.h"
+#include "widgets/StatusPanels.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kCaption = u"Kalvenor"_s;
+const QString kNoArchiveAfterAbort =
+    u"Die Sicherung wurde abgebrochen. Es wurde kein Archiv geschrieben: "
+    "das Archiv entsteht erst am Ende der Sicherung als Ganzes, "
+    "ein Abbruch verwirft es vollständig."_s;
+
+QLabel* label(QWidget* parent, const QString& text, QRect where) {
+    auto* l = new QLabel(text, parent);
+    l->setGeometry(where);
+    return l;
+}
+
+QString withSlash(const QString& path) {
+    return path.endsWith(u'/') ? path : path + u'/';
+}
+
+} // namespace
+
+BackupWindow::BackupWindow(Seams seams, QString configFile, QWidget* parent)
+    : GradientDialog(u"Backup/Restore"_s, QSize(420, 470), parent), m_seams(seams),
+      m_configFile(std::move(configFile)) {
+    setObjectName(u"TFormBackup"_s);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setCentredOnScreen(true);
+    buildLayout();
+    connectControls();
+    CheckBox1->setChecked(ProgramConfig(m_configFile).packFiles());
+}
+
+void BackupWindow::setWindows(HistoryWindow* history, RestoreNotice* notice) {
+    m_history = history;
+    m_notice = notice;
+}
+
+void BackupWindow::buildLayout() {
+    const QStyle* s = style();
+    ToolButton1 = toolButton(this, u"ToolButton1"_s, u"Neu"_s, s->standardIcon(QStyle::SP_FileIcon),
+                             {8, 2, 32, 30});
+    ToolButton6 = toolButton(this, u"ToolButton6"_s, u"Dateien sichern"_s,
+                             s->standardIcon(QStyle::SP_DialogSaveButton), {40, 2, 32, 30});
+    ButtonRestore = toolButton(this, u"ButtonRestore"_s, u"Daten aus Backup wiederherstellen"_s,
+                               s->standardIcon(QStyle::SP_BrowserReload), {72, 2, 32, 30});
+    ToolButton11 = toolButton(this, u"ToolButton11"_s, u"Backup abbrechen"_s,
+                              s->standardIcon(QStyle::SP_BrowserStop), {104, 2, 32, 30});
+    ButtonSettings = toolButton(this, u"ButtonSettings"_s, u"Menü"_s,
+                                s->standardIcon(QStyle::SP_FileDialogListView), {136, 2, 32, 30});
+
+    label(this, u"Datenverzeichnis"_s, {10, 40, 200, 18});
+    LabelDatum = label(this, QString(), {300, 40, 110, 18});
+    LabelDatum->setObjectName(u"LabelDatum"_s);
+    LabelDatum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    EditDir = new QLineEdit(this);
+    EditDir->setObjectName(u"EditDir"_s);
+    EditDir->setReadOnly(true);
+    EditDir->setGeometry(10, 60, 340, 24);
+    ButtonOpen2 = toolButton(this, u"ButtonOpen2"_s, u"Verzeichnis öffnen"_s,
+                             s->standardIcon(QStyle::SP_DirOpenIcon), {384, 58, 28, 28});
+
+    label(this, u"Backupverzeichnis"_s, {10, 92, 200, 18});
+    CheckBox1 = new QCheckBox(u"Dateien packen"_s, this);
+    CheckBox1->setObjectName(u"CheckBox1"_s);
+    CheckBox1->setGeometry(280, 90, 130, 22);
+    EditZielDir = new QLineEdit(this);
+    EditZielDir->setObjectName(u"EditZielDir"_s);
+    EditZielDir->setGeometry(10, 112, 340, 24);
+    ButtonZiel = toolButton(this, u"ButtonZiel"_s, u"Backupverzeichnis auswählen"_s,
+                            s->standardIcon(QStyle::SP_DirIcon), {354, 110, 28, 28});
+    ButtonOpen3 = toolButton(this, u"ButtonOpen3"_s, u"Verzeichnis öffnen"_s,
+                             s->standardIcon(QStyle::SP_DirOpenIcon), {384, 110, 28, 28});
+
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName(u"ListBox1"_s);
+    ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    ListBox1->setGeometry(10, 146, 372, 196);
+    ListBox1->viewport()->installEventFilter(this);
+    SpeedButton3 = toolButton(this, u"SpeedButton3"_s, u"Datei aus der Liste entfernen"_s,
+                              s->standardIcon(QStyle::SP_TrashIcon), {384, 146, 28, 28});
+
+    auto* panel = new QFrame(this);
+    panel->setObjectName(u"Panel1"_s);
+    panel->setGeometry(10, 350, 389, 18);
+    Balken = new GradientProgress(panel);
+    Balken->setObjectName(u"Balken"_s);
+    Balken->setGeometry(0, 0, 389, 18);
+
+    LabelCount = label(this, u"0 Elemente"_s, {10, 374, 130, 22});
+    LabelCount->setObjectName(u"LabelCount"_s);
+    auto* resultFrame = new QFrame(this);
+    resultFrame->setFrameShape(QFrame::StyledPanel);
+    resultFrame->setGeometry(150, 374, 260, 24);
+    Label4 = label(resultFrame, QString(), {6, 2, 248, 20});
+    Label4->setObjectName(u"Label4"_s);
+    QPalette darkRed = Label4->palette();
+    darkRed.setColor(QPalette::WindowText, QColor(128, 0, 0));
+    Label4->setPalette(darkRed);
+
+    ButtonClose = pushButton(this, u"ButtonClose"_s, u"Beenden"_s, {300, 406, 110, 28});
+
+    StatusBar1 = new StatusPanels(
+        {{60, Qt::AlignLeft, u"Backup:"_s}, {600, Qt::AlignHCenter, QString()}}, this);
+    StatusBar1->setObjectName(u"StatusBar1"_s);
+    StatusBar1->setGeometry(0, 444, 420, 26);
+    StatusBar1->installEventFilter(this);
+
+    Popup1 = new QMenu(this);
+    Popup1->setObjectName(u"Popup1"_s);
+    Popup1->addSeparator();
+    MenuHistorie = Popup1->addAction(u"Historie"_s);
+    MenuBeenden = Popup1->addAction(u"Beenden"_s);
+}
+
+void BackupWindow::connectControls() {
+    connect(ToolButton1, &QToolButton::clicked, this, &BackupWindow::clearWindow);
+    connect(ToolButton6, &QToolButton::clicked, this, &BackupWindow::runBackup);
+    connect(ButtonRestore, &QToolButton::clicked, this, &BackupWindow::runRestore);
+    connect(ToolButton11, &QToolButton::clicked, this, &BackupWindow::abort);
+    connect(ButtonSettings, &QToolButton::clicked, this,
+            [this] { Popup1->popup(frameGeometry().topLeft() + QPoint(250, 55)); });
+    connect(MenuHistorie, &QAction::triggered, this, &BackupWindow::openHistory);
+    connect(MenuBeenden, &QAction::triggered, this, &QDialog::accept);
+    connect(ButtonClose, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ButtonZiel, &QToolButton::clicked, this, &BackupWindow::chooseBackupFolder);
+    connect(SpeedButton3, &QToolButton::clicked, this, &BackupWindow::removeSelected);
+    connect(ButtonOpen2, &QToolButton::clicked, this,
+            [this] { openInFileManager(TrimText(EditDir->text())); });
+    connect(ButtonOpen3, &QToolButton::clicked, this,
+            [this] { openInFileManager(TrimText(EditZielDir->text())); });
+    connect(CheckBox1, &QCheckBox::toggled, this,
+            [this](bool pack) { ProgramConfig(m_configFile).setPackFiles(pack); });
+
+    addWindowKey(this, QKeySequence(Qt::Key_F1),
+                 [this] { m_seams.help.ShowHelpTopic(HelpTopic::Backup, this); });
+}
+
+QString BackupWindow::open(const QString& dataDir, const QString& backupDir) {
+    m_dataDir = dataDir;
+    m_backupDir = backupDir;
+    exec();
+    return m_backupDir;
+}
+
+void BackupWindow::showEvent(QShowEvent* event) {
+    clearWindow();
+    m_abort = false;
+    LabelDatum->setText(DateText::format(m_seams.clock.today()));
+    Label4->clear();
+    EditDir->setText(TrimText(m_dataDir));
+    EditZielDir->setText(TrimText(m_backupDir));
+    buildFileList(m_dataDir);
+    GradientDialog::showEvent(event);
+}
+
+void BackupWindow::hideEvent(QHideEvent* event) {
+    m_backupDir = TrimText(EditZielDir->text());
+    GradientDialog::hideEvent(event);
+}
+
+void BackupWindow::clearWindow() {
+    ListBox1->clear();
+    EditDir->clear();
+    EditZielDir->clear();
+    Label4->clear();
+    Balken->setValue(0);
+    LabelCount->setText(u"0 Elemente"_s);
+}
+
+void BackupWindow::buildFileList(const QString& dataDir) {
+    ListBox1->clear();
+    if (QFileInfo(TrimText(dataDir)).isDir())
+        ListBox1->addItems(backupFileList(TrimText(dataDir)));
+    showCount();
+}
+
+QStringList BackupWindow::fileList() const {
+    QStringList entries;
+    for (int i = 0; i < ListBox1->count(); ++i)
+        entries.append(ListBox1->item(i)->text());
+    return entries;
+}
+
+void BackupWindow::showCount() {
+    LabelCount->setText(u"%1 Elemente"_s.arg(ListBox1->count()));
+}
+
+bool BackupWindow::askToAbortAndClose() {
+    if (!m_running)
+        return true;
+    if (!m_seams.dialogs.askYesNo(this, kCaption, u"Backup abbrechen?"_s))
+        return false;
+    m_abort = true;
+    m_closeAfterRun = true;
+    return true;
+}
+
+void BackupWindow::done(int result) {
+    if (m_running) {
+        askToAbortAndClose(); // the window closes once the run has ended
+        return;
+    }
+    GradientDialog::done(result);
+}
+
+void BackupWindow::removeSelected() {
+    qDeleteAll(ListBox1->selectedItems());
+    showCount();
+    Balken->setValue(0);
+}
+
+void BackupWindow::setProgress(int percent) {
+    Balken->setValue(percent);
+    QApplication::processEvents();
+}
+
+void BackupWindow::chooseBackupFolder() {
+    const QString current = TrimText(EditZielDir->text());
+    Label4->clear();
+    const QString chosen = m_seams.dialogs.existingFolder(
+        this, u"Backupverzeichnis auswählen"_s, QFileInfo(current).isDir() ? current : QString());
+    if (!chosen.isEmpty()) {
+        // A file picked instead of a folder stands for its folder.
+        const QFileInfo info(chosen);
+        EditZielDir->setText(info.isDir() || !info.fileName().contains(u'.') ? chosen
+                                                                             : info.path() + u'/');
+    }
+    m_backupDir = TrimText(EditZielDir->text());
+}
+
+void BackupWindow::openInFileManager(const QString& path) {
+    if (path.isEmpty())
+        return;
+    const QFileInfo info(path);
+    const QString folder = !info.isDir() && info.fileName().contains(u'.') ? info.path() : path;
+    if (!m_seams.desktop.openUrl(QUrl::fromLocalFile(folder)))
+        m_seams.dialogs.message(this, u"DoDI"_s, u"Fehler beim Ausführen des Dateimanagers!"_s,
+                                MessageIcon::Information);
+}
+
+void BackupWindow::openListEntry() {
+    if (ListBox1->count() == 0)
+        return;
+    QListWidgetItem* item = ListBox1->currentItem() ? ListBox1->currentItem() : ListBox1->item(0);
+    const QString path = TrimText(item->text());
+    if (QFileInfo(path).isFile())
+        m_seams.desktop.openUrl(QUrl::fromLocalFile(path));
+    else
+        m_seams.dialogs.message(this, kCaption, u"File not found"_s, MessageIcon::Information);
+}
+
+bool BackupWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == ListBox1->viewport())
+            openListEntry();
+        else if (watched == StatusBar1)
+            openInFileManager(TrimText(StatusBar1->text(1)));
+    }
+    return GradientDialog::eventFilter(watched, event);
+}
+
+void BackupWindow::setRunning(bool running) {
+    m_running = running;
+    for (QToolButton* b : {ToolButton1, ToolButton6, ButtonRestore})
+        b->setEnabled(!running);
+    ButtonClose->setEnabled(!running);
+    if (running) {
+        m_closeAfterRun = false;
+        return;
+    }
+    emit runFinished();
+}
+
+void BackupWindow::closeIfAsked() {
+    if (!m_closeAfterRun)
+        return;
+    m_closeAfterRun = false;
+    GradientDialog::done(QDialog::Rejected);
+}
+
+void BackupWindow::runBackup() {
+    if (m_running)
+        return;
+    m_abort = false;
+    QString dataDir = TrimText(EditDir->text());
+    QString backupDir = TrimText(EditZielDir->text());
+    if (!QFileInfo(dataDir).isDir()) {
+        m_seams.dialogs.message(this, u"Fehler"_s, u"Verzeichnis nicht gefunden"_s,
+                                MessageIcon::Error);
+        return;
+    }
+    dataDir = withSlash(dataDir);
+    EditDir->setText(dataDir);
+    setProgress(0);
+    if (ListBox1->count() == 0 || backupDir.isEmpty()) {
+        m_seams.dialogs.message(this, kCaption,
+                                u"Keine Datei(en) oder kein Backupverzeichnis ausgewählt!"_s,
+                                MessageIcon::Information);
+        return;
+    }
+    BackupRequest request{dataDir, QString(), fileList(), CheckBox1->isChecked(), QString()};
+    if (request.pack) {
+        const std::optional<QString> name = m_seams.dialogs.askText(
+            this, u"Backup"_s, u"Dateiname"_s, defaultArchiveName(m_seams.clock.today()));
+        if (!name || TrimText(*name).isEmpty())
+            return;
+        request.archiveName = *name;
+    } else if (!m_seams.dialogs.askYesNo(this, kCaption, u"Backup starten?"_s)) {
+        return;
+    }
+    request.backupDir = withSlash(backupDir);
+    EditZielDir->setText(request.backupDir);
+
+    m_runEntries = fileList();
+    m_runPacked = request.pack;
+    // The history store may be written meanwhile: it is saved from a consistent copy, under a
+    // hidden name in the data folder that no list shows and the next start removes if left.
+    const QString store = dataDir + AppPaths::historyStoreName();
+    const QString storeCopy = dataDir + u".kalvenor-verlauf-kopie.sqlite"_s;
+    if (m_historyCopy && m_runEntries.contains(store)) {
+        // A store that cannot be opened is saved as it lies: nothing writes it then.
+        if (m_historyCopy(storeCopy) && QFileInfo::exists(storeCopy))
+            request.readFrom.insert(store, storeCopy);
+    }
+    setRunning(true);
+    const BackupOutcome outcome = ::runBackup(request, *this);
+    QFile::remove(storeCopy);
+    finishBackup(outcome);
+    setRunning(false);
+    closeIfAsked();
+}
+
+void BackupWindow::finishBackup(const BackupOutcome& outcome) {
+    if (outcome.target.isEmpty()) {
+        // Nothing was written: entries read into an archive that never came are not saved.
+        for (int i = 0; i < ListBox1->count() && i < m_runEntries.size(); ++i)
+            ListBox1->item(i)->setText(m_runEntries[i]);
+        Balken->setValue(0);
+    }
+    if (!outcome.error) {
+        showError(m_seams.dialogs, this, outcome.error);
+        return;
+    }
+    if (outcome.aborted && m_runPacked) {
+        m_seams.dialogs.message(this, kCaption, kNoArchiveAfterAbort, MessageIcon::Information);
+        return;
+    }
+    if (outcome.saved > 0)
+        Label4->setText(u"%1 Datei(en) gesichert"_s.arg(outcome.saved));
+    if (outcome.aborted)
+        m_seams.dialogs.message(
+            this, kCaption,
+            u"Die Sicherung wurde abgebrochen. %1 von %2 Datei(en) wurden gesichert."_s
+                .arg(outcome.saved)
+                .arg(outcome.saved + outcome.failed),
+            MessageIcon::Information);
+    else if (outcome.failed > 0)
+        m_seams.dialogs.message(
+            this, kCaption,
+            u"%1 Sicherung abgebrochen oder Dateifehler!"_s.arg(outcome.failed) +
+                (outcome.firstFileError ? QString() : u"\n"_s + outcome.firstFileError.error),
+            MessageIcon::Information);
+    for (int i = ListBox1->count() - 1; i >= 0; --i) {
+        if (TrimText(ListBox1->item(i)->text()).isEmpty())
+            delete ListBox1->takeItem(i);
+    }
+    showCount();
+    if (outcome.target.isEmpty())
+        return; // nothing was written: no target to name or record
+    StatusBar1->setText(1, outcome.target);
+    const FileResult logged = BackupHistory::append(AppPaths::inDataDir(m_dataDir).historyFile(),
+                                                    m_seams.clock.now(), outcome.target);
+    if (!logged)
+        showError(m_seams.dialogs, this, logged);
+    openInFileManager(outcome.target);
+}
+
+bool BackupWindow::endOnMissingFile(const QString& path) {
+    return m_seams.dialogs.askYesNo(this, u"Bestätigen"_s,
+                                    path + u"  Sicherung abgebrochen oder Dateifehler!"_s);
+}
+
+bool BackupWindow::abortRequested() {
+    QApplication::processEvents();
+    if (!m_abort)
+        return false;
+    m_abort = false;
+    return true;
+}
+
+void BackupWindow::progress(int percent) {
+    setProgress(percent);
+}
+
+void BackupWindow::saved(int index) {
+    if (QListWidgetItem* item = ListBox1->item(index))
+        item->setText(u"  "_s);
+}

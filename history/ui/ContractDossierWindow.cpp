@@ -1,0 +1,573 @@
+#include "history/ui/ContractDossierWindow.h"
+
+#include "book/ContractBook.h"
+#include "common/DateText.h"
+#include "common/TextHelpers.h"
+#include "documents/DocumentIndex.h"
+#include "history/HistoryStore.h"
+#include "history/ui/CourseEventDialog.h"
+#include "history/ui/PriceLetterDialog.h"
+#include "law/CancellationRules.h"
+#include "lifecycle/CancellationCourse.h"
+#include "lifecycle/PriceHistory.h"
+#include "widgets/FormControls.h"
+#include "widgets/Named.h"
+#include "widgets/WindowKey.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kTitle = u"Vertragsakte"_s;
+
+QString contractName(const ContractIdentity& contract) {
+    QString name = contract.company.isEmpty() ? u"(ohne Unternehmen)"_s : contract.company;
+    name += contract.contractNo.isEmpty() ? u" – ohne Vertragsnummer"_s
+                                          : u" – Vertragsnummer "_s + contract.contractNo;
+    if (contract.ordinal > 1)
+        name += u" (%1. Vertrag dieses Namens)"_s.arg(contract.ordinal);
+    return name;
+}
+
+QTreeWidget* listWith(const QStringList& columns, const QString& name, QWidget* parent) {
+    auto* list = named(new QTreeWidget(parent), name);
+    list->setHeaderLabels(columns);
+    list->setRootIsDecorated(false);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->header()->setStretchLastSection(true);
+    return list;
+}
+
+QString dayOrEmpty(QDate day) {
+    return day.isValid() ? DateText::format(day) : QString();
+}
+
+} // namespace
+
+ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_seams(seams), m_store(store) {
+    setObjectName(u"TFormVertragsakte"_s);
+    setWindowTitle(kTitle);
+    auto* layout = new QVBoxLayout(this);
+
+    LabelContract = named(new QLabel(this), u"LabelContract"_s);
+    QFont bold = LabelContract->font();
+    bold.setBold(true);
+    LabelContract->setFont(bold);
+    LabelContract->setTextFormat(Qt::PlainText);
+    layout->addWidget(LabelContract);
+    LabelProblem = named(new QLabel(this), u"LabelProblem"_s);
+    LabelProblem->setWordWrap(true);
+    LabelProblem->setTextFormat(Qt::PlainText);
+    LabelProblem->setStyleSheet(u"color: #a00000;"_s);
+    layout->addWidget(LabelProblem);
+
+    auto* factsBox = new QGroupBox(u"Vertragsdaten für die Rechtslage"_s, this);
+    auto* facts = new QFormLayout(factsBox);
+    ComboForm = named(new QComboBox(factsBox), u"ComboForm"_s);
+    ComboForm->addItem(u"(nicht angegeben)"_s);
+    for (ContractLaw::Form form : ContractLaw::allForms())
+        ComboForm->addItem(ContractLaw::formText(form), int(form));
+    LabelFormSuggested = named(new QLabel(factsBox), u"LabelFormSuggested"_s);
+    auto* formRow = new QHBoxLayout;
+    formRow->addWidget(ComboForm);
+    formRow->addWidget(LabelFormSuggested, 1);
+    auto* formLabel = new QLabel(u"Vertrags&form:"_s, factsBox);
+    formLabel->setBuddy(ComboForm);
+    facts->addRow(formLabel, formRow);
+    EditConcluded = dateEdit(factsBox, u"EditConcluded"_s, 120);
+    facts->addRow(u"&Vertragsschluss:"_s, EditConcluded);
+    EditTermStart = dateEdit(factsBox, u"EditTermStart"_s, 120);
+    EditTermStart->setPlaceholderText(u"wie Vertragsschluss"_s);
+    facts->addRow(u"&Beginn der Mindestlaufzeit:"_s, EditTermStart);
+    EditTermMonths = named(new QLineEdit(factsBox), u"EditTermMonths"_s);
+    EditTermMonths->setMaximumWidth(120);
+    facts->addRow(u"&Mindestlaufzeit (Monate):"_s, EditTermMonths);
+    EditTermEnd = dateEdit(factsBox, u"EditTermEnd"_s, 120);
+    facts->addRow(u"&Ende der Mindestlaufzeit:"_s, EditTermEnd);
+    ButtonSaveConcluded =
+        named(new QPushButton(u"Speichern"_s, factsBox), u"ButtonSaveConcluded"_s);
+    auto* saveRow = new QHBoxLayout;
+    saveRow->addWidget(ButtonSaveConcluded);
+    saveRow->addStretch();
+    facts->addRow(QString(), saveRow);
+    layout->addWidget(factsBox);
+
+    auto* lawBox = new QGroupBox(u"Rechtslage"_s, this);
+    auto* law = new QVBoxLayout(lawBox);
+    LabelEarliest = named(new QLabel(lawBox), u"LabelEarliest"_s);
+    LabelEarliest->setTextFormat(Qt::PlainText);
+    LabelEarliest->setFont(bold);
+    LabelEarliest->setWordWrap(true);
+    law->addWidget(LabelEarliest);
+    ListLaw = listWith({u"Handeln bis"_s, u"Eingang bis"_s, u"Vertragsende"_s, u"Regel"_s},
+                       u"ListLaw"_s, lawBox);
+    ListLaw->setColumnWidth(0, 90);
+    ListLaw->setColumnWidth(1, 90);
+    ListLaw->setColumnWidth(2, 95);
+    ListLaw->setMaximumHeight(ListLaw->fontMetrics().height() * 8);
+    law->addWidget(ListLaw);
+    LabelLawNotes = named(new QLabel(lawBox), u"LabelLawNotes"_s);
+    LabelLawNotes->setTextFormat(Qt::PlainText);
+    LabelLawNotes->setWordWrap(true);
+    law->addWidget(LabelLawNotes);
+    auto* noAdvice = new QLabel(u"Keine Rechtsberatung: maßgeblich sind Ihr Vertrag und die "
+                                "Bestätigung des Anbieters. Mehr mit F1."_s,
+                                lawBox);
+    noAdvice->setWordWrap(true);
+    law->addWidget(noAdvice);
+    layout->addWidget(lawBox);
+
+    LabelState = named(new QLabel(this), u"LabelState"_s);
+    LabelState->setTextFormat(Qt::PlainText);
+    LabelState->setFont(bold);
+    LabelState->setWordWrap(true);
+    layout->addWidget(LabelState);
+
+    auto* tabs = new QTabWidget(this);
+    auto* lifePage = new QWidget(tabs);
+    auto* life = new QVBoxLayout(lifePage);
+    life->addWidget(
+        new QLabel(u"Verlauf (neueste zuerst; Doppelklick öffnet das Dokument):"_s, lifePage));
+    ListEvents = listWith({u"Datum"_s, u"Ereignis"_s, u"Dokument"_s}, u"ListEvents"_s, lifePage);
+    ListEvents->setColumnWidth(0, 90);
+    ListEvents->setColumnWidth(1, 380);
+    life->addWidget(ListEvents, 1);
+    const auto button = [](const QString& text, const QString& name, QWidget* parent) {
+        return named(new QPushButton(text, parent), name);
+    };
+    auto* recordButtons = new QHBoxLayout;
+    ButtonSent = button(u"&Kündigung versendet..."_s, u"ButtonSent"_s, lifePage);
+    ButtonConfirmed = button(u"&Bestätigung erhalten..."_s, u"ButtonConfirmed"_s, lifePage);
+    ButtonRefused = button(u"Abgele&hnt / zurückgenommen..."_s, u"ButtonRefused"_s, lifePage);
+    ButtonEnded = button(u"Vertrag be&endet..."_s, u"ButtonEnded"_s, lifePage);
+    for (QPushButton* b : {ButtonSent, ButtonConfirmed, ButtonRefused, ButtonEnded})
+        recordButtons->addWidget(b);
+    recordButtons->addStretch();
+    life->addLayout(recordButtons);
+    auto* eventButtons = new QHBoxLayout;
+    ButtonPriceLetter = button(u"&Preisänderung..."_s, u"ButtonPriceLetter"_s, lifePage);
+    ButtonEditEvent = button(u"Eintrag ä&ndern..."_s, u"ButtonEditEvent"_s, lifePage);
+    ButtonDeleteEvent = button(u"Eintrag l&öschen"_s, u"ButtonDeleteEvent"_s, lifePage);
+    for (QPushButton* b : {ButtonPriceLetter, ButtonEditEvent, ButtonDeleteEvent})
+        eventButtons->addWidget(b);
+    eventButtons->addStretch();
+    life->addLayout(eventButtons);
+    tabs->addTab(lifePage, u"Verlauf"_s);
+
+    auto* pricePage = new QWidget(tabs);
+    auto* prices = new QVBoxLayout(pricePage);
+    prices->addWidget(new QLabel(u"Jahreskosten im Lauf der Zeit, aus den gespeicherten "
+                                 "Änderungen und den Preisänderungsschreiben:"_s,
+                                 pricePage));
+    ListPrices = listWith({u"Datum"_s, u"Bisher"_s, u"Neu"_s, u"Differenz pro Jahr"_s},
+                          u"ListPrices"_s, pricePage);
+    ListPrices->setColumnWidth(0, 150);
+    ListPrices->setColumnWidth(1, 150);
+    ListPrices->setColumnWidth(2, 150);
+    prices->addWidget(ListPrices);
+    tabs->addTab(pricePage, u"Preisentwicklung"_s);
+
+    auto* orphans = new QWidget(tabs);
+    auto* orphanLayout = new QVBoxLayout(orphans);
+    orphanLayout->addWidget(new QLabel(
+        u"Einträge, deren Vertrag außerhalb von Kalvenor umbenannt oder entfernt wurde:"_s,
+        orphans));
+    ListOrphans =
+        listWith({u"Unternehmen"_s, u"Vertragsnummer"_s, u"Nr."_s}, u"ListOrphans"_s, orphans);
+    ListOrphans->setColumnWidth(0, 220);
+    ListOrphans->setColumnWidth(1, 160);
+    orphanLayout->addWidget(ListOrphans);
+    auto* orphanButtons = new QHBoxLayout;
+    ButtonAssign =
+        named(new QPushButton(u"Diesem Vertrag &zuordnen"_s, orphans), u"ButtonAssign"_s);
+    ButtonDeleteOrphan = named(new QPushButton(u"&Löschen"_s, orphans), u"ButtonDeleteOrphan"_s);
+    orphanButtons->addWidget(ButtonAssign);
+    orphanButtons->addWidget(ButtonDeleteOrphan);
+    orphanButtons->addStretch();
+    orphanLayout->addLayout(orphanButtons);
+    tabs->addTab(orphans, u"Verlauf ohne Vertrag"_s);
+    layout->addWidget(tabs, 1);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    ButtonClose = named(new QPushButton(u"Schließen"_s, this), u"ButtonClose"_s);
+    bottom->addWidget(ButtonClose);
+    layout->addLayout(bottom);
+
+    connect(ButtonSaveConcluded, &QPushButton::clicked, this,
+            &ContractDossierWindow::saveConcluded);
+    for (QLineEdit* edit : {EditConcluded, EditTermStart, EditTermMonths, EditTermEnd})
+        connect(edit, &QLineEdit::returnPressed, this, &ContractDossierWindow::saveConcluded);
+    connect(ButtonPriceLetter, &QPushButton::clicked, this,
+            &ContractDossierWindow::recordPriceLetter);
+    connect(ListEvents, &QTreeWidget::itemDoubleClicked, this,
+            &ContractDossierWindow::openDocument);
+    connect(ButtonSent, &QPushButton::clicked, this,
+            [this] { recordEvent(ContractLife::sentKind()); });
+    connect(ButtonConfirmed, &QPushButton::clicked, this,
+            [this] { recordEvent(ContractLife::confirmedKind()); });
+    connect(ButtonRefused, &QPushButton::clicked, this,
+            [this] { recordEvent(ContractLife::refusedKind()); });
+    connect(ButtonEnded, &QPushButton::clicked, this,
+            [this] { recordEvent(ContractLife::endedKind()); });
+    connect(ButtonEditEvent, &QPushButton::clicked, this, &ContractDossierWindow::editEvent);
+    connect(ButtonDeleteEvent, &QPushButton::clicked, this, &ContractDossierWindow::deleteEvent);
+    connect(ButtonAssign, &QPushButton::clicked, this, &ContractDossierWindow::assignOrphan);
+    connect(ButtonDeleteOrphan, &QPushButton::clicked, this, &ContractDossierWindow::deleteOrphan);
+    connect(ButtonClose, &QPushButton::clicked, this, &QWidget::close);
+    addWindowKey(this, QKeySequence(Qt::Key_F1),
+                 [this] { m_seams.help.ShowHelpTopic(HelpTopic::Dossier, this); });
+    addWindowKey(this, QKeySequence(Qt::Key_Escape), [this] { close(); });
+    resize(820, 860);
+}
+
+void ContractDossierWindow::showFor(const ContractIdentity& contract, const ContractBook& book) {
+    m_contract = contract;
+    m_record = {};
+    m_documentKey.clear();
+    m_dataDir = QFileInfo(book.filePath()).absolutePath() + u'/';
+    // One pass over the book: the shown contract's line, and every identity it has.
+    QSet<QString> inBook;
+    ContractIdentities identities;
+    for (qsizetype i = 0; i < book.lines().count(); ++i) {
+        const QString line = book.lines().line(i);
+        const QString key = identities.nextOfLine(line).key();
+        if (key == contract.key() && m_documentKey.isEmpty()) {
+            m_record = ContractRecord::fromLine(line);
+            m_documentKey = DocumentIndex::contractKey(line);
+        }
+        inBook.insert(key);
+    }
+    // What the store holds for no contract of the book: renamed or removed outside Kalvenor.
+    m_orphans.clear();
+    if (m_store.open()) {
+        for (const ContractIdentity& stored : m_store.identities()) {
+            if (!inBook.contains(stored.key()))
+                m_orphans.append(stored);
+        }
+    }
+    fill();
+    show();
+    raise();
+    activateWindow();
+}
+
+void ContractDossierWindow::fill() {
+    LabelContract->setText(contractName(m_contract));
+    const bool usable = m_store.open();
+    LabelProblem->setText(usable ? QString() : m_store.problem());
+    LabelProblem->setVisible(!usable);
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             ComboForm, EditConcluded, EditTermStart, EditTermMonths, EditTermEnd,
+             ButtonSaveConcluded, ButtonPriceLetter, ButtonAssign, ButtonDeleteOrphan, ButtonSent,
+             ButtonConfirmed, ButtonRefused, ButtonEnded, ButtonEditEvent, ButtonDeleteEvent})
+        control->setEnabled(usable);
+
+    const ContractLaw::Facts facts =
+        m_store.lawFacts(m_contract, m_record[ContractField::ContractType]);
+    fillFacts(facts);
+    fillLaw(facts);
+    fillState(facts);
+    fillPrices(facts);
+
+    m_events = m_store.events(m_contract);
+    ListEvents->clear();
+    for (const HistoryStore::Event& event : std::as_const(m_events)) {
+        const QString what =
+            event.details.isEmpty() ? event.kind : event.kind + u": "_s + event.details;
+        auto* item =
+            new QTreeWidgetItem(ListEvents, {DateText::format(event.day), SingleLineCell(what),
+                                             event.document.section(u'/', -1)});
+        item->setData(0, Qt::UserRole, event.document);
+        item->setToolTip(1, what);
+        item->setToolTip(2, event.document);
+    }
+    ButtonEditEvent->setEnabled(usable && !m_events.isEmpty());
+    ButtonDeleteEvent->setEnabled(usable && !m_events.isEmpty());
+    ListOrphans->clear();
+    for (const ContractIdentity& orphan : std::as_const(m_orphans))
+        new QTreeWidgetItem(ListOrphans,
+                            {SingleLineCell(orphan.company), SingleLineCell(orphan.contractNo),
+                             QString::number(orphan.ordinal)});
+    const bool anyOrphan = usable && !m_orphans.isEmpty();
+    ButtonAssign->setEnabled(anyOrphan);
+    ButtonDeleteOrphan->setEnabled(anyOrphan);
+}
+
+void ContractDossierWindow::fillFacts(const ContractLaw::Facts& facts) {
+    ComboForm->setCurrentIndex(facts.form ? ComboForm->findData(int(*facts.form)) : 0);
+    LabelFormSuggested->setText(facts.form && !facts.formConfirmed
+                                    ? u"(vorgeschlagen – mit „Speichern“ bestätigen)"_s
+                                    : QString());
+    EditConcluded->setText(dayOrEmpty(facts.concluded));
+    EditTermStart->setText(dayOrEmpty(facts.termStart));
+    EditTermMonths->setText(facts.termMonths > 0 ? QString::number(facts.termMonths) : QString());
+    EditTermEnd->setText(dayOrEmpty(facts.termEndTyped));
+    // The end the start and the months give, where none was typed.
+    const QDate computed = facts.initialTermEnd();
+    EditTermEnd->setPlaceholderText(computed.isValid() && !facts.termEndTyped.isValid()
+                                        ? DateText::format(computed)
+                                        : u"TT.MM.JJJJ"_s);
+}
+
+void ContractDossierWindow::fillLaw(const ContractLaw::Facts& facts) {
+    const ContractLaw::Assessment law = ContractLaw::assess(m_record, facts, m_seams.clock.today());
+    if (law.earliest) {
+        QString text = u"Frühestes Vertragsende bei Kündigung heute: "_s +
+                       DateText::format(law.earliest->earliestEnd);
+        if (law.earliest->lastReceipt.isValid())
+            text += u" (handeln bis %1)"_s.arg(DateText::format(law.earliest->actBy()));
+        if (law.earliest->suggested)
+            text += u" – Vertragsform vorgeschlagen"_s;
+        LabelEarliest->setText(text);
+    } else {
+        LabelEarliest->setText(
+            u"Frühestes Vertragsende bei Kündigung heute: nicht bekannt – der Kündigungstermin "
+            "laut Vertrag ist verstrichen oder fehlt."_s);
+    }
+    ListLaw->clear();
+    for (const ContractLaw::Deadline& deadline : law.deadlines) {
+        const bool anyTime = deadline.kind == ContractLaw::Deadline::Kind::AnyTime;
+        auto* item =
+            new QTreeWidgetItem(ListLaw, {anyTime ? u"jederzeit"_s : dayOrEmpty(deadline.actBy()),
+                                          anyTime ? QString() : dayOrEmpty(deadline.lastReceipt),
+                                          dayOrEmpty(deadline.earliestEnd), deadline.ruleText()});
+        item->setToolTip(3, deadline.ruleText());
+    }
+    LabelLawNotes->setText(law.notes.join(u'\n'));
+    LabelLawNotes->setVisible(!law.notes.isEmpty());
+}
+
+void ContractDossierWindow::fillState(const ContractLaw::Facts& facts) {
+    const QDate today = m_seams.clock.today();
+    const ContractLife::State state = ContractLife::stateOf(facts.course, today);
+    QString text = u"Stand: "_s + state.text();
+    if (state.endDiffers())
+        text += u"\nDas bestätigte Vertragsende (%1) weicht vom gewünschten (%2) ab."_s.arg(
+            DateText::format(state.confirmedEnd), DateText::format(state.endAsked));
+    if (const QDate followUp = ContractLife::followUpDay(state, m_record, facts);
+        followUp.isValid()) {
+        text += followUp <= today
+                    ? u"\nDie Bestätigung fehlt noch: Fragen Sie beim Anbieter nach oder kündigen "
+                      "Sie erneut auf einem anderen Weg."_s
+                    : u"\nKommt bis %1 keine Bestätigung, erinnert Kalvenor daran."_s.arg(
+                          DateText::format(followUp));
+    }
+    LabelState->setText(text);
+}
+
+void ContractDossierWindow::fillPrices(const ContractLaw::Facts& facts) {
+    ListPrices->clear();
+    for (const ContractLife::PriceStep& step :
+         ContractLife::priceHistory(facts.course, facts.priceLetters)) {
+        new QTreeWidgetItem(
+            ListPrices,
+            {DateText::format(step.day) + (step.announced ? u" (angekündigt)"_s : QString()),
+             SingleLineCell(step.oldText), SingleLineCell(step.newText),
+             step.difference ? ContractLife::differenceText(*step.difference) : QString()});
+    }
+}
+
+void ContractDossierWindow::fileDocument(const QString& path) {
+    if (path.isEmpty() || m_documentKey.isEmpty())
+        return;
+    if (const FileResult filed = DocumentIndex::addDocumentOnce(m_dataDir, m_documentKey, path);
+        !filed)
+        showError(m_seams.dialogs, this, filed);
+}
+
+void ContractDossierWindow::recordEvent(const QString& kind) {
+    if (!m_eventForm)
+        m_eventForm = new CourseEventDialog(m_seams, this);
+    HistoryStore::Event start;
+    start.kind = kind;
+    start.day = m_seams.clock.today();
+    if (kind == ContractLife::sentKind()) {
+        // The end the rules give for a cancellation sent today.
+        const ContractLaw::Assessment law = ContractLaw::assess(
+            m_record, m_store.lawFacts(m_contract, m_record[ContractField::ContractType]),
+            start.day);
+        start.details = ContractLife::Sending{ContractLife::sendingWays().constFirst(),
+                                              law.earliest ? law.earliest->earliestEnd : QDate()}
+                            .details();
+    } else if (kind == ContractLife::endedKind()) {
+        const ContractLife::State state =
+            ContractLife::stateOf(m_store.lawFacts(m_contract, QString()).course, start.day);
+        if (state.end().isValid())
+            start.day = state.end();
+    }
+    const std::optional<HistoryStore::Event> event = m_eventForm->ask(start);
+    if (!event)
+        return;
+    fileDocument(event->document);
+    if (const FileResult added = m_store.addEvent(m_contract, *event); !added)
+        showError(m_seams.dialogs, this, added);
+    fill();
+}
+
+const HistoryStore::Event* ContractDossierWindow::pickedEvent() const {
+    const int row = ListEvents->indexOfTopLevelItem(ListEvents->currentItem());
+    return row >= 0 && row < m_events.size() ? &m_events[row] : nullptr;
+}
+
+void ContractDossierWindow::editEvent() {
+    const HistoryStore::Event* picked = pickedEvent();
+    if (!picked)
+        return;
+    if (!m_eventForm)
+        m_eventForm = new CourseEventDialog(m_seams, this);
+    const std::optional<HistoryStore::Event> event = m_eventForm->ask(*picked);
+    if (!event)
+        return;
+    if (event->document != picked->document)
+        fileDocument(event->document);
+    if (const FileResult updated = m_store.updateEvent(*event); !updated)
+        showError(m_seams.dialogs, this, updated);
+    fill();
+}
+
+void ContractDossierWindow::deleteEvent() {
+    const HistoryStore::Event* picked = pickedEvent();
+    if (!picked)
+        return;
+    if (!m_seams.dialogs.askWithSafeAnswer(
+            this, kTitle,
+            u"Den Eintrag „%1“ vom %2 löschen? Ein Dokument bleibt in den Dokumenten des "
+            "Vertrags."_s.arg(picked->kind, DateText::format(picked->day)),
+            false))
+        return;
+    if (const FileResult removed = m_store.removeEvent(picked->id); !removed)
+        showError(m_seams.dialogs, this, removed);
+    fill();
+}
+
+std::optional<ContractLaw::Facts> ContractDossierWindow::typedFacts() {
+    const QDate today = m_seams.clock.today();
+    ContractLaw::Facts facts;
+    const auto readDate = [&](QLineEdit* edit, const QString& what, QDate& into) {
+        const QString typed = TrimText(edit->text());
+        into = DateText::parse(typed, today);
+        if (typed.isEmpty() || into.isValid())
+            return true;
+        m_seams.dialogs.message(this, kTitle,
+                                u"Bitte %1 als Datum angeben (TT.MM.JJJJ)."_s.arg(what),
+                                MessageIcon::Warning);
+        edit->setFocus();
+        return false;
+    };
+    if (!readDate(EditConcluded, u"den Vertragsschluss"_s, facts.concluded) ||
+        !readDate(EditTermStart, u"den Beginn der Mindestlaufzeit"_s, facts.termStart) ||
+        !readDate(EditTermEnd, u"das Ende der Mindestlaufzeit"_s, facts.termEndTyped))
+        return std::nullopt;
+    if (const QString months = TrimText(EditTermMonths->text()); !months.isEmpty()) {
+        bool ok = false;
+        facts.termMonths = months.toInt(&ok);
+        if (!ok || facts.termMonths < 1 || facts.termMonths > 1200) {
+            m_seams.dialogs.message(this, kTitle,
+                                    u"Bitte die Mindestlaufzeit als Zahl von Monaten angeben."_s,
+                                    MessageIcon::Warning);
+            EditTermMonths->setFocus();
+            return std::nullopt;
+        }
+    }
+    // What the window shows is what the user confirms, a suggested form too.
+    if (const QVariant form = ComboForm->currentData(); form.isValid()) {
+        facts.form = ContractLaw::Form(form.toInt());
+        facts.formConfirmed = true;
+    }
+    return facts;
+}
+
+void ContractDossierWindow::saveConcluded() {
+    const std::optional<ContractLaw::Facts> facts = typedFacts();
+    if (!facts)
+        return;
+    if (const FileResult saved = m_store.setLawFacts(m_contract, *facts); !saved)
+        showError(m_seams.dialogs, this, saved);
+    fill();
+}
+
+void ContractDossierWindow::recordPriceLetter() {
+    if (!m_priceLetter)
+        m_priceLetter = new PriceLetterDialog(m_seams, this);
+    const std::optional<PriceLetterDialog::Result> asked = m_priceLetter->ask();
+    if (!asked)
+        return;
+    // The letter joins the contract's documents, as a document added in the documents window.
+    fileDocument(asked->document);
+    HistoryStore::Event event;
+    event.day = asked->letter.received;
+    event.kind = ContractLaw::priceLetterKind();
+    event.details = asked->letter.details();
+    event.document = asked->document;
+    if (const FileResult added = m_store.addEvent(m_contract, event); !added)
+        showError(m_seams.dialogs, this, added);
+    fill();
+}
+
+void ContractDossierWindow::openDocument() {
+    const QTreeWidgetItem* item = ListEvents->currentItem();
+    const QString document = item ? item->data(0, Qt::UserRole).toString() : QString();
+    if (document.isEmpty())
+        return;
+    if (!m_seams.desktop.openUrl(QUrl::fromLocalFile(document))) {
+        m_seams.dialogs.message(
+            this, kTitle, u"Das Dokument \"%1\" konnte nicht geöffnet werden."_s.arg(document),
+            MessageIcon::Warning);
+    }
+}
+
+std::optional<ContractIdentity> ContractDossierWindow::pickedOrphan() const {
+    const int row = ListOrphans->indexOfTopLevelItem(ListOrphans->currentItem());
+    if (row < 0 || row >= m_orphans.size())
+        return std::nullopt;
+    return m_orphans[row];
+}
+
+void ContractDossierWindow::assignOrphan() {
+    const std::optional<ContractIdentity> orphan = pickedOrphan();
+    if (!orphan)
+        return;
+    if (!m_seams.dialogs.askYesNo(
+            this, kTitle,
+            u"Den Verlauf von \"%1\" diesem Vertrag zuordnen?"_s.arg(contractName(*orphan))))
+        return;
+    if (const FileResult assigned = m_store.assign(*orphan, m_contract); !assigned) {
+        showError(m_seams.dialogs, this, assigned);
+        return;
+    }
+    m_orphans.removeOne(*orphan);
+    fill();
+}
+
+void ContractDossierWindow::deleteOrphan() {
+    const std::optional<ContractIdentity> orphan = pickedOrphan();
+    if (!orphan)
+        return;
+    if (!m_seams.dialogs.askWithSafeAnswer(
+            this, kTitle, u"Den Verlauf von \"%1\" endgültig löschen?"_s.arg(contractName(*orphan)),
+            false))
+        return;
+    if (const FileResult removed = m_store.removeContract(*orphan); !removed) {
+        showError(m_seams.dialogs, this, removed);
+        return;
+    }
+    m_orphans.removeOne(*orphan);
+    fill();
+}

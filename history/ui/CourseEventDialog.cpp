@@ -1,0 +1,144 @@
+#include "history/ui/CourseEventDialog.h"
+
+#include "common/DateText.h"
+#include "common/TextHelpers.h"
+#include "lifecycle/CancellationCourse.h"
+#include "widgets/FormControls.h"
+#include "widgets/Named.h"
+#include "widgets/WindowKey.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+CourseEventDialog::CourseEventDialog(Seams seams, QWidget* parent)
+    : QDialog(parent), m_seams(seams) {
+    setObjectName(u"TFormVerlaufseintrag"_s);
+    auto* layout = new QVBoxLayout(this);
+    m_kind = named(new QLabel(this), u"LabelKind"_s);
+    QFont bold = m_kind->font();
+    bold.setBold(true);
+    m_kind->setFont(bold);
+    layout->addWidget(m_kind);
+    auto* form = new QFormLayout;
+    m_day = dateEdit(this, u"EditEventDate"_s, 140);
+    form->addRow(u"&Datum:"_s, m_day);
+    m_way = named(new QComboBox(this), u"ComboWay"_s);
+    m_way->addItems(ContractLife::sendingWays());
+    m_wayLabel = new QLabel(u"&Weg:"_s, this);
+    m_wayLabel->setBuddy(m_way);
+    form->addRow(m_wayLabel, m_way);
+    m_end = dateEdit(this, u"EditEnd"_s, 140);
+    m_endLabel = new QLabel(this);
+    m_endLabel->setBuddy(m_end);
+    form->addRow(m_endLabel, m_end);
+    m_details = named(new QLineEdit(this), u"EditDetails"_s);
+    m_detailsLabel = new QLabel(u"&Angaben:"_s, this);
+    m_detailsLabel->setBuddy(m_details);
+    form->addRow(m_detailsLabel, m_details);
+    m_document = named(new QLineEdit(this), u"EditDocument"_s);
+    auto* browse = named(new QPushButton(u"D&urchsuchen..."_s, this), u"ButtonBrowse"_s);
+    auto* documentRow = new QHBoxLayout;
+    documentRow->addWidget(m_document);
+    documentRow->addWidget(browse);
+    m_documentLabel = new QLabel(this);
+    m_documentLabel->setBuddy(m_document);
+    form->addRow(m_documentLabel, documentRow);
+    layout->addLayout(form);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    named(buttons->button(QDialogButtonBox::Ok), u"ButtonOk"_s)->setText(u"Speichern"_s);
+    named(buttons->button(QDialogButtonBox::Cancel), u"ButtonCancel"_s)->setText(u"Abbrechen"_s);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        if (read())
+            accept();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(browse, &QPushButton::clicked, this, &CourseEventDialog::browse);
+    addWindowKey(this, QKeySequence(Qt::Key_F1),
+                 [this] { m_seams.help.ShowHelpTopic(HelpTopic::Dossier, this); });
+    setMinimumWidth(480);
+}
+
+std::optional<ContractEvent> CourseEventDialog::ask(const ContractEvent& start) {
+    m_start = start;
+    const bool sent = start.kind == ContractLife::sentKind();
+    const bool confirmed = start.kind == ContractLife::confirmedKind();
+    const bool withText = !sent && !confirmed && start.kind != ContractLife::refusedKind() &&
+                          start.kind != ContractLife::endedKind();
+    setWindowTitle(start.id == 0 ? start.kind : u"Eintrag ändern"_s);
+    m_kind->setText(start.kind);
+    m_day->setText(start.day.isValid() ? DateText::format(start.day) : QString());
+    m_wayLabel->setVisible(sent);
+    m_way->setVisible(sent);
+    m_endLabel->setVisible(sent || confirmed);
+    m_end->setVisible(sent || confirmed);
+    m_detailsLabel->setVisible(withText);
+    m_details->setVisible(withText);
+    m_details->setText(withText ? start.details : QString());
+    if (sent) {
+        const ContractLife::Sending sending = ContractLife::Sending::fromDetails(start.details);
+        m_way->setCurrentIndex(std::max(0, m_way->findText(sending.way)));
+        m_end->setText(sending.endAsked.isValid() ? DateText::format(sending.endAsked) : QString());
+        m_endLabel->setText(u"&Gewünschtes Vertragsende:"_s);
+        m_documentLabel->setText(u"&Nachweis (optional):"_s);
+    } else if (confirmed) {
+        const QDate end = ContractLife::confirmedEndOf(start.details);
+        m_end->setText(end.isValid() ? DateText::format(end) : QString());
+        m_endLabel->setText(u"&Bestätigtes Vertragsende:"_s);
+        m_documentLabel->setText(u"&Bestätigung als Datei (optional):"_s);
+    } else {
+        m_documentLabel->setText(u"D&okument (optional):"_s);
+    }
+    m_document->setText(start.document);
+    m_day->setFocus();
+    m_day->selectAll();
+    if (exec() != QDialog::Accepted)
+        return std::nullopt;
+    return read();
+}
+
+std::optional<ContractEvent> CourseEventDialog::read() {
+    const QDate today = m_seams.clock.today();
+    const auto warn = [&](QLineEdit* edit, const QString& text) {
+        m_seams.dialogs.message(this, windowTitle(), text, MessageIcon::Warning);
+        edit->setFocus();
+        return std::optional<ContractEvent>();
+    };
+    ContractEvent event = m_start;
+    event.day = DateText::parse(TrimText(m_day->text()), today);
+    if (!event.day.isValid())
+        return warn(m_day, u"Bitte das Datum angeben (TT.MM.JJJJ)."_s);
+    QDate end;
+    if (m_end->isVisibleTo(this) && !TrimText(m_end->text()).isEmpty()) {
+        end = DateText::parse(TrimText(m_end->text()), today);
+        if (!end.isValid())
+            return warn(m_end, u"Bitte das Vertragsende als Datum angeben (TT.MM.JJJJ)."_s);
+    }
+    if (m_start.kind == ContractLife::sentKind())
+        event.details = ContractLife::Sending{m_way->currentText(), end}.details();
+    else if (m_start.kind == ContractLife::confirmedKind())
+        event.details = ContractLife::confirmationDetails(end);
+    else if (m_details->isVisibleTo(this))
+        event.details = TrimText(m_details->text());
+    const QString document = TrimText(m_document->text());
+    if (!document.isEmpty() && document != m_start.document && !QFileInfo(document).isFile())
+        return warn(m_document, u"Die Datei \"%1\" gibt es nicht."_s.arg(document));
+    event.document = document.isEmpty() || document == m_start.document
+                         ? document
+                         : QFileInfo(document).absoluteFilePath();
+    return event;
+}
+
+void CourseEventDialog::browse() {
+    chooseFileInto(m_seams.dialogs, this, u"Dokument auswählen"_s, m_document);
+}
