@@ -44,6 +44,15 @@ class CostWindow : public QWidget {
 
     void print(bool pdf);
 
+  signals:
+    // A contract of the unreadable list was double-clicked: its position in the file.
+    void contractPicked(int index);
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    // The controls, by the names tests and automation find them by.
     QTreeView* TableTypes;
     CostChart* ChartCosts;
     QTreeView* ListUnreadable;
@@ -53,14 +62,6 @@ class CostWindow : public QWidget {
     QPushButton* ButtonPdf;
     QPushButton* ButtonClose;
 
-  signals:
-    // A contract of the unreadable list was double-clicked: its position in the file.
-    void contractPicked(int index);
-
-  protected:
-    void showEvent(QShowEvent* event) override;
-
-  private:
     // The table gets the room its rows need (up to half the window), so that the sum row stands
     // whole; the chart scrolls in the rest.
     void sizeParts();

@@ -32,6 +32,12 @@ class CsvImportWindow : public QDialog {
     // Fills the window with the plan.
     void showPlan(const QString& file, const CsvExchange::Plan& plan);
 
+    const ListTableModel& addedModel() const { return m_added; }
+    const ListTableModel& duplicatesModel() const { return m_duplicates; }
+    const ListTableModel& problemsModel() const { return m_problems; }
+
+  private:
+    // The controls, by the names tests and automation find them by.
     QLabel* LabelSummary;
     QTabWidget* Tabs;
     QTreeView* ListAdded;
@@ -41,11 +47,6 @@ class CsvImportWindow : public QDialog {
     QPushButton* ButtonImport;
     QPushButton* ButtonCancel;
 
-    const ListTableModel& addedModel() const { return m_added; }
-    const ListTableModel& duplicatesModel() const { return m_duplicates; }
-    const ListTableModel& problemsModel() const { return m_problems; }
-
-  private:
     void updateImportButton();
 
     Seams m_seams;

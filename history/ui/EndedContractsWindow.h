@@ -27,15 +27,16 @@ class EndedContractsWindow : public QWidget {
     void refresh();
     const ListTableModel& model() const { return m_rows; }
 
-    QTreeView* ListEnded;
-    QLabel* LabelSum;
-    QPushButton* ButtonClose;
-
   signals:
     // A contract was double-clicked: its position in the file.
     void contractPicked(int index);
 
   private:
+    // The controls, by the names tests and automation find them by.
+    QTreeView* ListEnded;
+    QLabel* LabelSum;
+    QPushButton* ButtonClose;
+
     Seams m_seams;
     std::function<ContractLaw::FactsByKey()> m_history;
     const ContractBook* m_book = nullptr;

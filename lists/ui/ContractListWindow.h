@@ -53,15 +53,6 @@ class ContractListWindow : public QWidget {
     QString dataDir() const { return m_dataDir; }
     QString searchText() const { return m_searchText; }
 
-    QTreeView* MyList;
-    StatusPanels* StatusBar1;
-    QWidget* ToolBar1;
-    QToolButton* ToolButton1;
-    QToolButton* ToolButton2;
-    QToolButton* ToolButton4;
-    QToolButton* ButtonSave;
-    QToolButton* ButtonClose;
-
   signals:
     void recordPicked(int satzNr);
 
@@ -74,6 +65,16 @@ class ContractListWindow : public QWidget {
     void print(bool pdf);
     void showRowCount();
     ListPrintSettings printSettings() const;
+
+    // The controls, by the names tests and automation find them by.
+    QTreeView* MyList;
+    StatusPanels* StatusBar1;
+    QWidget* ToolBar1;
+    QToolButton* ToolButton1;
+    QToolButton* ToolButton2;
+    QToolButton* ToolButton4;
+    QToolButton* ButtonSave;
+    QToolButton* ButtonClose;
 
     Seams m_seams;
     SearchPrompt* m_searchPrompt;

@@ -5,6 +5,7 @@
 #include "history/HistoryStore.h"
 #include "lifecycle/CancellationCourse.h"
 #include "lifecycle/PriceHistory.h"
+#include "support/Controls.h"
 #include "support/MainWindowFixture.h"
 #include "support/PdfText.h"
 
@@ -32,7 +33,7 @@ class CostWindowTest : public MainWindowFixture {
         return values;
     }
     void doubleClickUnreadable(int row) {
-        QTreeView* view = costs().ListUnreadable;
+        QTreeView* view = control<QTreeView>(costs(), "ListUnreadable");
         const QRect cell = view->visualRect(costs().unreadableModel().index(row, 0));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
@@ -61,7 +62,7 @@ TEST_F(CostWindowTest, TableChartAndUnreadableListShowTheSameFigures) {
     // The chart follows the table: same types, same order, same amounts.
     QStringList labels;
     QStringList amounts;
-    for (const CostChart::Bar& bar : costs().ChartCosts->bars()) {
+    for (const CostChart::Bar& bar : control<CostChart>(costs(), "ChartCosts")->bars()) {
         labels.append(bar.label);
         amounts.append(formatAmount(bar.value));
     }
@@ -96,7 +97,7 @@ TEST_F(CostWindowTest, EnterOnARowShowsTheContract) {
     writeContractFile(kContracts);
     start();
     open();
-    QTreeView* view = costs().ListUnreadable;
+    QTreeView* view = control<QTreeView>(costs(), "ListUnreadable");
     view->setCurrentIndex(costs().unreadableModel().index(0, 0));
     view->setFocus();
     QTest::keyClick(view, Qt::Key_Return);
@@ -116,9 +117,9 @@ TEST_F(CostWindowTest, EveryBarAndTheWholeSumRowAreReachable) {
     open();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&costs()));
     QApplication::processEvents();
-    EXPECT_EQ(costs().ChartCosts->bars().size(), 11);
-    EXPECT_GE(costs().ChartCosts->height(), CostChart::heightFor(11, 18));
-    QTreeView* table = costs().TableTypes;
+    EXPECT_EQ(control<CostChart>(costs(), "ChartCosts")->bars().size(), 11);
+    EXPECT_GE(control<CostChart>(costs(), "ChartCosts")->height(), CostChart::heightFor(11, 18));
+    QTreeView* table = control<QTreeView>(costs(), "TableTypes");
     const QRect sumRow = table->visualRect(costs().typeModel().index(11, 0));
     EXPECT_TRUE(table->viewport()->rect().contains(sumRow))
         << "sum row " << sumRow.top() << ".." << sumRow.bottom() << " in a viewport of "
@@ -129,7 +130,7 @@ TEST_F(CostWindowTest, PdfHoldsTheTableAndTheContractsWithoutAmount) {
     writeContractFile(kContracts);
     start();
     open();
-    QTest::mouseClick(costs().ButtonPdf, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(costs(), "ButtonPdf"), Qt::LeftButton);
     const QString pdf = dataDir() + u"kostenuebersicht.pdf"_s;
     ASSERT_TRUE(QFileInfo::exists(pdf));
     const QString text = pdfText(pdf);
@@ -156,9 +157,9 @@ TEST_F(CostWindowTest, PdfHoldsTheTableAndTheContractsWithoutAmount) {
 
     costs().activateWindow(); // the user is back in the overview
     ASSERT_TRUE(QTest::qWaitForWindowActive(&costs()));
-    QTest::keyClick(costs().TableTypes, Qt::Key_F1);
+    QTest::keyClick(control<QTreeView>(costs(), "TableTypes"), Qt::Key_F1);
     EXPECT_EQ(help.topics, QList<HelpTopic>({HelpTopic::Costs}));
-    QTest::keyClick(costs().TableTypes, Qt::Key_Escape);
+    QTest::keyClick(control<QTreeView>(costs(), "TableTypes"), Qt::Key_Escape);
     EXPECT_FALSE(costs().isVisible());
 }
 
@@ -189,8 +190,9 @@ TEST_F(CostWindowTest, EndedContractsLeaveTheTotalsAndShowWhatWasSaved) {
     open();
     EXPECT_EQ(costs().typeModel().rows().last(),
               (QStringList{u"Summe"_s, u"2"_s, u"1.209,99"_s, u"100,83"_s, u"100,0 %"_s}));
-    EXPECT_EQ(costs().LabelSaved->text(), u"Durch Kündigungen gespart: 480,00 € pro Jahr (1 "
-                                          "Vertrag beendet in den letzten 12 Monaten)"_s);
+    EXPECT_EQ(control<QLabel>(costs(), "LabelSaved")->text(),
+              u"Durch Kündigungen gespart: 480,00 € pro Jahr (1 "
+              "Vertrag beendet in den letzten 12 Monaten)"_s);
     EXPECT_EQ(
         costs().priceChangeModel().rows(),
         QVector<QStringList>({{u"Handy AG"_s, u"01.06.2026"_s, u"12,99 → 9,99"_s, u"−3,00 €"_s}}));

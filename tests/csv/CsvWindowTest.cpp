@@ -3,6 +3,7 @@
 #include "app/WindowSet.h"
 #include "history/HistoryStore.h"
 #include "lists/ui/ContractListWindow.h"
+#include "support/Controls.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalAnswer.h"
 
@@ -51,17 +52,17 @@ TEST_F(CsvWindowTest, PreviewThenSaveQuestionThenOneWriteAndTheListFollows) {
     dialogs.yesNoAnswers.push_back(true); // "Änderungen speichern?"
     importThrough([this](CsvImportWindow* preview) {
         EXPECT_EQ(preview->windowTitle(), u"CSV importieren"_s);
-        EXPECT_EQ(preview->Tabs->tabText(0), u"Neu (2)"_s);
-        EXPECT_EQ(preview->Tabs->tabText(1), u"Schon vorhanden (1)"_s);
-        EXPECT_EQ(preview->Tabs->tabText(2), u"Nicht lesbar (1)"_s);
-        EXPECT_EQ(preview->LabelSummary->text(),
+        EXPECT_EQ(control<QTabWidget>(*preview, "Tabs")->tabText(0), u"Neu (2)"_s);
+        EXPECT_EQ(control<QTabWidget>(*preview, "Tabs")->tabText(1), u"Schon vorhanden (1)"_s);
+        EXPECT_EQ(control<QTabWidget>(*preview, "Tabs")->tabText(2), u"Nicht lesbar (1)"_s);
+        EXPECT_EQ(control<QLabel>(*preview, "LabelSummary")->text(),
                   u"Aus \"import.csv\" kommen 2 neue Verträge hinzu. 1 Zeile ist schon vorhanden "
                   "und wird übersprungen. 1 Zeile lässt sich nicht importieren."_s);
         EXPECT_EQ(preview->addedModel().rows().size(), 2);
         EXPECT_EQ(preview->problemsModel().rows()[0][4], u"kein Unternehmen"_s);
         EXPECT_TRUE(dialogs.texts().filter(u"speichern"_s).isEmpty()); // not asked yet
         EXPECT_EQ(contractBytes(), QByteArray(kContracts)); // nothing written before "Importieren"
-        QTest::mouseClick(preview->ButtonImport, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*preview, "ButtonImport"), Qt::LeftButton);
     });
     // The file dialog, then the save question, then the outcome.
     EXPECT_EQ(dialogs.shown[0].caption, u"CSV importieren"_s);
@@ -79,8 +80,9 @@ TEST_F(CsvWindowTest, ChangesNotKeptAtTheSaveQuestionLeaveTheScreen) {
     start();
     typeInto(ContractField::Street, u"Weg 1"_s);
     dialogs.yesNoAnswers.push_back(false);
-    importThrough(
-        [](CsvImportWindow* preview) { QTest::mouseClick(preview->ButtonImport, Qt::LeftButton); });
+    importThrough([](CsvImportWindow* preview) {
+        QTest::mouseClick(control<QPushButton>(*preview, "ButtonImport"), Qt::LeftButton);
+    });
     EXPECT_EQ(fieldText(ContractField::Street), QString());
     EXPECT_FALSE(contractBytes().contains("Weg 1"));
     EXPECT_TRUE(contractBytes().endsWith("Bank;;;;;Konto;;;;;;;;;B-1;;;\r\n"));
@@ -89,8 +91,9 @@ TEST_F(CsvWindowTest, ChangesNotKeptAtTheSaveQuestionLeaveTheScreen) {
 TEST_F(CsvWindowTest, CancelledPreviewWritesNothing) {
     writeContractFile(kContracts);
     start();
-    importThrough(
-        [](CsvImportWindow* preview) { QTest::mouseClick(preview->ButtonCancel, Qt::LeftButton); });
+    importThrough([](CsvImportWindow* preview) {
+        QTest::mouseClick(control<QPushButton>(*preview, "ButtonCancel"), Qt::LeftButton);
+    });
     EXPECT_EQ(contractBytes(), QByteArray(kContracts));
     EXPECT_EQ(dialogs.texts(), QStringList({QString()})); // the file dialog alone
 }
@@ -171,9 +174,11 @@ TEST_F(CsvWindowTest, CountsHaveThousandsSeparators) {
     start();
     dialogs.fileAnswers.push_back({manyRows(u"mittel.csv"_s, 1234)});
     whenModalShown<CsvImportWindow>([](CsvImportWindow* preview) {
-        EXPECT_EQ(preview->Tabs->tabText(0), u"Neu (1.234)"_s);
-        EXPECT_TRUE(preview->LabelSummary->text().contains(u"kommen 1.234 neue Verträge"_s))
-            << preview->LabelSummary->text().toStdString();
+        EXPECT_EQ(control<QTabWidget>(*preview, "Tabs")->tabText(0), u"Neu (1.234)"_s);
+        EXPECT_TRUE(control<QLabel>(*preview, "LabelSummary")
+                        ->text()
+                        .contains(u"kommen 1.234 neue Verträge"_s))
+            << control<QLabel>(*preview, "LabelSummary")->text().toStdString();
         preview->reject();
     });
     window().controls().MenuCsvImport->trigger();
@@ -196,14 +201,17 @@ TEST_F(CsvWindowTest, ChangedValuesAreShownAndUnreadableRowsCanBeImportedAnyway)
         EXPECT_EQ(preview->problemsModel().rows()[0][4],
                   u"Vertragsende „31.06.2027“ ist kein Datum"_s);
         // The company column is as wide as the long name; the cell's tooltip holds it whole.
-        EXPECT_GE(preview->ListAdded->columnWidth(1),
-                  preview->ListAdded->fontMetrics().horizontalAdvance(longName));
+        EXPECT_GE(
+            control<QTreeView>(*preview, "ListAdded")->columnWidth(1),
+            control<QTreeView>(*preview, "ListAdded")->fontMetrics().horizontalAdvance(longName));
         EXPECT_EQ(preview->addedModel().data(preview->addedModel().index(0, 1), Qt::ToolTipRole),
                   longName);
-        EXPECT_TRUE(preview->CheckAnyway->isVisibleTo(preview));
-        EXPECT_TRUE(preview->CheckAnyway->text().contains(u"trotzdem importieren"_s));
-        preview->CheckAnyway->setChecked(true);
-        QTest::mouseClick(preview->ButtonImport, Qt::LeftButton);
+        EXPECT_TRUE(control<QCheckBox>(*preview, "CheckAnyway")->isVisibleTo(preview));
+        EXPECT_TRUE(control<QCheckBox>(*preview, "CheckAnyway")
+                        ->text()
+                        .contains(u"trotzdem importieren"_s));
+        control<QCheckBox>(*preview, "CheckAnyway")->setChecked(true);
+        QTest::mouseClick(control<QPushButton>(*preview, "ButtonImport"), Qt::LeftButton);
     });
     window().controls().MenuCsvImport->trigger();
     const QByteArray bytes = contractBytes();

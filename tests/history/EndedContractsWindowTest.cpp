@@ -4,6 +4,7 @@
 #include "app/WindowSet.h"
 #include "history/HistoryStore.h"
 #include "lifecycle/CancellationCourse.h"
+#include "support/Controls.h"
 #include "support/MainWindowFixture.h"
 
 #include <QAction>
@@ -53,9 +54,10 @@ TEST_F(EndedContractsWindowTest, ListsTheEndedContractsAndShowsOneInTheMainWindo
               QVector<QStringList>(
                   {{u"Fitness"_s, u"Fitnessstudio"_s, u"F-1"_s, u"30.11.2026"_s, u"359,88"_s},
                    {u"Zeitung"_s, u"Abo"_s, u"Z-1"_s, u"30.09.2026"_s, u"120,00"_s}}));
-    EXPECT_EQ(ended->LabelSum->text(), u"2 Verträge beendet, zusammen 479,88 € pro Jahr"_s);
+    EXPECT_EQ(control<QLabel>(*ended, "LabelSum")->text(),
+              u"2 Verträge beendet, zusammen 479,88 € pro Jahr"_s);
 
-    QTreeView* view = ended->ListEnded;
+    QTreeView* view = control<QTreeView>(*ended, "ListEnded");
     const QRect cell = view->visualRect(ended->model().index(1, 0));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());

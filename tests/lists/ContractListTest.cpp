@@ -1,4 +1,5 @@
 #include "lists/ui/ContractListWindow.h"
+#include "support/Controls.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalAnswer.h"
 #include "support/ShownRows.h"
@@ -25,6 +26,11 @@ class ContractList : public MainWindowFixture {
         start();
     }
     ContractListWindow& list() { return *windows().contractListWindow(); }
+    QTreeView* view() { return control<QTreeView>(list(), "MyList"); }
+    StatusPanels* statusBar() { return control<StatusPanels>(list(), "StatusBar1"); }
+    void clickListButton(const char* name) {
+        QTest::mouseClick(control<QToolButton>(list(), name), Qt::LeftButton);
+    }
     QStringList column(int c) {
         QStringList values;
         for (const QStringList& row : shownRows(list().model()))
@@ -32,18 +38,18 @@ class ContractList : public MainWindowFixture {
         return values;
     }
     void clickHeader(int section) {
-        QHeaderView* header = list().MyList->header();
+        QHeaderView* header = view()->header();
         QTest::mouseClick(
             header->viewport(), Qt::LeftButton, {},
             QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, 5));
     }
-    void selectRow(int row) { list().MyList->setCurrentIndex(list().model().index(row, 1)); }
+    void selectRow(int row) { view()->setCurrentIndex(list().model().index(row, 1)); }
     void searchFor(const QString& term) {
         whenModalShown<SearchPrompt>([term](SearchPrompt* prompt) {
             typeText(prompt->EditInput, term);
             QTest::mouseClick(prompt->ButtonSave, Qt::LeftButton);
         });
-        QTest::mouseClick(list().ToolButton4, Qt::LeftButton);
+        clickListButton("ToolButton4");
     }
 
     static constexpr const char* kThree = "Stadtwerke;;s@x.de;;31.12.2027;Strom\r\n"
@@ -58,8 +64,8 @@ TEST_F(ContractList, AllListsEveryContractInFileOrder) {
     EXPECT_EQ(list().windowTitle(), u"Vertragsliste"_s);
     EXPECT_EQ(column(1), QStringList({u"1"_s, u"2"_s, u"3"_s}));
     EXPECT_EQ(column(2), QStringList({u"Strom"_s, u"Haftpflicht"_s, u"Gas"_s}));
-    EXPECT_EQ(list().StatusBar1->text(0), u"  Datensätze: "_s);
-    EXPECT_EQ(list().StatusBar1->text(1), u"3"_s);
+    EXPECT_EQ(statusBar()->text(0), u"  Datensätze: "_s);
+    EXPECT_EQ(statusBar()->text(1), u"3"_s);
     EXPECT_EQ(list().dataDir(), dataDir());
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
@@ -122,7 +128,7 @@ TEST_F(ContractList, PickingARowShowsItsContractAndClosesTheList) {
     click("ButtonLast");
     click("ToolButton2");
     selectRow(0);
-    QTest::mouseClick(list().ToolButton1, Qt::LeftButton);
+    clickListButton("ToolButton1");
     EXPECT_FALSE(list().isVisible());
     EXPECT_EQ(window().data().currentIndex(), 0);
     EXPECT_EQ(fieldText(ContractField::Company), u"Stadtwerke"_s);
@@ -131,9 +137,9 @@ TEST_F(ContractList, PickingARowShowsItsContractAndClosesTheList) {
     clickHeader(4);
     const QModelIndex gaswerk = list().model().index(0, 4);
     ASSERT_EQ(gaswerk.data().toString(), u"Gaswerk"_s);
-    const QRect cell = list().MyList->visualRect(gaswerk);
-    QTest::mouseClick(list().MyList->viewport(), Qt::LeftButton, {}, cell.center());
-    QTest::mouseDClick(list().MyList->viewport(), Qt::LeftButton, {}, cell.center());
+    const QRect cell = view()->visualRect(gaswerk);
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(view()->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(fieldText(ContractField::Company), u"Gaswerk"_s);
     EXPECT_EQ(status(1), u"3"_s);
 }
@@ -141,8 +147,8 @@ TEST_F(ContractList, PickingARowShowsItsContractAndClosesTheList) {
 TEST_F(ContractList, PickWithoutSelectionOnlyCloses) {
     startWith(kThree);
     click("ToolButton2");
-    list().MyList->clearSelection();
-    QTest::mouseClick(list().ToolButton1, Qt::LeftButton);
+    view()->clearSelection();
+    clickListButton("ToolButton1");
     EXPECT_FALSE(list().isVisible());
     EXPECT_EQ(fieldText(ContractField::Company), u"Stadtwerke"_s);
 }
@@ -151,9 +157,9 @@ TEST_F(ContractList, SearchSelectsTheFirstRowWithTheTerm) {
     startWith(kThree);
     click("ToolButton2");
     searchFor(u"2026"_s);
-    EXPECT_EQ(list().MyList->currentIndex().row(), 1);
+    EXPECT_EQ(view()->currentIndex().row(), 1);
     searchFor(u"gasw"_s);
-    EXPECT_EQ(list().MyList->currentIndex().row(), 2);
+    EXPECT_EQ(view()->currentIndex().row(), 2);
     EXPECT_EQ(list().searchText(), u"gasw"_s);
     searchFor(u"haus"_s);
     EXPECT_EQ(dialogs.texts(), QStringList{u"Suchbegriff nicht gefunden."_s});
@@ -168,7 +174,7 @@ TEST_F(ContractList, RefillingAnOpenListKeepsItsPlaceAndCountsAnew) {
     const QRect before = list().geometry();
     window().controls().MenuKuendigung->trigger();
     EXPECT_EQ(list().geometry(), before);
-    EXPECT_EQ(list().StatusBar1->text(1), u"1"_s);
+    EXPECT_EQ(statusBar()->text(1), u"1"_s);
 }
 
 // The reminders' due list says why each row is there; a row sorted elsewhere still picks its own
@@ -177,17 +183,17 @@ TEST_F(ContractList, RemindersDueListSortsAndPicksByTheRowsContract) {
     startWith(kThree);
     window().showDueContracts();
     ASSERT_TRUE(list().isVisible());
-    EXPECT_FALSE(list().MyList->isColumnHidden(5));
+    EXPECT_FALSE(view()->isColumnHidden(5));
     EXPECT_EQ(column(5), QStringList({u"verspätet"_s, u"ohne gültigen Kündigungstermin"_s}));
     clickHeader(4);
     EXPECT_EQ(column(4), QStringList({u"Gaswerk"_s, u"Versicherung AG"_s}));
     selectRow(0);
-    QTest::mouseClick(list().ToolButton1, Qt::LeftButton);
+    clickListButton("ToolButton1");
     EXPECT_EQ(fieldText(ContractField::Company), u"Gaswerk"_s);
 
     // The plain lists hide the column again.
     click("ToolButton2");
-    EXPECT_TRUE(list().MyList->isColumnHidden(5));
+    EXPECT_TRUE(view()->isColumnHidden(5));
     EXPECT_EQ(column(1), QStringList({u"1"_s, u"2"_s, u"3"_s}));
 }
 
@@ -196,12 +202,12 @@ TEST_F(ContractList, HelpKeyAndToolBarPlace) {
     click("ToolButton2");
     QApplication::setActiveWindow(&list());
     ASSERT_TRUE(QTest::qWaitForWindowActive(&list()));
-    QTest::keyClick(list().MyList, Qt::Key_F1);
+    QTest::keyClick(view(), Qt::Key_F1);
     EXPECT_EQ(help.topics, QList<HelpTopic>{HelpTopic::ContractList});
-    EXPECT_EQ(list().ToolButton1->x(), qRound(list().width() / 2.0 - 70));
+    EXPECT_EQ(control<QToolButton>(list(), "ToolButton1")->x(), qRound(list().width() / 2.0 - 70));
     list().resize(1000, 500);
-    EXPECT_EQ(list().ToolButton1->x(), 430);
-    EXPECT_EQ(list().ButtonClose->x(), 430 + 4 * 32);
+    EXPECT_EQ(control<QToolButton>(list(), "ToolButton1")->x(), 430);
+    EXPECT_EQ(control<QToolButton>(list(), "ButtonClose")->x(), 430 + 4 * 32);
 }
 
 } // namespace
@@ -215,7 +221,7 @@ TEST_F(ContractList, OpenListIsRefilledAfterDeleteAndSaveAndKeepsItsSort) {
     click("ToolButton2");
     clickHeader(4); // by company: Gaswerk, Stadtwerke, Versicherung AG
     EXPECT_EQ(column(1), QStringList({u"3"_s, u"1"_s, u"2"_s}));
-    EXPECT_EQ(list().MyList->header()->sortIndicatorSection(), 4);
+    EXPECT_EQ(view()->header()->sortIndicatorSection(), 4);
 
     window().data().setCurrentIndex(1); // Versicherung AG
     window().GetRecord();
@@ -223,7 +229,7 @@ TEST_F(ContractList, OpenListIsRefilledAfterDeleteAndSaveAndKeepsItsSort) {
     click("ToolButtonDel");
     EXPECT_EQ(column(4), QStringList({u"Gaswerk"_s, u"Stadtwerke"_s}));
     EXPECT_EQ(column(1), QStringList({u"2"_s, u"1"_s}));
-    EXPECT_EQ(list().StatusBar1->text(1), u"2"_s);
+    EXPECT_EQ(statusBar()->text(1), u"2"_s);
 
     field(ContractField::Company)->clear(); // the first record, shown after the delete
     typeInto(ContractField::Company, u"Aalwerke"_s);
@@ -243,9 +249,9 @@ namespace {
 TEST_F(ContractList, HeadingsShowWholeBesideTheSortArrow) {
     startWith(kThree);
     click("ToolButton2");
-    QHeaderView* header = list().MyList->header();
+    QHeaderView* header = view()->header();
     for (int c = 1; c < list().columns().size(); ++c) {
-        if (list().MyList->isColumnHidden(c))
+        if (view()->isColumnHidden(c))
             continue; // "Hinweis" belongs to the reminders' due list
         const QString caption = list().columns()[c].caption;
         SCOPED_TRACE(caption.toStdString());

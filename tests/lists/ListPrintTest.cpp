@@ -1,5 +1,6 @@
 #include "lists/ui/ContractListWindow.h"
 #include "lists/ui/ListPrinter.h"
+#include "support/Controls.h"
 #include "support/MainWindowFixture.h"
 #include "support/PdfText.h"
 #include "widgets/StatusPanels.h"
@@ -60,7 +61,7 @@ class ListPrint : public MainWindowFixture {
 TEST_F(ListPrint, PdfHoldsHeaderHeadingsAndCellsAndIsOpened) {
     ContractListWindow& list = openList("Stadtwerke Nord;;s@x.de;;24.11.2027;Strom\r\nGaswerk S\xFC"
                                         "d;;g@x.de;;;Gas\r\n");
-    QTest::mouseClick(list.ButtonSave, Qt::LeftButton);
+    QTest::mouseClick(control<QToolButton>(list, "ButtonSave"), Qt::LeftButton);
 
     ASSERT_TRUE(QFileInfo::exists(pdfFile()));
     EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(pdfFile())});
@@ -81,7 +82,7 @@ TEST_F(ListPrint, PdfHoldsHeaderHeadingsAndCellsAndIsOpened) {
 TEST_F(ListPrint, PdfThatCannotBeWrittenIsReportedAndNothingIsOpened) {
     ContractListWindow& list = openList("A;;a@x.de\r\n");
     ASSERT_TRUE(QDir().mkpath(pdfFile() + u"/inhalt"_s));
-    QTest::mouseClick(list.ButtonSave, Qt::LeftButton);
+    QTest::mouseClick(control<QToolButton>(list, "ButtonSave"), Qt::LeftButton);
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_TRUE(dialogs.shown[0].text.contains(u"listefaellige.pdf"_s))
         << dialogs.shown[0].text.toStdString();
@@ -92,7 +93,7 @@ TEST_F(ListPrint, PdfThatCannotBeWrittenIsReportedAndNothingIsOpened) {
 TEST_F(ListPrint, AskingForPdfOnThePrintButton) {
     ContractListWindow& list = openList("A;;a@x.de\r\n");
     dialogs.yesNoAnswers = {true};
-    QTest::mouseClick(list.ToolButton2, Qt::LeftButton);
+    QTest::mouseClick(control<QToolButton>(list, "ToolButton2"), Qt::LeftButton);
     EXPECT_EQ(dialogs.texts(), QStringList{u"Als PDF speichern?"_s});
     EXPECT_TRUE(QFileInfo::exists(pdfFile()));
 }
@@ -104,17 +105,19 @@ TEST_F(ListPrint, PaperGoesThroughThePrintDialogAndTheStatusReturns) {
     dialogs.yesNoAnswers = {false, false};
     dialogs.printerAnswers = {std::nullopt, paper};
 
-    QTest::mouseClick(list.ToolButton2, Qt::LeftButton); // cancelled in the print dialog
+    QTest::mouseClick(control<QToolButton>(list, "ToolButton2"),
+                      Qt::LeftButton); // cancelled in the print dialog
     EXPECT_FALSE(QFileInfo::exists(paper));
-    EXPECT_EQ(list.StatusBar1->text(1), u"2"_s);
+    EXPECT_EQ(control<StatusPanels>(list, "StatusBar1")->text(1), u"2"_s);
 
-    QTest::mouseClick(list.ToolButton2, Qt::LeftButton);
+    QTest::mouseClick(control<QToolButton>(list, "ToolButton2"), Qt::LeftButton);
     EXPECT_TRUE(QFileInfo::exists(paper));
-    EXPECT_EQ(list.StatusBar1->text(0), QString());
-    EXPECT_EQ(list.StatusBar1->text(1), u"Druckvorgang mit %1 gestartet."_s.arg(paper));
+    EXPECT_EQ(control<StatusPanels>(list, "StatusBar1")->text(0), QString());
+    EXPECT_EQ(control<StatusPanels>(list, "StatusBar1")->text(1),
+              u"Druckvorgang mit %1 gestartet."_s.arg(paper));
     EXPECT_TRUE(desktop.opened.isEmpty());
-    QTRY_COMPARE(list.StatusBar1->text(0), u"Datensätze:"_s);
-    EXPECT_EQ(list.StatusBar1->text(1), u"2"_s);
+    QTRY_COMPARE(control<StatusPanels>(list, "StatusBar1")->text(0), u"Datensätze:"_s);
+    EXPECT_EQ(control<StatusPanels>(list, "StatusBar1")->text(1), u"2"_s);
 }
 
 TEST_F(ListPrint, LongCellTextsStopAtTheirColumn) {

@@ -7,6 +7,7 @@
 #include "lists/ui/ContractListWindow.h"
 #include "reminders/ReminderSettings.h"
 #include "settings/ExtrasSettings.h"
+#include "support/Controls.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalAnswer.h"
 #include "support/ShownRows.h"
@@ -347,7 +348,7 @@ TEST_F(ReminderWindowTest, DueListShowsTheContractsTheRemindersName) {
     EXPECT_EQ(numbers, QStringList({u"1"_s, u"3"_s}));
     // The contract without a date says why it is listed; the date column holds dates only.
     EXPECT_EQ(notes, QStringList({QString(), u"ohne gültigen Kündigungstermin"_s}));
-    EXPECT_FALSE(list->MyList->isColumnHidden(5));
+    EXPECT_FALSE(control<QTreeView>(*list, "MyList")->isColumnHidden(5));
     EXPECT_EQ(list->model().headerData(5, Qt::Horizontal, Qt::DisplayRole).toString(),
               u"Hinweis"_s);
 }
