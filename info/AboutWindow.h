@@ -20,6 +20,11 @@ class AboutWindow : public GradientDialog {
     // Shows the window modally with a version text.
     void open(const QString& version);
 
+  protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
+  private:
+    // The controls, by the names tests and automation find them by.
     QLabel* Image2;
     QLabel* Label1;
     QLabel* LabelRelease;
@@ -28,9 +33,5 @@ class AboutWindow : public GradientDialog {
     ClickableLabel* Label5;
     QPushButton* SpeedButton1;
 
-  protected:
-    void mousePressEvent(QMouseEvent* event) override;
-
-  private:
     Seams m_seams;
 };

@@ -124,7 +124,9 @@ int main(int argc, char** argv) {
     dialog(windows.settingsWindow(), u"einstellungen"_s);
     saveModal(windows.webLoginWindow(), out + u"/logindaten.png"_s,
               [&] { windows.webLoginWindow()->open(u"www.sw-nord.de"_s, paths.dataDir); });
-    windows.aboutWindow()->LabelVersion->setText(QStringLiteral(KALVENOR_VERSION));
+    windows.aboutWindow()
+        ->findChild<QLabel*>(u"LabelVersion"_s)
+        ->setText(QStringLiteral(KALVENOR_VERSION));
     dialog(windows.aboutWindow(), u"info"_s);
     windows.termDialog()->EditStart->setText(u"01.01.2026"_s);
     dialog(windows.termDialog(), u"laufzeit"_s);

@@ -14,14 +14,15 @@ class SearchPrompt : public GradientDialog {
     // Shows the prompt modally; the trimmed term, empty when the user cancelled.
     QString ask();
 
-    QLineEdit* EditInput;
-    QPushButton* ButtonSave;
-    QPushButton* ButtonCancel;
-
   protected:
     void showEvent(QShowEvent* event) override;
 
   private:
+    // The controls, by the names tests and automation find them by.
+    QLineEdit* EditInput;
+    QPushButton* ButtonSave;
+    QPushButton* ButtonCancel;
+
     // The trimmed term the user confirmed; empty after a cancel.
     QString m_term;
 };

@@ -22,6 +22,13 @@ class HistoryWindow : public QDialog {
     void findNext();
     bool save();
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    // The controls, by the names tests and automation find them by.
     QPlainTextEdit* Memo1;
     QWidget* ToolBar1;
     QToolButton* ButtonClear;
@@ -30,12 +37,6 @@ class HistoryWindow : public QDialog {
     QToolButton* ButtonQuit;
     StatusPanels* StatusBar1;
 
-  protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
-  private:
     // Searches the text (line breaks as CR LF) from a 1-based position and selects the hit.
     void searchFrom(int position);
 

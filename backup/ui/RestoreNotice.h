@@ -25,16 +25,17 @@ class RestoreNotice : public GradientDialog {
 
     void restart();
 
-    QLabel* Label1;
-    QLabel* Label2;
-    QPushButton* SpeedButton1;
-
   protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // The controls, by the names tests and automation find them by.
+    QLabel* Label1;
+    QLabel* Label2;
+    QPushButton* SpeedButton1;
+
     Seams m_seams;
     std::function<void()> m_beforeRestart;
     std::function<void(int)> m_endProgram;

@@ -17,14 +17,15 @@ class FileInfoWindow : public QDialog {
     void showFile(const QString& path);
     void openLink();
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    // The controls, by the names tests and automation find them by.
     QLabel* LabelName;
     QLabel* LabelPfad;
     QLabel* LabelSize;
     ClickableLabel* LabelLink;
 
-  protected:
-    void showEvent(QShowEvent* event) override;
-
-  private:
     Seams m_seams;
 };

@@ -20,6 +20,11 @@ class SenderWindow : public QDialog {
     // Keeps the values; false (the window stays open) when they cannot be written.
     bool save();
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    // The controls, by the names tests and automation find them by.
     QLineEdit* EditName;
     QLineEdit* EditStreet;
     QLineEdit* EditTown;
@@ -28,10 +33,6 @@ class SenderWindow : public QDialog {
     QPushButton* ButtonSave;
     QPushButton* ButtonClose;
 
-  protected:
-    void showEvent(QShowEvent* event) override;
-
-  private:
     Seams m_seams;
     ExtrasSettings& m_extras;
 };

@@ -1,3 +1,4 @@
+#include "support/Controls.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalAnswer.h"
 #include "support/Typing.h"
@@ -24,9 +25,9 @@ class Search : public MainWindowFixture {
     // Ctrl+F, the term typed into the real prompt and confirmed with Enter.
     void searchFor(const QString& term) {
         whenModalShown<SearchPrompt>([term](SearchPrompt* prompt) {
-            EXPECT_EQ(prompt->EditInput->text(), QString());
-            typeText(prompt->EditInput, term);
-            QTest::keyClick(prompt->EditInput, Qt::Key_Return);
+            EXPECT_EQ(control<QLineEdit>(*prompt, "EditInput")->text(), QString());
+            typeText(control<QLineEdit>(*prompt, "EditInput"), term);
+            QTest::keyClick(control<QLineEdit>(*prompt, "EditInput"), Qt::Key_Return);
         });
         QApplication::setActiveWindow(&window());
         QTest::keyClick(field(ContractField::Street), Qt::Key_F, Qt::ControlModifier);
@@ -80,8 +81,8 @@ TEST_F(Search, CancelledPromptAndMissingSearchSayNothingOrTheNotice) {
     searchNext();
     EXPECT_EQ(dialogs.texts(), QStringList{u"Keine weiteren Einträge gefunden."_s});
     whenModalShown<SearchPrompt>([](SearchPrompt* prompt) {
-        QTest::keyClicks(prompt->EditInput, u"strom"_s);
-        QTest::mouseClick(prompt->ButtonCancel, Qt::LeftButton);
+        QTest::keyClicks(control<QLineEdit>(*prompt, "EditInput"), u"strom"_s);
+        QTest::mouseClick(control<QPushButton>(*prompt, "ButtonCancel"), Qt::LeftButton);
     });
     window().controls().MenuSuchen->trigger();
     EXPECT_EQ(dialogs.shown.size(), 1);

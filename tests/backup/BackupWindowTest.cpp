@@ -4,6 +4,7 @@
 #include "common/ProgramConfig.h"
 #include "settings/SettingsFile.h"
 #include "settings/ui/SettingsWindow.h"
+#include "support/Controls.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalAnswer.h"
 #include "support/ZipFixtures.h"
@@ -230,9 +231,10 @@ TEST_F(BackupWindowTest, RestoreUnpacksShowsTheNoticeAndRestartsAfterLettingGo) 
     withBackupWindow([this](BackupWindow* b) {
         whenModalShown<RestoreNotice>([](RestoreNotice* notice) {
             EXPECT_EQ(notice->windowTitle(), u"Restore"_s);
-            EXPECT_EQ(notice->Label1->text(), u"Daten wiederhergestellt."_s);
-            EXPECT_EQ(notice->Label2->text(), u"Das Programm wird neu gestartet!"_s);
-            QTest::mouseClick(notice->SpeedButton1, Qt::LeftButton);
+            EXPECT_EQ(control<QLabel>(*notice, "Label1")->text(), u"Daten wiederhergestellt."_s);
+            EXPECT_EQ(control<QLabel>(*notice, "Label2")->text(),
+                      u"Das Programm wird neu gestartet!"_s);
+            QTest::mouseClick(control<QPushButton>(*notice, "SpeedButton1"), Qt::LeftButton);
         });
         QTest::mouseClick(b->ButtonRestore, Qt::LeftButton);
         EXPECT_EQ(b->Label4->text(), u"Daten wiederhergestellt"_s);
@@ -270,18 +272,21 @@ TEST_F(BackupWindowTest, HistoryWindowFindsSavesAndEmpties) {
         dialogs.textAnswers = {u"ZIP"_s, u"fehlt"_s};
         whenModalShown<HistoryWindow>([this](HistoryWindow* history) {
             EXPECT_EQ(history->windowTitle(), u"History"_s);
-            EXPECT_EQ(history->StatusBar1->text(0), u"31.01.2024"_s);
-            QTest::mouseClick(history->ButtonFind, Qt::LeftButton);
-            EXPECT_EQ(history->Memo1->textCursor().selectedText(), u"zip"_s);
-            EXPECT_EQ(history->Memo1->textCursor().selectionStart(), 29);
+            EXPECT_EQ(control<StatusPanels>(*history, "StatusBar1")->text(0), u"31.01.2024"_s);
+            QTest::mouseClick(control<QToolButton>(*history, "ButtonFind"), Qt::LeftButton);
+            EXPECT_EQ(control<QPlainTextEdit>(*history, "Memo1")->textCursor().selectedText(),
+                      u"zip"_s);
+            EXPECT_EQ(control<QPlainTextEdit>(*history, "Memo1")->textCursor().selectionStart(),
+                      29);
             QApplication::setActiveWindow(history);
-            QTest::keyClick(history->Memo1, Qt::Key_F3);
-            EXPECT_EQ(history->Memo1->textCursor().selectionStart(), 30 + 38);
-            QTest::mouseClick(history->ButtonFind, Qt::LeftButton);
+            QTest::keyClick(control<QPlainTextEdit>(*history, "Memo1"), Qt::Key_F3);
+            EXPECT_EQ(control<QPlainTextEdit>(*history, "Memo1")->textCursor().selectionStart(),
+                      30 + 38);
+            QTest::mouseClick(control<QToolButton>(*history, "ButtonFind"), Qt::LeftButton);
             EXPECT_EQ(dialogs.texts().last(), u"fehlt nicht gefunden"_s);
-            QTest::mouseClick(history->ButtonClear, Qt::LeftButton);
-            QTest::mouseClick(history->ButtonSave, Qt::LeftButton);
-            QTest::mouseClick(history->ButtonQuit, Qt::LeftButton);
+            QTest::mouseClick(control<QToolButton>(*history, "ButtonClear"), Qt::LeftButton);
+            QTest::mouseClick(control<QToolButton>(*history, "ButtonSave"), Qt::LeftButton);
+            QTest::mouseClick(control<QToolButton>(*history, "ButtonQuit"), Qt::LeftButton);
         });
         b->MenuHistorie->trigger();
     });
@@ -325,7 +330,7 @@ class BackupHistoryTest : public BackupWindowTest {
         dialogs.fileAnswers = {{picked}};
         withBackupWindow([](BackupWindow* b) {
             whenModalShown<RestoreNotice>([](RestoreNotice* notice) {
-                QTest::mouseClick(notice->SpeedButton1, Qt::LeftButton);
+                QTest::mouseClick(control<QPushButton>(*notice, "SpeedButton1"), Qt::LeftButton);
             });
             QTest::mouseClick(b->ButtonRestore, Qt::LeftButton);
         });

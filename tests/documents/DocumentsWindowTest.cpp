@@ -1,5 +1,6 @@
 #include "documents/ui/DocumentsWindow.h"
 #include "documents/ui/FileInfoWindow.h"
+#include "support/Controls.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalAnswer.h"
 #include "support/Typing.h"
@@ -165,8 +166,8 @@ TEST_F(DocumentsWindowTest, SearchAndF3ContinueBelowAHitAndStartOverAfterAMiss) 
     start();
     withDocuments([this](DocumentsWindow* docs) {
         whenModalShown<SearchPrompt>([](SearchPrompt* prompt) {
-            typeText(prompt->EditInput, u"STROM"_s);
-            QTest::mouseClick(prompt->ButtonSave, Qt::LeftButton);
+            typeText(control<QLineEdit>(*prompt, "EditInput"), u"STROM"_s);
+            QTest::mouseClick(control<QPushButton>(*prompt, "ButtonSave"), Qt::LeftButton);
         });
         QTest::mouseClick(docs->ButtonFind, Qt::LeftButton);
         EXPECT_EQ(docs->ListDocs->currentIndex().row(), 0);
@@ -261,11 +262,11 @@ TEST_F(DocumentsWindowTest, SaveButtonSaysSoAndShowOpensTheInformation) {
 
         whenModalShown<FileInfoWindow>([this, invoice](FileInfoWindow* info) {
             EXPECT_EQ(info->windowTitle(), u"Datei-Info"_s);
-            EXPECT_EQ(info->LabelName->text(), u"rechnung.pdf"_s);
-            EXPECT_EQ(info->LabelPfad->text(), m_folder.path(u"Belege/"_s));
-            EXPECT_EQ(info->LabelSize->text(), u"6 Bytes"_s);
-            EXPECT_EQ(info->LabelLink->text(), invoice);
-            QTest::mouseClick(info->LabelLink, Qt::LeftButton);
+            EXPECT_EQ(control<QLabel>(*info, "LabelName")->text(), u"rechnung.pdf"_s);
+            EXPECT_EQ(control<QLabel>(*info, "LabelPfad")->text(), m_folder.path(u"Belege/"_s));
+            EXPECT_EQ(control<QLabel>(*info, "LabelSize")->text(), u"6 Bytes"_s);
+            EXPECT_EQ(control<ClickableLabel>(*info, "LabelLink")->text(), invoice);
+            QTest::mouseClick(control<ClickableLabel>(*info, "LabelLink"), Qt::LeftButton);
             EXPECT_FALSE(info->isVisible());
         });
         selectRow(docs, 0);
@@ -285,7 +286,7 @@ TEST_F(DocumentsWindowTest, LinkOfAFileThatWentAwayWarns) {
     const QString gone = document(u"weg.pdf"_s);
     whenModalShown<FileInfoWindow>([gone](FileInfoWindow* shown) {
         QFile::remove(gone);
-        QTest::mouseClick(shown->LabelLink, Qt::LeftButton);
+        QTest::mouseClick(control<ClickableLabel>(*shown, "LabelLink"), Qt::LeftButton);
     });
     info->showFile(gone);
     EXPECT_EQ(dialogs.texts(), QStringList{u"Datei nicht gefunden!"_s});
@@ -302,16 +303,17 @@ TEST_F(DocumentsWindowTest, LongFolderAndLinkAreCutInTheMiddleAndOpenWhole) {
     const QString file = m_folder.writeFile(deep + u"/Police.pdf"_s, "%PDF");
     FileInfoWindow* info = windows().fileInfoWindow();
     whenModalShown<FileInfoWindow>([file](FileInfoWindow* shown) {
-        for (QLabel* label : {shown->LabelPfad, static_cast<QLabel*>(shown->LabelLink)}) {
+        for (QLabel* label : {control<QLabel>(*shown, "LabelPfad"),
+                              static_cast<QLabel*>(control<ClickableLabel>(*shown, "LabelLink"))}) {
             const auto* eliding = static_cast<ElidingLabel*>(label);
             EXPECT_TRUE(eliding->isElided());
             EXPECT_TRUE(eliding->shownText().contains(u'…'));
             EXPECT_TRUE(eliding->shownText().endsWith(u"Police.pdf"_s) ||
-                        label != shown->LabelLink);
+                        label != control<ClickableLabel>(*shown, "LabelLink"));
             EXPECT_LE(label->fontMetrics().horizontalAdvance(eliding->shownText()), label->width());
         }
-        EXPECT_EQ(shown->LabelLink->text(), file);
-        QTest::mouseClick(shown->LabelLink, Qt::LeftButton);
+        EXPECT_EQ(control<ClickableLabel>(*shown, "LabelLink")->text(), file);
+        QTest::mouseClick(control<ClickableLabel>(*shown, "LabelLink"), Qt::LeftButton);
     });
     info->showFile(file);
     EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(file)});

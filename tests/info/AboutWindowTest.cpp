@@ -1,4 +1,5 @@
 #include "info/AboutWindow.h"
+#include "support/Controls.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalAnswer.h"
 #include "widgets/ClickableLabel.h"
@@ -15,18 +16,21 @@ class AboutBox : public MainWindowFixture {};
 TEST_F(AboutBox, ShowsTheBuildVersionAndTheLinkOpensTheSite) {
     start();
     whenModalShown<AboutWindow>([](AboutWindow* about) {
-        EXPECT_EQ(about->Label1->text(), u"Kalvenor SW"_s);
-        EXPECT_EQ(about->LabelRelease->text(), u"Release"_s);
-        EXPECT_EQ(about->LabelVersion->text(), QStringLiteral(KALVENOR_VERSION));
-        EXPECT_EQ(about->LabelVersion->text().count(u'.'), 3);
-        EXPECT_FALSE(about->Image2->pixmap().isNull());
-        EXPECT_TRUE(about->LabelRights->text().contains(u"GNU GPL, Version 3 oder später"_s))
-            << about->LabelRights->text().toStdString();
+        EXPECT_EQ(control<QLabel>(*about, "Label1")->text(), u"Kalvenor SW"_s);
+        EXPECT_EQ(control<QLabel>(*about, "LabelRelease")->text(), u"Release"_s);
+        EXPECT_EQ(control<QLabel>(*about, "LabelVersion")->text(),
+                  QStringLiteral(KALVENOR_VERSION));
+        EXPECT_EQ(control<QLabel>(*about, "LabelVersion")->text().count(u'.'), 3);
+        EXPECT_FALSE(control<QLabel>(*about, "Image2")->pixmap().isNull());
+        EXPECT_TRUE(control<QLabel>(*about, "LabelRights")
+                        ->text()
+                        .contains(u"GNU GPL, Version 3 oder später"_s))
+            << control<QLabel>(*about, "LabelRights")->text().toStdString();
         // The box closes on a click anywhere, but the link's press is the link's: the box must
         // still be there when the button comes up, or the site never opens.
-        QTest::mousePress(about->Label5, Qt::LeftButton);
+        QTest::mousePress(control<ClickableLabel>(*about, "Label5"), Qt::LeftButton);
         EXPECT_TRUE(about->isVisible());
-        QTest::mouseRelease(about->Label5, Qt::LeftButton);
+        QTest::mouseRelease(control<ClickableLabel>(*about, "Label5"), Qt::LeftButton);
     });
     window().controls().MenuInfo->trigger();
     EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl(AboutWindow::homepage())});

@@ -6,6 +6,7 @@
 #include "app/MainWindowControls.h"
 #include "documents/ui/DocumentsWindow.h"
 #include "letters/ui/SenderWindow.h"
+#include "support/Controls.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalAnswer.h"
 #include "support/PdfText.h"
@@ -169,11 +170,11 @@ TEST_F(Letters, MissingRecipientLinesSenderAndEndDateAreNamedAndCanBeTyped) {
 
         // The sender is asked for first, then the recipient.
         whenModalShown<SenderWindow>([](SenderWindow* sender) {
-            EXPECT_TRUE(sender->EditName->text().isEmpty());
-            sender->EditName->setText(u"Anna; Beispiel"_s);
-            sender->EditStreet->setText(u"Weg 1\nHinterhaus"_s);
-            sender->EditTown->setText(u"24103 Kiel"_s);
-            press(sender->ButtonSave);
+            EXPECT_TRUE(control<QLineEdit>(*sender, "EditName")->text().isEmpty());
+            control<QLineEdit>(*sender, "EditName")->setText(u"Anna; Beispiel"_s);
+            control<QLineEdit>(*sender, "EditStreet")->setText(u"Weg 1\nHinterhaus"_s);
+            control<QLineEdit>(*sender, "EditTown")->setText(u"24103 Kiel"_s);
+            press(control<QPushButton>(*sender, "ButtonSave"));
         });
         press(letter->ButtonPdf);
         EXPECT_TRUE(letter->EditPdfPath->text().isEmpty());
@@ -200,8 +201,8 @@ TEST_F(Letters, MissingRecipientLinesSenderAndEndDateAreNamedAndCanBeTyped) {
     EXPECT_TRUE(readWholeFile(dataDir() + u"extras.ini"_s).contains("Street=Weg 1\\nHinterhaus\n"));
     inLetter([](LetterWindow* letter) {
         whenModalShown<SenderWindow>([](SenderWindow* sender) {
-            EXPECT_EQ(sender->EditName->text(), u"Anna; Beispiel"_s);
-            EXPECT_EQ(sender->EditStreet->text(), u"Weg 1\nHinterhaus"_s);
+            EXPECT_EQ(control<QLineEdit>(*sender, "EditName")->text(), u"Anna; Beispiel"_s);
+            EXPECT_EQ(control<QLineEdit>(*sender, "EditStreet")->text(), u"Weg 1\nHinterhaus"_s);
             sender->reject();
         });
         press(letter->ButtonSender);

@@ -46,8 +46,8 @@ class ContractList : public MainWindowFixture {
     void selectRow(int row) { view()->setCurrentIndex(list().model().index(row, 1)); }
     void searchFor(const QString& term) {
         whenModalShown<SearchPrompt>([term](SearchPrompt* prompt) {
-            typeText(prompt->EditInput, term);
-            QTest::mouseClick(prompt->ButtonSave, Qt::LeftButton);
+            typeText(control<QLineEdit>(*prompt, "EditInput"), term);
+            QTest::mouseClick(control<QPushButton>(*prompt, "ButtonSave"), Qt::LeftButton);
         });
         clickListButton("ToolButton4");
     }
