@@ -37,20 +37,22 @@ class NoticePeriodDialog : public GradientDialog {
     NoticePeriod period() const;
     void setPeriod(const NoticePeriod& period);
 
-    QLineEdit* EditDays;
-    QPushButton* Button1; // "Übernehmen"
-    QPushButton* Button2; // "Schliessen"
-    QGroupBox* GroupPeriod;
-    QSpinBox* SpinPeriod;
-    QComboBox* ComboUnit;
-    QComboBox* ComboAnchor;
+    QPushButton* Button1;      // "Übernehmen"
+    QPushButton* Button2;      // "Schliessen"
     QPushButton* ButtonPeriod; // "Tage berechnen"
-    QLabel* LabelPeriodDays;
 
   protected:
     void showEvent(QShowEvent* event) override;
 
   private:
+    // The controls, by the names tests and automation find them by.
+    QLineEdit* EditDays;
+    QGroupBox* GroupPeriod;
+    QSpinBox* SpinPeriod;
+    QComboBox* ComboUnit;
+    QComboBox* ComboAnchor;
+    QLabel* LabelPeriodDays;
+
     void showDaysOfSelection();
     // The days of the period in months or weeks go into the days field.
     void showDaysOfPeriod();

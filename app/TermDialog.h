@@ -30,6 +30,11 @@ class TermDialog : public GradientDialog {
     void selectItem(Item item);
     int selectedItem() const;
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    // The controls, by the names tests and automation find them by.
     QLineEdit* EditTage;
     QLineEdit* EditStart;
     QLineEdit* EditEnde;
@@ -37,10 +42,6 @@ class TermDialog : public GradientDialog {
     QPushButton* ButtonResume;
     QPushButton* ButtonClose;
 
-  protected:
-    void showEvent(QShowEvent* event) override;
-
-  private:
     // The end of the term from start, days and term; "Konvertierungsfehler!" when there is none.
     bool calculateEnd();
 

@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
         ->findChild<QLabel*>(u"LabelVersion"_s)
         ->setText(QStringLiteral(KALVENOR_VERSION));
     dialog(windows.aboutWindow(), u"info"_s);
-    windows.termDialog()->EditStart->setText(u"01.01.2026"_s);
+    windows.termDialog()->findChild<QLineEdit*>(u"EditStart"_s)->setText(u"01.01.2026"_s);
     dialog(windows.termDialog(), u"laufzeit"_s);
     windows.noticePeriodDialog()->setEndDate(QDate(2027, 6, 30));
     windows.noticePeriodDialog()->show();

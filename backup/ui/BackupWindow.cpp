@@ -140,7 +140,9 @@ void BackupWindow::buildLayout() {
     Popup1->setObjectName(u"Popup1"_s);
     Popup1->addSeparator();
     MenuHistorie = Popup1->addAction(u"Historie"_s);
+    MenuHistorie->setObjectName(u"MenuHistorie"_s);
     MenuBeenden = Popup1->addAction(u"Beenden"_s);
+    MenuBeenden->setObjectName(u"MenuBeenden"_s);
 }
 
 void BackupWindow::connectControls() {

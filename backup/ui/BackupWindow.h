@@ -53,6 +53,20 @@ class BackupWindow : public GradientDialog, private BackupObserver {
     QStringList fileList() const;
     bool isRunning() const { return m_running; }
 
+    // Esc, the close box, "Beenden": during a run they ask first.
+    void done(int result) override;
+
+  signals:
+    // A backup or restore run has ended.
+    void runFinished();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    // The controls, by the names tests and automation find them by.
     QToolButton* ToolButton1;
     QToolButton* ToolButton6;
     QToolButton* ButtonRestore;
@@ -76,19 +90,6 @@ class BackupWindow : public GradientDialog, private BackupObserver {
     QAction* MenuHistorie;
     QAction* MenuBeenden;
 
-    // Esc, the close box, "Beenden": during a run they ask first.
-    void done(int result) override;
-
-  signals:
-    // A backup or restore run has ended.
-    void runFinished();
-
-  protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-  private:
     bool endOnMissingFile(const QString& path) override;
     bool abortRequested() override;
     void progress(int percent) override;

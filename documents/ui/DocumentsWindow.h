@@ -41,6 +41,11 @@ class DocumentsWindow : public QDialog {
     QString indexFileName() const { return m_indexFileName; }
     QString indexPath() const { return m_dataDir + m_indexFileName; }
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    // The controls, by the names tests and automation find them by.
     QTreeView* ListDocs;
     QWidget* ToolBar1;
     QWidget* StatusBar1;
@@ -52,10 +57,6 @@ class DocumentsWindow : public QDialog {
     QToolButton* ButtonPrint;
     QToolButton* ButtonQuit;
 
-  protected:
-    void showEvent(QShowEvent* event) override;
-
-  private:
     void buildTable();
     // The index line of the selected row; -1 without a selection.
     int selectedLine() const;

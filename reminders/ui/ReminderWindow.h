@@ -25,6 +25,11 @@ class ReminderWindow : public QDialog {
     // Keeps the choices; false (the window stays open) when one is wrong or cannot be kept.
     bool save();
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    // The controls, by the names tests and automation find them by.
     QSpinBox* EditLeadDays;
     QLineEdit* EditAlarmDays;
     QCheckBox* CheckCalendarFile;
@@ -36,10 +41,6 @@ class ReminderWindow : public QDialog {
     QPushButton* ButtonSave;
     QPushButton* ButtonClose;
 
-  protected:
-    void showEvent(QShowEvent* event) override;
-
-  private:
     void showChoices();
     void error(const QString& text);
 

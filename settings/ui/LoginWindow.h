@@ -28,17 +28,18 @@ class LoginWindow : public GradientDialog {
     void ok();
     void cancel();
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    // The controls, by the names tests and automation find them by.
     QLineEdit* Edit1;
     QToolButton* ButtonShow;
     QToolButton* ButtonMask;
     QPushButton* BitBtn1;
     QPushButton* BitBtn2;
 
-  protected:
-    void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
-  private:
     void showEntry(bool shown);
 
     Seams m_seams;

@@ -31,6 +31,11 @@ class SettingsWindow : public GradientDialog {
     // The backup folder the window keeps: read from the settings, changed by the backup window.
     QString backupFolder() const { return m_backupFolder; }
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    // The controls, by the names tests and automation find them by.
     QLineEdit* EditData;
     QToolButton* SpeedButton1;
     PasswordEdit* EditPass;
@@ -38,10 +43,6 @@ class SettingsWindow : public GradientDialog {
     QPushButton* ButtonSave;
     QPushButton* ButtonClose;
 
-  protected:
-    void showEvent(QShowEvent* event) override;
-
-  private:
     void readFile();
     void openBackup();
 

@@ -34,6 +34,7 @@ WebLoginWindow::WebLoginWindow(Seams seams, QByteArray cipherKey, QWidget* paren
     : GradientDialog(u"Logindaten"_s, QSize(369, 204), parent), m_seams(seams),
       m_store(QString(), std::move(cipherKey)) {
     Timer5 = new QTimer(this);
+    Timer5->setObjectName(u"Timer5"_s);
     setObjectName(u"TFormWebLog"_s);
     EditUrl = labelledEdit(this, new QLineEdit(this), u"EditUrl"_s, u"Url"_s, 24);
     EditUser = labelledEdit(this, new QLineEdit(this), u"EditUser"_s, u"User (Name/Emal)"_s, 70);

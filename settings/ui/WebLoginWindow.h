@@ -37,6 +37,12 @@ class WebLoginWindow : public GradientDialog {
         m_clearManualMs = manualMs;
     }
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+  private:
+    // The controls, by the names tests and automation find them by.
     QLineEdit* EditUrl;
     QToolButton* Button1;
     QLineEdit* EditUser;
@@ -48,11 +54,6 @@ class WebLoginWindow : public GradientDialog {
     QLabel* LabelHint;
     QTimer* Timer5;
 
-  protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
-  private:
     // Empties the clipboard when it still holds the value this window put there.
     void clearOwnClipboard();
     void clearClipboardLater(const QString& value, int milliseconds);

@@ -4,6 +4,7 @@
 #include "history/HistoryStore.h"
 #include "lifecycle/CancellationCourse.h"
 #include "settings/Cipher.h"
+#include "support/Controls.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalAnswer.h"
 #include "widgets/ClickableLabel.h"
@@ -73,10 +74,10 @@ TEST_F(Deadlines, NoticePickerFillsTheNoticePeriodAndRecomputes) {
     pickNotice([](NoticePeriodDialog* picker) {
         EXPECT_EQ(picker->windowTitle(), u"FormTage"_s);
         // The contract's own 90 days, which no quick choice gives.
-        EXPECT_EQ(picker->EditDays->text(), u"90"_s);
+        EXPECT_EQ(control<QLineEdit>(*picker, "EditDays")->text(), u"90"_s);
         EXPECT_EQ(tickedChoice(picker), QString());
         picker->selectItem(NoticePeriodDialog::ThreeMonths);
-        EXPECT_EQ(picker->EditDays->text(), u"108"_s);
+        EXPECT_EQ(control<QLineEdit>(*picker, "EditDays")->text(), u"108"_s);
         QTest::mouseClick(picker->Button1, Qt::LeftButton);
     });
     EXPECT_EQ(fieldText(ContractField::NoticeDays), u"108"_s);
@@ -87,7 +88,7 @@ TEST_F(Deadlines, NoticePickerFillsTheNoticePeriodAndRecomputes) {
     // The stored 108 days are a quick choice's: it is ticked. "Schliessen" empties the days and
     // changes nothing.
     pickNotice([](NoticePeriodDialog* picker) {
-        EXPECT_EQ(picker->EditDays->text(), u"108"_s);
+        EXPECT_EQ(control<QLineEdit>(*picker, "EditDays")->text(), u"108"_s);
         EXPECT_EQ(tickedChoice(picker), u"3 Monate"_s);
         QTest::mouseClick(picker->Button2, Qt::LeftButton);
     });
@@ -100,17 +101,18 @@ TEST_F(Deadlines, NoticePeriodInMonthsGivesTheDaysToTheContractEnd) {
     writeContractFile("A;;a@b.de;01.07.2026;;;;;;;;;30;;;30.06.2027\r\n");
     start();
     pickNotice([](NoticePeriodDialog* picker) {
-        EXPECT_TRUE(picker->SpinPeriod->isEnabled());
-        EXPECT_EQ(picker->EditDays->text(), u"30"_s);
+        EXPECT_TRUE(control<QSpinBox>(*picker, "SpinPeriod")->isEnabled());
+        EXPECT_EQ(control<QLineEdit>(*picker, "EditDays")->text(), u"30"_s);
         picker->selectItem(NoticePeriodDialog::OneMonth);
         EXPECT_EQ(tickedChoice(picker), u"1 Monat"_s);
-        picker->SpinPeriod->setValue(2);
+        control<QSpinBox>(*picker, "SpinPeriod")->setValue(2);
         EXPECT_EQ(tickedChoice(picker), QString()) << "the months row set the days";
-        EXPECT_EQ(picker->EditDays->text(), u"61"_s); // 30.04.2027
-        picker->SpinPeriod->setValue(3);
-        QTest::keyClick(picker->ComboAnchor, Qt::Key_Down); // "zum Monatsende"
-        EXPECT_EQ(picker->EditDays->text(), u"91"_s);
-        EXPECT_EQ(picker->LabelPeriodDays->text(),
+        EXPECT_EQ(control<QLineEdit>(*picker, "EditDays")->text(), u"61"_s); // 30.04.2027
+        control<QSpinBox>(*picker, "SpinPeriod")->setValue(3);
+        QTest::keyClick(control<QComboBox>(*picker, "ComboAnchor"),
+                        Qt::Key_Down); // "zum Monatsende"
+        EXPECT_EQ(control<QLineEdit>(*picker, "EditDays")->text(), u"91"_s);
+        EXPECT_EQ(control<QLabel>(*picker, "LabelPeriodDays")->text(),
                   u"Eingang bis 31.03.2027: 91 Tage bis zum Vertragsende"_s);
         QTest::mouseClick(picker->Button1, Qt::LeftButton);
     });
@@ -121,14 +123,14 @@ TEST_F(Deadlines, NoticePeriodInMonthsGivesTheDaysToTheContractEnd) {
     // field shows the stored days.
     pickNotice([](NoticePeriodDialog* picker) {
         EXPECT_EQ(picker->period().text(), u"3 Monate zum Monatsende"_s);
-        EXPECT_EQ(picker->EditDays->text(), u"91"_s);
+        EXPECT_EQ(control<QLineEdit>(*picker, "EditDays")->text(), u"91"_s);
         EXPECT_EQ(tickedChoice(picker), QString());
         QTest::mouseClick(picker->ButtonPeriod, Qt::LeftButton);
-        EXPECT_EQ(picker->EditDays->text(), u"91"_s);
+        EXPECT_EQ(control<QLineEdit>(*picker, "EditDays")->text(), u"91"_s);
         picker->selectItem(NoticePeriodDialog::SixWeeks);
-        EXPECT_EQ(picker->EditDays->text(), u"54"_s);
+        EXPECT_EQ(control<QLineEdit>(*picker, "EditDays")->text(), u"54"_s);
         picker->setPeriod({6, NoticePeriod::Unit::Weeks, NoticePeriod::Anchor::QuarterEnd});
-        EXPECT_EQ(picker->EditDays->text(), u"42"_s); // 19.05.2027
+        EXPECT_EQ(control<QLineEdit>(*picker, "EditDays")->text(), u"42"_s); // 19.05.2027
         QTest::mouseClick(picker->Button1, Qt::LeftButton);
     });
     EXPECT_EQ(fieldText(ContractField::CancelDate), u"12.05.2027"_s);
@@ -139,18 +141,19 @@ TEST_F(Deadlines, NoticePeriodInMonthsNeedsAReadableEnd) {
     start();
     pickNotice([](NoticePeriodDialog* picker) {
         for (QWidget* control : std::initializer_list<QWidget*>{
-                 picker->SpinPeriod, picker->ComboUnit, picker->ComboAnchor, picker->ButtonPeriod})
+                 control<QSpinBox>(*picker, "SpinPeriod"), control<QComboBox>(*picker, "ComboUnit"),
+                 control<QComboBox>(*picker, "ComboAnchor"), picker->ButtonPeriod})
             EXPECT_FALSE(control->isEnabled());
-        EXPECT_EQ(picker->LabelPeriodDays->text(),
+        EXPECT_EQ(control<QLabel>(*picker, "LabelPeriodDays")->text(),
                   u"Ohne lesbares Vertragsende lässt sich keine Frist in Monaten oder Wochen "
                   "berechnen."_s);
         // Readable: normal text, at least 4.5:1 against its background (WCAG AA).
-        EXPECT_TRUE(picker->LabelPeriodDays->isEnabled());
-        const QPalette colours = picker->LabelPeriodDays->palette();
+        EXPECT_TRUE(control<QLabel>(*picker, "LabelPeriodDays")->isEnabled());
+        const QPalette colours = control<QLabel>(*picker, "LabelPeriodDays")->palette();
         EXPECT_GE(contrast(colours.color(QPalette::Active, QPalette::WindowText),
                            colours.color(QPalette::Active, QPalette::Window)),
                   4.5);
-        EXPECT_EQ(picker->EditDays->text(), u"30"_s);
+        EXPECT_EQ(control<QLineEdit>(*picker, "EditDays")->text(), u"30"_s);
         QTest::mouseClick(picker->Button2, Qt::LeftButton);
     });
     EXPECT_EQ(fieldText(ContractField::NoticeDays), u"30"_s);
@@ -170,13 +173,13 @@ TEST_F(Deadlines, AcceptedTermSetsStartEndAndCancellationDate) {
     start();
     extendWith([](TermDialog* dialog) {
         EXPECT_EQ(dialog->windowTitle(), u"Datum"_s);
-        EXPECT_EQ(dialog->EditStart->text(), u"01.01.2025"_s);
-        EXPECT_EQ(dialog->EditEnde->text(), QString());
+        EXPECT_EQ(control<QLineEdit>(*dialog, "EditStart")->text(), u"01.01.2025"_s);
+        EXPECT_EQ(control<QLineEdit>(*dialog, "EditEnde")->text(), QString());
         dialog->selectItem(TermDialog::TwoYears);
-        EXPECT_EQ(dialog->EditTage->text(), u"730"_s);
-        QTest::mouseClick(dialog->ButtonCalc, Qt::LeftButton);
-        EXPECT_EQ(dialog->EditEnde->text(), u"01.01.2027"_s);
-        QTest::mouseClick(dialog->ButtonResume, Qt::LeftButton);
+        EXPECT_EQ(control<QLineEdit>(*dialog, "EditTage")->text(), u"730"_s);
+        QTest::mouseClick(control<QPushButton>(*dialog, "ButtonCalc"), Qt::LeftButton);
+        EXPECT_EQ(control<QLineEdit>(*dialog, "EditEnde")->text(), u"01.01.2027"_s);
+        QTest::mouseClick(control<QPushButton>(*dialog, "ButtonResume"), Qt::LeftButton);
     });
     EXPECT_EQ(fieldText(ContractField::StartDate), u"01.01.2025"_s);
     EXPECT_EQ(fieldText(ContractField::EndDate), u"01.01.2027"_s);
@@ -186,8 +189,8 @@ TEST_F(Deadlines, AcceptedTermSetsStartEndAndCancellationDate) {
     // The term is kept for the next opening; cancelling changes nothing.
     extendWith([](TermDialog* dialog) {
         EXPECT_EQ(dialog->selectedItem(), TermDialog::TwoYears);
-        EXPECT_EQ(dialog->EditTage->text(), u"730"_s);
-        QTest::mouseClick(dialog->ButtonClose, Qt::LeftButton);
+        EXPECT_EQ(control<QLineEdit>(*dialog, "EditTage")->text(), u"730"_s);
+        QTest::mouseClick(control<QPushButton>(*dialog, "ButtonClose"), Qt::LeftButton);
     });
     EXPECT_EQ(fieldText(ContractField::EndDate), u"01.01.2027"_s);
 }
@@ -196,11 +199,11 @@ TEST_F(Deadlines, ExtensionOfAPassedYearStartsInThisYear) {
     writeContractFile("A;;a@b.de;01.01.2023;;;;;;;;;30;;;31.12.2023\r\n");
     start();
     extendWith([](TermDialog* dialog) {
-        EXPECT_EQ(dialog->EditStart->text(), u"01.01.2026"_s);
+        EXPECT_EQ(control<QLineEdit>(*dialog, "EditStart")->text(), u"01.01.2026"_s);
         dialog->selectItem(TermDialog::Other);
-        dialog->EditTage->setText(u"100"_s);
-        QTest::mouseClick(dialog->ButtonCalc, Qt::LeftButton);
-        EXPECT_EQ(dialog->EditEnde->text(), u"10.04.2026"_s);
+        control<QLineEdit>(*dialog, "EditTage")->setText(u"100"_s);
+        QTest::mouseClick(control<QPushButton>(*dialog, "ButtonCalc"), Qt::LeftButton);
+        EXPECT_EQ(control<QLineEdit>(*dialog, "EditEnde")->text(), u"10.04.2026"_s);
         dialog->reject();
     });
     EXPECT_EQ(fieldText(ContractField::StartDate), u"01.01.2023"_s);
@@ -211,12 +214,12 @@ TEST_F(Deadlines, TermDialogReportsDatesItCannotRead) {
     writeContractFile("A;;a@b.de;Januar;;;;;;;;;30\r\n");
     start();
     extendWith([](TermDialog* dialog) {
-        QTest::mouseClick(dialog->ButtonCalc, Qt::LeftButton);
-        EXPECT_EQ(dialog->EditEnde->text(), QString());
+        QTest::mouseClick(control<QPushButton>(*dialog, "ButtonCalc"), Qt::LeftButton);
+        EXPECT_EQ(control<QLineEdit>(*dialog, "EditEnde")->text(), QString());
         // "Übernehmen" never takes an empty end: it reports and keeps the dialog open.
-        QTest::mouseClick(dialog->ButtonResume, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*dialog, "ButtonResume"), Qt::LeftButton);
         EXPECT_TRUE(dialog->isVisible());
-        QTest::mouseClick(dialog->ButtonClose, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*dialog, "ButtonClose"), Qt::LeftButton);
     });
     EXPECT_EQ(dialogs.texts(),
               QStringList({u"Konvertierungsfehler!"_s, u"Konvertierungsfehler!"_s}));
@@ -230,7 +233,7 @@ TEST_F(Deadlines, TakingATermOverCalculatesAnEmptyEnd) {
     start();
     extendWith([](TermDialog* dialog) {
         dialog->selectItem(TermDialog::TwoYears);
-        QTest::mouseClick(dialog->ButtonResume, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*dialog, "ButtonResume"), Qt::LeftButton);
     });
     EXPECT_TRUE(dialogs.texts().isEmpty());
     const QString calculated = fieldText(ContractField::EndDate);
@@ -238,8 +241,8 @@ TEST_F(Deadlines, TakingATermOverCalculatesAnEmptyEnd) {
     EXPECT_NE(calculated, u"31.12.2026"_s);
 
     extendWith([](TermDialog* dialog) {
-        dialog->EditEnde->setText(u"30.06.2029"_s);
-        QTest::mouseClick(dialog->ButtonResume, Qt::LeftButton);
+        control<QLineEdit>(*dialog, "EditEnde")->setText(u"30.06.2029"_s);
+        QTest::mouseClick(control<QPushButton>(*dialog, "ButtonResume"), Qt::LeftButton);
     });
     EXPECT_EQ(fieldText(ContractField::EndDate), u"30.06.2029"_s);
     EXPECT_EQ(fieldText(ContractField::CancelDate), u"24.05.2029"_s);

@@ -65,13 +65,13 @@ class BackupWindowTest : public MainWindowFixture {
     void withBackupWindow(std::function<void(BackupWindow*)> act) {
         whenModalShown<SettingsWindow>([act, this](SettingsWindow* ini) {
             whenModalShown<BackupWindow>([act, this](BackupWindow* b) {
-                b->EditZielDir->setText(backupDir());
+                control<QLineEdit>(*b, "EditZielDir")->setText(backupDir());
                 act(b);
                 if (b->isVisible())
-                    QTest::mouseClick(b->ButtonClose, Qt::LeftButton);
+                    QTest::mouseClick(control<QPushButton>(*b, "ButtonClose"), Qt::LeftButton);
             });
-            QTest::mouseClick(ini->SpeedButton1, Qt::LeftButton);
-            QTest::mouseClick(ini->ButtonClose, Qt::LeftButton);
+            QTest::mouseClick(control<QToolButton>(*ini, "SpeedButton1"), Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(*ini, "ButtonClose"), Qt::LeftButton);
         });
         window().controls().MenuEinstellungen->trigger();
     }
@@ -82,22 +82,23 @@ TEST_F(BackupWindowTest, PackedBackupFromTheSettingsWindow) {
     dialogs.textAnswers = {u"lumbackup20240131.zip"_s};
     withBackupWindow([this](BackupWindow* b) {
         EXPECT_EQ(b->windowTitle(), u"Backup/Restore"_s);
-        EXPECT_EQ(b->EditDir->text(), dataDir());
-        EXPECT_EQ(b->LabelDatum->text(), u"31.01.2024"_s);
-        EXPECT_EQ(b->LabelCount->text(), u"2 Elemente"_s);
-        EXPECT_TRUE(b->CheckBox1->isChecked());
-        QTest::mouseClick(b->ToolButton6, Qt::LeftButton);
+        EXPECT_EQ(control<QLineEdit>(*b, "EditDir")->text(), dataDir());
+        EXPECT_EQ(control<QLabel>(*b, "LabelDatum")->text(), u"31.01.2024"_s);
+        EXPECT_EQ(control<QLabel>(*b, "LabelCount")->text(), u"2 Elemente"_s);
+        EXPECT_TRUE(control<QCheckBox>(*b, "CheckBox1")->isChecked());
+        QTest::mouseClick(control<QToolButton>(*b, "ToolButton6"), Qt::LeftButton);
         EXPECT_EQ(dialogs.presets, QStringList{u"lumbackup20240131.zip"_s});
-        EXPECT_EQ(b->Label4->text(), u"2 Datei(en) gesichert"_s);
-        EXPECT_EQ(b->LabelCount->text(), u"0 Elemente"_s);
-        EXPECT_EQ(b->StatusBar1->text(1), archive());
+        EXPECT_EQ(control<QLabel>(*b, "Label4")->text(), u"2 Datei(en) gesichert"_s);
+        EXPECT_EQ(control<QLabel>(*b, "LabelCount")->text(), u"0 Elemente"_s);
+        EXPECT_EQ(control<StatusPanels>(*b, "StatusBar1")->text(1), archive());
         // A path longer than the bar is cut in the middle, its file name still there.
         const QString deep = u"/home/anna/Sicherungen/Externe Festplatte/Kalvenor/"_s.repeated(3) +
                              u"lumbackup20240131.zip"_s;
-        b->StatusBar1->setText(1, deep);
-        const QString shown = b->StatusBar1->shownText(1);
+        control<StatusPanels>(*b, "StatusBar1")->setText(1, deep);
+        const QString shown = control<StatusPanels>(*b, "StatusBar1")->shownText(1);
         EXPECT_TRUE(shown.contains(u'…') && shown.endsWith(u".zip"_s)) << shown.toStdString();
-        EXPECT_LT(b->StatusBar1->fontMetrics().horizontalAdvance(shown), b->StatusBar1->width());
+        EXPECT_LT(control<StatusPanels>(*b, "StatusBar1")->fontMetrics().horizontalAdvance(shown),
+                  control<StatusPanels>(*b, "StatusBar1")->width());
     });
     const auto entries = ZipFixtures::readArchive(archive());
     ASSERT_EQ(entries.size(), 2u);
@@ -113,8 +114,8 @@ TEST_F(BackupWindowTest, PlainBackupAsksAndCopies) {
     start();
     dialogs.yesNoAnswers = {true};
     withBackupWindow([](BackupWindow* b) {
-        b->CheckBox1->setChecked(false);
-        QTest::mouseClick(b->ToolButton6, Qt::LeftButton);
+        control<QCheckBox>(*b, "CheckBox1")->setChecked(false);
+        QTest::mouseClick(control<QToolButton>(*b, "ToolButton6"), Qt::LeftButton);
     });
     EXPECT_EQ(dialogs.texts(), QStringList{u"Backup starten?"_s});
     EXPECT_EQ(readWholeFile(backupDir() + u"belege/x.pdf"_s), QByteArray("%PDF"));
@@ -129,12 +130,13 @@ TEST_F(BackupWindowTest, MissingFileQuestionAndRemovedEntries) {
     dialogs.textAnswers = {u"a.zip"_s};
     dialogs.yesNoAnswers = {false, false};
     withBackupWindow([this](BackupWindow* b) {
-        b->ListBox1->item(0)->setSelected(
-            true); // kalvenor.csv leaves the list: not counted as failed
-        QTest::mouseClick(b->SpeedButton3, Qt::LeftButton);
+        control<QListWidget>(*b, "ListBox1")
+            ->item(0)
+            ->setSelected(true); // kalvenor.csv leaves the list: not counted as failed
+        QTest::mouseClick(control<QToolButton>(*b, "SpeedButton3"), Qt::LeftButton);
         QFile::remove(dataDir() + u"belege/x.pdf"_s);
-        b->ListBox1->addItem(dataDir() + u"weg.dat"_s);
-        QTest::mouseClick(b->ToolButton6, Qt::LeftButton);
+        control<QListWidget>(*b, "ListBox1")->addItem(dataDir() + u"weg.dat"_s);
+        QTest::mouseClick(control<QToolButton>(*b, "ToolButton6"), Qt::LeftButton);
     });
     EXPECT_EQ(dialogs.texts().mid(1, 2),
               QStringList({dataDir() + u"belege/x.pdf  Sicherung abgebrochen oder Dateifehler!"_s,
@@ -145,21 +147,23 @@ TEST_F(BackupWindowTest, MissingFileQuestionAndRemovedEntries) {
 TEST_F(BackupWindowTest, AbortNewAndEmptyTarget) {
     start();
     withBackupWindow([this](BackupWindow* b) {
-        b->CheckBox1->setChecked(false);
+        control<QCheckBox>(*b, "CheckBox1")->setChecked(false);
         dialogs.yesNoAnswers = {true};
-        QTimer::singleShot(0, b, [b] { QTest::mouseClick(b->ToolButton11, Qt::LeftButton); });
-        QTest::mouseClick(b->ToolButton6, Qt::LeftButton);
+        QTimer::singleShot(0, b, [b] {
+            QTest::mouseClick(control<QToolButton>(*b, "ToolButton11"), Qt::LeftButton);
+        });
+        QTest::mouseClick(control<QToolButton>(*b, "ToolButton6"), Qt::LeftButton);
         EXPECT_EQ(dialogs.texts().last(),
                   u"Die Sicherung wurde abgebrochen. 0 von 2 Datei(en) wurden gesichert."_s);
         EXPECT_FALSE(QFileInfo::exists(dataDir() + u"backhist.dat"_s));
 
-        b->EditZielDir->clear();
-        QTest::mouseClick(b->ToolButton6, Qt::LeftButton);
+        control<QLineEdit>(*b, "EditZielDir")->clear();
+        QTest::mouseClick(control<QToolButton>(*b, "ToolButton6"), Qt::LeftButton);
         EXPECT_EQ(dialogs.texts().last(),
                   u"Keine Datei(en) oder kein Backupverzeichnis ausgewählt!"_s);
 
-        QTest::mouseClick(b->ToolButton1, Qt::LeftButton);
-        QTest::mouseClick(b->ToolButton6, Qt::LeftButton);
+        QTest::mouseClick(control<QToolButton>(*b, "ToolButton1"), Qt::LeftButton);
+        QTest::mouseClick(control<QToolButton>(*b, "ToolButton6"), Qt::LeftButton);
         EXPECT_EQ(dialogs.texts().last(), u"Verzeichnis nicht gefunden"_s);
         EXPECT_EQ(dialogs.shown.last().icon, MessageIcon::Error);
     });
@@ -179,14 +183,14 @@ TEST_F(BackupWindowTest, ClosingDuringARunAsksAndAbortsOnYes) {
     // click() runs the backup at once, so the timer fires inside the run.
     withBackupWindow([&](BackupWindow* b) {
         duringTheRun(b, [b] { QTest::keyClick(b, Qt::Key_Escape); });
-        b->ToolButton6->click();
+        control<QToolButton>(*b, "ToolButton6")->click();
         visibleAfterNo = b->isVisible();
         EXPECT_TRUE(QFileInfo::exists(archive()));
         QFile::remove(archive());
     });
     withBackupWindow([&](BackupWindow* b) {
         duringTheRun(b, [b] { b->close(); });
-        b->ToolButton6->click();
+        control<QToolButton>(*b, "ToolButton6")->click();
         visibleAfterYes = b->isVisible();
     });
     EXPECT_TRUE(visibleAfterNo);
@@ -208,7 +212,7 @@ TEST_F(BackupWindowTest, QuittingDuringARunAbortsAndEndsTheProgramOnYes) {
         dialogs.yesNoAnswers = {abort};
         withBackupWindow([this](BackupWindow* b) {
             duringTheRun(b, [this] { window().close(); });
-            b->ToolButton6->click();
+            control<QToolButton>(*b, "ToolButton6")->click();
         });
         QCoreApplication::processEvents();
         EXPECT_EQ(dialogs.texts().contains(u"Backup abbrechen?"_s), true);
@@ -236,8 +240,8 @@ TEST_F(BackupWindowTest, RestoreUnpacksShowsTheNoticeAndRestartsAfterLettingGo) 
                       u"Das Programm wird neu gestartet!"_s);
             QTest::mouseClick(control<QPushButton>(*notice, "SpeedButton1"), Qt::LeftButton);
         });
-        QTest::mouseClick(b->ButtonRestore, Qt::LeftButton);
-        EXPECT_EQ(b->Label4->text(), u"Daten wiederhergestellt"_s);
+        QTest::mouseClick(control<QToolButton>(*b, "ButtonRestore"), Qt::LeftButton);
+        EXPECT_EQ(control<QLabel>(*b, "Label4")->text(), u"Daten wiederhergestellt"_s);
     });
     EXPECT_EQ(dialogs.shown[0].caption, u"Quendrik"_s);
     EXPECT_EQ(readWholeFile(contractFile()), QByteArray("Neu;;n@x.de\r\n"));
@@ -253,9 +257,9 @@ TEST_F(BackupWindowTest, RestoreAnsweredNoChangesNothing) {
     start();
     dialogs.yesNoAnswers = {false};
     withBackupWindow([](BackupWindow* b) {
-        QTest::mouseClick(b->ButtonRestore, Qt::LeftButton);
-        EXPECT_EQ(b->ListBox1->count(), 0);
-        EXPECT_EQ(b->LabelCount->text(), u"0 Elemente"_s);
+        QTest::mouseClick(control<QToolButton>(*b, "ButtonRestore"), Qt::LeftButton);
+        EXPECT_EQ(control<QListWidget>(*b, "ListBox1")->count(), 0);
+        EXPECT_EQ(control<QLabel>(*b, "LabelCount")->text(), u"0 Elemente"_s);
     });
     EXPECT_EQ(desktop.restarts, 0);
     EXPECT_EQ(readWholeFile(contractFile()), QByteArray("Stadtwerke;;s@x.de\r\n"));
@@ -264,7 +268,7 @@ TEST_F(BackupWindowTest, RestoreAnsweredNoChangesNothing) {
 TEST_F(BackupWindowTest, HistoryWindowFindsSavesAndEmpties) {
     start();
     withBackupWindow([this](BackupWindow* b) {
-        b->MenuHistorie->trigger();
+        control<QAction>(*b, "MenuHistorie")->trigger();
         EXPECT_EQ(dialogs.texts(), QStringList{u"Backup-Historie nicht gefunden"_s});
         writeWholeFile(
             dataDir() + u"backhist.dat"_s,
@@ -288,7 +292,7 @@ TEST_F(BackupWindowTest, HistoryWindowFindsSavesAndEmpties) {
             QTest::mouseClick(control<QToolButton>(*history, "ButtonSave"), Qt::LeftButton);
             QTest::mouseClick(control<QToolButton>(*history, "ButtonQuit"), Qt::LeftButton);
         });
-        b->MenuHistorie->trigger();
+        control<QAction>(*b, "MenuHistorie")->trigger();
     });
     EXPECT_EQ(readWholeFile(dataDir() + u"backhist.dat"_s), QByteArray());
 }
@@ -297,7 +301,7 @@ TEST_F(BackupWindowTest, HelpKeyAsksForTopicTwenty) {
     start();
     withBackupWindow([this](BackupWindow* b) {
         QApplication::setActiveWindow(b);
-        QTest::keyClick(b->ListBox1, Qt::Key_F1);
+        QTest::keyClick(control<QListWidget>(*b, "ListBox1"), Qt::Key_F1);
         EXPECT_EQ(help.topics, QList<HelpTopic>{HelpTopic::Backup});
     });
 }
@@ -332,7 +336,7 @@ class BackupHistoryTest : public BackupWindowTest {
             whenModalShown<RestoreNotice>([](RestoreNotice* notice) {
                 QTest::mouseClick(control<QPushButton>(*notice, "SpeedButton1"), Qt::LeftButton);
             });
-            QTest::mouseClick(b->ButtonRestore, Qt::LeftButton);
+            QTest::mouseClick(control<QToolButton>(*b, "ButtonRestore"), Qt::LeftButton);
         });
     }
 };
@@ -361,8 +365,8 @@ TEST_F(BackupHistoryTest, ABackupSavesAConsistentCopyWhileTheStoreIsWritten) {
         else
             dialogs.yesNoAnswers = {true};
         withBackupWindow([pack](BackupWindow* b) {
-            b->CheckBox1->setChecked(pack);
-            QTest::mouseClick(b->ToolButton6, Qt::LeftButton);
+            control<QCheckBox>(*b, "CheckBox1")->setChecked(pack);
+            QTest::mouseClick(control<QToolButton>(*b, "ToolButton6"), Qt::LeftButton);
         });
         stop = true;
         writer.join();

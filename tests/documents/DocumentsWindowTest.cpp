@@ -53,10 +53,10 @@ class DocumentsWindowTest : public MainWindowFixture {
         return values;
     }
     static void selectRow(DocumentsWindow* docs, int row) {
-        docs->ListDocs->setCurrentIndex(docs->model().index(row, 1));
+        control<QTreeView>(*docs, "ListDocs")->setCurrentIndex(docs->model().index(row, 1));
     }
     static void clickHeader(DocumentsWindow* docs, int section) {
-        QHeaderView* header = docs->ListDocs->header();
+        QHeaderView* header = control<QTreeView>(*docs, "ListDocs")->header();
         QTest::mouseClick(
             header->viewport(), Qt::LeftButton, {},
             QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, 5));
@@ -73,7 +73,7 @@ TEST_F(DocumentsWindowTest, AddedDocumentsGoIntoTheContractsIndexFile) {
         EXPECT_EQ(docs->indexFileName(), u"stadtw12345.dat"_s);
         EXPECT_EQ(docs->model().rowCount(), 0);
         for (int i = 0; i < 3; ++i)
-            QTest::mouseClick(docs->ButtonOpen, Qt::LeftButton);
+            QTest::mouseClick(control<QToolButton>(*docs, "ButtonOpen"), Qt::LeftButton);
         EXPECT_EQ(column(docs, 2), QStringList({u"Rechnung 2026.pdf"_s, u"Vertrag Łódź.pdf"_s,
                                                 u"Rechnung 2026.pdf"_s}));
         EXPECT_FALSE(docs->model().rows()[0][3].isEmpty());
@@ -98,8 +98,8 @@ TEST_F(DocumentsWindowTest, IndexReplacedByAnotherProgramKeepsItsLineOnAddAndDel
         ASSERT_TRUE(::rename(QFile::encodeName(temporary).constData(),
                              QFile::encodeName(indexFile()).constData()) == 0);
         selectRow(docs, 0); // the invoice, shown before the file changed
-        QTest::mouseClick(docs->ToolButtonDel, Qt::LeftButton);
-        QTest::mouseClick(docs->ButtonOpen, Qt::LeftButton);
+        QTest::mouseClick(control<QToolButton>(*docs, "ToolButtonDel"), Qt::LeftButton);
+        QTest::mouseClick(control<QToolButton>(*docs, "ButtonOpen"), Qt::LeftButton);
         EXPECT_EQ(column(docs, 2), QStringList({u"vom-laptop.pdf"_s, u"neu.pdf"_s}));
     });
     EXPECT_EQ(indexLines(), QStringList({synced, added}));
@@ -120,7 +120,7 @@ TEST_F(DocumentsWindowTest, SortingTwelveByNumberIsTextOrderThenRenumbered) {
         EXPECT_EQ(column(docs, 1).mid(0, 4), QStringList({u"1"_s, u"2"_s, u"3"_s, u"4"_s}));
 
         selectRow(docs, 1); // beleg10
-        QTest::mouseClick(docs->ToolButtonDel, Qt::LeftButton);
+        QTest::mouseClick(control<QToolButton>(*docs, "ToolButtonDel"), Qt::LeftButton);
     });
     paths.removeAt(9);
     EXPECT_EQ(indexLines(), paths); // exactly that path gone, the order as added
@@ -133,10 +133,10 @@ TEST_F(DocumentsWindowTest, SamePathTwiceAndDeletingOneKeepsTheOther) {
     withDocuments([](DocumentsWindow* docs) {
         EXPECT_EQ(docs->model().rowCount(), 2);
         selectRow(docs, 0);
-        QTest::mouseClick(docs->ToolButtonDel, Qt::LeftButton);
+        QTest::mouseClick(control<QToolButton>(*docs, "ToolButtonDel"), Qt::LeftButton);
         EXPECT_EQ(docs->model().rowCount(), 1);
         selectRow(docs, 0);
-        QTest::mouseClick(docs->ToolButtonDel, Qt::LeftButton);
+        QTest::mouseClick(control<QToolButton>(*docs, "ToolButtonDel"), Qt::LeftButton);
     });
     EXPECT_EQ(readWholeFile(indexFile()), QByteArray()); // the file stays, empty
 }
@@ -153,7 +153,7 @@ TEST_F(DocumentsWindowTest, MissingFileIsMarkedWithOneWarningAndRefused) {
             QStringList{u"Einige Dokumente sind nicht mehr vorhanden oder wurden verschoben!"_s});
         EXPECT_TRUE(dialogs.shown[0].parentVisible) << "the warning came before the window";
         selectRow(docs, 0);
-        QTest::mouseClick(docs->ToolButtonShow, Qt::LeftButton);
+        QTest::mouseClick(control<QToolButton>(*docs, "ToolButtonShow"), Qt::LeftButton);
         EXPECT_EQ(dialogs.texts().last(),
                   u"Diese Datei ist nicht mehr vorhanden oder wurde verschoben!"_s);
         EXPECT_EQ(dialogs.shown.last().icon, MessageIcon::Warning);
@@ -169,15 +169,16 @@ TEST_F(DocumentsWindowTest, SearchAndF3ContinueBelowAHitAndStartOverAfterAMiss) 
             typeText(control<QLineEdit>(*prompt, "EditInput"), u"STROM"_s);
             QTest::mouseClick(control<QPushButton>(*prompt, "ButtonSave"), Qt::LeftButton);
         });
-        QTest::mouseClick(docs->ButtonFind, Qt::LeftButton);
-        EXPECT_EQ(docs->ListDocs->currentIndex().row(), 0);
+        QTest::mouseClick(control<QToolButton>(*docs, "ButtonFind"), Qt::LeftButton);
+        EXPECT_EQ(control<QTreeView>(*docs, "ListDocs")->currentIndex().row(), 0);
         QApplication::setActiveWindow(docs);
-        QTest::keyClick(docs->ListDocs, Qt::Key_F3);
-        EXPECT_EQ(docs->ListDocs->currentIndex().row(), 2);
-        QTest::keyClick(docs->ListDocs, Qt::Key_F3);
+        QTest::keyClick(control<QTreeView>(*docs, "ListDocs"), Qt::Key_F3);
+        EXPECT_EQ(control<QTreeView>(*docs, "ListDocs")->currentIndex().row(), 2);
+        QTest::keyClick(control<QTreeView>(*docs, "ListDocs"), Qt::Key_F3);
         EXPECT_EQ(dialogs.texts(), QStringList{u"Kein (weiterer) Treffer!"_s});
-        QTest::keyClick(docs->ListDocs, Qt::Key_F3); // from the top again, no prompt
-        EXPECT_EQ(docs->ListDocs->currentIndex().row(), 0);
+        QTest::keyClick(control<QTreeView>(*docs, "ListDocs"),
+                        Qt::Key_F3); // from the top again, no prompt
+        EXPECT_EQ(control<QTreeView>(*docs, "ListDocs")->currentIndex().row(), 0);
         EXPECT_EQ(dialogs.shown.size(), 1);
     });
 }
@@ -188,7 +189,7 @@ TEST_F(DocumentsWindowTest, CancelledSearchReportsNothing) {
     start();
     withDocuments([this](DocumentsWindow* docs) {
         whenModalShown<SearchPrompt>([](SearchPrompt* prompt) { prompt->reject(); });
-        QTest::mouseClick(docs->ButtonFind, Qt::LeftButton);
+        QTest::mouseClick(control<QToolButton>(*docs, "ButtonFind"), Qt::LeftButton);
         EXPECT_TRUE(dialogs.shown.isEmpty());
     });
 }
@@ -198,13 +199,14 @@ TEST_F(DocumentsWindowTest, ClickedHeaderShowsTheSortArrow) {
     writeIndex({document(u"b.pdf"_s), document(u"a.pdf"_s)});
     start();
     withDocuments([](DocumentsWindow* docs) {
-        EXPECT_EQ(docs->ListDocs->header()->sortIndicatorSection(), -1);
+        EXPECT_EQ(control<QTreeView>(*docs, "ListDocs")->header()->sortIndicatorSection(), -1);
         clickHeader(docs, 2);
-        EXPECT_TRUE(docs->ListDocs->header()->isSortIndicatorShown());
-        EXPECT_EQ(docs->ListDocs->header()->sortIndicatorSection(), 2);
-        const Qt::SortOrder first = docs->ListDocs->header()->sortIndicatorOrder();
+        EXPECT_TRUE(control<QTreeView>(*docs, "ListDocs")->header()->isSortIndicatorShown());
+        EXPECT_EQ(control<QTreeView>(*docs, "ListDocs")->header()->sortIndicatorSection(), 2);
+        const Qt::SortOrder first =
+            control<QTreeView>(*docs, "ListDocs")->header()->sortIndicatorOrder();
         clickHeader(docs, 2);
-        EXPECT_NE(docs->ListDocs->header()->sortIndicatorOrder(), first);
+        EXPECT_NE(control<QTreeView>(*docs, "ListDocs")->header()->sortIndicatorOrder(), first);
     });
 }
 
@@ -256,7 +258,7 @@ TEST_F(DocumentsWindowTest, SaveButtonSaysSoAndShowOpensTheInformation) {
     writeIndex({invoice});
     start();
     withDocuments([this, invoice](DocumentsWindow* docs) {
-        QTest::mouseClick(docs->ButtonSave, Qt::LeftButton);
+        QTest::mouseClick(control<QToolButton>(*docs, "ButtonSave"), Qt::LeftButton);
         EXPECT_EQ(dialogs.texts(), QStringList{u"Dokumentdaten gespeichert"_s});
         EXPECT_EQ(dialogs.shown[0].caption, u"Kalvenor"_s);
 
@@ -271,10 +273,10 @@ TEST_F(DocumentsWindowTest, SaveButtonSaysSoAndShowOpensTheInformation) {
         });
         selectRow(docs, 0);
         const QModelIndex cell = docs->model().index(0, 2);
-        QTest::mouseClick(docs->ListDocs->viewport(), Qt::LeftButton, {},
-                          docs->ListDocs->visualRect(cell).center());
-        QTest::mouseDClick(docs->ListDocs->viewport(), Qt::LeftButton, {},
-                           docs->ListDocs->visualRect(cell).center());
+        QTest::mouseClick(control<QTreeView>(*docs, "ListDocs")->viewport(), Qt::LeftButton, {},
+                          control<QTreeView>(*docs, "ListDocs")->visualRect(cell).center());
+        QTest::mouseDClick(control<QTreeView>(*docs, "ListDocs")->viewport(), Qt::LeftButton, {},
+                           control<QTreeView>(*docs, "ListDocs")->visualRect(cell).center());
         EXPECT_TRUE(docs->isVisible());
     });
     EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(invoice)});
@@ -326,8 +328,8 @@ TEST_F(DocumentsWindowTest, FileDateColumnShowsTheTimeWhole) {
     withDocuments([](DocumentsWindow* docs) {
         const QString date = docs->model().rows()[0][3];
         EXPECT_TRUE(date.contains(u':'));
-        EXPECT_GE(docs->ListDocs->header()->sectionSize(3),
-                  docs->ListDocs->fontMetrics().horizontalAdvance(date) + 8);
+        EXPECT_GE(control<QTreeView>(*docs, "ListDocs")->header()->sectionSize(3),
+                  control<QTreeView>(*docs, "ListDocs")->fontMetrics().horizontalAdvance(date) + 8);
     });
 }
 
@@ -335,8 +337,9 @@ TEST_F(DocumentsWindowTest, PrintsTheTableWithTitleIntoListedocsPdf) {
     writeIndex({document(u"rechnung.pdf"_s)});
     start();
     dialogs.yesNoAnswers = {true};
-    withDocuments(
-        [](DocumentsWindow* docs) { QTest::mouseClick(docs->ButtonPrint, Qt::LeftButton); });
+    withDocuments([](DocumentsWindow* docs) {
+        QTest::mouseClick(control<QToolButton>(*docs, "ButtonPrint"), Qt::LeftButton);
+    });
     EXPECT_TRUE(QFileInfo::exists(dataDir() + u"listedocs.pdf"_s));
     EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(dataDir() + u"listedocs.pdf"_s)});
 }
@@ -346,8 +349,9 @@ TEST_F(DocumentsWindowTest, PathWithALineBreakIsRefused) {
     writeIndex({invoice});
     start();
     dialogs.fileAnswers = {{m_folder.path(u"Belege/zwei\nZeilen.pdf"_s)}};
-    withDocuments(
-        [](DocumentsWindow* docs) { QTest::mouseClick(docs->ButtonOpen, Qt::LeftButton); });
+    withDocuments([](DocumentsWindow* docs) {
+        QTest::mouseClick(control<QToolButton>(*docs, "ButtonOpen"), Qt::LeftButton);
+    });
     EXPECT_EQ(dialogs.texts().last(),
               u"Der Dateiname enthält einen Zeilenumbruch und kann nicht aufgenommen werden."_s);
     EXPECT_EQ(indexLines(), QStringList{invoice});
@@ -360,7 +364,7 @@ TEST_F(DocumentsWindowTest, ContractWithoutNameAndNumberUsesDotDat) {
     dialogs.fileAnswers = {{document(u"a.pdf"_s)}};
     withDocuments([](DocumentsWindow* docs) {
         EXPECT_EQ(docs->indexFileName(), u".dat"_s);
-        QTest::mouseClick(docs->ButtonOpen, Qt::LeftButton);
+        QTest::mouseClick(control<QToolButton>(*docs, "ButtonOpen"), Qt::LeftButton);
     });
     EXPECT_TRUE(QFileInfo::exists(dataDir() + u".dat"_s));
 }

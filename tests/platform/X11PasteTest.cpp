@@ -5,6 +5,7 @@
 #include "platform/QtDesktop.h"
 #include "platform/SyntheticInput.h"
 #include "settings/ui/WebLoginWindow.h"
+#include "support/Controls.h"
 #include "support/RecordingHelp.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
@@ -42,13 +43,13 @@ TEST(X11Paste, NextLeftClickTypesTheCopiedValueIntoAnotherWindow) {
     WebLoginWindow web(Seams{dialogs, desktop, clock, help, *input}, "kRamfolpesu");
     const auto copyAndPaste = [&] {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&web));
-        web.EditUser->setText(u"kunde42"_s);
-        QTest::mouseClick(web.Button2, Qt::LeftButton);
-        ASSERT_TRUE(web.Timer5->isActive());
+        control<QLineEdit>(web, "EditUser")->setText(u"kunde42"_s);
+        QTest::mouseClick(control<QToolButton>(web, "Button2"), Qt::LeftButton);
+        ASSERT_TRUE(control<QTimer>(web, "Timer5")->isActive());
         X11Pointer::pressLeftAt(field->mapToGlobal(field->rect().center()));
         QTRY_COMPARE_WITH_TIMEOUT(field->text(), u"kunde42"_s, 10000);
         X11Pointer::releaseLeft();
-        EXPECT_FALSE(web.Timer5->isActive());
+        EXPECT_FALSE(control<QTimer>(web, "Timer5")->isActive());
     };
     QTimer::singleShot(0, &web, [&] {
         copyAndPaste();

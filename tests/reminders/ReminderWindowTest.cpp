@@ -90,7 +90,9 @@ class ReminderWindowTest : public MainWindowFixture {
         whenModalShown<ReminderWindow>(std::move(act));
         window().controls().MenuErinnerungen->trigger();
     }
-    static void save(ReminderWindow* w) { QTest::mouseClick(w->ButtonSave, Qt::LeftButton); }
+    static void save(ReminderWindow* w) {
+        QTest::mouseClick(control<QPushButton>(*w, "ButtonSave"), Qt::LeftButton);
+    }
     // Clicks the box itself, as a user would, wherever the layout stretched the label.
     static void tick(QCheckBox* box) {
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
@@ -115,22 +117,22 @@ TEST_F(ReminderWindowTest, KeepsTheChoicesAndSwitchesAutostartAndTimer) {
     start();
     openReminders([this](ReminderWindow* w) {
         EXPECT_EQ(w->windowTitle(), u"Erinnerungen"_s);
-        EXPECT_EQ(w->EditLeadDays->value(), 30);
-        EXPECT_EQ(w->EditAlarmDays->text(), u"14, 1"_s);
-        EXPECT_FALSE(w->CheckCalendarFile->isChecked());
-        EXPECT_FALSE(w->CheckShowAtStart->isChecked());
-        EXPECT_FALSE(w->CheckAutostart->isChecked());
-        EXPECT_TRUE(w->CheckDailyTimer->isEnabled());
-        EXPECT_FALSE(w->CheckDailyTimer->isChecked());
-        EXPECT_FALSE(w->LabelTimerState->isVisible());
-        EXPECT_EQ(w->EditCalendarPath->text(), calendarFile());
-        w->EditLeadDays->setValue(45);
-        w->EditAlarmDays->clear();
-        typeText(w->EditAlarmDays, u"1 7"_s);
-        tick(w->CheckCalendarFile);
-        tick(w->CheckShowAtStart);
-        tick(w->CheckAutostart);
-        tick(w->CheckDailyTimer);
+        EXPECT_EQ(control<QSpinBox>(*w, "EditLeadDays")->value(), 30);
+        EXPECT_EQ(control<QLineEdit>(*w, "EditAlarmDays")->text(), u"14, 1"_s);
+        EXPECT_FALSE(control<QCheckBox>(*w, "CheckCalendarFile")->isChecked());
+        EXPECT_FALSE(control<QCheckBox>(*w, "CheckShowAtStart")->isChecked());
+        EXPECT_FALSE(control<QCheckBox>(*w, "CheckAutostart")->isChecked());
+        EXPECT_TRUE(control<QCheckBox>(*w, "CheckDailyTimer")->isEnabled());
+        EXPECT_FALSE(control<QCheckBox>(*w, "CheckDailyTimer")->isChecked());
+        EXPECT_FALSE(control<QLabel>(*w, "LabelTimerState")->isVisible());
+        EXPECT_EQ(control<QLineEdit>(*w, "EditCalendarPath")->text(), calendarFile());
+        control<QSpinBox>(*w, "EditLeadDays")->setValue(45);
+        control<QLineEdit>(*w, "EditAlarmDays")->clear();
+        typeText(control<QLineEdit>(*w, "EditAlarmDays"), u"1 7"_s);
+        tick(control<QCheckBox>(*w, "CheckCalendarFile"));
+        tick(control<QCheckBox>(*w, "CheckShowAtStart"));
+        tick(control<QCheckBox>(*w, "CheckAutostart"));
+        tick(control<QCheckBox>(*w, "CheckDailyTimer"));
         save(w);
     });
     const ReminderSettings stored = storedSettings();
@@ -157,12 +159,12 @@ TEST_F(ReminderWindowTest, KeepsTheChoicesAndSwitchesAutostartAndTimer) {
     EXPECT_TRUE(dialogs.shown.isEmpty());
 
     openReminders([](ReminderWindow* w) {
-        EXPECT_EQ(w->EditLeadDays->value(), 45);
-        EXPECT_EQ(w->EditAlarmDays->text(), u"7, 1"_s);
-        EXPECT_TRUE(w->CheckAutostart->isChecked());
-        EXPECT_TRUE(w->CheckDailyTimer->isChecked());
-        tick(w->CheckAutostart);
-        tick(w->CheckDailyTimer);
+        EXPECT_EQ(control<QSpinBox>(*w, "EditLeadDays")->value(), 45);
+        EXPECT_EQ(control<QLineEdit>(*w, "EditAlarmDays")->text(), u"7, 1"_s);
+        EXPECT_TRUE(control<QCheckBox>(*w, "CheckAutostart")->isChecked());
+        EXPECT_TRUE(control<QCheckBox>(*w, "CheckDailyTimer")->isChecked());
+        tick(control<QCheckBox>(*w, "CheckAutostart"));
+        tick(control<QCheckBox>(*w, "CheckDailyTimer"));
         save(w);
     });
     EXPECT_FALSE(QFileInfo::exists(autostartFile()));
@@ -177,7 +179,7 @@ TEST_F(ReminderWindowTest, ThePackagedTimerIsUsedWhereTheManagerKnowsIt) {
                    "/usr/lib/systemd/user/kalvenor-erinnerung.timer\n");
     start();
     openReminders([](ReminderWindow* w) {
-        tick(w->CheckDailyTimer);
+        tick(control<QCheckBox>(*w, "CheckDailyTimer"));
         save(w);
     });
     EXPECT_TRUE(systemctlLog().contains(u"--user enable --now kalvenor-erinnerung.timer"_s));
@@ -190,14 +192,14 @@ TEST_F(ReminderWindowTest, TabOrderFollowsTheLayout) {
     start();
     openReminders([](ReminderWindow* w) {
         QStringList order;
-        QWidget* widget = w->EditLeadDays;
+        QWidget* widget = control<QSpinBox>(*w, "EditLeadDays");
         do {
             if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(w) &&
                 widget->isEnabled() && !widget->objectName().isEmpty() &&
                 !widget->objectName().startsWith(u"qt_"_s))
                 order.append(widget->objectName());
             widget = widget->nextInFocusChain();
-        } while (widget != w->EditLeadDays);
+        } while (widget != control<QSpinBox>(*w, "EditLeadDays"));
         EXPECT_EQ(order,
                   QStringList({u"EditLeadDays"_s, u"CheckShowAtStart"_s, u"EditAlarmDays"_s,
                                u"CheckCalendarFile"_s, u"EditCalendarPath"_s, u"CheckAutostart"_s,
@@ -210,12 +212,14 @@ TEST_F(ReminderWindowTest, SaysWhyThereIsNoDailyReminderWithoutAServiceManager) 
     setManagerState("offline");
     start();
     openReminders([](ReminderWindow* w) {
-        EXPECT_FALSE(w->CheckDailyTimer->isEnabled());
-        EXPECT_TRUE(w->LabelTimerState->isVisible());
-        EXPECT_TRUE(w->LabelTimerState->text().startsWith(
-            u"Tägliche Erinnerung nicht möglich: Der systemd-Benutzerdienst läuft in dieser "
-            "Sitzung nicht (systemctl --user: offline)."_s))
-            << w->LabelTimerState->text().toStdString();
+        EXPECT_FALSE(control<QCheckBox>(*w, "CheckDailyTimer")->isEnabled());
+        EXPECT_TRUE(control<QLabel>(*w, "LabelTimerState")->isVisible());
+        EXPECT_TRUE(control<QLabel>(*w, "LabelTimerState")
+                        ->text()
+                        .startsWith(u"Tägliche Erinnerung nicht möglich: Der "
+                                    u"systemd-Benutzerdienst läuft in dieser "
+                                    "Sitzung nicht (systemctl --user: offline)."_s))
+            << control<QLabel>(*w, "LabelTimerState")->text().toStdString();
         save(w);
     });
     EXPECT_FALSE(systemctlLog().contains(u"enable"_s));
@@ -224,14 +228,14 @@ TEST_F(ReminderWindowTest, SaysWhyThereIsNoDailyReminderWithoutAServiceManager) 
 TEST_F(ReminderWindowTest, WrongAlarmDaysKeepTheWindowOpenAndNothingIsStored) {
     start();
     openReminders([this](ReminderWindow* w) {
-        w->EditAlarmDays->clear();
-        typeText(w->EditAlarmDays, u"14, morgen"_s);
+        control<QLineEdit>(*w, "EditAlarmDays")->clear();
+        typeText(control<QLineEdit>(*w, "EditAlarmDays"), u"14, morgen"_s);
         save(w);
         EXPECT_TRUE(w->isVisible());
         ASSERT_EQ(dialogs.shown.size(), 1);
         EXPECT_TRUE(dialogs.shown[0].text.startsWith(u"Bitte die Alarme als ganze Tage"_s));
         QTest::keyClick(w, Qt::Key_F1);
-        QTest::mouseClick(w->ButtonClose, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*w, "ButtonClose"), Qt::LeftButton);
     });
     EXPECT_FALSE(QFileInfo::exists(dataDir() + u"extras.ini"_s));
     EXPECT_EQ(help.topics, QList<HelpTopic>({HelpTopic::Reminders}));
@@ -299,8 +303,8 @@ TEST_F(ReminderWindowTest, AutoExtensionSwitchedInTheSettingsCountsForEveryCalen
         return dates;
     };
     whenModalShown<SettingsWindow>([](SettingsWindow* ini) {
-        ini->CheckBox1->setChecked(true);
-        QTest::mouseClick(ini->ButtonSave, Qt::LeftButton);
+        control<QCheckBox>(*ini, "CheckBox1")->setChecked(true);
+        QTest::mouseClick(control<QPushButton>(*ini, "ButtonSave"), Qt::LeftButton);
     });
     window().controls().MenuEinstellungen->trigger();
 

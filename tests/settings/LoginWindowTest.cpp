@@ -1,5 +1,6 @@
 #include "settings/ui/LoginWindow.h"
 #include "settings/SettingsFile.h"
+#include "support/Controls.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalAnswer.h"
 #include "support/Typing.h"
@@ -29,9 +30,9 @@ class LoginWindowTest : public MainWindowFixture {
         whenModalShown<LoginWindow>([entries](LoginWindow* login) {
             EXPECT_EQ(login->windowTitle(), u"Login"_s);
             for (const QString& entry : entries) {
-                login->Edit1->clear();
-                typeText(login->Edit1, entry);
-                QTest::keyClick(login->Edit1, Qt::Key_Return);
+                control<QLineEdit>(*login, "Edit1")->clear();
+                typeText(control<QLineEdit>(*login, "Edit1"), entry);
+                QTest::keyClick(control<QLineEdit>(*login, "Edit1"), Qt::Key_Return);
                 if (!login->isVisible())
                     return;
             }
@@ -64,15 +65,17 @@ TEST_F(LoginWindowTest, FourthWrongEntryEndsTheProgram) {
 }
 
 TEST_F(LoginWindowTest, CancelEscAndCloseBoxEndTheProgram) {
-    whenModalShown<LoginWindow>(
-        [](LoginWindow* login) { QTest::mouseClick(login->BitBtn2, Qt::LeftButton); });
+    whenModalShown<LoginWindow>([](LoginWindow* login) {
+        QTest::mouseClick(control<QPushButton>(*login, "BitBtn2"), Qt::LeftButton);
+    });
     start();
     EXPECT_EQ(endedWith, 0);
     EXPECT_EQ(startResult, MainWindow::StartResult::EndProgram);
 
     endedWith = -1;
-    whenModalShown<LoginWindow>(
-        [](LoginWindow* login) { QTest::keyClick(login->Edit1, Qt::Key_Escape); });
+    whenModalShown<LoginWindow>([](LoginWindow* login) {
+        QTest::keyClick(control<QLineEdit>(*login, "Edit1"), Qt::Key_Escape);
+    });
     restart();
     EXPECT_EQ(endedWith, 0);
 
@@ -84,18 +87,18 @@ TEST_F(LoginWindowTest, CancelEscAndCloseBoxEndTheProgram) {
 
 TEST_F(LoginWindowTest, EntryCanBeShownAndHiddenAndF1AsksForTopicSix) {
     whenModalShown<LoginWindow>([this](LoginWindow* login) {
-        EXPECT_EQ(login->Edit1->echoMode(), QLineEdit::Password);
-        QTest::mouseClick(login->ButtonShow, Qt::LeftButton);
-        EXPECT_EQ(login->Edit1->echoMode(), QLineEdit::Normal);
-        EXPECT_FALSE(login->ButtonShow->isVisible());
-        EXPECT_TRUE(login->ButtonMask->isVisible());
-        QTest::mouseClick(login->ButtonMask, Qt::LeftButton);
-        EXPECT_EQ(login->Edit1->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(control<QLineEdit>(*login, "Edit1")->echoMode(), QLineEdit::Password);
+        QTest::mouseClick(control<QToolButton>(*login, "ButtonShow"), Qt::LeftButton);
+        EXPECT_EQ(control<QLineEdit>(*login, "Edit1")->echoMode(), QLineEdit::Normal);
+        EXPECT_FALSE(control<QToolButton>(*login, "ButtonShow")->isVisible());
+        EXPECT_TRUE(control<QToolButton>(*login, "ButtonMask")->isVisible());
+        QTest::mouseClick(control<QToolButton>(*login, "ButtonMask"), Qt::LeftButton);
+        EXPECT_EQ(control<QLineEdit>(*login, "Edit1")->echoMode(), QLineEdit::Password);
         QApplication::setActiveWindow(login);
-        QTest::keyClick(login->Edit1, Qt::Key_F1);
+        QTest::keyClick(control<QLineEdit>(*login, "Edit1"), Qt::Key_F1);
         EXPECT_EQ(help.topics, QList<HelpTopic>{HelpTopic::Login});
-        typeText(login->Edit1, u"Geheim"_s);
-        QTest::mouseClick(login->BitBtn1, Qt::LeftButton);
+        typeText(control<QLineEdit>(*login, "Edit1"), u"Geheim"_s);
+        QTest::mouseClick(control<QPushButton>(*login, "BitBtn1"), Qt::LeftButton);
     });
     start();
     EXPECT_EQ(startResult, MainWindow::StartResult::Continue);

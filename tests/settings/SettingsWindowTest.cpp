@@ -1,5 +1,6 @@
 #include "settings/ui/SettingsWindow.h"
 #include "settings/SettingsFile.h"
+#include "support/Controls.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalAnswer.h"
 #include "widgets/PasswordEdit.h"
@@ -31,12 +32,12 @@ TEST_F(SettingsWindowTest, FirstSaveWritesEightLines) {
     start();
     openSettings([this](SettingsWindow* ini) {
         EXPECT_EQ(ini->windowTitle(), u"Einstellungen"_s);
-        EXPECT_EQ(ini->EditPass->text(), QString());
-        EXPECT_FALSE(ini->CheckBox1->isChecked());
-        EXPECT_EQ(ini->EditData->text(), dataDir());
-        EXPECT_TRUE(ini->EditData->isReadOnly());
-        ini->EditPass->setText(u"   "_s);
-        QTest::mouseClick(ini->ButtonSave, Qt::LeftButton);
+        EXPECT_EQ(control<PasswordEdit>(*ini, "EditPass")->text(), QString());
+        EXPECT_FALSE(control<QCheckBox>(*ini, "CheckBox1")->isChecked());
+        EXPECT_EQ(control<QLineEdit>(*ini, "EditData")->text(), dataDir());
+        EXPECT_TRUE(control<QLineEdit>(*ini, "EditData")->isReadOnly());
+        control<PasswordEdit>(*ini, "EditPass")->setText(u"   "_s);
+        QTest::mouseClick(control<QPushButton>(*ini, "ButtonSave"), Qt::LeftButton);
     });
     EXPECT_EQ(storedLines(), QStringList({u"Host"_s, u"Pass"_s, u"User"_s, u"False"_s, u"none"_s,
                                           u""_s, u""_s, u""_s}));
@@ -52,13 +53,13 @@ TEST_F(SettingsWindowTest, ReadsTheFileAndKeepsWhatItDoesNotShow) {
     start();
     EXPECT_TRUE(dialogs.shown.isEmpty()); // "0" is no password for the start
     openSettings([](SettingsWindow* ini) {
-        EXPECT_TRUE(ini->CheckBox1->isChecked());
-        EXPECT_EQ(ini->EditPass->text(), u"0"_s);
-        EXPECT_EQ(ini->EditPass->echoMode(), QLineEdit::Password);
+        EXPECT_TRUE(control<QCheckBox>(*ini, "CheckBox1")->isChecked());
+        EXPECT_EQ(control<PasswordEdit>(*ini, "EditPass")->text(), u"0"_s);
+        EXPECT_EQ(control<PasswordEdit>(*ini, "EditPass")->echoMode(), QLineEdit::Password);
         EXPECT_EQ(ini->backupFolder(), u"/media/sicherung"_s);
-        ini->EditPass->setText(u"  neues Passwort "_s);
-        ini->CheckBox1->setChecked(false);
-        QTest::mouseClick(ini->ButtonSave, Qt::LeftButton);
+        control<PasswordEdit>(*ini, "EditPass")->setText(u"  neues Passwort "_s);
+        control<QCheckBox>(*ini, "CheckBox1")->setChecked(false);
+        QTest::mouseClick(control<QPushButton>(*ini, "ButtonSave"), Qt::LeftButton);
     });
     EXPECT_EQ(storedLines(),
               QStringList({u"Host"_s, u"Pass"_s, u"User"_s, u"False"_s, u"neues Passwort"_s,
@@ -68,10 +69,10 @@ TEST_F(SettingsWindowTest, ReadsTheFileAndKeepsWhatItDoesNotShow) {
 TEST_F(SettingsWindowTest, CloseWritesNothingAndShowToggleRevealsThePassword) {
     start();
     openSettings([](SettingsWindow* ini) {
-        ini->EditPass->setText(u"geheim"_s);
-        QTest::mouseClick(ini->EditPass->toggleButton(), Qt::LeftButton);
-        EXPECT_EQ(ini->EditPass->echoMode(), QLineEdit::Normal);
-        QTest::mouseClick(ini->ButtonClose, Qt::LeftButton);
+        control<PasswordEdit>(*ini, "EditPass")->setText(u"geheim"_s);
+        QTest::mouseClick(control<PasswordEdit>(*ini, "EditPass")->toggleButton(), Qt::LeftButton);
+        EXPECT_EQ(control<PasswordEdit>(*ini, "EditPass")->echoMode(), QLineEdit::Normal);
+        QTest::mouseClick(control<QPushButton>(*ini, "ButtonClose"), Qt::LeftButton);
     });
     EXPECT_FALSE(QFile::exists(settingsFile()));
 }
@@ -81,7 +82,7 @@ TEST_F(SettingsWindowTest, FailedSaveKeepsTheWindowOpen) {
     QDir().mkpath(settingsFile());
     bool stillOpen = false;
     openSettings([&](SettingsWindow* ini) {
-        QTest::mouseClick(ini->ButtonSave, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*ini, "ButtonSave"), Qt::LeftButton);
         stillOpen = ini->isVisible();
         ini->reject();
     });

@@ -1,5 +1,6 @@
 #include "settings/ui/WebLoginWindow.h"
 #include "settings/Cipher.h"
+#include "support/Controls.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalAnswer.h"
 #include "widgets/PasswordEdit.h"
@@ -41,15 +42,15 @@ TEST_F(WebLoginWindowTest, ShowsTheEntryOfTheContractsSiteAndEmptiesTheClipboard
     desktop.clipboard = u"alter Inhalt"_s;
     openWebLogin([this](WebLoginWindow* web) {
         EXPECT_EQ(web->windowTitle(), u"Logindaten"_s);
-        EXPECT_EQ(web->EditUrl->text(), u"www.stadtwerke.de"_s);
-        EXPECT_EQ(web->EditUser->text(), u"kunde42"_s);
-        EXPECT_EQ(web->EditPass->text(), u"Pa ss"_s);
-        EXPECT_EQ(web->EditPass->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(control<QLineEdit>(*web, "EditUrl")->text(), u"www.stadtwerke.de"_s);
+        EXPECT_EQ(control<QLineEdit>(*web, "EditUser")->text(), u"kunde42"_s);
+        EXPECT_EQ(control<PasswordEdit>(*web, "EditPass")->text(), u"Pa ss"_s);
+        EXPECT_EQ(control<PasswordEdit>(*web, "EditPass")->echoMode(), QLineEdit::Password);
         EXPECT_EQ(desktop.clipboard, QString());
-        QTest::mouseClick(web->Button1, Qt::LeftButton);
-        web->EditPass->setText(u"neu "_s);
-        QTest::mouseClick(web->ButtonSave, Qt::LeftButton);
-        QTest::mouseClick(web->ButtonClose, Qt::LeftButton);
+        QTest::mouseClick(control<QToolButton>(*web, "Button1"), Qt::LeftButton);
+        control<PasswordEdit>(*web, "EditPass")->setText(u"neu "_s);
+        QTest::mouseClick(control<QPushButton>(*web, "ButtonSave"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*web, "ButtonClose"), Qt::LeftButton);
     });
     EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl(u"https://www.stadtwerke.de"_s)});
     EXPECT_EQ(DecodeString(kKey, readWholeFile(dataDir() + u"weblog.dat"_s)),
@@ -69,17 +70,17 @@ TEST_F(WebLoginWindowTest, CopyPastesAtTheNextLeftPressAndEmptiesTheClipboardAft
     start();
     openWebLogin([this](WebLoginWindow* web) {
         web->setClipboardClearDelays(0, 0);
-        QTest::mouseClick(web->Button2, Qt::LeftButton);
+        QTest::mouseClick(control<QToolButton>(*web, "Button2"), Qt::LeftButton);
         EXPECT_EQ(desktop.clipboard, u"kunde42"_s);
-        EXPECT_TRUE(web->Timer5->isActive());
-        EXPECT_EQ(web->Timer5->interval(), 10);
-        EXPECT_TRUE(web->Button2->toolTip().contains(u"wieder geleert"_s));
+        EXPECT_TRUE(control<QTimer>(*web, "Timer5")->isActive());
+        EXPECT_EQ(control<QTimer>(*web, "Timer5")->interval(), 10);
+        EXPECT_TRUE(control<QToolButton>(*web, "Button2")->toolTip().contains(u"wieder geleert"_s));
 
         web->pollPaste(); // button up: nothing
         EXPECT_EQ(input.pastes, 0);
         input.buttonDown = true;
         QTRY_COMPARE(input.pastes, 1);
-        EXPECT_FALSE(web->Timer5->isActive());
+        EXPECT_FALSE(control<QTimer>(*web, "Timer5")->isActive());
         QTRY_COMPARE(desktop.clipboard, QString());
         web->reject();
     });
@@ -89,11 +90,11 @@ TEST_F(WebLoginWindowTest, WithoutSyntheticInputTheValueWaitsInTheClipboard) {
     input.isAvailable = false;
     start();
     openWebLogin([this](WebLoginWindow* web) {
-        QTest::mouseClick(web->Button3, Qt::LeftButton);
+        QTest::mouseClick(control<QToolButton>(*web, "Button3"), Qt::LeftButton);
         EXPECT_EQ(desktop.clipboard, u"Pa ss"_s);
-        EXPECT_FALSE(web->Timer5->isActive());
-        EXPECT_TRUE(web->LabelHint->text().contains(u"Zwischenablage"_s));
-        EXPECT_TRUE(web->Button3->toolTip().contains(u"Strg+V"_s));
+        EXPECT_FALSE(control<QTimer>(*web, "Timer5")->isActive());
+        EXPECT_TRUE(control<QLabel>(*web, "LabelHint")->text().contains(u"Zwischenablage"_s));
+        EXPECT_TRUE(control<QToolButton>(*web, "Button3")->toolTip().contains(u"Strg+V"_s));
         web->reject();
     });
 }
@@ -102,18 +103,18 @@ TEST_F(WebLoginWindowTest, NewSiteIsAppendedOnceAndFoundAgain) {
     start();
     window().controls().edit(ContractField::Web)->setText(u"neu.de"_s);
     openWebLogin([](WebLoginWindow* web) {
-        EXPECT_EQ(web->EditUser->text(), QString());
-        web->EditUser->setText(u"ich"_s);
-        QTest::mouseClick(web->ButtonSave, Qt::LeftButton);
-        web->EditPass->setText(u"pw"_s);
-        QTest::mouseClick(web->ButtonSave, Qt::LeftButton);
+        EXPECT_EQ(control<QLineEdit>(*web, "EditUser")->text(), QString());
+        control<QLineEdit>(*web, "EditUser")->setText(u"ich"_s);
+        QTest::mouseClick(control<QPushButton>(*web, "ButtonSave"), Qt::LeftButton);
+        control<PasswordEdit>(*web, "EditPass")->setText(u"pw"_s);
+        QTest::mouseClick(control<QPushButton>(*web, "ButtonSave"), Qt::LeftButton);
         web->reject();
     });
     EXPECT_EQ(DecodeString(kKey, readWholeFile(dataDir() + u"weblog.dat"_s)),
               QByteArray("www.stadtwerke.de;kunde42;Pa ss\r\nbank.de;b;c\r\nneu.de;ich;pw"));
     openWebLogin([](WebLoginWindow* web) {
-        EXPECT_EQ(web->EditUser->text(), u"ich"_s);
-        EXPECT_EQ(web->EditPass->text(), u"pw"_s);
+        EXPECT_EQ(control<QLineEdit>(*web, "EditUser")->text(), u"ich"_s);
+        EXPECT_EQ(control<PasswordEdit>(*web, "EditPass")->text(), u"pw"_s);
         web->reject();
     });
 }
@@ -129,7 +130,7 @@ TEST_P(RealClipboard, CopiedSecretIsMarkedAndGoesWithTheWindow) {
     WebLoginWindow web(seams, kKey);
     web.setClipboardClearDelays(600000, 600000); // only closing may empty it here
     QTimer::singleShot(0, &web, [&] {
-        QTest::mouseClick(web.Button3, Qt::LeftButton);
+        QTest::mouseClick(control<QToolButton>(web, "Button3"), Qt::LeftButton);
         const QMimeData* data = QGuiApplication::clipboard()->mimeData();
         EXPECT_EQ(data->text(), u"Pa ss"_s);
         EXPECT_EQ(data->data(u"x-kde-passwordManagerHint"_s), QByteArray("secret"));
@@ -155,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, RealClipboard, ::testing::Values("Esc", "CloseBox
 TEST_F(WebLoginWindowTest, ClosingLeavesWhatTheUserCopiedLater) {
     start();
     openWebLogin([this](WebLoginWindow* web) {
-        QTest::mouseClick(web->Button3, Qt::LeftButton);
+        QTest::mouseClick(control<QToolButton>(*web, "Button3"), Qt::LeftButton);
         EXPECT_TRUE(desktop.clipboardSecret);
         desktop.clipboard = u"eigener Text"_s;
         web->reject();
@@ -167,7 +168,7 @@ TEST_F(WebLoginWindowTest, AddressThatIsNoWebSiteIsNotOpened) {
     start();
     window().controls().edit(ContractField::Web)->setText(u"file:///usr/bin/xterm"_s);
     openWebLogin([](WebLoginWindow* web) {
-        QTest::mouseClick(web->Button1, Qt::LeftButton);
+        QTest::mouseClick(control<QToolButton>(*web, "Button1"), Qt::LeftButton);
         web->reject();
     });
     EXPECT_TRUE(desktop.opened.isEmpty());
