@@ -32,6 +32,8 @@ class ContractDossierWindow : public QWidget {
     // Shows the dossier of the contract with this identity among the book's contracts.
     void showFor(const ContractIdentity& contract, const ContractBook& book);
 
+  private:
+    // The controls, by the names tests and automation find them by.
     QLabel* LabelContract;
     QLabel* LabelProblem;
     QComboBox* ComboForm;
@@ -59,7 +61,6 @@ class ContractDossierWindow : public QWidget {
     QPushButton* ButtonDeleteOrphan;
     QPushButton* ButtonClose;
 
-  private:
     void fill();
     void fillFacts(const ContractLaw::Facts& facts);
     void fillLaw(const ContractLaw::Facts& facts);

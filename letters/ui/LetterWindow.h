@@ -56,7 +56,8 @@ class LetterWindow : public QDialog {
     // cancellation the user says was sent after printing or mailing it.
     void eventHappened(const ContractIdentity& contract, const ContractEvent& event);
 
-  public:
+  private:
+    // The controls, by the names tests and automation find them by.
     QLabel* LabelContract;
     QRadioButton* RadioOrdinary;
     QRadioButton* RadioExtraordinary;
@@ -75,7 +76,6 @@ class LetterWindow : public QDialog {
     QPushButton* ButtonMail;
     QPushButton* ButtonClose;
 
-  private:
     CancellationLetter::Kind kind() const;
     // Subject and body from the template for the chosen kind and reason.
     void fillTemplate();

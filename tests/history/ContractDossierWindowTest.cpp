@@ -8,6 +8,7 @@
 #include "history/ui/PriceLetterDialog.h"
 #include "lifecycle/CancellationCourse.h"
 #include "lifecycle/PriceHistory.h"
+#include "support/Controls.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalAnswer.h"
 #include "widgets/StatusPanels.h"
@@ -59,44 +60,48 @@ TEST_F(ContractDossierWindowTest, ShowsAndKeepsTheDateOfConclusionAndTheEventsNe
     ContractDossierWindow* dossier = openDossier();
     ASSERT_TRUE(dossier->isVisible());
     EXPECT_EQ(dossier->windowTitle(), u"Vertragsakte"_s);
-    EXPECT_EQ(dossier->LabelContract->text(), u"Stadtwerke – Vertragsnummer S-1"_s);
-    EXPECT_FALSE(dossier->LabelProblem->isVisible());
-    EXPECT_EQ(column(dossier->ListEvents, 0), (QStringList{u"02.11.2026"_s, u"01.03.2026"_s}));
-    EXPECT_EQ(column(dossier->ListEvents, 1),
+    EXPECT_EQ(control<QLabel>(*dossier, "LabelContract")->text(),
+              u"Stadtwerke – Vertragsnummer S-1"_s);
+    EXPECT_FALSE(control<QLabel>(*dossier, "LabelProblem")->isVisible());
+    EXPECT_EQ(column(control<QTreeWidget>(*dossier, "ListEvents"), 0),
+              (QStringList{u"02.11.2026"_s, u"01.03.2026"_s}));
+    EXPECT_EQ(column(control<QTreeWidget>(*dossier, "ListEvents"), 1),
               (QStringList{u"Kündigung versendet"_s, u"Preiserhöhung: von 40 € auf 45 €"_s}));
-    EXPECT_EQ(column(dossier->ListEvents, 2), (QStringList{QString(), u"preisbrief.pdf"_s}));
+    EXPECT_EQ(column(control<QTreeWidget>(*dossier, "ListEvents"), 2),
+              (QStringList{QString(), u"preisbrief.pdf"_s}));
 
     // A double click opens the event's document through the desktop.
-    QTreeWidgetItem* letter = dossier->ListEvents->topLevelItem(1);
-    dossier->ListEvents->setCurrentItem(letter);
-    emit dossier->ListEvents->itemDoubleClicked(letter, 0);
+    QTreeWidgetItem* letter = control<QTreeWidget>(*dossier, "ListEvents")->topLevelItem(1);
+    control<QTreeWidget>(*dossier, "ListEvents")->setCurrentItem(letter);
+    emit control<QTreeWidget>(*dossier, "ListEvents")->itemDoubleClicked(letter, 0);
     ASSERT_EQ(desktop.opened.size(), 1);
     EXPECT_EQ(desktop.opened[0], QUrl::fromLocalFile(u"/tmp/preisbrief.pdf"_s));
 
     // The date of conclusion: a wrong one is said, a right one kept for the next opening.
-    dossier->EditConcluded->setText(u"31.02.2024"_s);
-    QTest::mouseClick(dossier->ButtonSaveConcluded, Qt::LeftButton);
+    control<QLineEdit>(*dossier, "EditConcluded")->setText(u"31.02.2024"_s);
+    QTest::mouseClick(control<QPushButton>(*dossier, "ButtonSaveConcluded"), Qt::LeftButton);
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown[0].text,
               u"Bitte den Vertragsschluss als Datum angeben (TT.MM.JJJJ)."_s);
-    dossier->EditConcluded->setText(u"15.3.2024"_s);
-    QTest::mouseClick(dossier->ButtonSaveConcluded, Qt::LeftButton);
-    EXPECT_EQ(dossier->EditConcluded->text(), u"15.03.2024"_s);
+    control<QLineEdit>(*dossier, "EditConcluded")->setText(u"15.3.2024"_s);
+    QTest::mouseClick(control<QPushButton>(*dossier, "ButtonSaveConcluded"), Qt::LeftButton);
+    EXPECT_EQ(control<QLineEdit>(*dossier, "EditConcluded")->text(), u"15.03.2024"_s);
     dossier->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(dossier));
-    QTest::keyClick(dossier->ListEvents, Qt::Key_Escape);
+    QTest::keyClick(control<QTreeWidget>(*dossier, "ListEvents"), Qt::Key_Escape);
     EXPECT_FALSE(dossier->isVisible());
     EXPECT_EQ(history().attribute(stadtwerke(), u"Vertragsschluss"_s), u"2024-03-15"_s);
 
     // Another contract has its own dossier.
     click("ButtonNext");
     dossier = openDossier();
-    EXPECT_EQ(dossier->LabelContract->text(), u"Telefon AG – Vertragsnummer T-2"_s);
-    EXPECT_TRUE(dossier->EditConcluded->text().isEmpty());
-    EXPECT_EQ(dossier->ListEvents->topLevelItemCount(), 0);
+    EXPECT_EQ(control<QLabel>(*dossier, "LabelContract")->text(),
+              u"Telefon AG – Vertragsnummer T-2"_s);
+    EXPECT_TRUE(control<QLineEdit>(*dossier, "EditConcluded")->text().isEmpty());
+    EXPECT_EQ(control<QTreeWidget>(*dossier, "ListEvents")->topLevelItemCount(), 0);
     dossier->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(dossier));
-    QTest::keyClick(dossier->ListEvents, Qt::Key_F1);
+    QTest::keyClick(control<QTreeWidget>(*dossier, "ListEvents"), Qt::Key_F1);
     ASSERT_EQ(help.topics.size(), 1);
     EXPECT_EQ(help.topics[0], HelpTopic::Dossier);
 }
@@ -128,19 +133,22 @@ TEST_F(ContractDossierWindowTest, AHistoryWithoutContractIsListedAndCanBeAssigne
                               {0, QDate(2025, 1, 1), u"Alt"_s, QString(), QString()})
                     .ok);
     ContractDossierWindow* dossier = openDossier();
-    EXPECT_EQ(column(dossier->ListOrphans, 0), (QStringList{u"Stadtwerke Alt"_s, u"Weg GmbH"_s}));
+    EXPECT_EQ(column(control<QTreeWidget>(*dossier, "ListOrphans"), 0),
+              (QStringList{u"Stadtwerke Alt"_s, u"Weg GmbH"_s}));
 
-    dossier->ListOrphans->setCurrentItem(dossier->ListOrphans->topLevelItem(0));
+    control<QTreeWidget>(*dossier, "ListOrphans")
+        ->setCurrentItem(control<QTreeWidget>(*dossier, "ListOrphans")->topLevelItem(0));
     dialogs.yesNoAnswers = {true};
-    QTest::mouseClick(dossier->ButtonAssign, Qt::LeftButton);
-    EXPECT_EQ(dossier->EditConcluded->text(), u"01.05.2019"_s);
-    EXPECT_EQ(column(dossier->ListOrphans, 0), QStringList{u"Weg GmbH"_s});
+    QTest::mouseClick(control<QPushButton>(*dossier, "ButtonAssign"), Qt::LeftButton);
+    EXPECT_EQ(control<QLineEdit>(*dossier, "EditConcluded")->text(), u"01.05.2019"_s);
+    EXPECT_EQ(column(control<QTreeWidget>(*dossier, "ListOrphans"), 0), QStringList{u"Weg GmbH"_s});
 
-    dossier->ListOrphans->setCurrentItem(dossier->ListOrphans->topLevelItem(0));
+    control<QTreeWidget>(*dossier, "ListOrphans")
+        ->setCurrentItem(control<QTreeWidget>(*dossier, "ListOrphans")->topLevelItem(0));
     dialogs.yesNoAnswers = {true};
-    QTest::mouseClick(dossier->ButtonDeleteOrphan, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(*dossier, "ButtonDeleteOrphan"), Qt::LeftButton);
     EXPECT_EQ(dialogs.safeAnswers, std::vector<bool>{false}) << "deleting is not the default";
-    EXPECT_EQ(dossier->ListOrphans->topLevelItemCount(), 0);
+    EXPECT_EQ(control<QTreeWidget>(*dossier, "ListOrphans")->topLevelItemCount(), 0);
     EXPECT_EQ(history().identities(), QList<ContractIdentity>{stadtwerke()});
 }
 
@@ -155,7 +163,7 @@ TEST_F(ContractDossierWindowTest, ANewRecordIsSavedFirst) {
     dialogs.yesNoAnswers = {true};
     ContractDossierWindow* dossier = openDossier();
     EXPECT_TRUE(dossier->isVisible());
-    EXPECT_EQ(dossier->LabelContract->text(), u"Neu – ohne Vertragsnummer"_s);
+    EXPECT_EQ(control<QLabel>(*dossier, "LabelContract")->text(), u"Neu – ohne Vertragsnummer"_s);
     EXPECT_TRUE(contractBytes().startsWith("Neu;"));
 }
 
@@ -166,9 +174,9 @@ TEST_F(ContractDossierWindowTest, AStoreThatCannotBeUsedIsSaidOnceAndLeftAsItIs)
     ContractDossierWindow* dossier = openDossier();
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_TRUE(dialogs.shown[0].text.contains(u"beschädigt"_s));
-    EXPECT_TRUE(dossier->LabelProblem->isVisible());
-    EXPECT_EQ(dossier->LabelProblem->text(), dialogs.shown[0].text);
-    EXPECT_FALSE(dossier->ButtonSaveConcluded->isEnabled());
+    EXPECT_TRUE(control<QLabel>(*dossier, "LabelProblem")->isVisible());
+    EXPECT_EQ(control<QLabel>(*dossier, "LabelProblem")->text(), dialogs.shown[0].text);
+    EXPECT_FALSE(control<QPushButton>(*dossier, "ButtonSaveConcluded")->isEnabled());
     EXPECT_EQ(status(MainStatus::Message),
               u"Verlauf ausgeschaltet – die Verlaufsdatei lässt sich nicht verwenden"_s);
     dossier->close();
@@ -188,22 +196,30 @@ TEST_F(ContractDossierWindowTest, MarkingTheFormAndTermShowsTheEarlierEndByLaw) 
     start();
     EXPECT_EQ(status(MainStatus::Message), QString()) << "nothing known yet beyond the contract";
     ContractDossierWindow* dossier = openDossier();
-    EXPECT_EQ(dossier->ComboForm->currentText(), u"Abo/Dienstleistung mit AGB"_s);
-    EXPECT_TRUE(dossier->LabelFormSuggested->text().startsWith(u"(vorgeschlagen"_s));
-    EXPECT_EQ(dossier->LabelEarliest->text(),
+    EXPECT_EQ(control<QComboBox>(*dossier, "ComboForm")->currentText(),
+              u"Abo/Dienstleistung mit AGB"_s);
+    EXPECT_TRUE(
+        control<QLabel>(*dossier, "LabelFormSuggested")->text().startsWith(u"(vorgeschlagen"_s));
+    EXPECT_EQ(control<QLabel>(*dossier, "LabelEarliest")->text(),
               u"Frühestes Vertragsende bei Kündigung heute: 09.04.2027 (handeln bis 03.03.2027)"_s);
-    EXPECT_TRUE(dossier->LabelLawNotes->text().contains(u"Vertragsschluss nicht angegeben"_s));
+    EXPECT_TRUE(control<QLabel>(*dossier, "LabelLawNotes")
+                    ->text()
+                    .contains(u"Vertragsschluss nicht angegeben"_s));
 
-    dossier->EditConcluded->setText(u"10.4.2023"_s);
-    dossier->EditTermMonths->setText(u"24"_s);
-    QTest::mouseClick(dossier->ButtonSaveConcluded, Qt::LeftButton);
-    EXPECT_EQ(dossier->LabelFormSuggested->text(), QString()) << "saving confirmed the form";
-    EXPECT_EQ(dossier->EditTermEnd->placeholderText(), u"09.04.2025"_s);
-    EXPECT_EQ(dossier->LabelEarliest->text(),
+    control<QLineEdit>(*dossier, "EditConcluded")->setText(u"10.4.2023"_s);
+    control<QLineEdit>(*dossier, "EditTermMonths")->setText(u"24"_s);
+    QTest::mouseClick(control<QPushButton>(*dossier, "ButtonSaveConcluded"), Qt::LeftButton);
+    EXPECT_EQ(control<QLabel>(*dossier, "LabelFormSuggested")->text(), QString())
+        << "saving confirmed the form";
+    EXPECT_EQ(control<QLineEdit>(*dossier, "EditTermEnd")->placeholderText(), u"09.04.2025"_s);
+    EXPECT_EQ(control<QLabel>(*dossier, "LabelEarliest")->text(),
               u"Frühestes Vertragsende bei Kündigung heute: 22.01.2027"_s);
-    EXPECT_EQ(column(dossier->ListLaw, 0), (QStringList{u"03.03.2027"_s, u"jederzeit"_s}));
-    EXPECT_EQ(column(dossier->ListLaw, 2), (QStringList{u"09.04.2027"_s, u"22.01.2027"_s}));
-    EXPECT_TRUE(column(dossier->ListLaw, 3)[1].endsWith(u"(§309 Nr. 9 BGB)"_s));
+    EXPECT_EQ(column(control<QTreeWidget>(*dossier, "ListLaw"), 0),
+              (QStringList{u"03.03.2027"_s, u"jederzeit"_s}));
+    EXPECT_EQ(column(control<QTreeWidget>(*dossier, "ListLaw"), 2),
+              (QStringList{u"09.04.2027"_s, u"22.01.2027"_s}));
+    EXPECT_TRUE(
+        column(control<QTreeWidget>(*dossier, "ListLaw"), 3)[1].endsWith(u"(§309 Nr. 9 BGB)"_s));
     EXPECT_EQ(history().attribute({u"Kraftwerk Gym"_s, u"G-1"_s, 1}, u"Vertragsform"_s),
               u"Abo/Dienstleistung mit AGB"_s);
     EXPECT_EQ(history().attribute({u"Kraftwerk Gym"_s, u"G-1"_s, 1}, u"Mindestlaufzeit (Monate)"_s),
@@ -212,8 +228,8 @@ TEST_F(ContractDossierWindowTest, MarkingTheFormAndTermShowsTheEarlierEndByLaw) 
               u"Laut Gesetz jederzeit kündbar – Ende frühestens 22.01.2027"_s);
 
     // A months field that is no number is refused, and nothing changes.
-    dossier->EditTermMonths->setText(u"zwei Jahre"_s);
-    QTest::mouseClick(dossier->ButtonSaveConcluded, Qt::LeftButton);
+    control<QLineEdit>(*dossier, "EditTermMonths")->setText(u"zwei Jahre"_s);
+    QTest::mouseClick(control<QPushButton>(*dossier, "ButtonSaveConcluded"), Qt::LeftButton);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(history().attribute({u"Kraftwerk Gym"_s, u"G-1"_s, 1}, u"Mindestlaufzeit (Monate)"_s),
               u"24"_s);
@@ -224,7 +240,8 @@ TEST_F(ContractDossierWindowTest, APriceLetterIsRecordedAndOpensItsSpecialRight)
     start();
     window().controls().ButtonNext->click();
     ContractDossierWindow* dossier = openDossier();
-    ASSERT_EQ(dossier->LabelContract->text(), u"Telefon AG – Vertragsnummer T-2"_s);
+    ASSERT_EQ(control<QLabel>(*dossier, "LabelContract")->text(),
+              u"Telefon AG – Vertragsnummer T-2"_s);
     const QString letterFile = m_folder.path(u"preisbrief.pdf"_s);
     QFile(letterFile).open(QIODevice::WriteOnly);
     whenModalShown<PriceLetterDialog>([&](PriceLetterDialog* form) {
@@ -235,17 +252,20 @@ TEST_F(ContractDossierWindowTest, APriceLetterIsRecordedAndOpensItsSpecialRight)
         form->findChild<QLineEdit*>(u"EditLetterFile"_s)->setText(letterFile);
         form->findChild<QPushButton*>(u"ButtonOk"_s)->click();
     });
-    QTest::mouseClick(dossier->ButtonPriceLetter, Qt::LeftButton);
-    EXPECT_EQ(column(dossier->ListEvents, 1),
+    QTest::mouseClick(control<QPushButton>(*dossier, "ButtonPriceLetter"), Qt::LeftButton);
+    EXPECT_EQ(column(control<QTreeWidget>(*dossier, "ListEvents"), 1),
               (QStringList{u"Preisänderung: Schreiben vom 12.12.2026, gilt ab 01.02.2027, neuer "
                            "Jahrespreis: 540,00 €"_s}));
-    EXPECT_EQ(column(dossier->ListEvents, 2), (QStringList{u"preisbrief.pdf"_s}));
+    EXPECT_EQ(column(control<QTreeWidget>(*dossier, "ListEvents"), 2),
+              (QStringList{u"preisbrief.pdf"_s}));
     // "Handy" suggests telecom: three months from receipt, marked as resting on the suggestion.
-    EXPECT_EQ(column(dossier->ListLaw, 0), (QStringList{u"08.03.2027"_s}));
-    EXPECT_EQ(column(dossier->ListLaw, 1), (QStringList{u"15.03.2027"_s}));
-    EXPECT_EQ(column(dossier->ListLaw, 2), (QStringList{u"01.02.2027"_s}));
-    EXPECT_TRUE(column(dossier->ListLaw, 3)[0].contains(u"§57 Abs. 1 TKG"_s));
-    EXPECT_TRUE(column(dossier->ListLaw, 3)[0].endsWith(u"Vertragsform vorgeschlagen"_s));
+    EXPECT_EQ(column(control<QTreeWidget>(*dossier, "ListLaw"), 0), (QStringList{u"08.03.2027"_s}));
+    EXPECT_EQ(column(control<QTreeWidget>(*dossier, "ListLaw"), 1), (QStringList{u"15.03.2027"_s}));
+    EXPECT_EQ(column(control<QTreeWidget>(*dossier, "ListLaw"), 2), (QStringList{u"01.02.2027"_s}));
+    EXPECT_TRUE(
+        column(control<QTreeWidget>(*dossier, "ListLaw"), 3)[0].contains(u"§57 Abs. 1 TKG"_s));
+    EXPECT_TRUE(column(control<QTreeWidget>(*dossier, "ListLaw"), 3)[0].endsWith(
+        u"Vertragsform vorgeschlagen"_s));
     // The letter joined the contract's documents.
     EXPECT_TRUE(QString::fromUtf8(readWholeFile(dataDir() + DocumentIndex::indexFileName(
                                                                 DocumentIndex::documentKey(
@@ -261,7 +281,7 @@ TEST_F(ContractDossierWindowTest, FollowsACancellationFromSendingToItsConfirmati
                       "31.03.2027;;\r\n");
     start();
     ContractDossierWindow* dossier = openDossier();
-    EXPECT_EQ(dossier->LabelState->text(), u"Stand: aktiv"_s);
+    EXPECT_EQ(control<QLabel>(*dossier, "LabelState")->text(), u"Stand: aktiv"_s);
 
     QStringList preset;
     whenModalShown<CourseEventDialog>([&preset](CourseEventDialog* form) {
@@ -273,10 +293,10 @@ TEST_F(ContractDossierWindowTest, FollowsACancellationFromSendingToItsConfirmati
         way->setCurrentIndex(way->findText(u"Einschreiben"_s));
         QTest::mouseClick(form->findChild<QPushButton*>(u"ButtonOk"_s), Qt::LeftButton);
     });
-    QTest::mouseClick(dossier->ButtonSent, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(*dossier, "ButtonSent"), Qt::LeftButton);
     EXPECT_EQ(preset, (QStringList{u"15.12.2026"_s, u"Brief"_s, u"31.03.2027"_s}));
     // A week before the last day of receipt (27.12.) comes before the supplier's weeks.
-    EXPECT_EQ(dossier->LabelState->text(),
+    EXPECT_EQ(control<QLabel>(*dossier, "LabelState")->text(),
               u"Stand: gekündigt zum 31.03.2027 – Bestätigung fehlt\nKommt bis 20.12.2026 keine "
               "Bestätigung, erinnert Kalvenor daran."_s);
     EXPECT_EQ(status(MainStatus::Message), u"Gekündigt zum 31.03.2027 – Bestätigung fehlt"_s);
@@ -285,33 +305,37 @@ TEST_F(ContractDossierWindowTest, FollowsACancellationFromSendingToItsConfirmati
         form->findChild<QLineEdit*>(u"EditEnd"_s)->setText(u"30.04.2027"_s);
         QTest::mouseClick(form->findChild<QPushButton*>(u"ButtonOk"_s), Qt::LeftButton);
     });
-    QTest::mouseClick(dossier->ButtonConfirmed, Qt::LeftButton);
-    EXPECT_EQ(dossier->LabelState->text(),
+    QTest::mouseClick(control<QPushButton>(*dossier, "ButtonConfirmed"), Qt::LeftButton);
+    EXPECT_EQ(control<QLabel>(*dossier, "LabelState")->text(),
               u"Stand: bestätigt zum 30.04.2027\nDas bestätigte Vertragsende (30.04.2027) weicht "
               "vom gewünschten (31.03.2027) ab."_s);
-    EXPECT_EQ(column(dossier->ListEvents, 1),
+    EXPECT_EQ(column(control<QTreeWidget>(*dossier, "ListEvents"), 1),
               (QStringList{u"Kündigungsbestätigung erhalten: zum 30.04.2027"_s,
                            u"Kündigung versendet: per Einschreiben, zum 31.03.2027"_s}));
 
     // A mistyped date is mended; the way and the end stay.
-    dossier->ListEvents->setCurrentItem(dossier->ListEvents->topLevelItem(1));
+    control<QTreeWidget>(*dossier, "ListEvents")
+        ->setCurrentItem(control<QTreeWidget>(*dossier, "ListEvents")->topLevelItem(1));
     whenModalShown<CourseEventDialog>([](CourseEventDialog* form) {
         EXPECT_EQ(form->windowTitle(), u"Eintrag ändern"_s);
         form->findChild<QLineEdit*>(u"EditEventDate"_s)->setText(u"14.12.2026"_s);
         QTest::mouseClick(form->findChild<QPushButton*>(u"ButtonOk"_s), Qt::LeftButton);
     });
-    QTest::mouseClick(dossier->ButtonEditEvent, Qt::LeftButton);
-    EXPECT_EQ(column(dossier->ListEvents, 0), (QStringList{u"15.12.2026"_s, u"14.12.2026"_s}));
-    EXPECT_EQ(column(dossier->ListEvents, 1)[1],
+    QTest::mouseClick(control<QPushButton>(*dossier, "ButtonEditEvent"), Qt::LeftButton);
+    EXPECT_EQ(column(control<QTreeWidget>(*dossier, "ListEvents"), 0),
+              (QStringList{u"15.12.2026"_s, u"14.12.2026"_s}));
+    EXPECT_EQ(column(control<QTreeWidget>(*dossier, "ListEvents"), 1)[1],
               u"Kündigung versendet: per Einschreiben, zum 31.03.2027"_s);
 
-    dossier->ListEvents->setCurrentItem(dossier->ListEvents->topLevelItem(0));
+    control<QTreeWidget>(*dossier, "ListEvents")
+        ->setCurrentItem(control<QTreeWidget>(*dossier, "ListEvents")->topLevelItem(0));
     dialogs.yesNoAnswers = {true};
-    QTest::mouseClick(dossier->ButtonDeleteEvent, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(*dossier, "ButtonDeleteEvent"), Qt::LeftButton);
     EXPECT_EQ(dialogs.safeAnswers, std::vector<bool>{false});
-    EXPECT_EQ(dossier->ListEvents->topLevelItemCount(), 1);
-    EXPECT_TRUE(dossier->LabelState->text().startsWith(
-        u"Stand: gekündigt zum 31.03.2027 – Bestätigung fehlt"_s));
+    EXPECT_EQ(control<QTreeWidget>(*dossier, "ListEvents")->topLevelItemCount(), 1);
+    EXPECT_TRUE(control<QLabel>(*dossier, "LabelState")
+                    ->text()
+                    .startsWith(u"Stand: gekündigt zum 31.03.2027 – Bestätigung fehlt"_s));
 }
 
 // The yearly cost over time: a change saved in the main window is recorded with both texts and
@@ -332,10 +356,12 @@ TEST_F(ContractDossierWindowTest, ShowsThePriceHistoryFromSavedCostsAndPriceLett
     ASSERT_TRUE(history().addEvent(
         stadtwerke(), {0, letter.received, ContractLaw::priceLetterKind(), letter.details(), {}}));
     ContractDossierWindow* dossier = openDossier();
-    EXPECT_EQ(column(dossier->ListPrices, 0),
+    EXPECT_EQ(column(control<QTreeWidget>(*dossier, "ListPrices"), 0),
               (QStringList{u"01.02.2027 (angekündigt)"_s, u"15.12.2026"_s}));
-    EXPECT_EQ(column(dossier->ListPrices, 1), (QStringList{u"540,00"_s, u"480,00"_s}));
-    EXPECT_EQ(column(dossier->ListPrices, 3), (QStringList{u"+60,00 €"_s, u"+60,00 €"_s}));
+    EXPECT_EQ(column(control<QTreeWidget>(*dossier, "ListPrices"), 1),
+              (QStringList{u"540,00"_s, u"480,00"_s}));
+    EXPECT_EQ(column(control<QTreeWidget>(*dossier, "ListPrices"), 3),
+              (QStringList{u"+60,00 €"_s, u"+60,00 €"_s}));
 }
 
 } // namespace

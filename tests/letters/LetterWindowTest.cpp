@@ -84,7 +84,9 @@ TEST_F(Letters, TheLawsEarliestEndAndThePriceChangeKindComeFromTheVertragsakte) 
               "31.05.2027;;\r\n");
     inLetter([](LetterWindow* letter) {
         EXPECT_FALSE(letter->findChild<QRadioButton*>(u"RadioPriceChange"_s)->isEnabled());
-        EXPECT_TRUE(letter->EditBody->toPlainText().contains(u"zum 31. Mai 2027"_s));
+        EXPECT_TRUE(control<QPlainTextEdit>(*letter, "EditBody")
+                        ->toPlainText()
+                        .contains(u"zum 31. Mai 2027"_s));
     });
     ContractLaw::Facts facts;
     facts.form = ContractLaw::Form::Telecom;
@@ -101,18 +103,24 @@ TEST_F(Letters, TheLawsEarliestEndAndThePriceChangeKindComeFromTheVertragsakte) 
             .ok);
     inLetter([](LetterWindow* letter) {
         // Past its initial term: received a week from today, it ends a month later.
-        EXPECT_TRUE(letter->EditBody->toPlainText().contains(
-            u"fristgerecht zum 22. Januar 2027, hilfsweise zum nächstmöglichen Zeitpunkt"_s));
-        EXPECT_TRUE(letter->LabelNotes->text().contains(u"Laut Gesetz"_s));
+        EXPECT_TRUE(
+            control<QPlainTextEdit>(*letter, "EditBody")
+                ->toPlainText()
+                .contains(
+                    u"fristgerecht zum 22. Januar 2027, hilfsweise zum nächstmöglichen Zeitpunkt"_s));
+        EXPECT_TRUE(control<QLabel>(*letter, "LabelNotes")->text().contains(u"Laut Gesetz"_s));
         auto* priceChange = letter->findChild<QRadioButton*>(u"RadioPriceChange"_s);
         ASSERT_TRUE(priceChange->isEnabled());
         press(priceChange);
         ASSERT_TRUE(priceChange->isChecked());
-        EXPECT_EQ(letter->EditSubject->text(),
+        EXPECT_EQ(control<QLineEdit>(*letter, "EditSubject")->text(),
                   u"Sonderkündigung wegen Preisänderung des Vertrags Nr. N-7"_s);
-        EXPECT_TRUE(letter->EditBody->toPlainText().contains(
-            u"mit Ihrem Schreiben vom 1. Dezember 2026 angekündigten Preisänderung zum "
-            "1. Februar 2027"_s));
+        EXPECT_TRUE(
+            control<QPlainTextEdit>(*letter, "EditBody")
+                ->toPlainText()
+                .contains(
+                    u"mit Ihrem Schreiben vom 1. Dezember 2026 angekündigten Preisänderung zum "
+                    "1. Februar 2027"_s));
     });
 }
 
@@ -121,18 +129,21 @@ TEST_F(Letters, PdfIsFiledWithTheContractsDocumentsAndOpened) {
     QStringList shownPaths;
     inLetter([&](LetterWindow* letter) {
         EXPECT_EQ(letter->windowTitle(), u"Kündigungsschreiben"_s);
-        EXPECT_EQ(letter->LabelContract->text(), u"Stadtwerke Nord – Stromversorger – Nr. SW-1"_s);
-        EXPECT_EQ(letter->EditRecipient->toPlainText(),
+        EXPECT_EQ(control<QLabel>(*letter, "LabelContract")->text(),
+                  u"Stadtwerke Nord – Stromversorger – Nr. SW-1"_s);
+        EXPECT_EQ(control<QPlainTextEdit>(*letter, "EditRecipient")->toPlainText(),
                   u"Stadtwerke Nord\nHafenweg 2\n24103 Kiel"_s);
-        EXPECT_EQ(letter->EditSubject->text(), u"Kündigung des Vertrags Nr. SW-1"_s);
-        EXPECT_EQ(letter->LabelDate->text(), u"15. Dezember 2026"_s);
-        EXPECT_EQ(letter->LabelSender->text(), u"Jörg Müller · Lindenweg 7 · 24103 Kiel"_s);
-        EXPECT_TRUE(letter->LabelNotes->isHidden());
-        EXPECT_TRUE(letter->EditPdfPath->text().isEmpty());
-        press(letter->ButtonPdf);
-        shownPaths.append(letter->EditPdfPath->text());
-        press(letter->ButtonPdf);
-        shownPaths.append(letter->EditPdfPath->text());
+        EXPECT_EQ(control<QLineEdit>(*letter, "EditSubject")->text(),
+                  u"Kündigung des Vertrags Nr. SW-1"_s);
+        EXPECT_EQ(control<QLabel>(*letter, "LabelDate")->text(), u"15. Dezember 2026"_s);
+        EXPECT_EQ(control<QLabel>(*letter, "LabelSender")->text(),
+                  u"Jörg Müller · Lindenweg 7 · 24103 Kiel"_s);
+        EXPECT_TRUE(control<QLabel>(*letter, "LabelNotes")->isHidden());
+        EXPECT_TRUE(control<QLineEdit>(*letter, "EditPdfPath")->text().isEmpty());
+        press(control<QPushButton>(*letter, "ButtonPdf"));
+        shownPaths.append(control<QLineEdit>(*letter, "EditPdfPath")->text());
+        press(control<QPushButton>(*letter, "ButtonPdf"));
+        shownPaths.append(control<QLineEdit>(*letter, "EditPdfPath")->text());
     });
     EXPECT_EQ(shownPaths, QStringList({pdfOfToday(), pdfOfToday(u"-2"_s)}));
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.texts().join(u'\n').toStdString();
@@ -160,13 +171,15 @@ TEST_F(Letters, MissingRecipientLinesSenderAndEndDateAreNamedAndCanBeTyped) {
     start();
     QString typedBody;
     inLetter([&](LetterWindow* letter) {
-        EXPECT_TRUE(letter->LabelNotes->isVisibleTo(letter));
-        EXPECT_EQ(letter->LabelNotes->text(),
+        EXPECT_TRUE(control<QLabel>(*letter, "LabelNotes")->isVisibleTo(letter));
+        EXPECT_EQ(control<QLabel>(*letter, "LabelNotes")->text(),
                   u"Im Vertrag fehlt für den Empfänger: Unternehmen, Straße, PLZ, Ort. Bitte im "
                   "Empfänger ergänzen.\nDas Vertragsende „bald“ ist kein lesbares Datum: das "
                   "Schreiben nennt kein Datum für das Vertragsende."_s);
-        EXPECT_EQ(letter->LabelSender->text(), u"Noch kein Absender eingetragen."_s);
-        EXPECT_FALSE(letter->EditBody->toPlainText().contains(u"hilfsweise"_s));
+        EXPECT_EQ(control<QLabel>(*letter, "LabelSender")->text(),
+                  u"Noch kein Absender eingetragen."_s);
+        EXPECT_FALSE(
+            control<QPlainTextEdit>(*letter, "EditBody")->toPlainText().contains(u"hilfsweise"_s));
 
         // The sender is asked for first, then the recipient.
         whenModalShown<SenderWindow>([](SenderWindow* sender) {
@@ -176,17 +189,20 @@ TEST_F(Letters, MissingRecipientLinesSenderAndEndDateAreNamedAndCanBeTyped) {
             control<QLineEdit>(*sender, "EditTown")->setText(u"24103 Kiel"_s);
             press(control<QPushButton>(*sender, "ButtonSave"));
         });
-        press(letter->ButtonPdf);
-        EXPECT_TRUE(letter->EditPdfPath->text().isEmpty());
-        EXPECT_EQ(letter->LabelSender->text(), u"Anna; Beispiel · Weg 1 Hinterhaus · 24103 Kiel"_s);
-        EXPECT_TRUE(letter->EditBody->toPlainText().endsWith(u"Grüßen\n\n\nAnna; Beispiel"_s));
+        press(control<QPushButton>(*letter, "ButtonPdf"));
+        EXPECT_TRUE(control<QLineEdit>(*letter, "EditPdfPath")->text().isEmpty());
+        EXPECT_EQ(control<QLabel>(*letter, "LabelSender")->text(),
+                  u"Anna; Beispiel · Weg 1 Hinterhaus · 24103 Kiel"_s);
+        EXPECT_TRUE(control<QPlainTextEdit>(*letter, "EditBody")
+                        ->toPlainText()
+                        .endsWith(u"Grüßen\n\n\nAnna; Beispiel"_s));
 
-        letter->EditRecipient->setFocus();
-        typeText(letter->EditRecipient, u"Gaswerk Süd"_s);
-        QTest::keyClick(letter->EditRecipient, Qt::Key_Return);
-        typeText(letter->EditRecipient, u"Postfach 1, 80331 München"_s);
-        press(letter->ButtonPdf);
-        typedBody = pdfText(letter->EditPdfPath->text()).simplified();
+        control<QPlainTextEdit>(*letter, "EditRecipient")->setFocus();
+        typeText(control<QPlainTextEdit>(*letter, "EditRecipient"), u"Gaswerk Süd"_s);
+        QTest::keyClick(control<QPlainTextEdit>(*letter, "EditRecipient"), Qt::Key_Return);
+        typeText(control<QPlainTextEdit>(*letter, "EditRecipient"), u"Postfach 1, 80331 München"_s);
+        press(control<QPushButton>(*letter, "ButtonPdf"));
+        typedBody = pdfText(control<QLineEdit>(*letter, "EditPdfPath")->text()).simplified();
     });
     EXPECT_EQ(
         dialogs.texts(),
@@ -205,7 +221,7 @@ TEST_F(Letters, MissingRecipientLinesSenderAndEndDateAreNamedAndCanBeTyped) {
             EXPECT_EQ(control<QLineEdit>(*sender, "EditStreet")->text(), u"Weg 1\nHinterhaus"_s);
             sender->reject();
         });
-        press(letter->ButtonSender);
+        press(control<QPushButton>(*letter, "ButtonSender"));
     });
 }
 
@@ -213,23 +229,30 @@ TEST_F(Letters, ChangingTheKindAsksBeforeItReplacesEditedText) {
     startWith(kContract);
     inLetter([&](LetterWindow* letter) {
         // Untouched texts follow the kind and the reason at once.
-        press(letter->RadioExtraordinary);
-        EXPECT_TRUE(letter->EditReason->isEnabled());
-        EXPECT_EQ(letter->EditSubject->text(),
+        press(control<QRadioButton>(*letter, "RadioExtraordinary"));
+        EXPECT_TRUE(control<QLineEdit>(*letter, "EditReason")->isEnabled());
+        EXPECT_EQ(control<QLineEdit>(*letter, "EditSubject")->text(),
                   u"Außerordentliche Kündigung des Vertrags Nr. SW-1"_s);
-        typeText(letter->EditReason, u"Preiserhöhung"_s);
-        EXPECT_TRUE(letter->EditBody->toPlainText().contains(u"Grund: Preiserhöhung."_s));
+        typeText(control<QLineEdit>(*letter, "EditReason"), u"Preiserhöhung"_s);
+        EXPECT_TRUE(control<QPlainTextEdit>(*letter, "EditBody")
+                        ->toPlainText()
+                        .contains(u"Grund: Preiserhöhung."_s));
 
-        letter->EditBody->appendPlainText(u"PS: Bitte rufen Sie nicht an."_s);
+        control<QPlainTextEdit>(*letter, "EditBody")
+            ->appendPlainText(u"PS: Bitte rufen Sie nicht an."_s);
         dialogs.yesNoAnswers = {false, true};
-        press(letter->RadioOrdinary);
-        EXPECT_TRUE(letter->EditBody->toPlainText().contains(u"PS: Bitte rufen Sie nicht an."_s));
-        EXPECT_EQ(letter->EditSubject->text(),
+        press(control<QRadioButton>(*letter, "RadioOrdinary"));
+        EXPECT_TRUE(control<QPlainTextEdit>(*letter, "EditBody")
+                        ->toPlainText()
+                        .contains(u"PS: Bitte rufen Sie nicht an."_s));
+        EXPECT_EQ(control<QLineEdit>(*letter, "EditSubject")->text(),
                   u"Außerordentliche Kündigung des Vertrags Nr. SW-1"_s);
-        press(letter->RadioExtraordinary);
-        press(letter->RadioOrdinary);
-        EXPECT_FALSE(letter->EditBody->toPlainText().contains(u"PS:"_s));
-        EXPECT_EQ(letter->EditSubject->text(), u"Kündigung des Vertrags Nr. SW-1"_s);
+        press(control<QRadioButton>(*letter, "RadioExtraordinary"));
+        press(control<QRadioButton>(*letter, "RadioOrdinary"));
+        EXPECT_FALSE(
+            control<QPlainTextEdit>(*letter, "EditBody")->toPlainText().contains(u"PS:"_s));
+        EXPECT_EQ(control<QLineEdit>(*letter, "EditSubject")->text(),
+                  u"Kündigung des Vertrags Nr. SW-1"_s);
     });
     ASSERT_EQ(dialogs.shown.size(), 2);
     // Only the text was changed, and the question says so.
@@ -238,12 +261,12 @@ TEST_F(Letters, ChangingTheKindAsksBeforeItReplacesEditedText) {
 
     // The subject alone, then both.
     inLetter([&](LetterWindow* letter) {
-        letter->EditSubject->setText(u"Kündigung zum Monatsende"_s);
+        control<QLineEdit>(*letter, "EditSubject")->setText(u"Kündigung zum Monatsende"_s);
         dialogs.yesNoAnswers = {false};
-        press(letter->RadioExtraordinary);
-        letter->EditBody->appendPlainText(u"PS"_s);
+        press(control<QRadioButton>(*letter, "RadioExtraordinary"));
+        control<QPlainTextEdit>(*letter, "EditBody")->appendPlainText(u"PS"_s);
         dialogs.yesNoAnswers = {false};
-        press(letter->RadioOrdinary);
+        press(control<QRadioButton>(*letter, "RadioOrdinary"));
     });
     ASSERT_EQ(dialogs.shown.size(), 4);
     EXPECT_TRUE(dialogs.shown[2].text.startsWith(u"Der Betreff wurde geändert. Soll er"_s));
@@ -257,19 +280,21 @@ TEST_F(Letters, TheMissingPostcodeNoteGoesWhenThePostcodeIsTyped) {
     contracts.replace("24103;Kiel", ";Kiel");
     startWith(contracts);
     inLetter([](LetterWindow* letter) {
-        EXPECT_TRUE(letter->LabelNotes->text().contains(u"fehlt für den Empfänger: PLZ."_s))
-            << letter->LabelNotes->text().toStdString();
-        QTextCursor cursor = letter->EditRecipient->textCursor();
+        EXPECT_TRUE(control<QLabel>(*letter, "LabelNotes")
+                        ->text()
+                        .contains(u"fehlt für den Empfänger: PLZ."_s))
+            << control<QLabel>(*letter, "LabelNotes")->text().toStdString();
+        QTextCursor cursor = control<QPlainTextEdit>(*letter, "EditRecipient")->textCursor();
         cursor.movePosition(QTextCursor::End);
         cursor.movePosition(QTextCursor::StartOfLine);
-        letter->EditRecipient->setTextCursor(cursor);
-        letter->EditRecipient->setFocus();
-        typeText(letter->EditRecipient, u"24103 "_s);
-        EXPECT_EQ(letter->EditRecipient->toPlainText(),
+        control<QPlainTextEdit>(*letter, "EditRecipient")->setTextCursor(cursor);
+        control<QPlainTextEdit>(*letter, "EditRecipient")->setFocus();
+        typeText(control<QPlainTextEdit>(*letter, "EditRecipient"), u"24103 "_s);
+        EXPECT_EQ(control<QPlainTextEdit>(*letter, "EditRecipient")->toPlainText(),
                   u"Stadtwerke Nord\nHafenweg 2\n24103 Kiel"_s);
-        EXPECT_FALSE(letter->LabelNotes->text().contains(u"PLZ"_s))
-            << letter->LabelNotes->text().toStdString();
-        EXPECT_FALSE(letter->LabelNotes->isVisibleTo(letter));
+        EXPECT_FALSE(control<QLabel>(*letter, "LabelNotes")->text().contains(u"PLZ"_s))
+            << control<QLabel>(*letter, "LabelNotes")->text().toStdString();
+        EXPECT_FALSE(control<QLabel>(*letter, "LabelNotes")->isVisibleTo(letter));
     });
 }
 
@@ -277,12 +302,12 @@ TEST_F(Letters, MailAttachesTheLetterThroughXdgEmail) {
     startWith(kContract);
     inLetter([&](LetterWindow* letter) {
         notSentYet();
-        press(letter->ButtonMail);
+        press(control<QPushButton>(*letter, "ButtonMail"));
         notSentYet();
-        press(letter->ButtonMail); // the same letter: the same file
-        letter->EditSubject->setText(u"Kündigung zum 31.03.2027"_s);
+        press(control<QPushButton>(*letter, "ButtonMail")); // the same letter: the same file
+        control<QLineEdit>(*letter, "EditSubject")->setText(u"Kündigung zum 31.03.2027"_s);
         notSentYet();
-        press(letter->ButtonMail); // a changed letter: a new file
+        press(control<QPushButton>(*letter, "ButtonMail")); // a changed letter: a new file
     });
     EXPECT_TRUE(desktop.opened.isEmpty());
     ASSERT_EQ(desktop.started.size(), 3);
@@ -307,7 +332,7 @@ TEST_F(Letters, MailGoesToThunderbirdWithTheLetterAsFileUrl) {
     startWith(kContract);
     inLetter([&](LetterWindow* letter) {
         notSentYet();
-        press(letter->ButtonMail);
+        press(control<QPushButton>(*letter, "ButtonMail"));
     });
     ASSERT_EQ(desktop.started.size(), 1);
     EXPECT_EQ(desktop.started[0].program, thunderbird);
@@ -331,10 +356,10 @@ TEST_F(Letters, APdfThatCannotBeWrittenLeavesNothingBehind) {
         rlimit limit = old;
         limit.rlim_cur = 2048;
         EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-        press(letter->ButtonPdf);
+        press(control<QPushButton>(*letter, "ButtonPdf"));
         setrlimit(RLIMIT_FSIZE, &old);
         std::signal(SIGXFSZ, oldHandler);
-        EXPECT_TRUE(letter->EditPdfPath->text().isEmpty());
+        EXPECT_TRUE(control<QLineEdit>(*letter, "EditPdfPath")->text().isEmpty());
     });
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown[0].caption, u"Fehler"_s);
@@ -349,11 +374,11 @@ TEST_F(Letters, PrintGoesThroughThePrintDialogAndHelpOpensItsPage) {
     const QString printed = m_folder.path(u"drucker.pdf"_s);
     dialogs.printerAnswers = {std::nullopt, printed};
     inLetter([&](LetterWindow* letter) {
-        QTest::keyClick(letter->EditSubject, Qt::Key_F1);
-        press(letter->ButtonPrint); // cancelled
+        QTest::keyClick(control<QLineEdit>(*letter, "EditSubject"), Qt::Key_F1);
+        press(control<QPushButton>(*letter, "ButtonPrint")); // cancelled
         EXPECT_FALSE(QFile::exists(printed));
         notSentYet();
-        press(letter->ButtonPrint);
+        press(control<QPushButton>(*letter, "ButtonPrint"));
     });
     const QString text = pdfText(printed).simplified();
     EXPECT_TRUE(text.contains(u"Stadtwerke Nord Hafenweg 2 24103 Kiel"_s)) << text.toStdString();
@@ -383,7 +408,7 @@ TEST_F(Letters, MailingOrPrintingAsksWhetherTheLetterWentOutAndKeepsThePdfAsProo
     };
     inLetter([&](LetterWindow* letter) {
         sendAs("E-Mail");
-        press(letter->ButtonMail);
+        press(control<QPushButton>(*letter, "ButtonMail"));
     });
     EXPECT_EQ(shown, (QStringList{u"15.12.2026"_s, u"31.03.2027"_s}));
     QList<ContractEvent> events = history().events(works);
@@ -396,9 +421,9 @@ TEST_F(Letters, MailingOrPrintingAsksWhetherTheLetterWentOutAndKeepsThePdfAsProo
     EXPECT_EQ(status(MainStatus::Message), u"Gekündigt zum 31.03.2027 – Bestätigung fehlt"_s);
 
     inLetter([&](LetterWindow* letter) {
-        letter->EditSubject->setText(u"Kündigung, zweiter Versuch"_s);
+        control<QLineEdit>(*letter, "EditSubject")->setText(u"Kündigung, zweiter Versuch"_s);
         sendAs("Brief");
-        press(letter->ButtonPrint);
+        press(control<QPushButton>(*letter, "ButtonPrint"));
     });
     events = history().events(works);
     ASSERT_EQ(events.size(), 4);
@@ -426,7 +451,7 @@ TEST_F(Letters, ALongCompanyNameNeverWidensTheWindow) {
             QApplication::processEvents();
             EXPECT_LE(letter->width(), 1000) << length;
             EXPECT_LE(letter->minimumSizeHint().width(), 800) << length;
-            auto* title = qobject_cast<ElidingLabel*>(letter->LabelContract);
+            auto* title = qobject_cast<ElidingLabel*>(control<QLabel>(*letter, "LabelContract"));
             ASSERT_NE(title, nullptr);
             EXPECT_TRUE(title->isElided()) << length;
             EXPECT_TRUE(title->text().startsWith(u"WWWW"_s));
@@ -442,7 +467,7 @@ TEST_F(Letters, ARightToLeftOverrideInTheCompanyIsIsolated) {
                                          "gnp.exe");
     startWith(contracts);
     inLetter([](LetterWindow* letter) {
-        const QString title = letter->LabelContract->text();
+        const QString title = control<QLabel>(*letter, "LabelContract")->text();
         EXPECT_TRUE(title.startsWith(u"\u2068Evil \u202e"_s)) << title.toStdString();
         EXPECT_TRUE(title.contains(u"gnp.exe\u2069 – "_s)) << title.toStdString();
     });
@@ -463,17 +488,18 @@ TEST_F(Letters, EnterInTheSubjectPressesNoButton) {
     watch.start(5);
     inLetter([this, &senderOpened](LetterWindow* letter) {
         for (int round = 0; round < 2; ++round) {
-            letter->EditSubject->setFocus();
-            QTest::keyClick(letter->EditSubject, Qt::Key_Return);
-            QTest::keyClick(letter->EditSubject, Qt::Key_Enter);
+            control<QLineEdit>(*letter, "EditSubject")->setFocus();
+            QTest::keyClick(control<QLineEdit>(*letter, "EditSubject"), Qt::Key_Return);
+            QTest::keyClick(control<QLineEdit>(*letter, "EditSubject"), Qt::Key_Enter);
             EXPECT_TRUE(letter->isVisible());
             EXPECT_EQ(senderOpened, 0) << round;
-            EXPECT_TRUE(letter->EditPdfPath->text().isEmpty()) << round;
+            EXPECT_TRUE(control<QLineEdit>(*letter, "EditPdfPath")->text().isEmpty()) << round;
             EXPECT_TRUE(dialogs.shown.isEmpty()) << round;
             EXPECT_TRUE(desktop.opened.isEmpty()) << round;
             if (round == 0) {
-                press(letter->ButtonPdf); // the button pressed last is no default either
-                letter->EditPdfPath->clear();
+                press(control<QPushButton>(
+                    *letter, "ButtonPdf")); // the button pressed last is no default either
+                control<QLineEdit>(*letter, "EditPdfPath")->clear();
                 desktop.opened.clear();
             }
         }
@@ -487,12 +513,18 @@ TEST_F(Letters, APassedDeadlineIsSaidAndTheNextEndNamed) {
     contracts.replace("SW-1;31.03.2027", "SW-1;31.12.2026");
     startWith(contracts);
     inLetter([](LetterWindow* letter) {
-        EXPECT_TRUE(letter->LabelNotes->text().contains(
-            u"Die Kündigungsfrist zum Vertragsende 31.12.2026 ist am 24.11.2026 abgelaufen"_s))
-            << letter->LabelNotes->text().toStdString();
-        EXPECT_TRUE(letter->EditBody->toPlainText().contains(
-            u"fristgerecht zum 31. Dezember 2027, hilfsweise zum nächstmöglichen Zeitpunkt."_s))
-            << letter->EditBody->toPlainText().toStdString();
+        EXPECT_TRUE(
+            control<QLabel>(*letter, "LabelNotes")
+                ->text()
+                .contains(
+                    u"Die Kündigungsfrist zum Vertragsende 31.12.2026 ist am 24.11.2026 abgelaufen"_s))
+            << control<QLabel>(*letter, "LabelNotes")->text().toStdString();
+        EXPECT_TRUE(
+            control<QPlainTextEdit>(*letter, "EditBody")
+                ->toPlainText()
+                .contains(
+                    u"fristgerecht zum 31. Dezember 2027, hilfsweise zum nächstmöglichen Zeitpunkt."_s))
+            << control<QPlainTextEdit>(*letter, "EditBody")->toPlainText().toStdString();
     });
 }
 
