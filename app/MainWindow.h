@@ -103,7 +103,6 @@ class MainWindow : public QWidget {
     QString lawMessage();
     RecordSearch& recordSearch() { return m_search; }
     DeadlineEditor& deadlines() { return m_deadlines; }
-    const MainWindowControls& controls() const { return m_ui; }
     PictureStrip* pictureStrip() const { return m_pictures; }
     const AppPaths& paths() const { return m_paths; }
     QString mailProgram() const { return m_mailProgram; }

@@ -105,6 +105,14 @@ QAction* windowKey(QWidget* window, const QString& name, const QKeySequence& key
 
 } // namespace
 
+QString MainWindowControls::editName(ContractField field) {
+    for (const FieldPlace& place : kFields) {
+        if (place.field == field)
+            return str(place.name);
+    }
+    return {};
+}
+
 MainWindowControls::MainWindowControls(QWidget* window) {
     QFont fieldFont(u"Tahoma"_s, 10);
     QWidget* previous = nullptr;

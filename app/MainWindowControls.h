@@ -20,6 +20,8 @@ struct MainWindowControls {
     explicit MainWindowControls(QWidget* window);
 
     QLineEdit* edit(ContractField field) const { return edits[static_cast<int>(field)]; }
+    // The object name of a field's edit, as automation finds it.
+    static QString editName(ContractField field);
 
     // The 17 edit fields by record position 0 to 16.
     std::array<QLineEdit*, 17> edits{};

@@ -60,7 +60,7 @@ class Deadlines : public MainWindowFixture {
     }
     void pickNotice(std::function<void(NoticePeriodDialog*)> act) {
         whenModalShown<NoticePeriodDialog>(std::move(act));
-        QTest::mouseClick(window().controls().LabelFrist, Qt::LeftButton);
+        QTest::mouseClick(control<ClickableLabel>(window(), "LabelFrist"), Qt::LeftButton);
     }
     void autoExtendOn() {
         QDir().mkpath(dataDir());

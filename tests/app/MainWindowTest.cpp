@@ -1,4 +1,5 @@
 #include "app/MainWindowControls.h"
+#include "support/Controls.h"
 #include "support/MainWindowFixture.h"
 #include "widgets/ClickableLabel.h"
 #include "widgets/ElidingLabel.h"
@@ -82,16 +83,16 @@ TEST_F(MainWindowTest, ShowsTheFieldsALineHas) {
     start();
     EXPECT_EQ(fieldText(ContractField::Street), u"Street"_s);
     EXPECT_EQ(fieldText(ContractField::ContractType), QString());
-    EXPECT_EQ(window().controls().LabelZusatz->text(), u"Zusatzinfo"_s);
+    EXPECT_EQ(control<ClickableLabel>(window(), "LabelZusatz")->text(), u"Zusatzinfo"_s);
 
     showRecord(1);
     EXPECT_EQ(fieldText(ContractField::ExtraInfo), u"f16"_s);
-    EXPECT_EQ(window().controls().LabelZusatz->text(), u"f17"_s);
+    EXPECT_EQ(control<ClickableLabel>(window(), "LabelZusatz")->text(), u"f17"_s);
     click("ButtonSave");
     EXPECT_TRUE(contractBytes().endsWith("f15;f16;f17\r\n"));
 
     showRecord(0);
-    EXPECT_EQ(window().controls().LabelZusatz->text(), u"Zusatzinfo"_s);
+    EXPECT_EQ(control<ClickableLabel>(window(), "LabelZusatz")->text(), u"Zusatzinfo"_s);
     EXPECT_EQ(status(1), u"1"_s);
 }
 
@@ -300,7 +301,7 @@ TEST_F(MainWindowTest, QuitFromTheMenuAsksOnceForANewRecordAndNoClosesWithoutSav
     start();
     ASSERT_TRUE(window().data().isNewRecord());
     dialogs.yesNoAnswers = {false};
-    window().controls().MenuBeenden->trigger();
+    control<QAction>(window(), "MenuBeenden")->trigger();
     EXPECT_EQ(dialogs.texts(), QStringList{u"Änderungen speichern?"_s});
     EXPECT_FALSE(window().isVisible());
     EXPECT_FALSE(QFile::exists(contractFile()));
@@ -311,7 +312,7 @@ TEST_F(MainWindowTest, HelpKeyAndMenuEntryAskForTopicZero) {
     QApplication::setActiveWindow(&window());
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
     QTest::keyClick(field(ContractField::Company), Qt::Key_F1);
-    window().controls().MenuHilfe->trigger();
+    control<QAction>(window(), "MenuHilfe")->trigger();
     EXPECT_EQ(help.topics, QList<HelpTopic>({HelpTopic::MainWindow, HelpTopic::MainWindow}));
     EXPECT_FALSE(window().data().isModified());
 }
@@ -357,25 +358,26 @@ TEST_F(MainWindowTest, HasTheFixedGeometryAndTheToolBarOrder) {
         EXPECT_EQ(field(p.field)->geometry(), p.where) << p.name;
     }
     EXPECT_EQ(window().findChild<QLabel*>(u"EditNameCaption"_s)->text(), u"Unternehmen*"_s);
-    EXPECT_EQ(window().controls().LabelFrist->text(), u"Kündigungsfrist (Tage)*"_s);
-    EXPECT_FALSE(window().controls().ButtonFrist->isVisible());
+    EXPECT_EQ(control<ClickableLabel>(window(), "LabelFrist")->text(),
+              u"Kündigungsfrist (Tage)*"_s);
+    EXPECT_FALSE(control<QToolButton>(window(), "ButtonFrist")->isVisible());
 }
 
 TEST_F(MainWindowTest, MenuHoldsTheEntriesInOrderWithTheirSeparators) {
     start();
     QStringList entries;
-    for (QAction* action : window().controls().PopupMenu1->actions()) {
+    for (QAction* action : control<QMenu>(window(), "PopupMenu1")->actions()) {
         entries.append(action->isSeparator() ? u"-"_s : action->text());
     }
     EXPECT_EQ(entries, QStringList({u"Vertragsliste"_s, u"-"_s, u"Dokumente"_s, u"-"_s,
                                     u"Suchen\tStrg+F"_s, u"Weitersuchen\tF3"_s, u"-"_s,
                                     u"Energiekosten..."_s, u"Extras"_s, u"-"_s, u"Einstellungen"_s,
                                     u"-"_s, u"Hilfe"_s, u"Info..."_s, u"-"_s, u"Beenden"_s}));
-    const QMenu* lists = window().controls().PopupMenu1->actions()[0]->menu();
+    const QMenu* lists = control<QMenu>(window(), "PopupMenu1")->actions()[0]->menu();
     ASSERT_NE(lists, nullptr);
     EXPECT_EQ(lists->actions()[0]->text(), u"Alle"_s);
     EXPECT_EQ(lists->actions()[1]->text(), u"Kündigung"_s);
-    const QMenu* extras = window().controls().PopupMenu1->actions()[8]->menu();
+    const QMenu* extras = control<QMenu>(window(), "PopupMenu1")->actions()[8]->menu();
     ASSERT_NE(extras, nullptr);
     QStringList extraEntries;
     for (const QAction* action : extras->actions())
@@ -394,9 +396,9 @@ namespace {
 TEST_F(MainWindowTest, NewRecordStartsWithTheDefaultExtraCaption) {
     writeContractFile("A;;a@b.de;;;;;;;;;;;;;;;Zaehlerstand\r\n");
     start();
-    EXPECT_EQ(window().controls().LabelZusatz->text(), u"Zaehlerstand"_s);
+    EXPECT_EQ(control<ClickableLabel>(window(), "LabelZusatz")->text(), u"Zaehlerstand"_s);
     click("ButtonClear");
-    EXPECT_EQ(window().controls().LabelZusatz->text(), u"Zusatzinfo"_s);
+    EXPECT_EQ(control<ClickableLabel>(window(), "LabelZusatz")->text(), u"Zusatzinfo"_s);
     typeInto(ContractField::Company, u"B"_s);
     typeInto(ContractField::Email, u"b@x.de"_s);
     click("ButtonSave");
@@ -409,7 +411,8 @@ TEST_F(MainWindowTest, LongExtraCaptionIsCutOnScreenOnlyAndSavedWhole) {
     const QString caption = u"Zaehlerstand Strom bei Vertragsbeginn laut Rechnung"_s;
     writeContractFile((u"A;;a@b.de;;;;;;;;;;;;;;;"_s + caption + u"\r\n"_s).toUtf8());
     start();
-    const auto* label = static_cast<ElidingLabel*>(window().controls().LabelZusatz);
+    const auto* label =
+        static_cast<ElidingLabel*>(control<ClickableLabel>(window(), "LabelZusatz"));
     EXPECT_TRUE(label->isElided());
     EXPECT_TRUE(label->shownText().endsWith(u'…'));
     EXPECT_EQ(label->text(), caption);

@@ -84,14 +84,14 @@ TEST_F(Search, CancelledPromptAndMissingSearchSayNothingOrTheNotice) {
         QTest::keyClicks(control<QLineEdit>(*prompt, "EditInput"), u"strom"_s);
         QTest::mouseClick(control<QPushButton>(*prompt, "ButtonCancel"), Qt::LeftButton);
     });
-    window().controls().MenuSuchen->trigger();
+    control<QAction>(window(), "MenuSuchen")->trigger();
     EXPECT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(fieldText(ContractField::Company), u"Gas AG"_s);
 }
 
 TEST_F(Search, NoRecordsNoPrompt) {
     start();
-    window().controls().MenuSuchen->trigger(); // would block on a prompt if one opened
+    control<QAction>(window(), "MenuSuchen")->trigger(); // would block on a prompt if one opened
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 

@@ -2,6 +2,7 @@
 #include "common/Windows1252.h"
 #include "settings/Cipher.h"
 #include "settings/SettingsFile.h"
+#include "support/Controls.h"
 #include "support/MainWindowFixture.h"
 #include "widgets/StatusPanels.h"
 
@@ -46,11 +47,12 @@ TEST_F(StartSequenceTest, FirstStartCreatesThePrivateDataFolderAndShowsNewRecord
     EXPECT_EQ(QStringList({status(0), status(1), status(2), status(3), status(4)}),
               QStringList({u"Datensatz:"_s, u"0"_s, u"von"_s, u"0"_s, u"F2 = Rechner"_s}));
     // The calculator key stands whole beside the message panel.
-    EXPECT_EQ(window().controls().StatusBar1->shownText(MainStatus::Message - 1),
+    EXPECT_EQ(control<StatusPanels>(window(), "StatusBar1")->shownText(MainStatus::Message - 1),
               u"F2 = Rechner"_s);
     EXPECT_TRUE(window().data().isNewRecord());
     EXPECT_FALSE(window().data().isModified());
-    EXPECT_EQ(window().focusWidget(), window().controls().Button1); // no field has the focus
+    EXPECT_EQ(window().focusWidget(),
+              control<QPushButton>(window(), "Button1")); // no field has the focus
 }
 
 TEST_F(StartSequenceTest, DataFolderThatCannotBeCreatedIsReportedAndNothingIsWritten) {

@@ -1,4 +1,5 @@
 #include "app/PictureStrip.h"
+#include "support/Controls.h"
 #include "support/MainWindowFixture.h"
 #include "widgets/ClickableLabel.h"
 
@@ -86,28 +87,28 @@ TEST_F(Tools, RenamedCaptionIsStoredWithTheRecord) {
     writeContractFile("A;;a@b.de\r\nB;;b@x.de\r\n");
     start();
     dialogs.textAnswers = {u" Tarif"_s};
-    QTest::mouseClick(window().controls().LabelZusatz, Qt::LeftButton);
+    QTest::mouseClick(control<ClickableLabel>(window(), "LabelZusatz"), Qt::LeftButton);
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown[0].caption, u"Neue Beschriftung eingeben"_s);
     EXPECT_EQ(dialogs.shown[0].text, u"Zusatzinfo"_s);
-    EXPECT_EQ(window().controls().LabelZusatz->text(), u" Tarif"_s);
+    EXPECT_EQ(control<ClickableLabel>(window(), "LabelZusatz")->text(), u" Tarif"_s);
     EXPECT_TRUE(window().data().isModified());
 
     click("ButtonSave");
     EXPECT_TRUE(contractBytes().startsWith("A;;a@b.de;;;;;;;;;;;;;;; Tarif\r\n"));
     click("ButtonNext");
-    EXPECT_EQ(window().controls().LabelZusatz->text(), u"Zusatzinfo"_s);
+    EXPECT_EQ(control<ClickableLabel>(window(), "LabelZusatz")->text(), u"Zusatzinfo"_s);
     click("ButtonFirst");
-    EXPECT_EQ(window().controls().LabelZusatz->text(), u"Tarif"_s);
+    EXPECT_EQ(control<ClickableLabel>(window(), "LabelZusatz")->text(), u"Tarif"_s);
 }
 
 TEST_F(Tools, CancelledOrBlankRenameChangesNothing) {
     writeContractFile("A;;a@b.de\r\n");
     start();
     dialogs.textAnswers = {std::nullopt, u"   "_s};
-    QTest::mouseClick(window().controls().LabelZusatz, Qt::LeftButton);
-    QTest::mouseClick(window().controls().LabelZusatz, Qt::LeftButton);
-    EXPECT_EQ(window().controls().LabelZusatz->text(), u"Zusatzinfo"_s);
+    QTest::mouseClick(control<ClickableLabel>(window(), "LabelZusatz"), Qt::LeftButton);
+    QTest::mouseClick(control<ClickableLabel>(window(), "LabelZusatz"), Qt::LeftButton);
+    EXPECT_EQ(control<ClickableLabel>(window(), "LabelZusatz")->text(), u"Zusatzinfo"_s);
     EXPECT_FALSE(window().data().isModified());
 }
 
@@ -126,7 +127,7 @@ TEST_F(Tools, CalculatorAndEnergyCostProgramStartFromTheProgramFolder) {
     QApplication::setActiveWindow(&window());
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
     QTest::keyClick(field(ContractField::Company), Qt::Key_F2);
-    window().controls().MenuEnergiekosten->trigger();
+    control<QAction>(window(), "MenuEnergiekosten")->trigger();
     ASSERT_EQ(desktop.started.size(), 2);
     EXPECT_EQ(desktop.started[0].program, m_folder.path(u"zimrex"_s));
     EXPECT_EQ(desktop.started[0].arguments, QStringList());

@@ -73,7 +73,7 @@ class BackupWindowTest : public MainWindowFixture {
             QTest::mouseClick(control<QToolButton>(*ini, "SpeedButton1"), Qt::LeftButton);
             QTest::mouseClick(control<QPushButton>(*ini, "ButtonClose"), Qt::LeftButton);
         });
-        window().controls().MenuEinstellungen->trigger();
+        control<QAction>(window(), "MenuEinstellungen")->trigger();
     }
 };
 

@@ -25,7 +25,7 @@ namespace {
 class CostWindowTest : public MainWindowFixture {
   protected:
     CostWindow& costs() { return *windows().costWindow(); }
-    void open() { window().controls().MenuKosten->trigger(); }
+    void open() { control<QAction>(window(), "MenuKosten")->trigger(); }
     QStringList column(const ListTableModel& model, int c) const {
         QStringList values;
         for (const QStringList& row : model.rows())

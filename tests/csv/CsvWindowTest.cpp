@@ -40,7 +40,7 @@ class CsvWindowTest : public MainWindowFixture {
     void importThrough(std::function<void(CsvImportWindow*)> act) {
         dialogs.fileAnswers.push_back({importFile()});
         whenModalShown<CsvImportWindow>(std::move(act));
-        window().controls().MenuCsvImport->trigger();
+        control<QAction>(window(), "MenuCsvImport")->trigger();
     }
 };
 
@@ -101,7 +101,7 @@ TEST_F(CsvWindowTest, CancelledPreviewWritesNothing) {
 TEST_F(CsvWindowTest, FileWithoutCompanyColumnIsRefusedBeforeThePreview) {
     start();
     dialogs.fileAnswers.push_back({m_folder.writeFile(u"x.csv"_s, "Name;Nummer\nA;1\n")});
-    window().controls().MenuCsvImport->trigger();
+    control<QAction>(window(), "MenuCsvImport")->trigger();
     ASSERT_EQ(dialogs.shown.size(), 2);
     EXPECT_TRUE(
         dialogs.shown[1].text.startsWith(u"Die Datei hat keine Spalte für das Unternehmen"_s));
@@ -118,7 +118,7 @@ TEST_F(CsvWindowTest, ExportWritesTheFileTheUserChose) {
                     .ok);
     const QString target = m_folder.path(u"vertraege.csv"_s);
     dialogs.fileAnswers.push_back({target});
-    window().controls().MenuCsvExport->trigger();
+    control<QAction>(window(), "MenuCsvExport")->trigger();
     ASSERT_EQ(dialogs.shown.size(), 2);
     EXPECT_TRUE(dialogs.shown[0].text.endsWith(u"/kalvenor-vertraege.csv"_s));
     EXPECT_EQ(dialogs.shown[1].text, u"Die Verträge wurden als CSV gespeichert:\n"_s + target);
@@ -134,9 +134,9 @@ TEST_F(CsvWindowTest, ExportsRefuseTheProgramsOwnFiles) {
     start();
     const QByteArray before = contractBytes();
     dialogs.fileAnswers.push_back({contractFile()});
-    window().controls().MenuCsvExport->trigger();
+    control<QAction>(window(), "MenuCsvExport")->trigger();
     dialogs.fileAnswers.push_back({contractFile()});
-    window().controls().MenuKalender->trigger();
+    control<QAction>(window(), "MenuKalender")->trigger();
     ASSERT_EQ(dialogs.shown.size(), 4);
     for (int i : {1, 3}) {
         EXPECT_EQ(dialogs.shown[i].icon, MessageIcon::Error);
@@ -162,7 +162,7 @@ TEST_F(CsvWindowTest, ALargeFileIsPlannedInTheBackgroundAndCanBeCancelled) {
         QTest::mouseClick(cancel, Qt::LeftButton);
         cancelled = true;
     });
-    window().controls().MenuCsvImport->trigger();
+    control<QAction>(window(), "MenuCsvImport")->trigger();
     EXPECT_TRUE(cancelled);
     EXPECT_EQ(dialogs.shown.size(), 1); // only the file dialog
     EXPECT_EQ(contractBytes(), QByteArray(kContracts));
@@ -181,7 +181,7 @@ TEST_F(CsvWindowTest, CountsHaveThousandsSeparators) {
             << control<QLabel>(*preview, "LabelSummary")->text().toStdString();
         preview->reject();
     });
-    window().controls().MenuCsvImport->trigger();
+    control<QAction>(window(), "MenuCsvImport")->trigger();
 }
 
 // The preview shows what it changed and, ticked, imports the rows it cannot read as well.
@@ -213,7 +213,7 @@ TEST_F(CsvWindowTest, ChangedValuesAreShownAndUnreadableRowsCanBeImportedAnyway)
         control<QCheckBox>(*preview, "CheckAnyway")->setChecked(true);
         QTest::mouseClick(control<QPushButton>(*preview, "ButtonImport"), Qt::LeftButton);
     });
-    window().controls().MenuCsvImport->trigger();
+    control<QAction>(window(), "MenuCsvImport")->trigger();
     const QByteArray bytes = contractBytes();
     EXPECT_TRUE(bytes.contains(";L-1;31.03.2027;")) << bytes.toStdString();
     EXPECT_TRUE(bytes.contains("Kein Tag;")) << bytes.toStdString();

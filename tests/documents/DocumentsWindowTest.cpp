@@ -44,7 +44,7 @@ class DocumentsWindowTest : public MainWindowFixture {
             act(docs);
             docs->accept();
         });
-        window().controls().MenuDokumente->trigger();
+        control<QAction>(window(), "MenuDokumente")->trigger();
     }
     static QStringList column(DocumentsWindow* docs, int c) {
         QStringList values;
@@ -360,7 +360,7 @@ TEST_F(DocumentsWindowTest, PathWithALineBreakIsRefused) {
 TEST_F(DocumentsWindowTest, ContractWithoutNameAndNumberUsesDotDat) {
     writeContractFile("");
     start();
-    window().controls().edit(ContractField::Company)->clear();
+    field(ContractField::Company)->clear();
     dialogs.fileAnswers = {{document(u"a.pdf"_s)}};
     withDocuments([](DocumentsWindow* docs) {
         EXPECT_EQ(docs->indexFileName(), u".dat"_s);

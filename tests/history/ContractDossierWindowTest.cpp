@@ -33,7 +33,7 @@ class ContractDossierWindowTest : public MainWindowFixture {
     static constexpr const char* kContracts = "Stadtwerke;;s@x.de;;;Strom;;;;;;;;;S-1;;;\r\n"
                                               "Telefon AG;;t@x.de;;;Handy;;;;;;;;;T-2;;;\r\n";
     ContractDossierWindow* openDossier() {
-        window().controls().MenuVertragsakte->trigger();
+        control<QAction>(window(), "MenuVertragsakte")->trigger();
         return windows().dossierWindow();
     }
     static QStringList column(QTreeWidget* list, int column) {
@@ -157,7 +157,7 @@ TEST_F(ContractDossierWindowTest, ANewRecordIsSavedFirst) {
     typeInto(ContractField::Company, u"Neu"_s);
     typeInto(ContractField::Email, u"n@x.de"_s);
     dialogs.yesNoAnswers = {false};
-    window().controls().MenuVertragsakte->trigger();
+    control<QAction>(window(), "MenuVertragsakte")->trigger();
     EXPECT_FALSE(windows().dossierWindow()->isVisible());
     EXPECT_FALSE(QFile::exists(contractFile()));
     dialogs.yesNoAnswers = {true};
@@ -238,7 +238,7 @@ TEST_F(ContractDossierWindowTest, MarkingTheFormAndTermShowsTheEarlierEndByLaw) 
 TEST_F(ContractDossierWindowTest, APriceLetterIsRecordedAndOpensItsSpecialRight) {
     writeContractFile(kContracts);
     start();
-    window().controls().ButtonNext->click();
+    control<QToolButton>(window(), "ButtonNext")->click();
     ContractDossierWindow* dossier = openDossier();
     ASSERT_EQ(control<QLabel>(*dossier, "LabelContract")->text(),
               u"Telefon AG – Vertragsnummer T-2"_s);
@@ -344,9 +344,9 @@ TEST_F(ContractDossierWindowTest, ShowsThePriceHistoryFromSavedCostsAndPriceLett
     writeContractFile("Stadtwerke;;s@x.de;01.04.2026;20.12.2026;Strom;;;;;;;;480,00;S-1;"
                       "31.03.2027;;\r\n");
     start();
-    window().controls().edit(ContractField::YearlyCost)->clear();
+    field(ContractField::YearlyCost)->clear();
     typeInto(ContractField::YearlyCost, u"540,00"_s);
-    QTest::mouseClick(window().controls().ButtonSave, Qt::LeftButton);
+    QTest::mouseClick(control<QToolButton>(window(), "ButtonSave"), Qt::LeftButton);
     const QList<ContractEvent> events = history().events(stadtwerke());
     ASSERT_EQ(events.size(), 1);
     EXPECT_EQ(events[0].kind, ContractLife::costChangedKind());

@@ -46,7 +46,7 @@ TEST_F(EndedContractsWindowTest, ListsTheEndedContractsAndShowsOneInTheMainWindo
                             ContractLife::Sending{u"Brief"_s, QDate(2026, 10, 31)}.details(),
                             {}}));
 
-    window().controls().MenuBeendet->trigger();
+    control<QAction>(window(), "MenuBeendet")->trigger();
     EndedContractsWindow* ended = windows().endedContractsWindow();
     ASSERT_TRUE(ended->isVisible());
     EXPECT_EQ(ended->windowTitle(), u"Beendete Verträge"_s);

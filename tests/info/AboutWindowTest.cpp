@@ -32,7 +32,7 @@ TEST_F(AboutBox, ShowsTheBuildVersionAndTheLinkOpensTheSite) {
         EXPECT_TRUE(about->isVisible());
         QTest::mouseRelease(control<ClickableLabel>(*about, "Label5"), Qt::LeftButton);
     });
-    window().controls().MenuInfo->trigger();
+    control<QAction>(window(), "MenuInfo")->trigger();
     EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl(AboutWindow::homepage())});
     EXPECT_FALSE(windows().aboutWindow()->isVisible());
 }

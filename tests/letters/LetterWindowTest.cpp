@@ -57,7 +57,7 @@ class Letters : public MainWindowFixture {
             act(letter);
             letter->reject();
         });
-        window().controls().MenuKuendigungSchreiben->trigger();
+        control<QAction>(window(), "MenuKuendigungSchreiben")->trigger();
     }
     QString pdfOfToday(const QString& suffix = {}) const {
         return dataDir() + u"stadtwsw-1-kuendigung-20261215"_s + suffix + u".pdf"_s;
@@ -163,7 +163,7 @@ TEST_F(Letters, PdfIsFiledWithTheContractsDocumentsAndOpened) {
         EXPECT_EQ(docs->MemoDocFull(), shownPaths);
         docs->reject();
     });
-    window().controls().MenuDokumente->trigger();
+    control<QAction>(window(), "MenuDokumente")->trigger();
 }
 
 TEST_F(Letters, MissingRecipientLinesSenderAndEndDateAreNamedAndCanBeTyped) {

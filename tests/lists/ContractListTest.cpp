@@ -72,7 +72,7 @@ TEST_F(ContractList, AllListsEveryContractInFileOrder) {
 
 TEST_F(ContractList, DueListShowsTheDueContractWithItsFilePosition) {
     startWith(kThree);
-    window().controls().MenuKuendigung->trigger();
+    control<QAction>(window(), "MenuKuendigung")->trigger();
     EXPECT_EQ(shownRows(list().model()),
               QVector<QStringList>({{u""_s, u"2"_s, u"Haftpflicht"_s, u"14.12.2026"_s,
                                      u"Versicherung AG"_s, u""_s}}));
@@ -80,10 +80,10 @@ TEST_F(ContractList, DueListShowsTheDueContractWithItsFilePosition) {
 
 TEST_F(ContractList, FirstEmptyDueRequestAfterStartIsSilent) {
     startWith("A;;a@x.de;;31.12.2027\r\n");
-    window().controls().MenuKuendigung->trigger();
+    control<QAction>(window(), "MenuKuendigung")->trigger();
     EXPECT_TRUE(dialogs.shown.isEmpty());
     EXPECT_FALSE(list().isVisible());
-    window().controls().MenuKuendigung->trigger();
+    control<QAction>(window(), "MenuKuendigung")->trigger();
     EXPECT_EQ(dialogs.texts(), QStringList{u"Keine fälligen Termine gefunden."_s});
     EXPECT_EQ(dialogs.shown[0].icon, MessageIcon::Information);
     EXPECT_FALSE(list().isVisible());
@@ -91,9 +91,9 @@ TEST_F(ContractList, FirstEmptyDueRequestAfterStartIsSilent) {
 
 TEST_F(ContractList, NoContractsNoListAndNoMessage) {
     start();
-    window().controls().MenuAlle->trigger();
-    window().controls().MenuKuendigung->trigger();
-    window().controls().MenuKuendigung->trigger();
+    control<QAction>(window(), "MenuAlle")->trigger();
+    control<QAction>(window(), "MenuKuendigung")->trigger();
+    control<QAction>(window(), "MenuKuendigung")->trigger();
     EXPECT_TRUE(dialogs.shown.isEmpty());
     EXPECT_FALSE(list().isVisible());
 }
@@ -172,7 +172,7 @@ TEST_F(ContractList, RefillingAnOpenListKeepsItsPlaceAndCountsAnew) {
     list().resize(800, 600);
     list().move(40, 30);
     const QRect before = list().geometry();
-    window().controls().MenuKuendigung->trigger();
+    control<QAction>(window(), "MenuKuendigung")->trigger();
     EXPECT_EQ(list().geometry(), before);
     EXPECT_EQ(statusBar()->text(1), u"1"_s);
 }

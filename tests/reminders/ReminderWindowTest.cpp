@@ -88,7 +88,7 @@ class ReminderWindowTest : public MainWindowFixture {
     // Opens the window from "Extras" and acts in it.
     void openReminders(std::function<void(ReminderWindow*)> act) {
         whenModalShown<ReminderWindow>(std::move(act));
-        window().controls().MenuErinnerungen->trigger();
+        control<QAction>(window(), "MenuErinnerungen")->trigger();
     }
     static void save(ReminderWindow* w) {
         QTest::mouseClick(control<QPushButton>(*w, "ButtonSave"), Qt::LeftButton);
@@ -306,7 +306,7 @@ TEST_F(ReminderWindowTest, AutoExtensionSwitchedInTheSettingsCountsForEveryCalen
         control<QCheckBox>(*ini, "CheckBox1")->setChecked(true);
         QTest::mouseClick(control<QPushButton>(*ini, "ButtonSave"), Qt::LeftButton);
     });
-    window().controls().MenuEinstellungen->trigger();
+    control<QAction>(window(), "MenuEinstellungen")->trigger();
 
     click("ButtonSave");
     const QList<QByteArray> fromMainWindow = eventDates();
@@ -322,7 +322,7 @@ TEST_F(ReminderWindowTest, ExportWritesTheCalendarWhereTheUserChose) {
     start();
     const QString target = m_folder.path(u"export.ics"_s);
     dialogs.fileAnswers.push_back({target});
-    window().controls().MenuKalender->trigger();
+    control<QAction>(window(), "MenuKalender")->trigger();
     ASSERT_EQ(dialogs.shown.size(), 2);
     EXPECT_EQ(dialogs.shown[0].caption, u"Kalender exportieren"_s);
     EXPECT_TRUE(dialogs.shown[0].text.endsWith(u"/kalvenor-termine.ics"_s));
@@ -331,7 +331,7 @@ TEST_F(ReminderWindowTest, ExportWritesTheCalendarWhereTheUserChose) {
     EXPECT_EQ(readWholeFile(target).count("BEGIN:VEVENT"), 2);
 
     dialogs.fileAnswers.push_back({}); // cancelled
-    window().controls().MenuKalender->trigger();
+    control<QAction>(window(), "MenuKalender")->trigger();
     EXPECT_EQ(dialogs.shown.size(), 3);
 }
 

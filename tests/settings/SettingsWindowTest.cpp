@@ -23,7 +23,7 @@ class SettingsWindowTest : public MainWindowFixture {
     // Opens the window from the menu and acts in it.
     void openSettings(std::function<void(SettingsWindow*)> act) {
         whenModalShown<SettingsWindow>(std::move(act));
-        window().controls().MenuEinstellungen->trigger();
+        control<QAction>(window(), "MenuEinstellungen")->trigger();
     }
     QStringList storedLines() const { return ReadSettings(settingsFile(), kKey).lines; }
 };

@@ -101,7 +101,7 @@ TEST_F(WebLoginWindowTest, WithoutSyntheticInputTheValueWaitsInTheClipboard) {
 
 TEST_F(WebLoginWindowTest, NewSiteIsAppendedOnceAndFoundAgain) {
     start();
-    window().controls().edit(ContractField::Web)->setText(u"neu.de"_s);
+    field(ContractField::Web)->setText(u"neu.de"_s);
     openWebLogin([](WebLoginWindow* web) {
         EXPECT_EQ(control<QLineEdit>(*web, "EditUser")->text(), QString());
         control<QLineEdit>(*web, "EditUser")->setText(u"ich"_s);
@@ -166,7 +166,7 @@ TEST_F(WebLoginWindowTest, ClosingLeavesWhatTheUserCopiedLater) {
 
 TEST_F(WebLoginWindowTest, AddressThatIsNoWebSiteIsNotOpened) {
     start();
-    window().controls().edit(ContractField::Web)->setText(u"file:///usr/bin/xterm"_s);
+    field(ContractField::Web)->setText(u"file:///usr/bin/xterm"_s);
     openWebLogin([](WebLoginWindow* web) {
         QTest::mouseClick(control<QToolButton>(*web, "Button1"), Qt::LeftButton);
         web->reject();

@@ -1,4 +1,6 @@
 #include "support/MainWindowFixture.h"
+#include "app/MainWindowControls.h"
+#include "support/Controls.h"
 
 #include "backup/ui/RestoreNotice.h"
 #include "settings/ui/LoginWindow.h"
@@ -54,7 +56,7 @@ MainWindow& MainWindowFixture::restart() {
 }
 
 QLineEdit* MainWindowFixture::field(ContractField f) const {
-    return m_program->mainWindow().controls().edit(f);
+    return control<QLineEdit>(m_program->mainWindow(), MainWindowControls::editName(f));
 }
 
 QString MainWindowFixture::fieldText(ContractField f) const {
@@ -66,7 +68,7 @@ void MainWindowFixture::typeInto(ContractField f, const QString& text) {
 }
 
 QString MainWindowFixture::status(int panel) const {
-    return m_program->mainWindow().controls().StatusBar1->text(panel);
+    return control<StatusPanels>(m_program->mainWindow(), "StatusBar1")->text(panel);
 }
 
 void MainWindowFixture::click(const char* objectName) {
