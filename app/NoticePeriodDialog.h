@@ -37,10 +37,6 @@ class NoticePeriodDialog : public GradientDialog {
     NoticePeriod period() const;
     void setPeriod(const NoticePeriod& period);
 
-    QPushButton* Button1;      // "Übernehmen"
-    QPushButton* Button2;      // "Schliessen"
-    QPushButton* ButtonPeriod; // "Tage berechnen"
-
   protected:
     void showEvent(QShowEvent* event) override;
 
@@ -52,6 +48,9 @@ class NoticePeriodDialog : public GradientDialog {
     QComboBox* ComboUnit;
     QComboBox* ComboAnchor;
     QLabel* LabelPeriodDays;
+    QPushButton* Button1;      // "Übernehmen"
+    QPushButton* Button2;      // "Schliessen"
+    QPushButton* ButtonPeriod; // "Tage berechnen"
 
     void showDaysOfSelection();
     // The days of the period in months or weeks go into the days field.

@@ -78,7 +78,7 @@ TEST_F(Deadlines, NoticePickerFillsTheNoticePeriodAndRecomputes) {
         EXPECT_EQ(tickedChoice(picker), QString());
         picker->selectItem(NoticePeriodDialog::ThreeMonths);
         EXPECT_EQ(control<QLineEdit>(*picker, "EditDays")->text(), u"108"_s);
-        QTest::mouseClick(picker->Button1, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*picker, "Button1"), Qt::LeftButton);
     });
     EXPECT_EQ(fieldText(ContractField::NoticeDays), u"108"_s);
     EXPECT_EQ(fieldText(ContractField::CancelDate), u"06.12.2024"_s);
@@ -90,7 +90,7 @@ TEST_F(Deadlines, NoticePickerFillsTheNoticePeriodAndRecomputes) {
     pickNotice([](NoticePeriodDialog* picker) {
         EXPECT_EQ(control<QLineEdit>(*picker, "EditDays")->text(), u"108"_s);
         EXPECT_EQ(tickedChoice(picker), u"3 Monate"_s);
-        QTest::mouseClick(picker->Button2, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*picker, "Button2"), Qt::LeftButton);
     });
     EXPECT_EQ(fieldText(ContractField::NoticeDays), u"108"_s);
 }
@@ -114,7 +114,7 @@ TEST_F(Deadlines, NoticePeriodInMonthsGivesTheDaysToTheContractEnd) {
         EXPECT_EQ(control<QLineEdit>(*picker, "EditDays")->text(), u"91"_s);
         EXPECT_EQ(control<QLabel>(*picker, "LabelPeriodDays")->text(),
                   u"Eingang bis 31.03.2027: 91 Tage bis zum Vertragsende"_s);
-        QTest::mouseClick(picker->Button1, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*picker, "Button1"), Qt::LeftButton);
     });
     EXPECT_EQ(fieldText(ContractField::NoticeDays), u"91"_s);
     EXPECT_EQ(fieldText(ContractField::CancelDate), u"24.03.2027"_s);
@@ -125,13 +125,13 @@ TEST_F(Deadlines, NoticePeriodInMonthsGivesTheDaysToTheContractEnd) {
         EXPECT_EQ(picker->period().text(), u"3 Monate zum Monatsende"_s);
         EXPECT_EQ(control<QLineEdit>(*picker, "EditDays")->text(), u"91"_s);
         EXPECT_EQ(tickedChoice(picker), QString());
-        QTest::mouseClick(picker->ButtonPeriod, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*picker, "ButtonPeriod"), Qt::LeftButton);
         EXPECT_EQ(control<QLineEdit>(*picker, "EditDays")->text(), u"91"_s);
         picker->selectItem(NoticePeriodDialog::SixWeeks);
         EXPECT_EQ(control<QLineEdit>(*picker, "EditDays")->text(), u"54"_s);
         picker->setPeriod({6, NoticePeriod::Unit::Weeks, NoticePeriod::Anchor::QuarterEnd});
         EXPECT_EQ(control<QLineEdit>(*picker, "EditDays")->text(), u"42"_s); // 19.05.2027
-        QTest::mouseClick(picker->Button1, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*picker, "Button1"), Qt::LeftButton);
     });
     EXPECT_EQ(fieldText(ContractField::CancelDate), u"12.05.2027"_s);
 }
@@ -142,7 +142,8 @@ TEST_F(Deadlines, NoticePeriodInMonthsNeedsAReadableEnd) {
     pickNotice([](NoticePeriodDialog* picker) {
         for (QWidget* control : std::initializer_list<QWidget*>{
                  control<QSpinBox>(*picker, "SpinPeriod"), control<QComboBox>(*picker, "ComboUnit"),
-                 control<QComboBox>(*picker, "ComboAnchor"), picker->ButtonPeriod})
+                 control<QComboBox>(*picker, "ComboAnchor"),
+                 control<QPushButton>(*picker, "ButtonPeriod")})
             EXPECT_FALSE(control->isEnabled());
         EXPECT_EQ(control<QLabel>(*picker, "LabelPeriodDays")->text(),
                   u"Ohne lesbares Vertragsende lässt sich keine Frist in Monaten oder Wochen "
@@ -154,7 +155,7 @@ TEST_F(Deadlines, NoticePeriodInMonthsNeedsAReadableEnd) {
                            colours.color(QPalette::Active, QPalette::Window)),
                   4.5);
         EXPECT_EQ(control<QLineEdit>(*picker, "EditDays")->text(), u"30"_s);
-        QTest::mouseClick(picker->Button2, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*picker, "Button2"), Qt::LeftButton);
     });
     EXPECT_EQ(fieldText(ContractField::NoticeDays), u"30"_s);
 }
