@@ -175,12 +175,12 @@ TEST(CsvExport, FileBytesAndDecodedLinesGiveTheSameRows) {
     alle.termMonths = 24;
     alle.termEndTyped = QDate(2021, 12, 30);
     // A cancellation sent and confirmed: its state and dates in the last five columns.
-    alle.course = {{1,
-                    QDate(2027, 1, 2),
-                    ContractLife::sentKind(),
-                    ContractLife::Sending{u"Fax"_s, QDate(2027, 3, 31)}.details(),
-                    {}},
-                   {2, QDate(2027, 1, 9), ContractLife::confirmedKind(), {}, {}}};
+    alle.course = {{.id = 1,
+                    .kind = EventKind::Sent,
+                    .day = QDate(2027, 1, 2),
+                    .endAsked = QDate(2027, 3, 31),
+                    .way = SendingWay::Fax},
+                   {.id = 2, .kind = EventKind::Confirmed, .day = QDate(2027, 1, 9)}};
     const ContractLaw::FactsByKey law{
         {ContractIdentity{u"Kurz"_s, QString(), 1}.key(), concludedOn(QDate(2024, 3, 15))},
         {ContractIdentity{u"Zitat; mit"_s, QString(), 1}.key(), concludedOn(QDate(2020, 1, 2))},
