@@ -412,7 +412,7 @@ TEST_F(CommandLineRun, ImportAndExportCarryTheDateOfConclusion) {
     }
     const Result exported = run({u"--export-csv"_s, u"-"_s});
     EXPECT_TRUE(exported.out.contains(u";Vertragsschluss;Vertragsform;"_s));
-    EXPECT_TRUE(exported.out.endsWith(u";N-1;;;;15.03.2024;;;;;;;;;\r\n"_s))
+    EXPECT_TRUE(exported.out.endsWith(u";N-1;;;;15.03.2024;;;;;;;;;;;\r\n"_s))
         << exported.out.toStdString();
 }
 
