@@ -256,20 +256,27 @@ void MainWindow::recordSavedChanges(const ContractRecord& before, const Contract
     QList<HistoryStore::Event> events;
     const QString oldCost = TrimText(before[ContractField::YearlyCost]);
     const QString newCost = TrimText(after[ContractField::YearlyCost]);
-    if (oldCost != newCost)
-        events.append({0,
-                       today,
-                       ContractLife::costChangedKind(),
-                       ContractLife::CostChange{oldCost, newCost}.details(),
-                       {}});
+    if (oldCost != newCost) {
+        HistoryStore::Event changed;
+        changed.kind = EventKind::CostChanged;
+        changed.day = today;
+        changed.previousCost = oldCost;
+        changed.newCost = newCost;
+        events.append(changed);
+    }
     const QString oldEnd = TrimText(before[ContractField::EndDate]);
     const QString newEnd = TrimText(after[ContractField::EndDate]);
-    if (m_deadlines.extended() && oldEnd != newEnd)
-        events.append({0,
-                       today,
-                       ContractLife::extendedKind(),
-                       u"Vertragsende %1 → %2"_s.arg(oldEnd, newEnd),
-                       {}});
+    if (m_deadlines.extended() && oldEnd != newEnd) {
+        HistoryStore::Event extended;
+        extended.kind = EventKind::Extended;
+        extended.day = today;
+        extended.previousEnd = DateText::parse(oldEnd, today);
+        extended.newEnd = DateText::parse(newEnd, today);
+        // An end the fields do not give as a day stays readable as typed.
+        if (!extended.previousEnd.isValid() || !extended.newEnd.isValid())
+            extended.note = u"Vertragsende %1 → %2"_s.arg(oldEnd, newEnd);
+        events.append(extended);
+    }
     if (events.isEmpty())
         return;
     const ContractIdentity identity = m_data.identityAt(m_data.currentIndex());

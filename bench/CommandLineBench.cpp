@@ -63,10 +63,8 @@ void writeVertragsakten(const QString& dataDir, int count) {
                 return false;
             if (i % 10 == 0) {
                 const ContractLaw::PriceLetter letter{today.addDays(-20), today.addDays(-15),
-                                                      today.addDays(40), u"480 €"_s};
-                if (!store.addEvent(
-                        contract,
-                        {0, letter.received, ContractLaw::priceLetterKind(), letter.details(), {}}))
+                                                      today.addDays(40), Cents(48000)};
+                if (!store.addEvent(contract, letter.event()))
                     return false;
             }
         }
@@ -84,30 +82,27 @@ void writeCourses(const QString& dataDir, int count) {
             const ContractIdentity contract{u"Anbieter %1 GmbH"_s.arg(i), u"K-%1"_s.arg(i), 1};
             QList<ContractEvent> events;
             for (int k = 0; k < 6; ++k)
-                events.append(
-                    {0,
-                     today.addMonths(-60 + 10 * k),
-                     ContractLife::costChangedKind(),
-                     ContractLife::CostChange{u"%1,00"_s.arg(400 + k), u"%1,00"_s.arg(401 + k)}
-                         .details(),
-                     {}});
+                events.append({.kind = EventKind::CostChanged,
+                               .day = today.addMonths(-60 + 10 * k),
+                               .previousCost = u"%1,00"_s.arg(400 + k),
+                               .newCost = u"%1,00"_s.arg(401 + k)});
             const int extensions = i % 3 == 0 ? 2 : i % 3 == 1 ? 1 : 3;
             for (int k = 0; k < extensions; ++k)
-                events.append({0,
-                               today.addYears(-3 + k),
-                               ContractLife::extendedKind(),
-                               u"Vertragsende verlängert"_s,
-                               {}});
-            events.append({0, today.addDays(-30), ContractLife::letterKind(), u"Kündigung"_s,
-                           u"/tmp/brief.pdf"_s});
+                events.append({.kind = EventKind::Extended,
+                               .day = today.addYears(-3 + k),
+                               .previousEnd = today.addYears(-3 + k),
+                               .newEnd = today.addYears(-2 + k)});
+            events.append({.kind = EventKind::LetterWritten,
+                           .day = today.addDays(-30),
+                           .note = u"Kündigung"_s,
+                           .document = u"/tmp/brief.pdf"_s});
             if (i % 3 != 2)
-                events.append({0,
-                               today.addDays(-29),
-                               ContractLife::sentKind(),
-                               ContractLife::Sending{u"Brief"_s, today.addDays(90)}.details(),
-                               {}});
+                events.append({.kind = EventKind::Sent,
+                               .day = today.addDays(-29),
+                               .endAsked = today.addDays(90),
+                               .way = SendingWay::Letter});
             if (i % 3 == 1)
-                events.append({0, today.addDays(-20), ContractLife::confirmedKind(), {}, {}});
+                events.append({.kind = EventKind::Confirmed, .day = today.addDays(-20)});
             for (const ContractEvent& event : std::as_const(events)) {
                 if (!store.addEvent(contract, event))
                     return false;

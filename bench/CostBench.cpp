@@ -87,21 +87,20 @@ void BM_CostWindowFillWithHistory(benchmark::State& state) {
     for (int i = 0; i < count; ++i) {
         ContractLaw::Facts& facts = history[identities.nextOfLine(lines.line(i)).key()];
         for (int k = 0; k < 8; ++k)
-            facts.course.append({k,
-                                 kToday.addMonths(-70 + 10 * k),
-                                 ContractLife::costChangedKind(),
-                                 ContractLife::CostChange{u"400,00"_s, u"410,00"_s}.details(),
-                                 {}});
+            facts.course.append({.id = k,
+                                 .kind = EventKind::CostChanged,
+                                 .day = kToday.addMonths(-70 + 10 * k),
+                                 .previousCost = u"400,00"_s,
+                                 .newCost = u"410,00"_s});
         if (i % 3 != 2)
-            facts.course.append(
-                {8,
-                 kToday.addDays(-200),
-                 ContractLife::sentKind(),
-                 ContractLife::Sending{u"Brief"_s, i % 2 ? kToday.addDays(-10) : kToday.addDays(90)}
-                     .details(),
-                 {}});
+            facts.course.append({.id = 8,
+                                 .kind = EventKind::Sent,
+                                 .day = kToday.addDays(-200),
+                                 .endAsked = i % 2 ? kToday.addDays(-10) : kToday.addDays(90),
+                                 .way = SendingWay::Letter});
         if (i % 3 == 1)
-            facts.course.append({9, kToday.addDays(-190), ContractLife::confirmedKind(), {}, {}});
+            facts.course.append(
+                {.id = 9, .kind = EventKind::Confirmed, .day = kToday.addDays(-190)});
     }
     if (state.range(1) == 0) {
         // The overview alone, without the window.

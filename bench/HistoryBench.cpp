@@ -28,9 +28,13 @@ QString storeOf(int contracts) {
     store.inOneTransaction([&] {
         for (int i = 0; i < contracts; ++i) {
             for (int e = 0; e < kEventsEach; ++e) {
-                if (!store.addEvent(contractNo(i),
-                                    {0, QDate(2020, 1, 1).addDays(e * 40), u"Preisänderung"_s,
-                                     u"von 40 € auf 45 €"_s, u"/home/anna/belege/brief.pdf"_s}))
+                const QDate day = QDate(2020, 1, 1).addDays(e * 40);
+                if (!store.addEvent(contractNo(i), {.kind = EventKind::PriceLetter,
+                                                    .day = day,
+                                                    .written = day.addDays(-3),
+                                                    .applies = day.addDays(40),
+                                                    .newYearlyCents = Cents(4500),
+                                                    .document = u"/home/anna/belege/brief.pdf"_s}))
                     return false;
             }
             if (!store.setAttribute(contractNo(i), HistoryStore::concludedAttribute(),

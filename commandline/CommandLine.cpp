@@ -274,10 +274,13 @@ int printHistory(const ReminderData& data, const CommandLine::Request& request,
         if (!history.problem().isEmpty())
             print(env.err, u"Kalvenor: Verlauf ausgeschaltet – %1\n"_s.arg(history.problem()));
     }
-    QStringList lines{u"Status\t"_s + ContractLife::stateOf(events, env.clock.today()).text()};
+    // Days in the fixed form: what a script reads does not follow the desktop.
+    QStringList lines{u"Status\t"_s +
+                      ContractLife::stateOf(events, env.clock.today()).text(kFixedDayFormat)};
     for (const ContractEvent& event : std::as_const(events))
-        lines.append(QStringList{DateText::format(event.day), SingleLineCell(event.kind),
-                                 SingleLineCell(event.details)}
+        lines.append(QStringList{event.day.toString(kFixedDayFormat),
+                                 SingleLineCell(event.kindName()),
+                                 SingleLineCell(detailsText(event, kFixedDayFormat))}
                          .join(u'\t'));
     return printLines(env, lines);
 }

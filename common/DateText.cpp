@@ -84,6 +84,24 @@ QDate parse(QStringView text, QDate today, const QLocale& locale) {
     return Reader(today, locale)(text);
 }
 
+QDate parseFixed(QStringView text) {
+    if (text.size() != 10 || text[2] != u'.' || text[5] != u'.')
+        return {};
+    const auto number = [&](qsizetype from, qsizetype length) {
+        int value = 0;
+        for (qsizetype i = from; i < from + length; ++i) {
+            if (text[i] < u'0' || text[i] > u'9')
+                return -1;
+            value = value * 10 + (text[i].unicode() - u'0');
+        }
+        return value;
+    };
+    const int day = number(0, 2), month = number(3, 2), year = number(6, 4);
+    if (day < 0 || month < 0 || year < 0)
+        return {};
+    return QDate(year, month, day); // invalid for a day that does not exist
+}
+
 Reader::Reader(QDate today, const QLocale& locale) : m_today(today) {
     const DateOrder order = orderOf(shortDateFormat(locale));
     std::copy(std::begin(order.order), std::end(order.order), m_order);

@@ -14,6 +14,10 @@ QString format(QDate date, const QLocale& locale = QLocale());
 // Returns an invalid date for anything else.
 QDate parse(QStringView text, QDate today, const QLocale& locale = QLocale());
 
+// "dd.MM.yyyy" exactly, the fixed form of texts that do not follow the desktop (the CSV, what the
+// stores keep); invalid for anything else. Read by hand: cheap for many dates.
+QDate parseFixed(QStringView text);
+
 // The same reading for many dates: the locale's order and separator are looked up once.
 class Reader {
   public:

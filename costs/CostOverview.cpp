@@ -43,19 +43,17 @@ CostOverview CostOverview::of(const LineStore& lines, const ContractLaw::FactsBy
                                       .key());
             if (found != history.cend() && !found->course.isEmpty()) {
                 for (const ContractEvent& event : found->course) {
-                    if (event.kind != ContractLife::costChangedKind() || event.day <= yearAgo ||
+                    if (event.kind != EventKind::CostChanged || event.day <= yearAgo ||
                         event.day > today)
                         continue;
-                    if (const auto change = ContractLife::CostChange::fromDetails(event.details)) {
-                        PriceChange row{int(i),          TrimText(field[ContractField::Company]),
-                                        event.day,       change->oldText,
-                                        change->newText, {}};
-                        const auto before = readYearlyCost(change->oldText);
-                        const auto after = readYearlyCost(change->newText);
-                        if (before && after)
-                            row.difference = Cents(*after) - Cents(*before);
-                        overview.priceChanges.append(row);
-                    }
+                    PriceChange row{int(i),         TrimText(field[ContractField::Company]),
+                                    event.day,      event.previousCost,
+                                    event.newCost, {}};
+                    const auto before = readYearlyCost(event.previousCost);
+                    const auto after = readYearlyCost(event.newCost);
+                    if (before && after)
+                        row.difference = Cents(*after) - Cents(*before);
+                    overview.priceChanges.append(row);
                 }
                 const ContractLife::State state = ContractLife::stateOf(found->course, today);
                 if (state.ended()) {

@@ -130,14 +130,17 @@ const QStringList& lawCaptions() {
                                       u"Gekündigt am"_s,
                                       u"Gekündigt zum"_s,
                                       u"Bestätigt am"_s,
-                                      u"Bestätigt zum"_s};
+                                      u"Bestätigt zum"_s,
+                                      u"Beendet am"_s,
+                                      u"Versandweg"_s};
     return captions;
 }
 
 namespace {
 
 // The law columns of one contract as cells: its confirmed attributes, then the state of its
-// cancellation (empty while it runs), dates as dd.MM.yyyy.
+// cancellation (empty while it runs), dates as dd.MM.yyyy: what an import needs to give the
+// contract the same state again.
 QStringList lawCells(const ContractLaw::Facts& facts, QDate today) {
     const auto day = [](QDate date) {
         return date.isValid() ? date.toString(u"dd.MM.yyyy"_s) : QString();
@@ -149,11 +152,15 @@ QStringList lawCells(const ContractLaw::Facts& facts, QDate today) {
         day(facts.termEndTyped)};
     const ContractLife::State state = ContractLife::stateOf(facts.course, today);
     if (state.runs())
-        return cells + QStringList(5, QString());
-    const bool confirmed = state.phase == ContractLife::State::Phase::Confirmed ||
-                           state.phase == ContractLife::State::Phase::Ended;
-    return cells + QStringList{state.statusWord(), day(state.sentOn), day(state.endAsked),
-                               day(state.confirmedOn), confirmed ? day(state.end()) : QString()};
+        return cells + QStringList(7, QString());
+    // A confirmation that names no end confirms the one asked for.
+    const QDate confirmedEnd = !state.confirmedOn.isValid() ? QDate()
+                               : state.confirmedEnd.isValid() ? state.confirmedEnd
+                                                              : state.endAsked;
+    return cells + QStringList{state.statusWord(),      day(state.sentOn),
+                               day(state.endAsked),     day(state.confirmedOn),
+                               day(confirmedEnd),       day(state.endedByUser),
+                               wayText(state.way)};
 }
 
 } // namespace
@@ -349,11 +356,14 @@ LawCells readLawCells(const QList<QStringView>& fields, const QList<qsizetype>& 
                    ? TrimText(CsvText::unguardedCell(fields[column]))
                    : QString();
     };
+    // The export's own form first, then ISO, then the desktop's form a spreadsheet may write.
     const auto date = [&](qsizetype index, QDate& into) {
         const QString text = cell(index);
-        into = DateText::parse(text, today);
+        into = DateText::parseFixed(text);
         if (!into.isValid())
             into = QDate::fromString(text, Qt::ISODate);
+        if (!into.isValid())
+            into = DateText::parse(text, today);
         if (!text.isEmpty() && !into.isValid())
             result.changes.append(u"%1 \"%2\" ist kein Datum, nicht übernommen"_s.arg(
                 lawCaptions()[index], SingleLineCell(text)));
@@ -378,23 +388,42 @@ LawCells readLawCells(const QList<QStringView>& fields, const QList<qsizetype>& 
     date(4, result.facts.termEndTyped);
     // A cancellation the file states becomes its events; the Status column is derived from
     // them and read for nothing, so that an import never invents an event.
-    QDate sentOn, endAsked, confirmedOn, confirmedEnd;
+    QDate sentOn, endAsked, confirmedOn, confirmedEnd, endedOn;
     date(6, sentOn);
     date(7, endAsked);
     date(8, confirmedOn);
     date(9, confirmedEnd);
-    if (sentOn.isValid())
-        result.facts.course.append({0,
-                                    sentOn,
-                                    ContractLife::sentKind(),
-                                    ContractLife::Sending{QString(), endAsked}.details(),
-                                    {}});
-    if (confirmedOn.isValid())
-        result.facts.course.append({0,
-                                    confirmedOn,
-                                    ContractLife::confirmedKind(),
-                                    ContractLife::confirmationDetails(confirmedEnd),
-                                    {}});
+    date(10, endedOn);
+    SendingWay way = SendingWay::None;
+    if (const QString text = cell(11); !text.isEmpty()) {
+        if (const auto known = wayFromText(text))
+            way = *known;
+        else
+            result.changes.append(u"%1 \"%2\" ist unbekannt, nicht übernommen"_s.arg(
+                lawCaptions()[11], SingleLineCell(text)));
+    }
+    // In the order the state reads them on one day.
+    if (sentOn.isValid()) {
+        ContractEvent sent;
+        sent.kind = EventKind::Sent;
+        sent.day = sentOn;
+        sent.endAsked = endAsked;
+        sent.way = way;
+        result.facts.course.append(sent);
+    }
+    if (confirmedOn.isValid()) {
+        ContractEvent confirmed;
+        confirmed.kind = EventKind::Confirmed;
+        confirmed.day = confirmedOn;
+        confirmed.confirmedEnd = confirmedEnd;
+        result.facts.course.append(confirmed);
+    }
+    if (endedOn.isValid()) {
+        ContractEvent ended;
+        ended.kind = EventKind::Ended;
+        ended.day = endedOn;
+        result.facts.course.append(ended);
+    }
     return result;
 }
 

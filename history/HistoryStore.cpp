@@ -1,5 +1,6 @@
 #include "history/HistoryStore.h"
 
+#include "history/LegacyEventText.h"
 #include "law/LawFacts.h"
 
 #include "common/SafeWrite.h"
@@ -374,6 +375,12 @@ const QStringList& lawAttributes() {
     return names;
 }
 
+// The event of a row "company, contract_no, ordinal, id, day, kind, details, document".
+ContractEvent eventOf(const QSqlQuery& query, const LegacyEventText::Reader& read) {
+    return read(query.value(3).toLongLong(), query.value(4).toString(), query.value(5).toString(),
+                query.value(6).toString(), query.value(7).toString());
+}
+
 QString lawAttributeList() {
     QStringList quoted;
     for (const QString& name : lawAttributes())
@@ -410,13 +417,10 @@ ContractLaw::Facts HistoryStore::lawFacts(const ContractIdentity& contract,
             while (query.next())
                 attributes.insert(query.value(0).toString(), query.value(1).toString());
         }
-        const QStringList courseKinds = ContractLife::courseKinds();
         for (const Event& event : events(contract)) {
-            if (courseKinds.contains(event.kind))
+            if (ContractLife::courseKinds().contains(event.kind))
                 course.prepend(event);
-            if (event.kind != ContractLaw::priceLetterKind())
-                continue;
-            if (auto letter = ContractLaw::PriceLetter::fromEvent(event.day, event.details))
+            if (auto letter = ContractLaw::PriceLetter::of(event))
                 letters.prepend(*letter);
         }
     }
@@ -451,31 +455,27 @@ ContractLaw::FactsByKey HistoryStore::lawFactsOfAll(Course course) {
             facts->setAttribute(query.value(3).toString(), query.value(4).toString());
         }
     }
-    query.prepare(u"SELECT company, contract_no, ordinal, day, details FROM event WHERE kind = ?"
-                  " ORDER BY day, id"_s);
-    query.addBindValue(ContractLaw::priceLetterKind());
+    const LegacyEventText::Reader read;
+    query.prepare(u"SELECT company, contract_no, ordinal, id, day, kind, details, document"
+                  " FROM event WHERE kind = ? ORDER BY day, id"_s);
+    query.addBindValue(kindText(EventKind::PriceLetter));
     if (query.exec()) {
         while (query.next()) {
-            const auto letter = ContractLaw::PriceLetter::fromEvent(
-                QDate::fromString(query.value(3).toString(), Qt::ISODate),
-                query.value(4).toString());
+            const auto letter = ContractLaw::PriceLetter::of(eventOf(query, read));
             if (letter)
                 all[identityOf(query).key()].priceLetters.append(*letter);
         }
     }
-    // The kinds are our own constants, not input.
-    if (query.exec(
-            u"SELECT company, contract_no, ordinal, id, day, kind, details, document"
-            " FROM event WHERE kind IN ('"_s +
-            (course == Course::State ? ContractLife::stateKinds() : ContractLife::courseKinds())
-                .join(u"', '"_s) +
-            u"') ORDER BY day, id"_s)) {
-        while (query.next()) {
-            all[identityOf(query).key()].course.append(
-                {query.value(3).toLongLong(),
-                 QDate::fromString(query.value(4).toString(), Qt::ISODate),
-                 query.value(5).toString(), query.value(6).toString(), query.value(7).toString()});
-        }
+    // The kinds' texts are our own constants, not input.
+    QStringList kinds;
+    for (const EventKind kind :
+         course == Course::State ? ContractLife::stateKinds() : ContractLife::courseKinds())
+        kinds.append(kindText(kind));
+    if (query.exec(u"SELECT company, contract_no, ordinal, id, day, kind, details, document"
+                   " FROM event WHERE kind IN ('"_s +
+                   kinds.join(u"', '"_s) + u"') ORDER BY day, id"_s)) {
+        while (query.next())
+            all[identityOf(query).key()].course.append(eventOf(query, read));
     }
     return all;
 }
@@ -503,10 +503,11 @@ QList<HistoryStore::Event> HistoryStore::events(const ContractIdentity& contract
     bindIdentity(query, contract);
     if (!query.exec())
         return found;
+    const LegacyEventText::Reader read;
     while (query.next()) {
-        found.append(
-            {query.value(0).toLongLong(), QDate::fromString(query.value(1).toString(), Qt::ISODate),
-             query.value(2).toString(), query.value(3).toString(), query.value(4).toString()});
+        found.append(read(query.value(0).toLongLong(), query.value(1).toString(),
+                          query.value(2).toString(), query.value(3).toString(),
+                          query.value(4).toString()));
     }
     return found;
 }
@@ -517,9 +518,10 @@ FileResult HistoryStore::addEvent(const ContractIdentity& contract, const Event&
         query.prepare(u"INSERT INTO event (company, contract_no, ordinal, day, kind, details,"
                       " document) VALUES (?, ?, ?, ?, ?, ?, ?)"_s);
         bindIdentity(query, contract);
+        const LegacyEventText::Row row = LegacyEventText::write(event);
         query.addBindValue(event.day.toString(Qt::ISODate));
-        query.addBindValue(text(event.kind));
-        query.addBindValue(text(event.details));
+        query.addBindValue(text(row.kind));
+        query.addBindValue(text(row.details));
         query.addBindValue(text(event.document));
         return query.exec();
     });
@@ -530,7 +532,7 @@ FileResult HistoryStore::updateEvent(const Event& event) {
         QSqlQuery query(database());
         query.prepare(u"UPDATE event SET day = ?, details = ?, document = ? WHERE id = ?"_s);
         query.addBindValue(event.day.toString(Qt::ISODate));
-        query.addBindValue(text(event.details));
+        query.addBindValue(text(LegacyEventText::write(event).details));
         query.addBindValue(text(event.document));
         query.addBindValue(event.id);
         return query.exec();

@@ -79,7 +79,7 @@ class HistoryStore : public QObject {
     // The contract's events, newest first (events of one day: the last added first).
     QList<Event> events(const ContractIdentity& contract);
     FileResult addEvent(const ContractIdentity& contract, const Event& event);
-    // Mends an event's day, text and document (the kind stays).
+    // Mends an event's day, fields, note and document (the kind stays).
     FileResult updateEvent(const Event& event);
     FileResult removeEvent(qint64 id);
 

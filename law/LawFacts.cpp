@@ -6,27 +6,6 @@ using namespace Qt::StringLiterals;
 
 namespace ContractLaw {
 
-namespace {
-
-const QString kDayFormat = u"dd.MM.yyyy"_s;
-
-QString dayText(QDate day) {
-    return day.toString(kDayFormat);
-}
-
-// The date written after `label` (a fixed text of ours); invalid when there is none.
-QDate dayAfter(const QString& details, QStringView label) {
-    const qsizetype at = details.indexOf(label);
-    if (at < 0)
-        return {};
-    const QStringView rest = QStringView(details).sliced(at + label.size()).trimmed();
-    return rest.size() < kDayFormat.size()
-               ? QDate()
-               : QDate::fromString(rest.first(kDayFormat.size()), kDayFormat);
-}
-
-} // namespace
-
 QString formAttribute() {
     return u"Vertragsform"_s;
 }
@@ -42,32 +21,29 @@ QString termMonthsAttribute() {
 QString termEndAttribute() {
     return u"Ende der Mindestlaufzeit"_s;
 }
-QString priceLetterKind() {
-    return u"Preisänderung"_s;
-}
 
 QDate storedDate(const QString& text) {
     return QDate::fromString(text.trimmed(), Qt::ISODate);
 }
 
-QString PriceLetter::details() const {
-    QString text = u"Schreiben vom %1, gilt ab %2"_s.arg(dayText(written), dayText(applies));
-    if (!newYearlyCost.trimmed().isEmpty())
-        text += u", neuer Jahrespreis: "_s + newYearlyCost.trimmed();
-    return text;
+QString PriceLetter::newYearlyCostText() const {
+    return newYearlyCents ? formatAmount(*newYearlyCents) + u" €"_s : QString();
 }
 
-std::optional<PriceLetter> PriceLetter::fromEvent(QDate received, const QString& details) {
-    PriceLetter letter;
-    letter.received = received;
-    letter.written = dayAfter(details, u"Schreiben vom ");
-    letter.applies = dayAfter(details, u"gilt ab ");
-    if (!received.isValid() || !letter.applies.isValid())
+ContractEvent PriceLetter::event() const {
+    ContractEvent event;
+    event.kind = EventKind::PriceLetter;
+    event.day = received;
+    event.written = written;
+    event.applies = applies;
+    event.newYearlyCents = newYearlyCents;
+    return event;
+}
+
+std::optional<PriceLetter> PriceLetter::of(const ContractEvent& event) {
+    if (event.kind != EventKind::PriceLetter || !event.day.isValid() || !event.applies.isValid())
         return std::nullopt;
-    const QString costLabel = u"neuer Jahrespreis: "_s;
-    if (const qsizetype at = details.indexOf(costLabel); at >= 0)
-        letter.newYearlyCost = details.mid(at + costLabel.size()).trimmed();
-    return letter;
+    return PriceLetter{event.written, event.day, event.applies, event.newYearlyCents};
 }
 
 void Facts::setAttribute(const QString& name, const QString& value) {

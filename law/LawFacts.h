@@ -2,6 +2,7 @@
 
 #include "law/ContractForm.h"
 #include "model/ContractEvent.h"
+#include "model/CostReading.h"
 
 #include <QDate>
 #include <QHash>
@@ -20,21 +21,20 @@ QString concludedAttribute();  // "Vertragsschluss"
 QString termStartAttribute();  // "Beginn der Mindestlaufzeit"
 QString termMonthsAttribute(); // "Mindestlaufzeit (Monate)"
 QString termEndAttribute();    // "Ende der Mindestlaufzeit"
-// The kind of a price letter's event.
-QString priceLetterKind(); // "Preisänderung"
 
 // A letter that announces a new price.
 struct PriceLetter {
     QDate written;  // the date of the letter
     QDate received; // the day it reached the user
     QDate applies;  // the day the new price applies
-    QString newYearlyCost;
+    std::optional<Cents> newYearlyCents;
 
-    // The event's text: "Schreiben vom 10.03.2025, gilt ab 01.05.2025, neuer Jahrespreis: 480 €";
-    // the event's day is the day of receipt.
-    QString details() const;
-    // Read back from an event; none when its text lacks the dates.
-    static std::optional<PriceLetter> fromEvent(QDate received, const QString& details);
+    // "480,00 €"; empty when the letter names no price.
+    QString newYearlyCostText() const;
+    // The letter as the event "Preisänderung" of the day of receipt.
+    ContractEvent event() const;
+    // The letter an event records; none for another kind, or one without the days.
+    static std::optional<PriceLetter> of(const ContractEvent& event);
     bool operator==(const PriceLetter&) const = default;
 };
 

@@ -15,71 +15,16 @@ QString day(QDate date) {
     return DateText::format(date);
 }
 
-// "dd.MM.yyyy" as the event texts hold it, read by hand: QDate::fromString with a format builds
-// a parser for every call, and lists read the course of many contracts.
-QDate dayOf(QStringView text) {
-    if (text.size() != 10 || text[2] != u'.' || text[5] != u'.')
-        return {};
-    const auto number = [&](qsizetype from, qsizetype length) {
-        int value = 0;
-        for (qsizetype i = from; i < from + length; ++i) {
-            if (!text[i].isDigit())
-                return -1;
-            value = value * 10 + text[i].digitValue();
-        }
-        return value;
-    };
-    const int day = number(0, 2), month = number(3, 2), year = number(6, 4);
-    if (day < 0 || month < 0 || year < 0)
-        return {};
-    return QDate(year, month, day); // invalid for a day that does not exist
-}
-
 } // namespace
-
-QString Sending::details() const {
-    QStringList parts;
-    if (!way.isEmpty())
-        parts.append(u"per "_s + way);
-    if (endAsked.isValid())
-        parts.append(u"zum "_s + day(endAsked));
-    return parts.join(u", "_s);
-}
-
-Sending Sending::fromDetails(const QString& details) {
-    // "per <way>", ", " and "zum <dd.MM.yyyy>", each part optional; read by hand, as every
-    // list reads the course of many contracts.
-    Sending sending;
-    QStringView rest = QStringView(details).trimmed();
-    const qsizetype end = rest.lastIndexOf(u"zum "_s);
-    if (end >= 0) {
-        sending.endAsked = dayOf(rest.sliced(end + 4));
-        if (sending.endAsked.isValid())
-            rest = rest.first(end).trimmed();
-        if (rest.endsWith(u','))
-            rest.chop(1);
-    }
-    if (rest.startsWith(u"per "_s))
-        sending.way = rest.sliced(4).trimmed().toString();
-    return sending;
-}
-
-QString confirmationDetails(QDate end) {
-    return end.isValid() ? u"zum "_s + day(end) : QString();
-}
-
-QDate confirmedEndOf(const QString& details) {
-    const qsizetype at = details.indexOf(u"zum "_s);
-    return at < 0 ? QDate()
-                  : dayOf(QStringView(details).sliced(at + 4).first(
-                        std::min<qsizetype>(10, details.size() - at - 4)));
-}
 
 bool State::endDiffers() const {
     return confirmedEnd.isValid() && endAsked.isValid() && confirmedEnd != endAsked;
 }
 
-QString State::text() const {
+QString State::text(QStringView dayFormat) const {
+    const auto day = [dayFormat](QDate date) {
+        return dayFormat.isEmpty() ? DateText::format(date) : date.toString(dayFormat);
+    };
     switch (phase) {
     case Phase::Active:
         return u"aktiv"_s;
@@ -118,23 +63,31 @@ State stateOf(QList<ContractEvent> events, QDate today) {
         std::stable_sort(events.begin(), events.end(), earlier);
     State state;
     for (const ContractEvent& event : std::as_const(events)) {
-        if (event.kind == sentKind()) {
-            const Sending sending = Sending::fromDetails(event.details);
+        switch (event.kind) {
+        case EventKind::Sent:
             state = {};
             state.phase = State::Phase::Cancelled;
             state.sentOn = event.day;
-            state.way = sending.way;
-            state.endAsked = sending.endAsked;
-        } else if (event.kind == confirmedKind()) {
+            state.way = event.way;
+            state.endAsked = event.endAsked;
+            break;
+        case EventKind::Confirmed:
+            // The later of a confirmation and the user's own end decides.
             state.phase = State::Phase::Confirmed;
             state.confirmedOn = event.day;
-            state.confirmedEnd = confirmedEndOf(event.details);
-        } else if (event.kind == refusedKind()) {
+            state.confirmedEnd = event.confirmedEnd;
+            state.endedByUser = {};
+            break;
+        case EventKind::Refused:
             state = {};
-        } else if (event.kind == endedKind()) {
+            break;
+        case EventKind::Ended:
             // Recorded ahead of time, the user's own end counts as a confirmed one.
             state.phase = State::Phase::Confirmed;
-            state.confirmedEnd = event.day;
+            state.endedByUser = event.day;
+            break;
+        default:
+            break;
         }
     }
     if (state.phase == State::Phase::Confirmed && state.end().isValid() && state.end() <= today) {

@@ -15,19 +15,6 @@ struct Facts;
 // that a mended or deleted event changes it at once.
 namespace ContractLife {
 
-// How and for when a cancellation was sent: the event's text "per Einschreiben, zum 31.03.2027".
-struct Sending {
-    QString way;
-    QDate endAsked;
-
-    QString details() const;
-    static Sending fromDetails(const QString& details);
-};
-
-// A confirmation's text "zum 30.04.2027"; the end read back, invalid when it names none.
-QString confirmationDetails(QDate end);
-QDate confirmedEndOf(const QString& details);
-
 struct State {
     enum class Phase {
         Active,    // running: no cancellation, or one refused or withdrawn
@@ -37,22 +24,27 @@ struct State {
     };
     Phase phase = Phase::Active;
     QDate sentOn;
-    QString way;
+    SendingWay way = SendingWay::None;
     QDate endAsked;
     QDate confirmedOn;
-    QDate confirmedEnd;
+    QDate confirmedEnd; // the end the confirmation names
+    QDate endedByUser;  // the day of the user's own "Vertrag beendet"
     QDate endedOn;
 
     // The contract runs on as before: it can be due, rolled, extended and counted.
     bool runs() const { return phase == Phase::Active; }
     bool ended() const { return phase == Phase::Ended; }
-    // The end the contract is cancelled to: the confirmed one, else the one asked for.
-    QDate end() const { return confirmedEnd.isValid() ? confirmedEnd : endAsked; }
+    // The end the contract is cancelled to: the user's own, else the confirmed one, else the
+    // one asked for.
+    QDate end() const {
+        return endedByUser.isValid() ? endedByUser
+                                     : (confirmedEnd.isValid() ? confirmedEnd : endAsked);
+    }
     // The provider confirmed another end than the one asked for.
     bool endDiffers() const;
     // "aktiv", "gekündigt zum 31.03.2027 – Bestätigung fehlt", "bestätigt zum 31.03.2027",
-    // "beendet am 31.03.2027".
-    QString text() const;
+    // "beendet am 31.03.2027"; days in `dayFormat`, or as the desktop writes them without one.
+    QString text(QStringView dayFormat = {}) const;
     // The CSV's "Status": "aktiv", "gekündigt", "bestätigt", "beendet".
     QString statusWord() const;
     bool operator==(const State&) const = default;

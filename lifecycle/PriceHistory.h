@@ -14,15 +14,6 @@
 // the price letters recorded in its Vertragsakte.
 namespace ContractLife {
 
-// A changed yearly cost: the event's text "„480,00 €“ → „540,00 €“", the texts as typed.
-struct CostChange {
-    QString oldText;
-    QString newText;
-
-    QString details() const;
-    static std::optional<CostChange> fromDetails(const QString& details);
-};
-
 struct PriceStep {
     QDate day;
     QString oldText; // empty: not known

@@ -1,38 +1,88 @@
 #pragma once
 
-#include <QDate>
-#include <QString>
-#include <QStringList>
+#include "model/CostReading.h"
 
-// One dated entry of a contract's Vertragsakte, with an optional document of the contract.
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+// What happened to a contract. Stores keep the kind by its code; the German text is for people.
+enum class EventKind : quint8 {
+    Sent,          // "sent": "Kündigung versendet"
+    Confirmed,     // "confirmed": "Kündigungsbestätigung erhalten"
+    Refused,       // "refused": "Kündigung abgelehnt / zurückgenommen"
+    Ended,         // "ended": "Vertrag beendet"
+    CostChanged,   // "cost": "Jahreskosten geändert"
+    Extended,      // "extended": "Vertrag verlängert"
+    LetterWritten, // "letter": "Kündigungsschreiben erstellt"
+    PriceLetter,   // "price": "Preisänderung"
+    Unknown,       // a kind this program does not know (kept as found)
+};
+
+QString kindCode(EventKind kind); // empty for Unknown
+std::optional<EventKind> kindFromCode(QStringView code);
+QString kindText(EventKind kind); // empty for Unknown
+// The kind of a German text as kindText() gives it; none for any other text.
+std::optional<EventKind> kindFromText(QStringView text);
+
+// How a cancellation went out.
+enum class SendingWay : quint8 { None, Letter, Registered, Fax, Email, Button, InPerson };
+
+QString wayCode(SendingWay way); // "letter", "registered", …; empty for None
+std::optional<SendingWay> wayFromCode(QStringView code);
+QString wayText(SendingWay way); // "Brief", "Einschreiben", …; empty for None
+std::optional<SendingWay> wayFromText(QStringView text);
+
+// One dated entry of a contract's Vertragsakte, with an optional document of the contract. Each
+// kind fills its own fields; the others stay empty.
 struct ContractEvent {
     qint64 id = 0;
+    EventKind kind = EventKind::Unknown;
     QDate day;
-    QString kind;     // "Vertragsschluss", "Kündigung versendet", …
-    QString details;  // free text shown beside the kind
-    QString document; // a document of the contract, by its path; may be empty
+    QDate endAsked;     // Sent
+    QDate confirmedEnd; // Confirmed; invalid when the confirmation names no end
+    QDate written;      // PriceLetter: the letter's date (day: the day it was received)
+    QDate applies;      // PriceLetter: the day the new price applies
+    std::optional<Cents> newYearlyCents; // PriceLetter
+    QString previousCost;                // CostChanged: the "Kosten/Jahr" texts as typed
+    QString newCost;
+    QDate previousEnd; // Extended
+    QDate newEnd;
+    SendingWay way = SendingWay::None; // Sent
+    QString note;        // what the user typed, or an old text that could not be read
+    QString document;    // a document of the contract, by its path; may be empty
+    QString unknownKind; // Unknown: the kind as found
+
+    // The kind's German text, or the unknown kind as found.
+    QString kindName() const;
     bool operator==(const ContractEvent&) const = default;
 };
 
-// The kinds of events that make up a contract's life.
+// The fixed form of days in texts that do not follow the desktop: `--history`, the CSV and what
+// the stores keep.
+inline constexpr QStringView kFixedDayFormat = u"dd.MM.yyyy";
+
+// The event's typed fields as German prose, days in `dayFormat`: "per Einschreiben, zum
+// 31.03.2027", "zum 30.04.2027", "Schreiben vom 10.03.2025, gilt ab 01.05.2025, neuer
+// Jahrespreis: 480,00 €", "„480,00 €“ → „540,00 €“", "Vertragsende 31.12.2026 → 31.12.2027".
+// Without the note; empty for kinds without fields.
+QString factsText(const ContractEvent& event, QStringView dayFormat);
+// What people read beside the kind: the facts, and the note after them.
+QString detailsText(const ContractEvent& event, QStringView dayFormat);
+
+// The kinds that make up a contract's life.
 namespace ContractLife {
 
-QString sentKind();        // "Kündigung versendet"
-QString confirmedKind();   // "Kündigungsbestätigung erhalten"
-QString refusedKind();     // "Kündigung abgelehnt / zurückgenommen"
-QString endedKind();       // "Vertrag beendet"
-QString costChangedKind(); // "Jahreskosten geändert"
-QString extendedKind();    // "Vertrag verlängert"
-QString letterKind();      // "Kündigungsschreiben erstellt"
 // The kinds the state of a cancellation is read from.
-QStringList stateKinds();
+const QList<EventKind>& stateKinds();
 // Those and the changed costs: what the price history and the cost overview read too.
-QStringList courseKinds();
+const QList<EventKind>& courseKinds();
 // The kinds the user records in the Vertragsakte's form, in the order it offers them.
-QStringList recordableKinds();
-
-// How a cancellation went out: "Brief", "Einschreiben", "Fax", "E-Mail",
-// "Online-Kündigungsbutton", "Persönlich".
-QStringList sendingWays();
+const QList<EventKind>& recordableKinds();
+// The ways a cancellation can go out, in the order the forms offer them.
+const QList<SendingWay>& sendingWays();
 
 } // namespace ContractLife

@@ -11,7 +11,7 @@ packages=(
   poppler-utils xvfb xauth zip unzip
   desktop-file-utils appstream dpkg-dev file fonts-dejavu-core fonts-liberation2 xdotool
   libical-dev dbus-daemon dunst xdg-utils systemd
-  libreoffice-calc-nogui libglib2.0-bin libqt6sql6-sqlite
+  libreoffice-calc-nogui libglib2.0-bin libqt6sql6-sqlite locales
 )
 
 missing=()
@@ -28,4 +28,21 @@ if ((${#missing[@]})); then
   export DEBIAN_FRONTEND=noninteractive
   "${sudo_cmd[@]}" apt-get update -qq
   "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The locales the core tests run under (the CTest matrix skips one that is missing).
+test_locales=(de_DE en_US en_GB fr_FR)
+missing_locales=()
+for l in "${test_locales[@]}"; do
+  locale -a 2>/dev/null | grep -qix "${l}.utf8" || missing_locales+=("$l")
+done
+if ((${#missing_locales[@]})); then
+  echo "Generating locales: ${missing_locales[*]}"
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  for l in "${missing_locales[@]}"; do
+    grep -qx "${l}.UTF-8 UTF-8" /etc/locale.gen ||
+      echo "${l}.UTF-8 UTF-8" | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
+  done
+  "${sudo_cmd[@]}" locale-gen >/dev/null
 fi

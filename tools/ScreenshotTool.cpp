@@ -179,26 +179,29 @@ int main(int argc, char** argv) {
     facts.termMonths = 24;
     program.history().setLawFacts(mobile, facts);
     const ContractLaw::PriceLetter priceLetter{QDate(2026, 11, 28), QDate(2026, 12, 2),
-                                               QDate(2027, 2, 1), u"299,88 €"_s};
-    program.history().addEvent(mobile,
-                               {0, priceLetter.received, ContractLaw::priceLetterKind(),
-                                priceLetter.details(), paths.dataDir + u"preisbrief.pdf"_s});
-    program.history().addEvent(
-        mobile, {0, QDate(2025, 3, 3), u"Tarifwechsel"_s, u"auf 5G Basic"_s, QString()});
-    program.history().addEvent(
-        mobile, {0, QDate(2025, 3, 3), ContractLife::costChangedKind(),
-                 ContractLife::CostChange{u"239,88"_s, u"269,88"_s}.details(), QString()});
+                                               QDate(2027, 2, 1), Cents(29988)};
+    ContractEvent letterEvent = priceLetter.event();
+    letterEvent.document = paths.dataDir + u"preisbrief.pdf"_s;
+    program.history().addEvent(mobile, letterEvent);
+    program.history().addEvent(mobile, {.day = QDate(2025, 3, 3),
+                                        .note = u"auf 5G Basic"_s,
+                                        .unknownKind = u"Tarifwechsel"_s});
+    program.history().addEvent(mobile, {.kind = EventKind::CostChanged,
+                                        .day = QDate(2025, 3, 3),
+                                        .previousCost = u"239,88"_s,
+                                        .newCost = u"269,88"_s});
     // Cancelled by registered letter after the price letter; the confirmation is awaited.
-    program.history().addEvent(
-        mobile, {0, QDate(2026, 12, 9), ContractLife::sentKind(),
-                 ContractLife::Sending{u"Einschreiben"_s, QDate(2027, 1, 31)}.details(),
-                 paths.dataDir + u"einlieferungsbeleg.pdf"_s});
+    program.history().addEvent(mobile, {.kind = EventKind::Sent,
+                                        .day = QDate(2026, 12, 9),
+                                        .endAsked = QDate(2027, 1, 31),
+                                        .way = SendingWay::Registered,
+                                        .document = paths.dataDir + u"einlieferungsbeleg.pdf"_s});
     windows.dossierWindow()->showFor(mobile, main.data());
     save(windows.dossierWindow(), out + u"/vertragsakte.png"_s);
     windows.dossierWindow()->close();
     // One contract ended last month at the user's own record: the list of ended contracts.
     program.history().addEvent(main.data().identityAt(2),
-                               {0, QDate(2026, 11, 30), ContractLife::endedKind(), {}, {}});
+                               {.kind = EventKind::Ended, .day = QDate(2026, 11, 30)});
     windows.endedContractsWindow()->showFor(main.data());
     save(windows.endedContractsWindow(), out + u"/beendete-vertraege.png"_s);
     windows.endedContractsWindow()->close();

@@ -219,13 +219,13 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
     connect(ListEvents, &QTreeWidget::itemDoubleClicked, this,
             &ContractDossierWindow::openDocument);
     connect(ButtonSent, &QPushButton::clicked, this,
-            [this] { recordEvent(ContractLife::sentKind()); });
+            [this] { recordEvent(EventKind::Sent); });
     connect(ButtonConfirmed, &QPushButton::clicked, this,
-            [this] { recordEvent(ContractLife::confirmedKind()); });
+            [this] { recordEvent(EventKind::Confirmed); });
     connect(ButtonRefused, &QPushButton::clicked, this,
-            [this] { recordEvent(ContractLife::refusedKind()); });
+            [this] { recordEvent(EventKind::Refused); });
     connect(ButtonEnded, &QPushButton::clicked, this,
-            [this] { recordEvent(ContractLife::endedKind()); });
+            [this] { recordEvent(EventKind::Ended); });
     connect(ButtonEditEvent, &QPushButton::clicked, this, &ContractDossierWindow::editEvent);
     connect(ButtonDeleteEvent, &QPushButton::clicked, this, &ContractDossierWindow::deleteEvent);
     connect(ButtonAssign, &QPushButton::clicked, this, &ContractDossierWindow::assignOrphan);
@@ -289,8 +289,9 @@ void ContractDossierWindow::fill() {
     m_events = m_store.events(m_contract);
     ListEvents->clear();
     for (const HistoryStore::Event& event : std::as_const(m_events)) {
+        const QString details = detailsText(event, DateText::shortDateFormat());
         const QString what =
-            event.details.isEmpty() ? event.kind : event.kind + u": "_s + event.details;
+            details.isEmpty() ? event.kindName() : event.kindName() + u": "_s + details;
         auto* item =
             new QTreeWidgetItem(ListEvents, {DateText::format(event.day), SingleLineCell(what),
                                              event.document.section(u'/', -1)});
@@ -392,21 +393,20 @@ void ContractDossierWindow::fileDocument(const QString& path) {
         showError(m_seams.dialogs, this, filed);
 }
 
-void ContractDossierWindow::recordEvent(const QString& kind) {
+void ContractDossierWindow::recordEvent(EventKind kind) {
     if (!m_eventForm)
         m_eventForm = new CourseEventDialog(m_seams, this);
     HistoryStore::Event start;
     start.kind = kind;
     start.day = m_seams.clock.today();
-    if (kind == ContractLife::sentKind()) {
+    if (kind == EventKind::Sent) {
         // The end the rules give for a cancellation sent today.
         const ContractLaw::Assessment law = ContractLaw::assess(
             m_record, m_store.lawFacts(m_contract, m_record[ContractField::ContractType]),
             start.day);
-        start.details = ContractLife::Sending{ContractLife::sendingWays().constFirst(),
-                                              law.earliest ? law.earliest->earliestEnd : QDate()}
-                            .details();
-    } else if (kind == ContractLife::endedKind()) {
+        start.way = ContractLife::sendingWays().constFirst();
+        start.endAsked = law.earliest ? law.earliest->earliestEnd : QDate();
+    } else if (kind == EventKind::Ended) {
         const ContractLife::State state =
             ContractLife::stateOf(m_store.lawFacts(m_contract, QString()).course, start.day);
         if (state.end().isValid())
@@ -449,7 +449,7 @@ void ContractDossierWindow::deleteEvent() {
     if (!m_seams.dialogs.askWithSafeAnswer(
             this, kTitle,
             u"Den Eintrag „%1“ vom %2 löschen? Ein Dokument bleibt in den Dokumenten des "
-            "Vertrags."_s.arg(picked->kind, DateText::format(picked->day)),
+            "Vertrags."_s.arg(picked->kindName(), DateText::format(picked->day)),
             false))
         return;
     if (const FileResult removed = m_store.removeEvent(picked->id); !removed)
@@ -511,10 +511,7 @@ void ContractDossierWindow::recordPriceLetter() {
         return;
     // The letter joins the contract's documents, as a document added in the documents window.
     fileDocument(asked->document);
-    HistoryStore::Event event;
-    event.day = asked->letter.received;
-    event.kind = ContractLaw::priceLetterKind();
-    event.details = asked->letter.details();
+    HistoryStore::Event event = asked->letter.event();
     event.document = asked->document;
     if (const FileResult added = m_store.addEvent(m_contract, event); !added)
         showError(m_seams.dialogs, this, added);

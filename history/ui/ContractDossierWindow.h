@@ -70,7 +70,7 @@ class ContractDossierWindow : public QWidget {
     void fillState(const ContractLaw::Facts& facts);
     void fillPrices(const ContractLaw::Facts& facts);
     // Records a new event of this kind through the event form.
-    void recordEvent(const QString& kind);
+    void recordEvent(EventKind kind);
     void editEvent();
     void deleteEvent();
     const HistoryStore::Event* pickedEvent() const;

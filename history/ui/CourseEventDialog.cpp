@@ -33,7 +33,8 @@ CourseEventDialog::CourseEventDialog(Seams seams, QWidget* parent)
     m_day = dateEdit(this, u"EditEventDate"_s, 140);
     form->addRow(u"&Datum:"_s, m_day);
     m_way = named(new QComboBox(this), u"ComboWay"_s);
-    m_way->addItems(ContractLife::sendingWays());
+    for (const SendingWay way : ContractLife::sendingWays())
+        m_way->addItem(wayText(way), int(way));
     m_wayLabel = new QLabel(u"&Weg:"_s, this);
     m_wayLabel->setBuddy(m_way);
     form->addRow(m_wayLabel, m_way);
@@ -71,28 +72,27 @@ CourseEventDialog::CourseEventDialog(Seams seams, QWidget* parent)
 
 std::optional<ContractEvent> CourseEventDialog::ask(const ContractEvent& start) {
     m_start = start;
-    const bool sent = start.kind == ContractLife::sentKind();
-    const bool confirmed = start.kind == ContractLife::confirmedKind();
-    const bool withText = !sent && !confirmed && start.kind != ContractLife::refusedKind() &&
-                          start.kind != ContractLife::endedKind();
-    setWindowTitle(start.id == 0 ? start.kind : u"Eintrag ändern"_s);
-    m_kind->setText(start.kind);
+    const bool sent = start.kind == EventKind::Sent;
+    const bool confirmed = start.kind == EventKind::Confirmed;
+    const bool stateKind = ContractLife::stateKinds().contains(start.kind);
+    setWindowTitle(start.id == 0 ? start.kindName() : u"Eintrag ändern"_s);
+    m_kind->setText(start.kindName());
     m_day->setText(start.day.isValid() ? DateText::format(start.day) : QString());
     m_wayLabel->setVisible(sent);
     m_way->setVisible(sent);
     m_endLabel->setVisible(sent || confirmed);
     m_end->setVisible(sent || confirmed);
-    m_detailsLabel->setVisible(withText);
-    m_details->setVisible(withText);
-    m_details->setText(withText ? start.details : QString());
+    // What the kind's own fields do not hold: a note beside a step of the cancellation, the
+    // text of other kinds.
+    m_detailsLabel->setText(stateKind ? u"No&tiz:"_s : u"&Angaben:"_s);
+    m_details->setText(start.note);
     if (sent) {
-        const ContractLife::Sending sending = ContractLife::Sending::fromDetails(start.details);
-        m_way->setCurrentIndex(std::max(0, m_way->findText(sending.way)));
-        m_end->setText(sending.endAsked.isValid() ? DateText::format(sending.endAsked) : QString());
+        m_way->setCurrentIndex(std::max(0, m_way->findData(int(start.way))));
+        m_end->setText(start.endAsked.isValid() ? DateText::format(start.endAsked) : QString());
         m_endLabel->setText(u"&Gewünschtes Vertragsende:"_s);
         m_documentLabel->setText(u"&Nachweis (optional):"_s);
     } else if (confirmed) {
-        const QDate end = ContractLife::confirmedEndOf(start.details);
+        const QDate end = start.confirmedEnd;
         m_end->setText(end.isValid() ? DateText::format(end) : QString());
         m_endLabel->setText(u"&Bestätigtes Vertragsende:"_s);
         m_documentLabel->setText(u"&Bestätigung als Datei (optional):"_s);
@@ -124,12 +124,13 @@ std::optional<ContractEvent> CourseEventDialog::read() {
         if (!end.isValid())
             return warn(m_end, u"Bitte das Vertragsende als Datum angeben (TT.MM.JJJJ)."_s);
     }
-    if (m_start.kind == ContractLife::sentKind())
-        event.details = ContractLife::Sending{m_way->currentText(), end}.details();
-    else if (m_start.kind == ContractLife::confirmedKind())
-        event.details = ContractLife::confirmationDetails(end);
-    else if (m_details->isVisibleTo(this))
-        event.details = TrimText(m_details->text());
+    if (m_start.kind == EventKind::Sent) {
+        event.way = SendingWay(m_way->currentData().toInt());
+        event.endAsked = end;
+    } else if (m_start.kind == EventKind::Confirmed) {
+        event.confirmedEnd = end;
+    }
+    event.note = TrimText(m_details->text());
     const QString document = TrimText(m_document->text());
     if (!document.isEmpty() && document != m_start.document && !QFileInfo(document).isFile())
         return warn(m_document, u"Die Datei \"%1\" gibt es nicht."_s.arg(document));

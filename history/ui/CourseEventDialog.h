@@ -12,8 +12,8 @@ class QLabel;
 class QLineEdit;
 
 // One event of a contract's life, recorded or mended: its day and what belongs to its kind — for
-// "Kündigung versendet" the way and the end asked for, for the confirmation the end confirmed,
-// for other kinds the text — and a document (the proof of sending, the confirmation letter).
+// "Kündigung versendet" the way and the end asked for, for the confirmation the end confirmed —
+// a note (for kinds without fields of their own, their text) and a document (the proof of sending, the confirmation letter).
 class CourseEventDialog : public QDialog {
     Q_OBJECT
   public:

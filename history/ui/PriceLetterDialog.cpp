@@ -103,7 +103,19 @@ bool PriceLetterDialog::readInto(Result& result) {
         m_document->setFocus();
         return false;
     }
-    result.letter = {*written, *received, *applies, TrimText(m_cost->text())};
+    std::optional<Cents> cost;
+    if (const QString typed = TrimText(m_cost->text()); !typed.isEmpty()) {
+        const std::optional<qint64> cents = readYearlyCost(typed);
+        if (!cents) {
+            m_seams.dialogs.message(
+                this, kTitle, u"Bitte den neuen Jahrespreis als Betrag angeben (z. B. 540,00 €)."_s,
+                MessageIcon::Warning);
+            m_cost->setFocus();
+            return false;
+        }
+        cost = Cents(*cents);
+    }
+    result.letter = {*written, *received, *applies, cost};
     result.document = document.isEmpty() ? QString() : QFileInfo(document).absoluteFilePath();
     return true;
 }

@@ -365,10 +365,14 @@ QString LetterWindow::createPdf(bool openIt) {
         warn(u"Das PDF wurde gespeichert, steht aber nicht in den Dokumenten des Vertrags:\n%1"_s
                  .arg(path));
     }
-    if (m_contract.identity)
-        emit eventHappened(*m_contract.identity,
-                           {0, m_seams.clock.today(), ContractLife::letterKind(),
-                            SingleLineCell(current.subject), path});
+    if (m_contract.identity) {
+        ContractEvent written;
+        written.kind = EventKind::LetterWritten;
+        written.day = m_seams.clock.today();
+        written.note = SingleLineCell(current.subject);
+        written.document = path;
+        emit eventHappened(*m_contract.identity, written);
+    }
     if (openIt)
         m_seams.desktop.openUrl(QUrl::fromLocalFile(path));
     return path;
@@ -383,14 +387,18 @@ QDate LetterWindow::endAsked() const {
     return {};
 }
 
-void LetterWindow::askWhetherSent(const QString& way, const QString& pdf) {
+void LetterWindow::askWhetherSent(SendingWay way, const QString& pdf) {
     if (!m_contract.identity)
         return;
     if (!m_sentForm)
         m_sentForm = new CourseEventDialog(m_seams, this);
-    std::optional<ContractEvent> sent =
-        m_sentForm->ask({0, m_seams.clock.today(), ContractLife::sentKind(),
-                         ContractLife::Sending{way, endAsked()}.details(), pdf});
+    ContractEvent start;
+    start.kind = EventKind::Sent;
+    start.day = m_seams.clock.today();
+    start.way = way;
+    start.endAsked = endAsked();
+    start.document = pdf;
+    std::optional<ContractEvent> sent = m_sentForm->ask(start);
     if (!sent)
         return;
     // A printed letter that was sent is kept as a PDF: the proof of what went out.
@@ -409,7 +417,7 @@ void LetterWindow::print() {
         m_seams.dialogs.message(this, u"Fehler"_s, error, MessageIcon::Error);
         return;
     }
-    askWhetherSent(u"Brief"_s, paperText(letter()) == m_pdfLetter ? m_pdfPath : QString());
+    askWhetherSent(SendingWay::Letter, paperText(letter()) == m_pdfLetter ? m_pdfPath : QString());
 }
 
 void LetterWindow::sendMail() {
@@ -430,5 +438,5 @@ void LetterWindow::sendMail() {
             MessageIcon::Error);
         return;
     }
-    askWhetherSent(u"E-Mail"_s, path);
+    askWhetherSent(SendingWay::Email, path);
 }

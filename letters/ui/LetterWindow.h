@@ -91,7 +91,7 @@ class LetterWindow : public QDialog {
     void warn(const QString& text);
     // After printing or mailing: asks whether the letter went out, with today, `way` and the
     // letter's end filled in; the letter's PDF (made now for a printed one) is the proof.
-    void askWhetherSent(const QString& way, const QString& pdf);
+    void askWhetherSent(SendingWay way, const QString& pdf);
     QDate endAsked() const;
 
     Seams m_seams;

@@ -409,21 +409,22 @@ TEST_F(Deadlines, AutomaticExtensionIsRecordedAndLeavesAnEndedContractAlone) {
         HistoryStore store(dataDir() + HistoryStore::fileName());
         const ContractIdentity b{u"B"_s, u"B-1"_s, 1};
         ASSERT_TRUE(
-            store.addEvent(b, {0,
-                               QDate(2022, 12, 20),
-                               ContractLife::sentKind(),
-                               ContractLife::Sending{u"Brief"_s, QDate(2023, 2, 28)}.details(),
-                               {}}));
+            store.addEvent(b, {.kind = EventKind::Sent,
+                               .day = QDate(2022, 12, 20),
+                               .endAsked = QDate(2023, 2, 28),
+                               .way = SendingWay::Letter}));
         ASSERT_TRUE(
-            store.addEvent(b, {0, QDate(2023, 1, 5), ContractLife::confirmedKind(), {}, {}}));
+            store.addEvent(b, {.kind = EventKind::Confirmed, .day = QDate(2023, 1, 5)}));
     }
     start();
     EXPECT_EQ(fieldText(ContractField::EndDate), u"28.02.2026"_s);
     click("ButtonSave");
     const QList<ContractEvent> events = history().events({u"A"_s, u"A-1"_s, 1});
     ASSERT_EQ(events.size(), 1);
-    EXPECT_EQ(events[0].kind, ContractLife::extendedKind());
-    EXPECT_EQ(events[0].details, u"Vertragsende 28.02.2023 → 28.02.2026"_s);
+    EXPECT_EQ(events[0].kind, EventKind::Extended);
+    EXPECT_EQ(events[0].previousEnd, QDate(2023, 2, 28));
+    EXPECT_EQ(events[0].newEnd, QDate(2026, 2, 28));
+    EXPECT_EQ(detailsText(events[0], kFixedDayFormat), u"Vertragsende 28.02.2023 → 28.02.2026"_s);
     EXPECT_EQ(events[0].day, QDate(2026, 12, 15));
 
     click("ButtonNext");

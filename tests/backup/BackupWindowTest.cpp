@@ -353,7 +353,7 @@ TEST_F(BackupHistoryTest, ABackupSavesAConsistentCopyWhileTheStoreIsWritten) {
             while (!stop) {
                 if (other
                         .addEvent(stadtwerke(),
-                                  {0, QDate(2026, 1, 1), u"e"_s, QString(), QString()})
+                                  {.day = QDate(2026, 1, 1), .unknownKind = u"e"_s})
                         .ok)
                     ++written;
             }

@@ -227,10 +227,8 @@ TEST_F(CommandLineRun, DueAddsSpecialRightsAndTheContractsCancellableAnyTime) {
         dsl.termEndTyped = QDate(2027, 5, 31);
         ASSERT_TRUE(history.setLawFacts({u"Netz AG"_s, u"N-7"_s, 1}, dsl));
         const ContractLaw::PriceLetter letter{QDate(2026, 12, 1), QDate(2026, 12, 3),
-                                              QDate(2027, 2, 1), u"540 €"_s};
-        ASSERT_TRUE(history.addEvent(
-            {u"Netz AG"_s, u"N-7"_s, 1},
-            {0, letter.received, ContractLaw::priceLetterKind(), letter.details(), {}}));
+                                              QDate(2027, 2, 1), Cents(54000)};
+        ASSERT_TRUE(history.addEvent({u"Netz AG"_s, u"N-7"_s, 1}, letter.event()));
     }
     const QMap<QString, QByteArray> before = dataFolder();
     EXPECT_EQ(run({u"--due"_s, u"--days"_s, u"75"_s}).out,
@@ -269,21 +267,19 @@ TEST_F(CommandLineRun, DueListsCancellationsWithoutConfirmationAndNothingElseOfA
         using namespace ContractLife;
         const auto sent = [](const char* day, const char* end) {
             return ContractEvent{
-                0,
-                QDate::fromString(QString::fromLatin1(day), u"dd.MM.yyyy"_s),
-                sentKind(),
-                Sending{u"Brief"_s, QDate::fromString(QString::fromLatin1(end), u"dd.MM.yyyy"_s)}
-                    .details(),
-                {}};
+                .kind = EventKind::Sent,
+                .day = QDate::fromString(QString::fromLatin1(day), u"dd.MM.yyyy"_s),
+                .endAsked = QDate::fromString(QString::fromLatin1(end), u"dd.MM.yyyy"_s),
+                .way = SendingWay::Letter};
         };
         ASSERT_TRUE(history.addEvent({u"Bald"_s, u"A-1"_s, 1}, sent("01.12.2026", "31.03.2027")));
         ASSERT_TRUE(history.addEvent({u"Bald"_s, u"A-1"_s, 1},
-                                     {0, QDate(2026, 12, 5), confirmedKind(), {}, {}}));
+                                     {.kind = EventKind::Confirmed, .day = QDate(2026, 12, 5)}));
         ASSERT_TRUE(history.addEvent({u"Später"_s, u"B-2"_s, 1}, sent("17.11.2026", "31.03.2027")));
         ASSERT_TRUE(history.addEvent({u"Fern"_s, u"C-3"_s, 1}, sent("08.12.2026", "31.03.2027")));
         ASSERT_TRUE(history.addEvent({u"Alt"_s, u"D-4"_s, 1}, sent("01.11.2025", "31.12.2025")));
         ASSERT_TRUE(history.addEvent({u"Alt"_s, u"D-4"_s, 1},
-                                     {0, QDate(2025, 11, 10), confirmedKind(), {}, {}}));
+                                     {.kind = EventKind::Confirmed, .day = QDate(2025, 11, 10)}));
     }
     EXPECT_EQ(run({u"--due"_s}).out,
               u"10.12.2026\t-5\tHandy\tOffen\tE-5\tverspätet\n"
@@ -316,14 +312,15 @@ TEST_F(CommandLineRun, HistoryPrintsTheStateAndTheEventsNewestFirst) {
         HistoryStore history(paths.historyStoreFile());
         using namespace ContractLife;
         const ContractIdentity works{u"Stadtwerke"_s, u"S-1"_s, 1};
-        ASSERT_TRUE(history.addEvent(works, {0,
-                                             QDate(2026, 3, 1),
-                                             costChangedKind(),
-                                             CostChange{u"480 €"_s, u"540 €"_s}.details(),
-                                             {}}));
-        ASSERT_TRUE(history.addEvent(
-            works, {0, QDate(2026, 12, 10), sentKind(),
-                    Sending{u"Einschreiben"_s, QDate(2027, 3, 31)}.details(), u"/x/beleg.pdf"_s}));
+        ASSERT_TRUE(history.addEvent(works, {.kind = EventKind::CostChanged,
+                                             .day = QDate(2026, 3, 1),
+                                             .previousCost = u"480 €"_s,
+                                             .newCost = u"540 €"_s}));
+        ASSERT_TRUE(history.addEvent(works, {.kind = EventKind::Sent,
+                                             .day = QDate(2026, 12, 10),
+                                             .endAsked = QDate(2027, 3, 31),
+                                             .way = SendingWay::Registered,
+                                             .document = u"/x/beleg.pdf"_s}));
     }
     const QMap<QString, QByteArray> before = dataFolder();
     const QString expected = u"Status\tgekündigt zum 31.03.2027 – Bestätigung fehlt\n"
@@ -415,7 +412,7 @@ TEST_F(CommandLineRun, ImportAndExportCarryTheDateOfConclusion) {
     }
     const Result exported = run({u"--export-csv"_s, u"-"_s});
     EXPECT_TRUE(exported.out.contains(u";Vertragsschluss;Vertragsform;"_s));
-    EXPECT_TRUE(exported.out.endsWith(u";N-1;;;;15.03.2024;;;;;;;;;\r\n"_s))
+    EXPECT_TRUE(exported.out.endsWith(u";N-1;;;;15.03.2024;;;;;;;;;;;\r\n"_s))
         << exported.out.toStdString();
 }
 

@@ -171,22 +171,20 @@ TEST_F(CostWindowTest, EndedContractsLeaveTheTotalsAndShowWhatWasSaved) {
                       "Handy AG;;h@x.de;;;Handy;;;;;;;;9,99;H-1;;;\r\n");
     start();
     const auto confirmed = [&](const ContractIdentity& contract, QDate end) {
-        ASSERT_TRUE(history().addEvent(contract, {0,
-                                                  end.addMonths(-3),
-                                                  ContractLife::sentKind(),
-                                                  ContractLife::Sending{u"Brief"_s, end}.details(),
-                                                  {}}));
+        ASSERT_TRUE(history().addEvent(contract, {.kind = EventKind::Sent,
+                                                  .day = end.addMonths(-3),
+                                                  .endAsked = end,
+                                                  .way = SendingWay::Letter}));
         ASSERT_TRUE(history().addEvent(
-            contract, {0, end.addMonths(-2), ContractLife::confirmedKind(), {}, {}}));
+            contract, {.kind = EventKind::Confirmed, .day = end.addMonths(-2)}));
     };
     confirmed({u"Stadtwerke"_s, u"S-1"_s, 1}, QDate(2026, 10, 31));
     confirmed({u"Gaswerk"_s, u"G-1"_s, 1}, QDate(2027, 3, 31));
     ASSERT_TRUE(history().addEvent({u"Handy AG"_s, u"H-1"_s, 1},
-                                   {0,
-                                    QDate(2026, 6, 1),
-                                    ContractLife::costChangedKind(),
-                                    ContractLife::CostChange{u"12,99"_s, u"9,99"_s}.details(),
-                                    {}}));
+                                   {.kind = EventKind::CostChanged,
+                                    .day = QDate(2026, 6, 1),
+                                    .previousCost = u"12,99"_s,
+                                    .newCost = u"9,99"_s}));
     open();
     EXPECT_EQ(costs().typeModel().rows().last(),
               (QStringList{u"Summe"_s, u"2"_s, u"1.209,99"_s, u"100,83"_s, u"100,0 %"_s}));

@@ -52,8 +52,8 @@ TEST(CsvExport, WritesUtf8WithMarkSemicolonsAndTheMainWindowsCaptions) {
                         "Kosten/Jahr €;Vertrags-/Kundennummer*;Vertragsende;Zusatzinfo;"
                         "Beschriftung Zusatzinfo;Vertragsschluss;Vertragsform;Beginn der "
                         "Mindestlaufzeit;Mindestlaufzeit (Monate);Ende der Mindestlaufzeit;Status;"
-                        "Gekündigt am;Gekündigt zum;Bestätigt am;Bestätigt zum"_s);
-    EXPECT_EQ(lines[1], u"A;;;;;;;;;;;;;1.234,56;;;Zähler 4711;Zählerstand;;;;;;;;;;"_s);
+                        "Gekündigt am;Gekündigt zum;Bestätigt am;Bestätigt zum;Beendet am;Versandweg"_s);
+    EXPECT_EQ(lines[1], u"A;;;;;;;;;;;;;1.234,56;;;Zähler 4711;Zählerstand;;;;;;;;;;;;"_s);
     EXPECT_TRUE(lines[2].isEmpty());
 }
 
@@ -157,11 +157,11 @@ TEST(CsvExport, FileBytesAndDecodedLinesGiveTheSameRows) {
     EXPECT_EQ(fromFile, CsvExchange::exportContracts(LineStore::fromLines(read.lines())));
     const QList<QByteArray> rows = fromFile.split('\n');
     ASSERT_EQ(rows.size(), 6);
-    EXPECT_EQ(rows[1], "Kurz;;a@b.de;;;;;;;;;;;;;;;;;;;;;;;;;\r");
+    EXPECT_EQ(rows[1], "Kurz;;a@b.de;;;;;;;;;;;;;;;;;;;;;;;;;;;\r");
     EXPECT_EQ(rows[2], QByteArray("M\xc3\xbcller \xe2\x82\xac AG;;;;;;;;;;;;;12,50 "
-                                  "\xe2\x82\xac;;;;Z\xc3\xa4hler;;;;;;;;;;\r"));
-    EXPECT_EQ(rows[3], "\"Zitat; mit\";;;;;;;;;;;;;;;;;;;;;;;;;;;\r");
-    EXPECT_EQ(rows[4], "Alle;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;;;;;;;;;;\r");
+                                  "\xe2\x82\xac;;;;Z\xc3\xa4hler;;;;;;;;;;;;\r"));
+    EXPECT_EQ(rows[3], "\"Zitat; mit\";;;;;;;;;;;;;;;;;;;;;;;;;;;;;\r");
+    EXPECT_EQ(rows[4], "Alle;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;;;;;;;;;;;;\r");
 
     // The law attributes from the history stand in the last columns, on every path.
     const auto concludedOn = [](QDate day) {
@@ -175,24 +175,24 @@ TEST(CsvExport, FileBytesAndDecodedLinesGiveTheSameRows) {
     alle.termMonths = 24;
     alle.termEndTyped = QDate(2021, 12, 30);
     // A cancellation sent and confirmed: its state and dates in the last five columns.
-    alle.course = {{1,
-                    QDate(2027, 1, 2),
-                    ContractLife::sentKind(),
-                    ContractLife::Sending{u"Fax"_s, QDate(2027, 3, 31)}.details(),
-                    {}},
-                   {2, QDate(2027, 1, 9), ContractLife::confirmedKind(), {}, {}}};
+    alle.course = {{.id = 1,
+                    .kind = EventKind::Sent,
+                    .day = QDate(2027, 1, 2),
+                    .endAsked = QDate(2027, 3, 31),
+                    .way = SendingWay::Fax},
+                   {.id = 2, .kind = EventKind::Confirmed, .day = QDate(2027, 1, 9)}};
     const ContractLaw::FactsByKey law{
         {ContractIdentity{u"Kurz"_s, QString(), 1}.key(), concludedOn(QDate(2024, 3, 15))},
         {ContractIdentity{u"Zitat; mit"_s, QString(), 1}.key(), concludedOn(QDate(2020, 1, 2))},
         {ContractIdentity{u"Alle"_s, u"15"_s, 1}.key(), alle}};
     const QList<QByteArray> dated =
         CsvExchange::exportContracts(read, law, QDate(2027, 1, 10)).split('\n');
-    EXPECT_EQ(dated[1], "Kurz;;a@b.de;;;;;;;;;;;;;;;;15.03.2024;;;;;;;;;\r");
-    EXPECT_TRUE(dated[2].endsWith("Z\xc3\xa4hler;;;;;;;;;;\r"));
-    EXPECT_EQ(dated[3], "\"Zitat; mit\";;;;;;;;;;;;;;;;;;02.01.2020;;;;;;;;;\r");
+    EXPECT_EQ(dated[1], "Kurz;;a@b.de;;;;;;;;;;;;;;;;15.03.2024;;;;;;;;;;;\r");
+    EXPECT_TRUE(dated[2].endsWith("Z\xc3\xa4hler;;;;;;;;;;;;\r"));
+    EXPECT_EQ(dated[3], "\"Zitat; mit\";;;;;;;;;;;;;;;;;;02.01.2020;;;;;;;;;;;\r");
     EXPECT_EQ(dated[4], "Alle;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;31.12.2019;"
                         "Telekommunikation;;24;30.12.2021;best\xc3\xa4tigt;02.01.2027;31.03.2027;"
-                        "09.01.2027;31.03.2027\r");
+                        "09.01.2027;31.03.2027;;Fax\r");
 }
 
 // The date of conclusion comes in as the program writes it or as ISO; other text is said.
@@ -594,3 +594,107 @@ TEST(CsvImport, FilesTooLargeOrNoFilesAreRefusedBeforeReading) {
 }
 
 } // namespace
+
+namespace {
+
+ContractEvent sentOn(QDate day, QDate end, SendingWay way = SendingWay::Letter) {
+    return {.kind = EventKind::Sent, .day = day, .endAsked = end, .way = way};
+}
+ContractEvent confirmedOn(QDate day, QDate end = {}) {
+    return {.kind = EventKind::Confirmed, .day = day, .confirmedEnd = end};
+}
+ContractEvent ofKind(EventKind kind, QDate day) {
+    return {.kind = kind, .day = day};
+}
+
+// What the state gives the program: the phase, its dates and texts (a confirmation that names no
+// end confirms the one asked for).
+auto stateKey(const QList<ContractEvent>& course, QDate today) {
+    const ContractLife::State s = ContractLife::stateOf(course, today);
+    return std::make_tuple(int(s.phase), s.sentOn, int(s.way), s.endAsked, s.confirmedOn, s.end(),
+                           s.endedByUser, s.endedOn, s.endDiffers(),
+                           s.text(kFixedDayFormat).toStdString());
+}
+
+struct StateRow {
+    const char* name;
+    QList<ContractEvent> course;
+};
+
+} // namespace
+
+// Every state of a cancellation comes back from an export imported into an empty folder, under
+// every locale: the second export has the same bytes, and the state the same dates.
+TEST(CsvRoundTrip, CarriesEveryStateUnderEveryLocale) {
+    const QDate today(2027, 1, 10);
+    const QDate jan2(2027, 1, 2), jan9(2027, 1, 9), march31(2027, 3, 31), april30(2027, 4, 30);
+    const QList<StateRow> rows{
+        {"active", {}},
+        {"refused", {sentOn(jan2, march31), ofKind(EventKind::Refused, jan9)}},
+        {"sent, no confirmation", {sentOn(jan2, march31, SendingWay::Registered)}},
+        {"sent without an end", {sentOn(jan2, {}, SendingWay::Email)}},
+        {"sent in person, end passed", {sentOn(QDate(2026, 10, 1), QDate(2026, 12, 31),
+                                               SendingWay::InPerson)}},
+        {"confirmed to the end asked", {sentOn(jan2, march31), confirmedOn(jan9, march31)}},
+        {"confirmed to another end", {sentOn(jan2, march31, SendingWay::Fax),
+                                      confirmedOn(jan9, april30)}},
+        {"confirmed without naming an end", {sentOn(jan2, march31), confirmedOn(jan9)}},
+        {"ended by the user without confirmation",
+         {sentOn(QDate(2026, 10, 1), QDate(2026, 12, 31)),
+          ofKind(EventKind::Ended, QDate(2026, 12, 31))}},
+        {"the user's own end ahead, nothing sent", {ofKind(EventKind::Ended, march31)}},
+        {"ended after its confirmation",
+         {sentOn(QDate(2026, 10, 1), QDate(2026, 12, 31), SendingWay::Button),
+          confirmedOn(QDate(2026, 10, 5), QDate(2026, 12, 31))}},
+        {"confirmed, then the user's own earlier end",
+         {sentOn(jan2, march31), confirmedOn(jan9, april30),
+          ofKind(EventKind::Ended, QDate(2027, 1, 9))}},
+        {"the user's end, then a confirmation",
+         {sentOn(jan2, march31), ofKind(EventKind::Ended, QDate(2027, 1, 3)),
+          confirmedOn(jan9, april30)}},
+    };
+    QStringList lines;
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        lines.append(lineOf({{ContractField::Company, u"Vertrag %1"_s.arg(i)},
+                             {ContractField::ContractNo, u"N-%1"_s.arg(i)}}));
+    const LineStore original = LineStore::fromLines(lines);
+    ContractLaw::FactsByKey law;
+    ContractIdentities identities;
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        law[identities.nextOfLine(original.line(i)).key()].course = rows[i].course;
+
+    const QLocale before;
+    for (const char* name : {"de_DE", "en_US", "en_GB", "fr_FR"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+        const QByteArray exported = CsvExchange::exportContracts(original, law, today);
+        const CsvExchange::ReadFile read = CsvExchange::readBytes(exported);
+        ASSERT_TRUE(read.table) << name;
+        const Plan plan = CsvExchange::plan(*read.table, LineStore(), today);
+        ASSERT_EQ(plan.added.size(), rows.size()) << name;
+        ContractLaw::FactsByKey back;
+        ContractIdentities backIdentities;
+        const LineStore imported = LineStore::fromLines(plan.lines);
+        for (qsizetype i = 0; i < imported.count(); ++i) {
+            EXPECT_TRUE(plan.added[i].changes.isEmpty()) << name << ": " << rows[i].name;
+            back.insert(backIdentities.nextOfLine(imported.line(i)).key(), plan.law[i]);
+            EXPECT_EQ(stateKey(plan.law[i].course, today), stateKey(rows[i].course, today))
+                << name << ": " << rows[i].name;
+        }
+        EXPECT_EQ(CsvExchange::exportContracts(imported, back, today), exported) << name;
+    }
+    QLocale::setDefault(before);
+}
+
+// A way the file names that this program does not know is said and left out.
+TEST(CsvImport, SaysAnUnknownWayOfSending) {
+    const Plan plan = planOf("Unternehmen;Gekündigt am;Gekündigt zum;Versandweg\r\n"
+                             "A;02.01.2027;31.03.2027;Brieftaube\r\n"
+                             "B;02.01.2027;31.03.2027;Einschreiben\r\n");
+    ASSERT_EQ(plan.law.size(), 2);
+    EXPECT_EQ(plan.added[0].changes, u"Versandweg \"Brieftaube\" ist unbekannt, nicht übernommen"_s);
+    ASSERT_EQ(plan.law[0].course.size(), 1);
+    EXPECT_EQ(plan.law[0].course[0].way, SendingWay::None);
+    EXPECT_EQ(plan.law[0].course[0].endAsked, QDate(2027, 3, 31));
+    ASSERT_EQ(plan.law[1].course.size(), 1);
+    EXPECT_EQ(plan.law[1].course[0].way, SendingWay::Registered);
+}

@@ -50,12 +50,13 @@ TEST_F(ContractDossierWindowTest, ShowsAndKeepsTheDateOfConclusionAndTheEventsNe
     writeContractFile(kContracts);
     start();
     ASSERT_TRUE(history()
-                    .addEvent(stadtwerke(), {0, QDate(2026, 3, 1), u"Preiserhöhung"_s,
-                                             u"von 40 € auf 45 €"_s, u"/tmp/preisbrief.pdf"_s})
+                    .addEvent(stadtwerke(), {.day = QDate(2026, 3, 1),
+                                             .note = u"von 40 € auf 45 €"_s,
+                                             .document = u"/tmp/preisbrief.pdf"_s,
+                                             .unknownKind = u"Preiserhöhung"_s})
                     .ok);
     ASSERT_TRUE(history()
-                    .addEvent(stadtwerke(), {0, QDate(2026, 11, 2), u"Kündigung versendet"_s,
-                                             QString(), QString()})
+                    .addEvent(stadtwerke(), {.kind = EventKind::Sent, .day = QDate(2026, 11, 2)})
                     .ok);
     ContractDossierWindow* dossier = openDossier();
     ASSERT_TRUE(dossier->isVisible());
@@ -130,7 +131,7 @@ TEST_F(ContractDossierWindowTest, AHistoryWithoutContractIsListedAndCanBeAssigne
             .ok);
     ASSERT_TRUE(history()
                     .addEvent({u"Weg GmbH"_s, u""_s, 1},
-                              {0, QDate(2025, 1, 1), u"Alt"_s, QString(), QString()})
+                              {.day = QDate(2025, 1, 1), .unknownKind = u"Alt"_s})
                     .ok);
     ContractDossierWindow* dossier = openDossier();
     EXPECT_EQ(column(control<QTreeWidget>(*dossier, "ListOrphans"), 0),
@@ -349,12 +350,12 @@ TEST_F(ContractDossierWindowTest, ShowsThePriceHistoryFromSavedCostsAndPriceLett
     QTest::mouseClick(control<QToolButton>(window(), "ButtonSave"), Qt::LeftButton);
     const QList<ContractEvent> events = history().events(stadtwerke());
     ASSERT_EQ(events.size(), 1);
-    EXPECT_EQ(events[0].kind, ContractLife::costChangedKind());
-    EXPECT_EQ(events[0].details, u"„480,00“ → „540,00“"_s);
+    EXPECT_EQ(events[0].kind, EventKind::CostChanged);
+    EXPECT_EQ(events[0].previousCost, u"480,00"_s);
+    EXPECT_EQ(events[0].newCost, u"540,00"_s);
     const ContractLaw::PriceLetter letter{QDate(2026, 12, 1), QDate(2026, 12, 3), QDate(2027, 2, 1),
-                                          u"600,00 €"_s};
-    ASSERT_TRUE(history().addEvent(
-        stadtwerke(), {0, letter.received, ContractLaw::priceLetterKind(), letter.details(), {}}));
+                                          Cents(60000)};
+    ASSERT_TRUE(history().addEvent(stadtwerke(), letter.event()));
     ContractDossierWindow* dossier = openDossier();
     EXPECT_EQ(column(control<QTreeWidget>(*dossier, "ListPrices"), 0),
               (QStringList{u"01.02.2027 (angekündigt)"_s, u"15.12.2026"_s}));

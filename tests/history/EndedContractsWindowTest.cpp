@@ -28,23 +28,21 @@ TEST_F(EndedContractsWindowTest, ListsTheEndedContractsAndShowsOneInTheMainWindo
                       "Offen;;o@x.de;;;DSL;;;;;;;;300;O-1;;;\r\n");
     start();
     ASSERT_TRUE(history().addEvent({u"Fitness"_s, u"F-1"_s, 1},
-                                   {0, QDate(2026, 11, 30), ContractLife::endedKind(), {}, {}}));
+                                   {.kind = EventKind::Ended, .day = QDate(2026, 11, 30)}));
     ASSERT_TRUE(
         history().addEvent({u"Zeitung"_s, u"Z-1"_s, 1},
-                           {0,
-                            QDate(2026, 8, 1),
-                            ContractLife::sentKind(),
-                            ContractLife::Sending{u"E-Mail"_s, QDate(2026, 9, 30)}.details(),
-                            {}}));
+                           {.kind = EventKind::Sent,
+                            .day = QDate(2026, 8, 1),
+                            .endAsked = QDate(2026, 9, 30),
+                            .way = SendingWay::Email}));
     ASSERT_TRUE(history().addEvent({u"Zeitung"_s, u"Z-1"_s, 1},
-                                   {0, QDate(2026, 8, 3), ContractLife::confirmedKind(), {}, {}}));
+                                   {.kind = EventKind::Confirmed, .day = QDate(2026, 8, 3)}));
     ASSERT_TRUE(
         history().addEvent({u"Offen"_s, u"O-1"_s, 1},
-                           {0,
-                            QDate(2026, 8, 1),
-                            ContractLife::sentKind(),
-                            ContractLife::Sending{u"Brief"_s, QDate(2026, 10, 31)}.details(),
-                            {}}));
+                           {.kind = EventKind::Sent,
+                            .day = QDate(2026, 8, 1),
+                            .endAsked = QDate(2026, 10, 31),
+                            .way = SendingWay::Letter}));
 
     control<QAction>(window(), "MenuBeendet")->trigger();
     EndedContractsWindow* ended = windows().endedContractsWindow();

@@ -26,15 +26,23 @@ ContractIdentity id(const char* company, int ordinal = 1) {
     return {QString::fromLatin1(company), u"N-1"_s, ordinal};
 }
 
+// An event of a known kind by its text, else of a kind this program does not know.
 HistoryStore::Event event(int day, const char* kind, const char* document = "") {
-    return {0, QDate(2026, 1, day), QString::fromUtf8(kind), QString(),
-            QString::fromLatin1(document)};
+    HistoryStore::Event e;
+    e.day = QDate(2026, 1, day);
+    const QString text = QString::fromUtf8(kind);
+    if (const auto known = kindFromText(text))
+        e.kind = *known;
+    else
+        e.unknownKind = text;
+    e.document = QString::fromLatin1(document);
+    return e;
 }
 
 QStringList kindsOf(const QList<HistoryStore::Event>& events) {
     QStringList kinds;
     for (const HistoryStore::Event& e : events)
-        kinds.append(e.kind);
+        kinds.append(e.kindName());
     return kinds;
 }
 
@@ -105,12 +113,8 @@ TEST_F(HistoryStoreTest, KeepsTheLawFactsAndSaysWhichContractsItHolds) {
     facts.termMonths = 60;
     ASSERT_TRUE(store.setLawFacts(id("A", 2), facts).ok);
     const ContractLaw::PriceLetter letter{QDate(2025, 11, 1), QDate(2025, 11, 5), QDate(2026, 1, 1),
-                                          u"85 €"_s};
-    ASSERT_TRUE(
-        store
-            .addEvent(id("A", 2),
-                      {0, letter.received, ContractLaw::priceLetterKind(), letter.details(), {}})
-            .ok);
+                                          Cents(8500)};
+    ASSERT_TRUE(store.addEvent(id("A", 2), letter.event()).ok);
     ASSERT_TRUE(store.addEvent(id("B"), event(3, "Kündigung versendet")).ok);
 
     facts.priceLetters = {letter};
@@ -278,7 +282,7 @@ TEST(HistoryStoreCrash, AKillDuringAWriteLeavesTheLastCommittedState) {
                 const int committed = int(store.events(contract).size()) + 1;
                 store.inOneTransaction([&] {
                     return store.addEvent(contract,
-                                          {0, QDate(2026, 1, 1), u"e"_s, QString(), QString()}) &&
+                                          {.day = QDate(2026, 1, 1), .unknownKind = u"e"_s}) &&
                            store.setAttribute(contract, u"n"_s, QString::number(committed));
                 });
                 const char tick = 't';

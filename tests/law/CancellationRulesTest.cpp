@@ -127,7 +127,7 @@ TEST_P(LawRules, GiveTheEarliestEndWhenCancelledToday) {
 }
 
 PriceLetter letter(const char* written, const char* received, const char* applies) {
-    return {d(written), d(received), d(applies), u"480,00 €"_s};
+    return {d(written), d(received), d(applies), Cents(48000)};
 }
 
 const std::optional<Form> kGym = Form::Subscription;
@@ -656,10 +656,19 @@ TEST(LawMessage, NamesTheEarlierEndOnlyWhenTheLawGivesOne) {
 
 TEST(PriceLetters, ReadBackFromTheirEvent) {
     const PriceLetter written = letter("14.03.2025", "20.03.2025", "01.05.2025");
-    EXPECT_EQ(written.details(),
+    const ContractEvent event = written.event();
+    EXPECT_EQ(event.kind, EventKind::PriceLetter);
+    EXPECT_EQ(event.day, written.received);
+    EXPECT_EQ(detailsText(event, kFixedDayFormat),
               u"Schreiben vom 14.03.2025, gilt ab 01.05.2025, neuer Jahrespreis: 480,00 €"_s);
-    EXPECT_EQ(PriceLetter::fromEvent(written.received, written.details()), written);
-    EXPECT_FALSE(PriceLetter::fromEvent(d("20.03.2025"), u"Schreiben vom 14.03.2025"_s));
+    EXPECT_EQ(PriceLetter::of(event), written);
+    // Without the day it applies from there is no letter to the rules, nor of another kind.
+    ContractEvent undated = event;
+    undated.applies = {};
+    EXPECT_FALSE(PriceLetter::of(undated));
+    ContractEvent other = event;
+    other.kind = EventKind::Sent;
+    EXPECT_FALSE(PriceLetter::of(other));
 }
 
 struct KeywordCase {

@@ -98,8 +98,7 @@ TEST_F(Letters, TheLawsEarliestEndAndThePriceChangeKindComeFromTheVertragsakte) 
         QDate(2026, 12, 1), QDate(2026, 12, 3), QDate(2027, 2, 1), {}};
     ASSERT_TRUE(
         history()
-            .addEvent(netz,
-                      {0, price.received, ContractLaw::priceLetterKind(), price.details(), {}})
+            .addEvent(netz, price.event())
             .ok);
     inLetter([](LetterWindow* letter) {
         // Past its initial term: received a week from today, it ends a month later.
@@ -413,10 +412,11 @@ TEST_F(Letters, MailingOrPrintingAsksWhetherTheLetterWentOutAndKeepsThePdfAsProo
     EXPECT_EQ(shown, (QStringList{u"15.12.2026"_s, u"31.03.2027"_s}));
     QList<ContractEvent> events = history().events(works);
     ASSERT_EQ(events.size(), 2);
-    EXPECT_EQ(events[0].kind, ContractLife::sentKind());
-    EXPECT_EQ(events[0].details, u"per E-Mail, zum 31.03.2027"_s);
+    EXPECT_EQ(events[0].kind, EventKind::Sent);
+    EXPECT_EQ(events[0].way, SendingWay::Email);
+    EXPECT_EQ(events[0].endAsked, QDate(2027, 3, 31));
     EXPECT_EQ(events[0].document, pdfOfToday());
-    EXPECT_EQ(events[1].kind, ContractLife::letterKind());
+    EXPECT_EQ(events[1].kind, EventKind::LetterWritten);
     EXPECT_EQ(events[1].document, pdfOfToday());
     EXPECT_EQ(status(MainStatus::Message), u"Gekündigt zum 31.03.2027 – Bestätigung fehlt"_s);
 
@@ -427,10 +427,11 @@ TEST_F(Letters, MailingOrPrintingAsksWhetherTheLetterWentOutAndKeepsThePdfAsProo
     });
     events = history().events(works);
     ASSERT_EQ(events.size(), 4);
-    EXPECT_EQ(events[0].kind, ContractLife::sentKind());
-    EXPECT_EQ(events[0].details, u"per Brief, zum 31.03.2027"_s);
+    EXPECT_EQ(events[0].kind, EventKind::Sent);
+    EXPECT_EQ(events[0].way, SendingWay::Letter);
+    EXPECT_EQ(events[0].endAsked, QDate(2027, 3, 31));
     EXPECT_EQ(events[0].document, pdfOfToday(u"-2"_s));
-    EXPECT_EQ(events[1].kind, ContractLife::letterKind()) << "its PDF was made after the answer";
+    EXPECT_EQ(events[1].kind, EventKind::LetterWritten) << "its PDF was made after the answer";
     EXPECT_TRUE(pdfText(pdfOfToday(u"-2"_s)).contains(u"zweiter Versuch"_s));
     EXPECT_EQ(readWholeFile(dataDir() + u"stadtwSW-1.dat"_s).count(".pdf"), 2);
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
+
 using namespace Qt::StringLiterals;
 using namespace ContractLife;
 
@@ -27,15 +29,16 @@ QList<ContractEvent> eventsOf(const QStringList& script) {
         event.day = d(parts[1].toLatin1().constData());
         const QDate end = parts.size() > 2 ? d(parts[2].toLatin1().constData()) : QDate();
         if (parts[0] == u"S"_s) {
-            event.kind = sentKind();
-            event.details = Sending{u"Brief"_s, end}.details();
+            event.kind = EventKind::Sent;
+            event.way = SendingWay::Letter;
+            event.endAsked = end;
         } else if (parts[0] == u"C"_s) {
-            event.kind = confirmedKind();
-            event.details = confirmationDetails(end);
+            event.kind = EventKind::Confirmed;
+            event.confirmedEnd = end;
         } else if (parts[0] == u"R"_s) {
-            event.kind = refusedKind();
+            event.kind = EventKind::Refused;
         } else {
-            event.kind = endedKind();
+            event.kind = EventKind::Ended;
         }
         events.append(event);
     }
@@ -55,7 +58,8 @@ TEST_P(CourseState, FollowsTheEventsByDayAndToday) {
     // The store hands the events newest first: the order given must not matter.
     QList<ContractEvent> events = eventsOf(c.script);
     std::reverse(events.begin(), events.end());
-    EXPECT_EQ(stateOf(events, d(c.today)).text(), QString::fromUtf8(c.text)) << c.name;
+    EXPECT_EQ(stateOf(events, d(c.today)).text(kFixedDayFormat), QString::fromUtf8(c.text))
+        << c.name;
 }
 INSTANTIATE_TEST_SUITE_P(
     Rows, CourseState,
@@ -116,7 +120,16 @@ INSTANTIATE_TEST_SUITE_P(
         StateCase{"the user's own end ahead",
                   {u"E 31.03.2027"_s},
                   "01.02.2027",
-                  "bestätigt zum 31.03.2027"}));
+                  "bestätigt zum 31.03.2027"},
+        StateCase{"the user's own end before the confirmed one",
+                  {u"S 02.01.2027 31.03.2027"_s, u"C 09.01.2027 30.04.2027"_s,
+                   u"E 15.04.2027"_s},
+                  "16.04.2027",
+                  "beendet am 15.04.2027"},
+        StateCase{"a confirmation after the user's own end decides",
+                  {u"S 02.01.2027 31.03.2027"_s, u"E 05.01.2027"_s, u"C 09.01.2027 30.04.2027"_s},
+                  "10.01.2027",
+                  "bestätigt zum 30.04.2027"}));
 
 TEST(CourseState, SaysWhenTheConfirmedEndDiffersAndGivesTheCsvStatus) {
     const State other = stateOf(
@@ -131,16 +144,71 @@ TEST(CourseState, SaysWhenTheConfirmedEndDiffersAndGivesTheCsvStatus) {
     EXPECT_EQ(stateOf({}, d("10.01.2027")).statusWord(), u"aktiv"_s);
 }
 
-TEST(CourseEvents, DetailsReadBackAsWritten) {
-    const Sending sending{u"Online-Kündigungsbutton"_s, d("31.03.2027")};
-    EXPECT_EQ(sending.details(), u"per Online-Kündigungsbutton, zum 31.03.2027"_s);
-    const Sending back = Sending::fromDetails(sending.details());
-    EXPECT_EQ(back.way, sending.way);
-    EXPECT_EQ(back.endAsked, sending.endAsked);
-    EXPECT_EQ(Sending::fromDetails(u"zum 31.03.2027"_s).endAsked, d("31.03.2027"));
-    EXPECT_EQ(Sending::fromDetails(u"per Fax"_s).way, u"Fax"_s);
-    EXPECT_EQ(confirmedEndOf(confirmationDetails(d("30.04.2027"))), d("30.04.2027"));
-    EXPECT_FALSE(confirmedEndOf(QString()).isValid());
+// The state keeps what it was read from: the way, the confirmation's own end beside the user's.
+TEST(CourseState, KeepsTheWayAndBothEnds) {
+    QList<ContractEvent> events = eventsOf(
+        {u"S 02.01.2027 31.03.2027"_s, u"C 09.01.2027 30.04.2027"_s, u"E 15.04.2027"_s});
+    events[0].way = SendingWay::Registered;
+    const State state = stateOf(events, d("16.04.2027"));
+    EXPECT_EQ(state.way, SendingWay::Registered);
+    EXPECT_EQ(state.confirmedEnd, d("30.04.2027"));
+    EXPECT_EQ(state.endedByUser, d("15.04.2027"));
+    EXPECT_EQ(state.endedOn, d("15.04.2027"));
+    EXPECT_TRUE(state.endDiffers()) << "the confirmation named another end than asked for";
+}
+
+TEST(CourseEvents, DetailsTextInTheFormGiven) {
+    const ContractEvent sent{.kind = EventKind::Sent,
+                             .day = d("02.01.2027"),
+                             .endAsked = d("31.03.2027"),
+                             .way = SendingWay::Button};
+    EXPECT_EQ(detailsText(sent, kFixedDayFormat),
+              u"per Online-Kündigungsbutton, zum 31.03.2027"_s);
+    EXPECT_EQ(detailsText(sent, u"MM/dd/yyyy"), u"per Online-Kündigungsbutton, zum 03/31/2027"_s);
+    ContractEvent noted = sent;
+    noted.way = SendingWay::None;
+    noted.note = u"Einwurf selbst"_s;
+    EXPECT_EQ(detailsText(noted, kFixedDayFormat), u"zum 31.03.2027 – Einwurf selbst"_s);
+    EXPECT_EQ(detailsText({.kind = EventKind::Confirmed, .confirmedEnd = d("30.04.2027")},
+                          kFixedDayFormat),
+              u"zum 30.04.2027"_s);
+    EXPECT_EQ(detailsText({.kind = EventKind::CostChanged,
+                           .previousCost = u"480,00 €"_s,
+                           .newCost = u"540,00 €"_s},
+                          kFixedDayFormat),
+              u"„480,00 €“ → „540,00 €“"_s);
+    EXPECT_EQ(detailsText({.kind = EventKind::Extended,
+                           .previousEnd = d("31.12.2026"),
+                           .newEnd = d("31.12.2027")},
+                          kFixedDayFormat),
+              u"Vertragsende 31.12.2026 → 31.12.2027"_s);
+    EXPECT_EQ(detailsText({.kind = EventKind::Refused}, kFixedDayFormat), QString());
+    EXPECT_EQ(detailsText({.note = u"auf 5G Basic"_s, .unknownKind = u"Tarifwechsel"_s},
+                          kFixedDayFormat),
+              u"auf 5G Basic"_s);
+}
+
+// The codes are what stores keep: each kind and way has its own, read back to itself.
+TEST(CourseEvents, CodesAndTextsReadBackToTheirKind) {
+    QSet<QString> codes, texts;
+    for (int k = 0; k < int(EventKind::Unknown); ++k) {
+        const auto kind = EventKind(k);
+        EXPECT_EQ(kindFromCode(kindCode(kind)), kind);
+        EXPECT_EQ(kindFromText(kindText(kind)), kind);
+        codes.insert(kindCode(kind));
+        texts.insert(kindText(kind));
+    }
+    EXPECT_EQ(codes.size(), int(EventKind::Unknown));
+    EXPECT_EQ(texts.size(), int(EventKind::Unknown));
+    EXPECT_FALSE(kindFromCode(u"Kündigung versendet"));
+    EXPECT_FALSE(kindFromText(u"sent"));
+    EXPECT_EQ(kindCode(EventKind::Sent), u"sent"_s);
+    for (const SendingWay way : sendingWays()) {
+        EXPECT_EQ(wayFromCode(wayCode(way)), way);
+        EXPECT_EQ(wayFromText(wayText(way)), way);
+    }
+    EXPECT_EQ(wayCode(SendingWay::InPerson), u"in-person"_s);
+    EXPECT_FALSE(wayFromText(u"Brieftaube"));
 }
 
 // A cancellation without confirmation needs the user 14 days after sending (24 for an energy
@@ -180,16 +248,19 @@ TEST(FollowUp, FindsTheDeadlineTheCancellationWasMeantFor) {
 
 TEST(PriceHistory, ListsChangesAndLettersNewestFirstWithTheDifferencePerYear) {
     QList<ContractEvent> events;
-    events.append(
-        {1, d("10.02.2026"), costChangedKind(), CostChange{u"480,00"_s, u"540 €"_s}.details(), {}});
-    events.append({2, d("12.03.2026"), sentKind(), {}, {}});
-    events.append({3,
-                   d("01.07.2026"),
-                   costChangedKind(),
-                   CostChange{u"540 €"_s, u"unbekannt"_s}.details(),
-                   {}});
+    events.append({.id = 1,
+                   .kind = EventKind::CostChanged,
+                   .day = d("10.02.2026"),
+                   .previousCost = u"480,00"_s,
+                   .newCost = u"540 €"_s});
+    events.append({.id = 2, .kind = EventKind::Sent, .day = d("12.03.2026")});
+    events.append({.id = 3,
+                   .kind = EventKind::CostChanged,
+                   .day = d("01.07.2026"),
+                   .previousCost = u"540 €"_s,
+                   .newCost = u"unbekannt"_s});
     const QList<ContractLaw::PriceLetter> letters{
-        {d("01.03.2027"), d("05.03.2027"), d("01.05.2027"), u"600,00 €"_s}};
+        {d("01.03.2027"), d("05.03.2027"), d("01.05.2027"), Cents(60000)}};
     const QList<PriceStep> steps = priceHistory(events, letters);
     ASSERT_EQ(steps.size(), 3);
     EXPECT_EQ(steps[0].day, d("01.05.2027"));
@@ -201,9 +272,7 @@ TEST(PriceHistory, ListsChangesAndLettersNewestFirstWithTheDifferencePerYear) {
     ASSERT_TRUE(steps[2].difference);
     EXPECT_EQ(differenceText(*steps[2].difference), u"+60,00 €"_s);
     EXPECT_EQ(differenceText(-1250), u"−12,50 €"_s);
-    const auto back = CostChange::fromDetails(CostChange{u"a „b“"_s, u""_s}.details());
-    ASSERT_TRUE(back);
-    EXPECT_EQ(back->oldText, u"a „b“"_s);
+    EXPECT_EQ(steps[0].newText, u"600,00 €"_s);
 }
 
 } // namespace

@@ -277,8 +277,7 @@ TEST_F(ReminderWindowTest, CalendarFileFollowsAPriceLetter) {
         QDate(2026, 12, 1), QDate(2026, 12, 3), QDate(2027, 2, 1), {}};
     ASSERT_TRUE(
         history()
-            .addEvent(netz,
-                      {0, letter.received, ContractLaw::priceLetterKind(), letter.details(), {}})
+            .addEvent(netz, letter.event())
             .ok);
     const QByteArray calendar = readWholeFile(calendarFile());
     EXPECT_TRUE(calendar.contains("-preis-20261201@kalvenor")) << calendar.toStdString();

@@ -3,9 +3,27 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+
 // Core tests: German dates, no window. Widget tests link their own main instead.
+//
+// Under KALVENOR_TEST_LOCALE (the locale matrix) the tests run in the desktop locale the
+// environment names instead, as the program would; a locale that is not installed skips them
+// (exit code 77).
 int main(int argc, char** argv) {
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    if (const char* wanted = std::getenv("KALVENOR_TEST_LOCALE"); wanted && *wanted) {
+        if (!std::setlocale(LC_ALL, "")) {
+            std::fprintf(stderr,
+                         "Locale %s is not installed (bash scripts/deps.sh generates it): "
+                         "skipped.\n",
+                         wanted);
+            return 77;
+        }
+    } else {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    }
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
