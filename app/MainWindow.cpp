@@ -77,6 +77,8 @@ MainWindow::MainWindow(ProgramData& data, HistoryStore& history, Seams seams, QW
     m_reloadedMessage.setSingleShot(true);
     m_reloadedMessage.setInterval(kReloadedMessageMs);
     connect(&m_reloadedMessage, &QTimer::timeout, this, &MainWindow::showStatus);
+    // The history pairs its records with the book's lines before anyone reads the book anew.
+    m_history.followBook(m_data);
     connect(&m_data, &ContractBook::changed, this, &MainWindow::contractsChanged);
     connect(&m_data, &ContractBook::changedOnDisk, this, &MainWindow::contractFileChangedOnDisk);
     m_data.setAnswerer([this](ContractBook::Question question) { return answer(question); });
@@ -153,8 +155,13 @@ MainWindow::StartResult MainWindow::runStartSequence() {
     else
         showStatus();
     // From now on a change by another program (a sync tool) is read within a second.
-    if (outcome.result == StartResult::Continue)
+    if (outcome.result == StartResult::Continue) {
         m_data.watchDisk();
+        // Facts another machine's Kalvenor appended come in as well.
+        m_history.watch();
+        for (const QString& notice : m_history.notices())
+            information(notice);
+    }
     m_silentDueRequest = outcome.result == StartResult::Continue;
     return outcome.result;
 }
@@ -534,6 +541,10 @@ QString MainWindow::statusMessage() const {
         return m_deadlines.problem();
     if (!m_history.problem().isEmpty())
         return u"Verlauf ausgeschaltet – die Verlaufsdatei lässt sich nicht verwenden"_s;
+    if (m_lawMessage.isEmpty()) {
+        if (const qsizetype orphans = m_history.orphanCount(); orphans > 0)
+            return u"%1 Verläufe ohne Vertrag – in der Vertragsakte zuordnen"_s.arg(orphans);
+    }
     return m_lawMessage;
 }
 

@@ -49,6 +49,8 @@ class ContractBook::Operation {
         if (!m_outer)
             return;
         m_book.m_busy = false;
+        for (const auto& [before, after] : std::exchange(m_book.m_pendingStored, {}))
+            emit m_book.lineStored(before, after);
         if (const QList<IdentityMove> moves = std::exchange(m_book.m_pendingMoves, {});
             !moves.isEmpty())
             emit m_book.identitiesMoved(moves);
@@ -136,6 +138,7 @@ ContractBook::LoadResult ContractBook::load() {
     m_unreadableError = m_unreadable ? read.result.error : QString();
     m_deletedOnDisk = false;
     rememberShown();
+    emit loaded();
     return {read.exists, read.result};
 }
 
@@ -317,6 +320,7 @@ FileResult ContractBook::store(const QString& line) {
             identitiesBefore = identitiesOfPairs(pairs);
     }
     const LineStore before = m_lines;
+    const QString replaced = target ? m_lines.line(*target) : QString();
     if (target)
         m_lines.setLine(*target, line);
     else
@@ -330,6 +334,8 @@ FileResult ContractBook::store(const QString& line) {
                 m_pendingMoves.append({it.value(), after.value(it.key())});
         }
     }
+    if (result && target && replaced != m_lines.line(*target))
+        m_pendingStored.append({replaced, m_lines.line(*target)});
     if (result) {
         m_lastSave = target ? Save::Replaced : Save::Appended;
         setCurrentIndex(index);

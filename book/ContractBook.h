@@ -122,6 +122,11 @@ class ContractBook : public QObject {
     };
 
   signals:
+    // load() read the file (or found none): the lines are the file's now.
+    void loaded();
+    // A save replaced a contract's line: what is kept beside the file for the contract goes on
+    // with the new line. Sent after the file was written, before `identitiesMoved`.
+    void lineStored(const QString& before, const QString& after);
     // Sent in the operation that moved them, after the file was written and before `changed`.
     void identitiesMoved(const QList<ContractBook::IdentityMove>& moves);
     // The contracts changed: written by the program or read again after another program's
@@ -171,6 +176,7 @@ class ContractBook : public QObject {
     bool m_storing = false;
     bool m_pendingChanged = false;
     QList<IdentityMove> m_pendingMoves;
+    QList<std::pair<QString, QString>> m_pendingStored;
     std::optional<Disk> m_pendingDisk;
     QString m_unreadableError;
 };

@@ -59,7 +59,8 @@ int differingFields(QStringView a, QStringView b) {
     return differing;
 }
 
-Result match(const QList<Recorded>& recorded, const QStringList& lines) {
+Result match(const QList<Recorded>& recorded, const QStringList& lines,
+             const QList<bool>& seenBefore) {
     Result result;
     result.ofLine.resize(lines.size());
     QList<bool> paired(recorded.size(), false);
@@ -98,7 +99,7 @@ Result match(const QList<Recorded>& recorded, const QStringList& lines) {
         QList<int> candidatesOfUnit(units.size(), 0);
         QList<qsizetype> lineOfUnit(units.size(), -1);
         for (qsizetype line = 0; line < lines.size(); ++line) {
-            if (!result.ofLine[line].isEmpty())
+            if (!result.ofLine[line].isEmpty() || seenBefore.value(line, false))
                 continue;
             const ContractRecord record = ContractRecord::fromLine(lines[line]);
             int found = 0;

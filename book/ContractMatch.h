@@ -13,6 +13,10 @@
 // recorded only when there are as many of them as histories of one machine naming them; else
 // none of them is paired — a history is never handed to a contract that might be another.
 //
+// A line that stood in the file as it was last seen (`seenBefore`) is no changed version of
+// another line: it is paired by its whole text only. So when one of two contracts of a company
+// is deleted, the other one, one field away, does not take over its history.
+//
 // Two machines that gave one contract two histories (each recorded it before it saw the other's
 // log) name the same line: both histories go with that line.
 namespace ContractMatch {
@@ -33,7 +37,9 @@ struct Result {
     QList<qsizetype> changedLines;
 };
 
-Result match(const QList<Recorded>& recorded, const QStringList& lines);
+// `seenBefore`: per line, whether it stood in the file as last seen; empty: none did.
+Result match(const QList<Recorded>& recorded, const QStringList& lines,
+             const QList<bool>& seenBefore = {});
 
 // How many of the 18 fields differ between two contract lines.
 int differingFields(QStringView a, QStringView b);

@@ -23,6 +23,7 @@
 #include <QIODevice>
 
 #include <chrono>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -35,25 +36,37 @@ void print(QIODevice& device, const QString& text) {
     device.write(text.toUtf8());
 }
 
+// The history as the logs hold it, only read: nothing in the data folder is made, taken over
+// or changed. Why it is off, and histories no line of the contract file carries, are said on
+// `err`.
+std::shared_ptr<HistoryStore> readHistory(const AppPaths& paths, const LineStore& lines,
+                                          QIODevice& err) {
+    auto history = std::make_shared<HistoryStore>(paths.historyStoreFile(), nullptr,
+                                                  HistoryStore::Access::ReadOnly);
+    history->setLines(lines);
+    if (!history->hasRecords())
+        return history;
+    if (!history->open()) {
+        print(err, u"Kalvenor: Verlauf ausgeschaltet – %1\n"_s.arg(history->problem()));
+        return history;
+    }
+    for (const QString& notice : history->notices())
+        print(err, u"Kalvenor: %1\n"_s.arg(notice));
+    if (const qsizetype orphans = history->orphanCount(); orphans > 0)
+        print(err, u"Kalvenor: %1 Verläufe ohne Vertrag – bitte in der Vertragsakte "
+                   "zuordnen\n"_s.arg(orphans));
+    return history;
+}
+
 // What the window-less actions read: the data folder as it is, never created.
 struct ReminderData {
     LineStore lines;
     bool autoExtend = false;
     ReminderSettings reminders;
+    std::shared_ptr<HistoryStore> history;
+    // What the Vertragsakten hold for the cancellation rules; none without a history.
     ContractLaw::FactsByKey law;
 };
-
-// What the Vertragsakten hold for the cancellation rules; none without a store, and none made.
-// A store that cannot be used is said on `err`: the rules then see the contract fields only.
-ContractLaw::FactsByKey lawFacts(const AppPaths& paths, QIODevice& err) {
-    if (!QFileInfo::exists(paths.historyStoreFile()))
-        return {};
-    HistoryStore history(paths.historyStoreFile());
-    ContractLaw::FactsByKey facts = history.lawFactsOfAll();
-    if (!history.problem().isEmpty())
-        print(err, u"Kalvenor: Verlauf ausgeschaltet – %1\n"_s.arg(history.problem()));
-    return facts;
-}
 
 std::optional<ReminderData> readData(const AppPaths& paths, QIODevice& err) {
     ReminderData data;
@@ -77,7 +90,8 @@ std::optional<ReminderData> readData(const AppPaths& paths, QIODevice& err) {
         if (const ContractBook::LoadResult loaded = program.contracts().load(); !loaded.result)
             return failed(loaded.result);
         data.lines = program.contracts().lines();
-        data.law = lawFacts(paths, err);
+        data.history = readHistory(paths, data.lines, err);
+        data.law = data.history->lawFactsOfAll();
     }
     return data;
 }
@@ -168,7 +182,9 @@ int importContracts(const CommandLine::Request& request, const CommandLine::Envi
     // The calendar file follows every change of the contracts, when the user keeps one.
     program.settings().read();
     program.extras().read();
-    program.setLawFacts([&env] { return lawFacts(env.paths, env.err); });
+    // The import holds the data folder: it records the history of what it appends.
+    HistoryStore history(env.paths.historyStoreFile());
+    program.setLawFacts([&history] { return history.lawFactsOfAll(); });
     program.keepCalendarFileUpdated(env.clock, [&env](const FileResult& calendar) {
         print(env.err,
               u"Kalvenor: Die Kalenderdatei wurde nicht aktualisiert. %1\n"_s.arg(calendar.error));
@@ -178,6 +194,7 @@ int importContracts(const CommandLine::Request& request, const CommandLine::Envi
         if (const ContractBook::LoadResult loaded = contracts.load(); !loaded.result)
             return fail(loaded.result.error);
     }
+    history.followBook(contracts);
     const CsvExchange::Plan& plan = import.planAgainst(contracts.lines(), env.clock.today());
     if (!plan.error.isEmpty())
         return fail(plan.error);
@@ -187,9 +204,15 @@ int importContracts(const CommandLine::Request& request, const CommandLine::Envi
             return fail(written.error);
         if (const auto concluded = import.lawOfAppended(contracts, firstAppended);
             !concluded.isEmpty()) {
-            HistoryStore history(env.paths.historyStoreFile());
-            if (const FileResult recorded = history.setLawFactsOfMany(concluded); !recorded)
-                print(env.err, u"Kalvenor: %1\n"_s.arg(recorded.error));
+            if (const FileResult recorded = history.setLawFactsOfMany(concluded); !recorded) {
+                printLines(env, plan.summary());
+                QStringList companies;
+                for (const auto& [identity, facts] : concluded)
+                    companies.append(SingleLineCell(identity.company));
+                return fail(u"Die Verträge sind importiert, ihr Vertragsschluss aber nicht im "
+                            "Verlauf gespeichert (%1): %2"_s.arg(companies.join(u", "_s),
+                                                               recorded.error));
+            }
         }
     }
     return printLines(env, plan.summary());
@@ -268,12 +291,15 @@ int printHistory(const ReminderData& data, const CommandLine::Request& request,
     }
     const ContractIdentity identity = identityAt(data.lines, found.first());
     QList<ContractEvent> events;
-    if (QFileInfo::exists(env.paths.historyStoreFile())) {
-        HistoryStore history(env.paths.historyStoreFile());
-        events = history.events(identity);
-        if (!history.problem().isEmpty())
-            print(env.err, u"Kalvenor: Verlauf ausgeschaltet – %1\n"_s.arg(history.problem()));
+    QStringList unreadable;
+    if (data.history) {
+        events = data.history->events(identity);
+        unreadable = data.history->unreadableOf(identity);
     }
+    // A line of the history this program cannot read counts for nothing; it is named.
+    for (const QString& reason : std::as_const(unreadable))
+        print(env.err, u"Kalvenor: Eine Zeile des Verlaufs zählt nicht, %1\n"_s.arg(
+                           SingleLineCell(reason)));
     // Days in the fixed form: what a script reads does not follow the desktop.
     QStringList lines{u"Status\t"_s +
                       ContractLife::stateOf(events, env.clock.today()).text(kFixedDayFormat)};
@@ -324,7 +350,7 @@ int run(const Request& request, const Environment& env) {
             env, CostOverview::of(data->lines, data->law, env.clock.today()).reportLines());
     if (request.action == Action::ExportCsv)
         return writeOut(env, request.file,
-                        CsvExchange::exportContracts(data->lines, lawFacts(env.paths, env.err),
+                        CsvExchange::exportContracts(data->lines, data->law,
                                                      env.clock.today()),
                         u"Die CSV-Datei"_s);
     return notifyDesktop(*data, request, env);

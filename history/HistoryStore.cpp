@@ -1,339 +1,485 @@
 #include "history/HistoryStore.h"
 
-#include "history/LegacyEventText.h"
-#include "law/LawFacts.h"
+#include "book/ContractMatch.h"
+#include "common/TextHelpers.h"
+#include "history/EventFacts.h"
+#include "history/LegacyStore.h"
+#include "history/facts/FactFolder.h"
+#include "history/facts/FactLog.h"
+#include "model/ContractRecord.h"
 
-#include "common/SafeWrite.h"
-
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QVariant>
+#include <QFileSystemWatcher>
 
-#include <atomic>
-#include <functional>
+#include <algorithm>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// How long a statement waits for another connection (a `--due` run, a backup) to let go.
-constexpr int kBusyTimeoutMs = 2000;
+// Another machine's appends are looked for this often: a folder watch misses appends.
+constexpr int kPollMs = 2000;
 
-QString newConnectionName() {
-    static std::atomic<int> next{0};
-    return u"kalvenor-verlauf-%1"_s.arg(next++);
+QString nowText() {
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
 }
 
-// The schema, one step per version: each runs in the transaction that sets the new version.
-using Migration = std::function<bool(QSqlQuery&)>;
-const QList<Migration>& migrations() {
-    static const QList<Migration> steps = {
-        // 0 → 1: attributes and events of a contract, by its identity.
-        [](QSqlQuery& query) {
-            return query.exec(u"CREATE TABLE attribute ("
-                              " company TEXT NOT NULL, contract_no TEXT NOT NULL,"
-                              " ordinal INTEGER NOT NULL, name TEXT NOT NULL, value TEXT NOT NULL,"
-                              " PRIMARY KEY (company, contract_no, ordinal, name))"_s) &&
-                   query.exec(
-                       u"CREATE TABLE event ("
-                       " id INTEGER PRIMARY KEY,"
-                       " company TEXT NOT NULL, contract_no TEXT NOT NULL,"
-                       " ordinal INTEGER NOT NULL, day TEXT NOT NULL, kind TEXT NOT NULL,"
-                       " details TEXT NOT NULL DEFAULT '', document TEXT NOT NULL DEFAULT '')"_s) &&
-                   query.exec(u"CREATE INDEX event_of_contract"
-                              " ON event (company, contract_no, ordinal, day)"_s);
-        },
-    };
-    return steps;
+QString symbolicLinkProblem(const QString& path) {
+    return u"Die Verlaufsdatei \"%1\" ist eine symbolische Verknüpfung. Kalvenor öffnet sie "
+           "nicht; der Verlauf der Verträge ist ausgeschaltet."_s.arg(
+               QDir::toNativeSeparators(path));
 }
 
-// SQLite's result codes the messages tell apart.
-enum : int { kBusy = 5, kLocked = 6, kCorrupt = 11, kNotADatabase = 26 };
-
-int nativeCode(const QSqlError& error) {
-    return error.nativeErrorCode().toInt() & 0xff; // extended codes carry the primary one below
-}
-
-QString problemOf(const QString& path, const QSqlError& error) {
-    const QString file = QDir::toNativeSeparators(path);
-    switch (nativeCode(error)) {
-    case kBusy:
-    case kLocked:
-        return u"Die Verlaufsdatei \"%1\" ist von einem anderen Programm gesperrt. Der Verlauf "
-               "der Verträge ist ausgeschaltet; die Verträge selbst sind nicht betroffen."_s.arg(
-                   file);
-    case kNotADatabase:
-    case kCorrupt:
-        return u"Die Verlaufsdatei \"%1\" ist beschädigt oder keine Verlaufsdatei von Kalvenor. "
-               "Kalvenor lässt sie unverändert; der Verlauf der Verträge ist ausgeschaltet."_s.arg(
-                   file);
-    default:
-        return u"Die Verlaufsdatei \"%1\" lässt sich nicht öffnen (%2). Der Verlauf der Verträge "
-               "ist ausgeschaltet; die Verträge selbst sind nicht betroffen."_s.arg(file,
-                                                                                    error.text());
-    }
-}
-
-// A text bound as text: the driver would bind a null QString as NULL.
-QVariant text(const QString& value) {
-    return value.isNull() ? QVariant(u""_s) : QVariant(value);
-}
-
-// Binds the identity's three values in order.
-void bindIdentity(QSqlQuery& query, const ContractIdentity& contract) {
-    query.addBindValue(text(contract.company));
-    query.addBindValue(text(contract.contractNo));
-    query.addBindValue(contract.ordinal);
-}
-
-const QString kWhereIdentity = u" WHERE company = ? AND contract_no = ? AND ordinal = ?"_s;
-
-QString newerProblem(const QString& path, int version) {
-    return u"Die Verlaufsdatei \"%1\" stammt von einer neueren Kalvenor-Version (Schema %2). "
-           "Kalvenor lässt sie unverändert; der Verlauf der Verträge ist ausgeschaltet, bis Sie "
-           "die neuere Version verwenden."_s.arg(QDir::toNativeSeparators(path))
-               .arg(version);
-}
-
-// Opens a copy of a store for reading only and checks all of it; empty when it can be used.
-QString checkFile(const QString& path, int newestVersion) {
-    const QString connection = newConnectionName();
-    QString problem;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, connection);
-        db.setDatabaseName(path);
-        db.setConnectOptions(
-            u"QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1"_s.arg(kBusyTimeoutMs));
-        if (!db.open()) {
-            problem = problemOf(path, db.lastError());
-        } else {
-            QSqlQuery query(db);
-            if (!query.exec(u"PRAGMA user_version"_s) || !query.next()) {
-                problem = problemOf(path, query.lastError());
-            } else if (query.value(0).toInt() > newestVersion) {
-                problem = newerProblem(path, query.value(0).toInt());
-            } else if (!query.exec(u"PRAGMA integrity_check"_s) || !query.next()) {
-                problem = problemOf(path, query.lastError());
-            } else if (query.value(0).toString() != u"ok"_s) {
-                QSqlError damaged(QString(), QString(), QSqlError::StatementError,
-                                  QString::number(kCorrupt));
-                problem = problemOf(path, damaged);
-            }
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(connection);
-    return problem;
+QString sha256Of(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return {};
+    return QString::fromLatin1(hash.result().toHex());
 }
 
 } // namespace
 
-HistoryStore::HistoryStore(QString path, QObject* parent)
-    : QObject(parent), m_path(std::move(path)), m_connection(newConnectionName()) {}
-
-HistoryStore::~HistoryStore() {
-    close();
+HistoryStore::HistoryStore(QString path, QObject* parent, Access access)
+    : QObject(parent), m_path(std::move(path)), m_access(access) {
+    m_poll.setInterval(kPollMs);
+    connect(&m_poll, &QTimer::timeout, this, &HistoryStore::refresh);
 }
 
-QSqlDatabase HistoryStore::database() const {
-    return QSqlDatabase::database(m_connection, false);
-}
+HistoryStore::~HistoryStore() = default;
 
-bool HistoryStore::isOpen() const {
-    return QSqlDatabase::contains(m_connection) && database().isOpen();
-}
-
-void HistoryStore::close() {
-    if (!QSqlDatabase::contains(m_connection))
-        return;
-    database().close();
-    QSqlDatabase::removeDatabase(m_connection);
+QString HistoryStore::logFolder() const {
+    return QFileInfo(m_path).absolutePath() + u'/' + logFolderName();
 }
 
 bool HistoryStore::fail(const QString& problem) {
-    close();
+    m_open = false;
     m_problem = problem;
-    // Each problem is told once, however often it is met again.
     if (problem != std::exchange(m_told, problem))
         emit failed(problem);
     return false;
 }
 
+bool HistoryStore::hasRecords() const {
+    return QFileInfo::exists(logFolder()) || QFileInfo::exists(m_path);
+}
+
 bool HistoryStore::open() {
-    if (isOpen())
+    if (m_open)
         return true;
-    const QFileInfo file(m_path);
-    if (file.exists() && !file.isFile())
-        return fail(u"Die Verlaufsdatei \"%1\" ist keine Datei. Der Verlauf der Verträge ist "
-                    "ausgeschaltet."_s.arg(QDir::toNativeSeparators(m_path)));
-    m_verified = !file.exists();
-    if (!file.exists()) {
-        if (const FileResult made = prepareOwnerFile(m_path); !made)
-            return fail(made.error);
+    const QFileInfo folder(logFolder());
+    if (folder.isSymLink())
+        return fail(symbolicLinkProblem(folder.filePath()));
+    if (folder.exists() && !folder.isDir())
+        return fail(u"Der Verlaufsordner \"%1\" ist kein Ordner. Der Verlauf der Verträge ist "
+                    "ausgeschaltet."_s.arg(QDir::toNativeSeparators(folder.filePath())));
+    m_log = std::make_unique<FactLog>(logFolder());
+    // A reader never appends: it needs no machine id of its own.
+    if (m_access == Access::Write) {
+        if (const FileResult opened = m_log->open(); !opened)
+            return fail(opened.error);
+        if (!m_log->notice().isEmpty())
+            m_notices.append(m_log->notice());
     }
-    if (const QString problem = openConnection(); !problem.isEmpty())
-        return fail(problem);
-    m_stamp = FileStamp::metadataOf(m_path);
+    if (!rebuild())
+        return false;
+    m_open = true;
     m_problem.clear();
+    takeOverVersion1();
+    rebind();
     return true;
 }
 
-// A store that is there is looked at before anything is written to it: its header and its
-// schema here, every page before the first write (checking every page would cost the start far
-// more than the rest of opening). The first read rolls back a transaction a killed process left
-// in the journal, as SQLite does: the last committed state comes back.
-QString HistoryStore::openConnection() {
-    QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connection);
-    db.setDatabaseName(m_path);
-    db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=%1"_s.arg(kBusyTimeoutMs));
-    if (!db.open())
-        return problemOf(m_path, db.lastError());
-    QSqlQuery query(db);
-    if (!query.exec(u"PRAGMA user_version"_s) || !query.next())
-        return problemOf(m_path, query.lastError());
-    int version = query.value(0).toInt();
-    query.finish();
-    if (version > kSchemaVersion)
-        return newerProblem(m_path, version);
-    if (!query.exec(u"PRAGMA journal_mode = DELETE"_s) ||
-        !query.exec(u"PRAGMA synchronous = FULL"_s))
-        return problemOf(m_path, query.lastError());
-    query.finish();
-    while (version < kSchemaVersion) {
-        const bool migrated = db.transaction() && migrations().at(version)(query) &&
-                              query.exec(u"PRAGMA user_version = %1"_s.arg(version + 1)) &&
-                              db.commit();
-        if (!migrated) {
-            const QSqlError error =
-                query.lastError().isValid() ? query.lastError() : db.lastError();
-            db.rollback();
-            return problemOf(m_path, error);
-        }
-        ++version;
-    }
-    return {};
+bool HistoryStore::rebuild() {
+    m_index.clear();
+    m_folder = std::make_unique<FactFolder>(logFolder());
+    if (m_log)
+        m_folder->setOwnMachine(m_log->machine());
+    const FactFolder::News news = m_folder->readNew();
+    for (const FactFolder::Line& line : news.lines)
+        m_index.take(line);
+    if (!news.problems.isEmpty())
+        return fail(news.problems.constFirst().error);
+    return true;
 }
 
-bool HistoryStore::mayWrite() {
-    const FileStamp now = FileStamp::metadataOf(m_path);
-    if (now.exists && now.device == m_stamp.device && now.inode == m_stamp.inode)
+bool HistoryStore::readNew() {
+    FactFolder::News news = m_folder->readNew();
+    if (!news.reset.isEmpty() || !news.gone.isEmpty()) {
+        // A log was replaced, shortened or removed (a restore, a sync tool): all read anew.
+        rebuild();
         return true;
-    close();
-    return open();
+    }
+    for (const FactFolder::Line& line : news.lines)
+        m_index.take(line);
+    return news.changed();
 }
 
-bool HistoryStore::verifyWhole() {
-    bool whole = false;
-    {
-        QSqlQuery check(database());
-        whole = check.exec(u"PRAGMA integrity_check"_s) && check.next() &&
-                check.value(0).toString() == u"ok"_s;
+void HistoryStore::refresh() {
+    if (!m_open || m_batchDepth > 0)
+        return;
+    if (readNew()) {
+        rebind();
+        emit changed();
     }
-    if (!whole) {
-        return fail(problemOf(m_path, QSqlError(QString(), QString(), QSqlError::StatementError,
-                                                QString::number(kCorrupt))));
-    }
-    m_verified = true;
-    return true;
 }
 
-FileResult HistoryStore::inOneTransaction(const std::function<bool()>& writes) {
-    return inTransaction(writes);
+void HistoryStore::watch() {
+    // Without a data folder there is nothing to follow (the start said why).
+    if (m_watcher || !QFileInfo(QFileInfo(m_path).absolutePath()).isDir() || !open())
+        return;
+    m_watcher = new QFileSystemWatcher(this);
+    const auto followFolder = [this] {
+        if (QFileInfo(logFolder()).isDir() && !m_watcher->directories().contains(logFolder()))
+            m_watcher->addPath(logFolder());
+        for (const QFileInfo& log : QDir(logFolder()).entryInfoList({u"*.log"_s}, QDir::Files)) {
+            if (!m_watcher->files().contains(log.filePath()))
+                m_watcher->addPath(log.filePath());
+        }
+    };
+    followFolder();
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, [this, followFolder] {
+        followFolder();
+        refresh();
+    });
+    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &HistoryStore::refresh);
+    m_poll.start();
 }
 
-FileResult HistoryStore::inTransaction(const std::function<bool()>& work) {
-    // Inside another transaction of this store: part of it.
-    if (m_transactionDepth > 0)
-        return work() ? FileResult::success()
-                      : FileResult::failure(u"Der Verlauf wurde nicht gespeichert."_s);
-    if (!open() || !mayWrite())
-        return FileResult::failure(m_problem);
-    // A damaged store is never written: it stays as it is for the user to restore.
-    if (!m_verified && !verifyWhole())
-        return FileResult::failure(m_problem);
-    QSqlDatabase db = database();
-    if (!db.transaction())
-        return FileResult::failure(problemOf(m_path, db.lastError()));
-    ++m_transactionDepth;
-    const bool done = work();
-    --m_transactionDepth;
-    if (!done || !db.commit()) {
-        const QSqlError error = db.lastError();
-        db.rollback();
-        return FileResult::failure(u"Der Verlauf wurde nicht gespeichert: %1"_s.arg(error.text()));
+void HistoryStore::takeOverVersion1() {
+    const QFileInfo store(m_path);
+    if (!store.exists() || store.size() == 0)
+        return;
+    if (store.isSymLink() || !store.isFile()) {
+        m_notices.append(store.isSymLink() ? symbolicLinkProblem(m_path)
+                                           : u"Die Verlaufsdatei \"%1\" ist keine Datei; "
+                                             "Kalvenor übernimmt sie nicht."_s.arg(
+                                                 QDir::toNativeSeparators(m_path)));
+        return;
     }
+    const QString hash = sha256Of(m_path);
+    if (hash.isEmpty() || m_index.migrated(hash)) {
+        if (!hash.isEmpty() && m_access == Access::Write)
+            QFile::rename(m_path, m_path + u".v1"_s);
+        return;
+    }
+    const LegacyStore::Contents old = LegacyStore::read(m_path);
+    if (!old.problem.isEmpty()) {
+        m_notices.append(old.problem);
+        return;
+    }
+    // Every row of the old store becomes a fact of this machine's log; read-only, the same
+    // facts stay in memory.
+    ++m_batchDepth;
+    Fact migrated(EventFacts::kMigrated);
+    migrated.set("sha256", hash);
+    migrated.set("rows", QString::number(old.rows));
+    record(migrated);
+    for (const LegacyStore::Contract& contract : old.contracts) {
+        const QString id = historyFor(contract.identity);
+        for (const auto& [name, value] : contract.attributes.asKeyValueRange()) {
+            Fact attribute(EventFacts::kAttribute);
+            attribute.set(EventFacts::kContractField, id);
+            attribute.set("name", EventFacts::attributeCode(name));
+            attribute.set("value", EventFacts::valueToLog(name, value));
+            if (!EventFacts::attributeCode(name).isEmpty())
+                record(attribute);
+        }
+        for (const ContractEvent& event : contract.events) {
+            Fact fact(EventFacts::kEvent);
+            fact.set(EventFacts::kContractField, id);
+            EventFacts::putEvent(fact, event);
+            record(fact);
+        }
+    }
+    --m_batchDepth;
+    if (m_access == Access::ReadOnly) {
+        m_pending.clear();
+        return;
+    }
+    if (const FileResult committed = commit(); !committed) {
+        m_notices.append(committed.error);
+        return;
+    }
+    QFile::rename(m_path, m_path + u".v1"_s);
+    if (!old.unreadable.isEmpty())
+        m_notices.append(u"%1 Einträge der alten Verlaufsdatei waren nicht lesbar und stehen "
+                         "mit ihrem Text als Notiz im Verlauf."_s.arg(old.unreadable.size()));
+}
+
+QString HistoryStore::checkCopy(const QString& path) {
+    return LegacyStore::read(path).problem;
+}
+
+QString HistoryStore::newFactId() const {
+    if (m_access == Access::ReadOnly)
+        return QString(32, u'0') + u':' + QString::number(m_pendingSeq + 1);
+    return QString::fromLatin1(m_log->machine()) + u':' +
+           QString::number(m_log->nextSeq() + m_pending.size());
+}
+
+void HistoryStore::record(Fact fact) {
+    fact.set(EventFacts::kAt, nowText());
+    if (m_access == Access::ReadOnly) {
+        // Held in memory only (an old store read as its take-over would): a machine of its own.
+        fact.machine = QByteArray(32, '0');
+        fact.seq = ++m_pendingSeq;
+    } else {
+        fact.machine = m_log->machine();
+        fact.seq = m_log->nextSeq() + m_pending.size();
+    }
+    m_index.add(fact, m_log->path(), -1);
+    m_pending.append(fact);
+}
+
+FileResult HistoryStore::commit() {
+    QList<Fact> facts = std::exchange(m_pending, {});
+    const bool failed = std::exchange(m_batchFailed, false);
+    if (facts.isEmpty() && !failed)
+        return FileResult::success();
+    if (failed || m_access == Access::ReadOnly) {
+        rebuild();
+        rebind();
+        return FileResult::failure(u"Der Verlauf wurde nicht gespeichert."_s);
+    }
+    const FactLog::Appended appended = m_log->append(facts);
+    // What was just written is read back like any other machine's facts: the index is the
+    // logs' as they lie on disk.
+    if (!appended.result) {
+        rebuild();
+        rebind();
+        return FileResult::failure(u"Der Verlauf wurde nicht gespeichert: %1"_s.arg(
+            appended.result.error));
+    }
+    // The facts were recorded in the index under the numbers they were to get; a log that
+    // numbered them otherwise (a new machine id) is read anew.
+    QStringList expected;
+    for (const Fact& fact : std::as_const(facts))
+        expected.append(fact.globalId());
+    if (appended.ids != expected)
+        rebuild();
+    else
+        readNew();
+    rebind();
     emit changed();
     return FileResult::success();
 }
+
+FileResult HistoryStore::inOneTransaction(const std::function<bool()>& writes) {
+    if (!open())
+        return FileResult::failure(m_problem);
+    if (m_access == Access::ReadOnly)
+        return FileResult::failure(u"Der Verlauf ist nur zum Lesen geöffnet."_s);
+    ++m_batchDepth;
+    const bool done = writes();
+    --m_batchDepth;
+    if (!done)
+        m_batchFailed = true;
+    if (m_batchDepth > 0)
+        return done ? FileResult::success()
+                    : FileResult::failure(u"Der Verlauf wurde nicht gespeichert."_s);
+    return commit();
+}
+
+// ---- Contracts and their histories ----
+
+void HistoryStore::setLines(const LineStore& lines) {
+    m_lines = lines;
+    if (m_open)
+        rebind();
+}
+
+void HistoryStore::followBook(ContractBook& book) {
+    setLines(book.lines());
+    // The book's lines are already the new ones when it tells what it stored.
+    connect(&book, &ContractBook::lineStored, this,
+            [this, &book](const QString& before, const QString& after) {
+                m_lines = book.lines();
+                recordStoredLine(before, after);
+            });
+    connect(&book, &ContractBook::changed, this, [this, &book] { setLines(book.lines()); });
+    connect(&book, &ContractBook::loaded, this, [this, &book] { setLines(book.lines()); });
+}
+
+void HistoryStore::rebind() {
+    m_historiesOfKey.clear();
+    m_orphanIds.clear();
+    // The histories in the order they were made: equal lines are paired in that order, and
+    // histories without a contract listed so.
+    QList<const FactIndex::Contract*> histories;
+    for (const FactIndex::Contract& contract : m_index.contracts()) {
+        if (!contract.gone && contract.joinedTo.isEmpty() && !contract.lineStamp.at.isEmpty())
+            histories.append(&contract);
+    }
+    std::sort(histories.begin(), histories.end(), [](const auto* a, const auto* b) {
+        const std::optional<GlobalId> left = GlobalId::parse(a->id);
+        const std::optional<GlobalId> right = GlobalId::parse(b->id);
+        if (left && right)
+            return std::tie(left->machine, left->seq) < std::tie(right->machine, right->seq);
+        return a->id < b->id;
+    });
+    QList<ContractMatch::Recorded> recorded;
+    QStringList ids;
+    for (const FactIndex::Contract* contract : std::as_const(histories)) {
+        recorded.append({contract->machine, contract->line});
+        ids.append(contract->id);
+    }
+    if (!m_lines) {
+        // No contract file given: histories are found by what they recorded of the contract.
+        for (const FactIndex::Contract& contract : m_index.contracts()) {
+            if (!contract.gone && contract.joinedTo.isEmpty())
+                m_historiesOfKey[contract.identityKey].append(contract.id);
+        }
+        return;
+    }
+    const QStringList lines = m_lines->lines();
+    QList<bool> seenBefore;
+    QStringList hashes;
+    for (const QString& line : lines) {
+        hashes.append(EventFacts::lineHash(line));
+        seenBefore.append(m_index.seenLines().contains(hashes.constLast()));
+    }
+    const ContractMatch::Result match = ContractMatch::match(recorded, lines, seenBefore);
+    ContractIdentities identities;
+    for (qsizetype line = 0; line < lines.size(); ++line) {
+        const QString key = identities.nextOfLine(lines[line]).key();
+        for (qsizetype index : match.ofLine[line])
+            m_historiesOfKey[key].append(ids[index]);
+    }
+    // A history recorded while no contract file was given names no line: it goes with the
+    // line of its company, number and ordinal, and names that line from then on.
+    QList<std::pair<qsizetype, qsizetype>> anchored; // (line, history)
+    QHash<QString, qsizetype> lineOfKey;
+    ContractIdentities keys;
+    for (qsizetype line = 0; line < lines.size(); ++line)
+        lineOfKey.insert(keys.nextOfLine(lines[line]).key(), line);
+    for (qsizetype index : match.unmatched) {
+        const FactIndex::Contract* contract = histories[index];
+        const auto line = lineOfKey.constFind(contract->identityKey);
+        if (contract->line.isEmpty() && line != lineOfKey.cend() &&
+            match.ofLine[*line].isEmpty()) {
+            m_historiesOfKey[contract->identityKey].append(ids[index]);
+            anchored.append({*line, index});
+        } else {
+            m_orphanIds.append(ids[index]);
+        }
+    }
+    if (m_access != Access::Write || m_batchDepth > 0 || m_reanchoring || ids.isEmpty())
+        return;
+    // A line changed outside Kalvenor in one field: its history names it as it is now, so that
+    // a second change still finds it. And the file's lines as seen now, once there are
+    // histories to keep apart.
+    hashes.sort();
+    hashes.removeDuplicates();
+    const bool seenChanged = QSet<QString>(hashes.cbegin(), hashes.cend()) != m_index.seenLines();
+    for (qsizetype line : match.changedLines) {
+        for (qsizetype index : match.ofLine[line])
+            anchored.append({line, index});
+    }
+    if (anchored.isEmpty() && !seenChanged)
+        return;
+    m_reanchoring = true;
+    ++m_batchDepth;
+    for (const auto& [line, index] : std::as_const(anchored)) {
+        const ContractRecord fields = ContractRecord::fromLine(lines[line]);
+        Fact fact(EventFacts::kContract);
+        fact.set(EventFacts::kContractField, ids[index]);
+        fact.set("company", TrimText(fields[ContractField::Company]));
+        fact.set("number", TrimText(fields[ContractField::ContractNo]));
+        fact.set("line", lines[line]);
+        record(fact);
+    }
+    if (seenChanged) {
+        Fact seen(EventFacts::kSeen);
+        seen.set("lines", hashes.join(u','));
+        record(seen);
+    }
+    --m_batchDepth;
+    commit();
+    m_reanchoring = false;
+}
+
+void HistoryStore::recordStoredLine(const QString& before, const QString& after) {
+    if (!open() || m_access == Access::ReadOnly)
+        return;
+    // The histories the line carried before the save.
+    QStringList carried;
+    for (const FactIndex::Contract& contract : m_index.contracts()) {
+        if (!contract.gone && contract.joinedTo.isEmpty() && contract.line == before)
+            carried.append(contract.id);
+    }
+    if (carried.isEmpty())
+        return;
+    const ContractRecord record = ContractRecord::fromLine(after);
+    inOneTransaction([&] {
+        for (const QString& id : std::as_const(carried)) {
+            Fact fact(EventFacts::kContract);
+            fact.set(EventFacts::kContractField, id);
+            fact.set("company", TrimText(record[ContractField::Company]));
+            fact.set("number", TrimText(record[ContractField::ContractNo]));
+            fact.set("line", after);
+            this->record(fact);
+        }
+        return true;
+    });
+}
+
+QStringList HistoryStore::historiesOf(const ContractIdentity& contract) const {
+    return m_historiesOfKey.value(contract.key());
+}
+
+QString HistoryStore::historyFor(const ContractIdentity& contract) {
+    if (const QStringList ids = historiesOf(contract); !ids.isEmpty())
+        return ids.constFirst();
+    QString line;
+    if (m_lines) {
+        if (const std::optional<qsizetype> index = findIdentity(*m_lines, contract))
+            line = m_lines->line(*index);
+    }
+    const QString id = newFactId();
+    Fact fact(EventFacts::kContract);
+    fact.set("company", contract.company);
+    fact.set("number", contract.contractNo);
+    fact.set("ordinal", QString::number(contract.ordinal));
+    fact.set("line", line);
+    record(fact);
+    m_historiesOfKey[contract.key()].append(id);
+    return id;
+}
+
+// ---- Reading ----
 
 std::optional<QString> HistoryStore::attribute(const ContractIdentity& contract,
                                                const QString& name) {
     if (!open())
         return std::nullopt;
-    QSqlQuery query(database());
-    query.prepare(u"SELECT value FROM attribute"_s + kWhereIdentity + u" AND name = ?"_s);
-    bindIdentity(query, contract);
-    query.addBindValue(name);
-    if (!query.exec() || !query.next())
-        return std::nullopt;
-    return query.value(0).toString();
-}
-
-FileResult HistoryStore::setAttribute(const ContractIdentity& contract, const QString& name,
-                                      const QString& value) {
-    return inTransaction([&] {
-        QSqlQuery query(database());
-        if (value.isEmpty()) {
-            query.prepare(u"DELETE FROM attribute"_s + kWhereIdentity + u" AND name = ?"_s);
-            bindIdentity(query, contract);
-            query.addBindValue(name);
-        } else {
-            query.prepare(u"INSERT OR REPLACE INTO attribute"
-                          " (company, contract_no, ordinal, name, value) VALUES (?, ?, ?, ?, ?)"_s);
-            bindIdentity(query, contract);
-            query.addBindValue(text(name));
-            query.addBindValue(value);
-        }
-        return query.exec();
-    });
-}
-
-FileResult HistoryStore::setAttributes(const QString& name,
-                                       const QList<std::pair<ContractIdentity, QString>>& values) {
-    if (values.isEmpty())
-        return FileResult::success();
-    return inTransaction([&] {
-        QSqlQuery query(database());
-        query.prepare(u"INSERT OR REPLACE INTO attribute"
-                      " (company, contract_no, ordinal, name, value) VALUES (?, ?, ?, ?, ?)"_s);
-        for (const auto& [contract, value] : values) {
-            bindIdentity(query, contract);
-            query.addBindValue(text(name));
-            query.addBindValue(text(value));
-            if (!query.exec())
-                return false;
-        }
-        return true;
-    });
+    const QString code = EventFacts::attributeCode(name);
+    for (const QString& id : historiesOf(contract)) {
+        if (const std::optional<QString> value = m_index.attribute(id, code))
+            return EventFacts::valueFromLog(code, *value);
+    }
+    return std::nullopt;
 }
 
 QHash<QString, QString> HistoryStore::attributeOfAll(const QString& name) {
     QHash<QString, QString> found;
-    if (!QFileInfo::exists(m_path) || !open())
+    if (!open())
         return found;
-    QSqlQuery query(database());
-    query.setForwardOnly(true);
-    query.prepare(u"SELECT company, contract_no, ordinal, value FROM attribute WHERE name = ?"_s);
-    query.addBindValue(text(name));
-    if (!query.exec())
-        return found;
-    while (query.next()) {
-        const ContractIdentity contract{query.value(0).toString(), query.value(1).toString(),
-                                        query.value(2).toInt()};
-        found.insert(contract.key(), query.value(3).toString());
+    const QString code = EventFacts::attributeCode(name);
+    for (const auto& [key, ids] : m_historiesOfKey.asKeyValueRange()) {
+        for (const QString& id : ids) {
+            if (const std::optional<QString> value = m_index.attribute(id, code)) {
+                found.insert(key, EventFacts::valueFromLog(code, *value));
+                break;
+            }
+        }
     }
     return found;
 }
@@ -348,11 +494,171 @@ QHash<QString, QDate> HistoryStore::concludedDates() {
     return dates;
 }
 
+bool HistoryStore::holdsAny(const QString& company, const QString& contractNo) {
+    if (!open())
+        return false;
+    const QString prefix = ContractIdentity{company, contractNo, 1}.key().chopped(1);
+    for (auto it = m_historiesOfKey.cbegin(); it != m_historiesOfKey.cend(); ++it) {
+        if (it.key().startsWith(prefix) && !it.value().isEmpty())
+            return true;
+    }
+    return false;
+}
+
+QList<HistoryStore::Event> HistoryStore::events(const ContractIdentity& contract) {
+    QList<Event> found;
+    if (!open())
+        return found;
+    const QStringList ids = historiesOf(contract);
+    for (const QString& id : ids)
+        found.append(m_index.events(id));
+    if (ids.size() > 1) {
+        std::stable_sort(found.begin(), found.end(), [](const Event& a, const Event& b) {
+            return a.day != b.day ? a.day < b.day : a.id < b.id;
+        });
+    }
+    std::reverse(found.begin(), found.end());
+    return found;
+}
+
+QStringList HistoryStore::unreadableOf(const ContractIdentity& contract) {
+    QStringList reasons;
+    if (!open())
+        return reasons;
+    const QStringList ids = historiesOf(contract);
+    for (const FactIndex::Unreadable& line : m_index.unreadable()) {
+        if (!ids.contains(m_index.ownerOf(line.contract)))
+            continue;
+        reasons.append(line.newer ? u"von einer neueren Version: "_s + line.reason
+                                  : u"nicht lesbar: "_s + line.reason);
+    }
+    return reasons;
+}
+
+namespace {
+
+ContractLaw::Facts factsOf(const FactIndex& index, const QStringList& ids,
+                           const QList<EventKind>& kinds) {
+    ContractLaw::Facts facts;
+    for (const QString& id : ids) {
+        for (const auto& [code, value] : index.attributes(id).asKeyValueRange())
+            facts.setAttribute(EventFacts::attributeName(code),
+                               EventFacts::valueFromLog(code, value));
+        for (const ContractEvent& event : index.events(id)) {
+            if (event.kind == EventKind::PriceLetter) {
+                if (const auto letter = ContractLaw::PriceLetter::of(event))
+                    facts.priceLetters.append(*letter);
+            }
+            if (kinds.contains(event.kind))
+                facts.course.append(event);
+        }
+    }
+    return facts;
+}
+
+} // namespace
+
+ContractLaw::Facts HistoryStore::lawFacts(const ContractIdentity& contract,
+                                          const QString& contractType) {
+    ContractLaw::Facts facts;
+    if (open())
+        facts = factsOf(m_index, historiesOf(contract), ContractLife::courseKinds());
+    if (!facts.form) {
+        facts.form = ContractLaw::suggestedForm(contractType);
+        facts.formConfirmed = false;
+    }
+    return facts;
+}
+
+ContractLaw::FactsByKey HistoryStore::lawFactsOfAll(Course course) {
+    ContractLaw::FactsByKey all;
+    if (!open())
+        return all;
+    const QList<EventKind>& kinds = course == Course::State ? ContractLife::stateKinds()
+                                                            : ContractLife::courseKinds();
+    for (const auto& [key, ids] : m_historiesOfKey.asKeyValueRange())
+        all.insert(key, factsOf(m_index, ids, kinds));
+    return all;
+}
+
+QList<ContractIdentity> HistoryStore::identities() {
+    QList<ContractIdentity> found;
+    if (!open() || !m_lines)
+        return found;
+    ContractIdentities walk;
+    for (qsizetype line = 0; line < m_lines->count(); ++line) {
+        const ContractIdentity identity = walk.nextOfLine(m_lines->line(line));
+        if (!historiesOf(identity).isEmpty())
+            found.append(identity);
+    }
+    return found;
+}
+
+QList<HistoryStore::Orphan> HistoryStore::orphans() {
+    QList<Orphan> found;
+    if (!open())
+        return found;
+    for (const QString& id : std::as_const(m_orphanIds)) {
+        const FactIndex::Contract* contract = m_index.contract(id);
+        if (contract)
+            found.append({id, contract->company, contract->number});
+    }
+    return found;
+}
+
+// ---- Writing ----
+
+FileResult HistoryStore::setAttribute(const ContractIdentity& contract, const QString& name,
+                                      const QString& value) {
+    return inOneTransaction([&] {
+        const QString code = EventFacts::attributeCode(name);
+        if (code.isEmpty())
+            return false;
+        const QString now = attribute(contract, name).value_or(QString());
+        if (now == value || (value.isEmpty() && historiesOf(contract).isEmpty()))
+            return true;
+        Fact fact(EventFacts::kAttribute);
+        fact.set(EventFacts::kContractField, historyFor(contract));
+        fact.set("name", code);
+        fact.set("value", EventFacts::valueToLog(name, value));
+        record(fact);
+        return true;
+    });
+}
+
+FileResult HistoryStore::setAttributes(const QString& name,
+                                       const QList<std::pair<ContractIdentity, QString>>& values) {
+    if (values.isEmpty())
+        return FileResult::success();
+    return inOneTransaction([&] {
+        for (const auto& [contract, value] : values) {
+            if (!setAttribute(contract, name, value))
+                return false;
+        }
+        return true;
+    });
+}
+
+FileResult HistoryStore::setLawFacts(const ContractIdentity& contract,
+                                     const ContractLaw::Facts& facts) {
+    const QHash<QString, QString> values = facts.attributes();
+    return inOneTransaction([&] {
+        for (const QString& name :
+             {ContractLaw::formAttribute(), ContractLaw::concludedAttribute(),
+              ContractLaw::termStartAttribute(), ContractLaw::termMonthsAttribute(),
+              ContractLaw::termEndAttribute()}) {
+            if (!setAttribute(contract, name, values.value(name)))
+                return false;
+        }
+        return true;
+    });
+}
+
 FileResult HistoryStore::setLawFactsOfMany(
     const QList<std::pair<ContractIdentity, ContractLaw::Facts>>& facts) {
     if (facts.isEmpty())
         return FileResult::success();
-    return inTransaction([&] {
+    return inOneTransaction([&] {
         for (const auto& [contract, law] : facts) {
             if (!setLawFacts(contract, law))
                 return false;
@@ -365,257 +671,60 @@ FileResult HistoryStore::setLawFactsOfMany(
     });
 }
 
-namespace {
-
-const QStringList& lawAttributes() {
-    static const QStringList names{ContractLaw::formAttribute(), ContractLaw::concludedAttribute(),
-                                   ContractLaw::termStartAttribute(),
-                                   ContractLaw::termMonthsAttribute(),
-                                   ContractLaw::termEndAttribute()};
-    return names;
-}
-
-// The event of a row "company, contract_no, ordinal, id, day, kind, details, document".
-ContractEvent eventOf(const QSqlQuery& query, const LegacyEventText::Reader& read) {
-    return read(query.value(3).toLongLong(), query.value(4).toString(), query.value(5).toString(),
-                query.value(6).toString(), query.value(7).toString());
-}
-
-QString lawAttributeList() {
-    QStringList quoted;
-    for (const QString& name : lawAttributes())
-        quoted.append(u'\'' + name + u'\'');
-    return quoted.join(u", "_s);
-}
-
-} // namespace
-
-bool HistoryStore::holdsAny(const QString& company, const QString& contractNo) {
-    if (!QFileInfo::exists(m_path) || !open())
-        return false;
-    QSqlQuery query(database());
-    query.prepare(u"SELECT EXISTS (SELECT 1 FROM attribute WHERE company = ? AND contract_no = ?)"
-                  " OR EXISTS (SELECT 1 FROM event WHERE company = ? AND contract_no = ?)"_s);
-    for (int table = 0; table < 2; ++table) {
-        query.addBindValue(text(company));
-        query.addBindValue(text(contractNo));
-    }
-    return query.exec() && query.next() && query.value(0).toBool();
-}
-
-ContractLaw::Facts HistoryStore::lawFacts(const ContractIdentity& contract,
-                                          const QString& contractType) {
-    QHash<QString, QString> attributes;
-    QList<ContractLaw::PriceLetter> letters;
-    QList<Event> course;
-    if (QFileInfo::exists(m_path) && open()) {
-        QSqlQuery query(database());
-        query.setForwardOnly(true);
-        query.prepare(u"SELECT name, value FROM attribute"_s + kWhereIdentity);
-        bindIdentity(query, contract);
-        if (query.exec()) {
-            while (query.next())
-                attributes.insert(query.value(0).toString(), query.value(1).toString());
-        }
-        for (const Event& event : events(contract)) {
-            if (ContractLife::courseKinds().contains(event.kind))
-                course.prepend(event);
-            if (auto letter = ContractLaw::PriceLetter::of(event))
-                letters.prepend(*letter);
-        }
-    }
-    ContractLaw::Facts facts = ContractLaw::Facts::fromAttributes(attributes, contractType);
-    facts.priceLetters = letters;
-    facts.course = course;
-    return facts;
-}
-
-ContractLaw::FactsByKey HistoryStore::lawFactsOfAll(Course course) {
-    ContractLaw::FactsByKey all;
-    if (!QFileInfo::exists(m_path) || !open())
-        return all;
-    const auto identityOf = [](const QSqlQuery& query) {
-        return ContractIdentity{query.value(0).toString(), query.value(1).toString(),
-                                query.value(2).toInt()};
-    };
-    QSqlQuery query(database());
-    query.setForwardOnly(true);
-    // The rows of one contract come together (the key's order); the names are our own
-    // constants, not input.
-    if (query.exec(u"SELECT company, contract_no, ordinal, name, value FROM attribute"
-                   " WHERE name IN ("_s +
-                   lawAttributeList() + u") ORDER BY company, contract_no, ordinal"_s)) {
-        QString key;
-        ContractLaw::Facts* facts = nullptr;
-        while (query.next()) {
-            if (QString rowKey = identityOf(query).key(); !facts || rowKey != key) {
-                key = std::move(rowKey);
-                facts = &all[key];
-            }
-            facts->setAttribute(query.value(3).toString(), query.value(4).toString());
-        }
-    }
-    const LegacyEventText::Reader read;
-    query.prepare(u"SELECT company, contract_no, ordinal, id, day, kind, details, document"
-                  " FROM event WHERE kind = ? ORDER BY day, id"_s);
-    query.addBindValue(kindText(EventKind::PriceLetter));
-    if (query.exec()) {
-        while (query.next()) {
-            const auto letter = ContractLaw::PriceLetter::of(eventOf(query, read));
-            if (letter)
-                all[identityOf(query).key()].priceLetters.append(*letter);
-        }
-    }
-    // The kinds' texts are our own constants, not input.
-    QStringList kinds;
-    for (const EventKind kind :
-         course == Course::State ? ContractLife::stateKinds() : ContractLife::courseKinds())
-        kinds.append(kindText(kind));
-    if (query.exec(u"SELECT company, contract_no, ordinal, id, day, kind, details, document"
-                   " FROM event WHERE kind IN ('"_s +
-                   kinds.join(u"', '"_s) + u"') ORDER BY day, id"_s)) {
-        while (query.next())
-            all[identityOf(query).key()].course.append(eventOf(query, read));
-    }
-    return all;
-}
-
-FileResult HistoryStore::setLawFacts(const ContractIdentity& contract,
-                                     const ContractLaw::Facts& facts) {
-    const QHash<QString, QString> values = facts.attributes();
-    return inTransaction([&] {
-        for (const QString& name : lawAttributes()) {
-            if (!setAttribute(contract, name, values.value(name)))
-                return false;
-        }
-        return true;
-    });
-}
-
-QList<HistoryStore::Event> HistoryStore::events(const ContractIdentity& contract) {
-    QList<Event> found;
-    if (!open())
-        return found;
-    QSqlQuery query(database());
-    query.setForwardOnly(true);
-    query.prepare(u"SELECT id, day, kind, details, document FROM event"_s + kWhereIdentity +
-                  u" ORDER BY day DESC, id DESC"_s);
-    bindIdentity(query, contract);
-    if (!query.exec())
-        return found;
-    const LegacyEventText::Reader read;
-    while (query.next()) {
-        found.append(read(query.value(0).toLongLong(), query.value(1).toString(),
-                          query.value(2).toString(), query.value(3).toString(),
-                          query.value(4).toString()));
-    }
-    return found;
-}
-
 FileResult HistoryStore::addEvent(const ContractIdentity& contract, const Event& event) {
-    return inTransaction([&] {
-        QSqlQuery query(database());
-        query.prepare(u"INSERT INTO event (company, contract_no, ordinal, day, kind, details,"
-                      " document) VALUES (?, ?, ?, ?, ?, ?, ?)"_s);
-        bindIdentity(query, contract);
-        const LegacyEventText::Row row = LegacyEventText::write(event);
-        query.addBindValue(event.day.toString(Qt::ISODate));
-        query.addBindValue(text(row.kind));
-        query.addBindValue(text(row.details));
-        query.addBindValue(text(event.document));
-        return query.exec();
+    return inOneTransaction([&] {
+        if (!event.day.isValid())
+            return false;
+        Fact fact(EventFacts::kEvent);
+        fact.set(EventFacts::kContractField, historyFor(contract));
+        EventFacts::putEvent(fact, event);
+        record(fact);
+        return true;
     });
 }
 
 FileResult HistoryStore::updateEvent(const Event& event) {
-    return inTransaction([&] {
-        QSqlQuery query(database());
-        query.prepare(u"UPDATE event SET day = ?, details = ?, document = ? WHERE id = ?"_s);
-        query.addBindValue(event.day.toString(Qt::ISODate));
-        query.addBindValue(text(LegacyEventText::write(event).details));
-        query.addBindValue(text(event.document));
-        query.addBindValue(event.id);
-        return query.exec();
-    });
-}
-
-FileResult HistoryStore::removeEvent(qint64 id) {
-    return inTransaction([&] {
-        QSqlQuery query(database());
-        query.prepare(u"DELETE FROM event WHERE id = ?"_s);
-        query.addBindValue(id);
-        return query.exec();
-    });
-}
-
-FileResult HistoryStore::follow(const QList<ContractBook::IdentityMove>& moves) {
-    if (moves.isEmpty() || !QFileInfo::exists(m_path))
-        return FileResult::success();
-    return inTransaction([&] {
-        QSqlQuery query(database());
-        for (const QString& table : {u"attribute"_s, u"event"_s}) {
-            // The deleted first; the moved go through a negative ordinal, so that a contract
-            // taking another's place never meets its rows.
-            for (const ContractBook::IdentityMove& move : moves) {
-                if (move.to)
-                    continue;
-                query.prepare(u"DELETE FROM "_s + table + kWhereIdentity);
-                bindIdentity(query, move.from);
-                if (!query.exec())
-                    return false;
-            }
-            for (const ContractBook::IdentityMove& move : moves) {
-                if (!move.to)
-                    continue;
-                query.prepare(u"UPDATE "_s + table +
-                              u" SET company = ?, contract_no = ?, ordinal = ?"_s + kWhereIdentity);
-                query.addBindValue(text(move.to->company));
-                query.addBindValue(text(move.to->contractNo));
-                query.addBindValue(-move.to->ordinal);
-                bindIdentity(query, move.from);
-                if (!query.exec())
-                    return false;
-            }
-            if (!query.exec(u"UPDATE "_s + table + u" SET ordinal = -ordinal WHERE ordinal < 0"_s))
-                return false;
-        }
+    return inOneTransaction([&] {
+        const QString target = m_index.eventFact(event.id);
+        // The event must still be the one the caller read: the logs may have been read anew.
+        const std::optional<ContractEvent> now = m_index.event(target);
+        if (target.isEmpty() || !now || now->kind != event.kind || !event.day.isValid())
+            return false;
+        Fact fact(EventFacts::kChange);
+        fact.set(EventFacts::kTarget, target);
+        EventFacts::putEvent(fact, event);
+        record(fact);
         return true;
     });
 }
 
-QList<ContractIdentity> HistoryStore::identities() {
-    QList<ContractIdentity> found;
-    if (!open())
-        return found;
-    QSqlQuery query(database());
-    if (!query.exec(u"SELECT company, contract_no, ordinal FROM attribute UNION"
-                    " SELECT company, contract_no, ordinal FROM event ORDER BY 1, 2, 3"_s))
-        return found;
-    while (query.next())
-        found.append(
-            {query.value(0).toString(), query.value(1).toString(), query.value(2).toInt()});
-    return found;
+FileResult HistoryStore::removeEvent(qint64 id) {
+    return inOneTransaction([&] {
+        const QString target = m_index.eventFact(id);
+        if (target.isEmpty())
+            return false;
+        Fact fact(EventFacts::kDelete);
+        fact.set(EventFacts::kTarget, target);
+        record(fact);
+        return true;
+    });
 }
 
-FileResult HistoryStore::assign(const ContractIdentity& from, const ContractIdentity& to) {
-    return inTransaction([&] {
-        QSqlQuery query(database());
-        query.prepare(u"UPDATE event SET company = ?, contract_no = ?, ordinal = ?"_s +
-                      kWhereIdentity);
-        bindIdentity(query, to);
-        bindIdentity(query, from);
-        if (!query.exec())
-            return false;
-        query.prepare(u"INSERT OR IGNORE INTO attribute (company, contract_no, ordinal, name,"
-                      " value) SELECT ?, ?, ?, name, value FROM attribute"_s +
-                      kWhereIdentity);
-        bindIdentity(query, to);
-        bindIdentity(query, from);
-        if (!query.exec())
-            return false;
-        query.prepare(u"DELETE FROM attribute"_s + kWhereIdentity);
-        bindIdentity(query, from);
-        return query.exec();
+FileResult HistoryStore::follow(const QList<ContractBook::IdentityMove>& moves) {
+    QStringList closed;
+    for (const ContractBook::IdentityMove& move : moves) {
+        if (!move.to)
+            closed.append(historiesOf(move.from));
+    }
+    if (closed.isEmpty())
+        return FileResult::success();
+    return inOneTransaction([&] {
+        for (const QString& id : std::as_const(closed)) {
+            Fact fact(EventFacts::kGone);
+            fact.set(EventFacts::kContractField, id);
+            record(fact);
+        }
+        return true;
     });
 }
 
@@ -623,38 +732,22 @@ FileResult HistoryStore::removeContract(const ContractIdentity& contract) {
     return follow({{contract, std::nullopt}});
 }
 
-// How often a backup's copy asks for the lock before it gives up.
-constexpr int kCopyAttempts = 10;
-
-FileResult HistoryStore::copyTo(const QString& target) {
-    if (!QFileInfo::exists(m_path))
-        return FileResult::success();
-    if (!open())
-        return FileResult::failure(m_problem);
-    // The copy is the owner's only from its first byte; VACUUM INTO fills an empty file.
-    QFile::remove(target);
-    if (const FileResult made = prepareOwnerFile(target); !made)
-        return made;
-    QSqlQuery query(database());
-    query.prepare(u"VACUUM INTO ?"_s);
-    query.addBindValue(target);
-    // Another program that commits again and again can hold the lock past the busy timeout
-    // each time the copy asks: the copy tries again a few times before it gives up, since a
-    // store that could not be copied would otherwise be saved as it lies, mid-write.
-    for (int attempt = 1;; ++attempt) {
-        if (query.exec())
-            return FileResult::success();
-        QFile::remove(target);
-        const bool locked = query.lastError().nativeErrorCode() == u"5"_s ||
-                            query.lastError().nativeErrorCode() == u"6"_s;
-        if (!locked || attempt == kCopyAttempts)
-            return FileResult::failure(
-                u"Vom Verlauf wurde keine Kopie gemacht: %1"_s.arg(query.lastError().text()));
-        if (const FileResult made = prepareOwnerFile(target); !made)
-            return made;
-    }
+FileResult HistoryStore::assign(const Orphan& orphan, const ContractIdentity& to) {
+    return inOneTransaction([&] {
+        Fact fact(EventFacts::kJoin);
+        fact.set(EventFacts::kContractField, orphan.id);
+        fact.set("to", historyFor(to));
+        record(fact);
+        return true;
+    });
 }
 
-QString HistoryStore::checkCopy(const QString& path) {
-    return checkFile(path, kSchemaVersion);
+FileResult HistoryStore::removeOrphan(const Orphan& orphan) {
+    return inOneTransaction([&] {
+        Fact fact(EventFacts::kGone);
+        fact.set(EventFacts::kContractField, orphan.id);
+        record(fact);
+        return true;
+    });
 }
+

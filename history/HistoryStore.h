@@ -2,9 +2,10 @@
 
 #include "book/ContractBook.h"
 #include "book/ContractIdentity.h"
-#include "book/FileStamp.h"
 #include "common/AppPaths.h"
 #include "common/FileResult.h"
+#include "common/LineStore.h"
+#include "history/FactIndex.h"
 #include "law/LawFacts.h"
 
 #include <QDate>
@@ -12,122 +13,163 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
-class QSqlDatabase;
+class FactLog;
+class FactFolder;
+class QFileSystemWatcher;
 
-// What happened to each contract, beside the contract file whose format stays as it is: a SQLite
-// file in the data folder ("kalvenor-verlauf.sqlite", mode 0600, rollback journal, synced in
-// full) that holds, per contract identity, named attributes and a list of dated events, each
-// with an optional document.
+// What happened to each contract, beside the contract file whose format stays as it is.
 //
-// It is opened when first needed. A file it cannot use (not a database, damaged, locked for
-// long, written by a newer Kalvenor) is left exactly as it is: the store says why in problem(),
-// tells it once through `failed`, and every history feature is off while the contracts work on.
+// The history's truth is a folder of logs in the data folder ("verlauf/", one log per machine,
+// each written by its own machine only and read by all, so that a sync tool never has two
+// writers of one file): typed facts, one a line, each with its checksum. A contract gets a
+// history the first time something is recorded for it; the history names the contract's line as
+// last seen, and the lines of the contract file are paired with the histories again whenever
+// the file changed (ContractMatch): a line deleted, reordered or renamed elsewhere never hands
+// its history to another contract. A history no line carries is a "Verlauf ohne Vertrag" the
+// user can give to a contract.
+//
+// A version-1 store ("kalvenor-verlauf.sqlite") is taken over once into this machine's log and
+// kept aside as "kalvenor-verlauf.sqlite.v1"; a store read-only is read in memory as that would.
+//
+// Read-only (the command line): nothing in the data folder is made, migrated or changed.
 class HistoryStore : public QObject {
     Q_OBJECT
   public:
-    static constexpr int kSchemaVersion = 1;
+    enum class Access { Write, ReadOnly };
     static QString fileName() { return AppPaths::historyStoreName(); }
+    static QString logFolderName() { return QStringLiteral("verlauf"); }
     // The attribute that holds when a contract was concluded (ISO date).
     static QString concludedAttribute() { return QStringLiteral("Vertragsschluss"); }
 
-    explicit HistoryStore(QString path, QObject* parent = nullptr);
+    // `path` is the version-1 store's place in the data folder; the logs lie beside it.
+    explicit HistoryStore(QString path, QObject* parent = nullptr, Access access = Access::Write);
     ~HistoryStore() override;
 
     const QString& path() const { return m_path; }
-    // Opens the store, making the file when there is none; false when it cannot be used. Its
-    // header and schema are checked here, every page before the first write of the run.
+    QString logFolder() const;
+    // Reads the logs (and takes over a version-1 store); false when the history cannot be used.
     bool open();
-    bool isOpen() const;
+    bool isOpen() const { return m_open; }
+    // Whether there is a history to read at all (its log folder or a version-1 store); looks only.
+    bool hasRecords() const;
     // German, for the message panel: why the history is off; empty while it works.
     const QString& problem() const { return m_problem; }
+    // German notices that do not turn the history off (a new machine id, a store taken over).
+    QStringList notices() const { return m_notices; }
+
+    // The contract file's lines, whenever they changed: histories are paired with them. Without
+    // lines, a contract is found by company, number and ordinal as recorded.
+    void setLines(const LineStore& lines);
+    // Follows the book: its lines, and the lines it stores (a saved line's history goes on
+    // with the new line).
+    void followBook(ContractBook& book);
 
     using Event = ContractEvent;
 
-    // A named attribute of a contract; none when it was never set.
     std::optional<QString> attribute(const ContractIdentity& contract, const QString& name);
-    // Sets it; an empty value removes it.
     FileResult setAttribute(const ContractIdentity& contract, const QString& name,
                             const QString& value);
-    // Sets one attribute of many contracts in one transaction (an import).
     FileResult setAttributes(const QString& name,
                              const QList<std::pair<ContractIdentity, QString>>& values);
-    // The attribute of every contract that has it, by identity key; nothing without a store.
     QHash<QString, QString> attributeOfAll(const QString& name);
-    // When each contract that has it was concluded, by identity key.
     QHash<QString, QDate> concludedDates();
-    // Records the law attributes an import brought, all in one transaction.
     FileResult
     setLawFactsOfMany(const QList<std::pair<ContractIdentity, ContractLaw::Facts>>& facts);
-    // Whether the store holds attributes or events of any contract with this company and
-    // number (whatever its ordinal); false without a store, and none is made.
     bool holdsAny(const QString& company, const QString& contractNo);
-    // What the cancellation rules need of the contract: its law attributes, price letters and
-    // the events of its course;
-    // the form suggested from `contractType` when none was confirmed. Makes no store.
     ContractLaw::Facts lawFacts(const ContractIdentity& contract, const QString& contractType);
-    // The same for every contract that has any, by identity key, without suggestions. The
-    // course holds the events a cancellation's state is read from, and with
-    // `Course::WithCostChanges` the changed costs too (many more rows).
     enum class Course { State, WithCostChanges };
     ContractLaw::FactsByKey lawFactsOfAll(Course course = Course::State);
-    // Stores the law attributes of `facts` in one transaction; empty ones are removed.
     FileResult setLawFacts(const ContractIdentity& contract, const ContractLaw::Facts& facts);
-    // The contract's events, newest first (events of one day: the last added first).
+    // The contract's events, newest first (events of one day: the last recorded first).
     QList<Event> events(const ContractIdentity& contract);
     FileResult addEvent(const ContractIdentity& contract, const Event& event);
-    // Mends an event's day, fields, note and document (the kind stays).
+    // Mends an event's day and fields (the kind stays); the event by its handle of this run.
     FileResult updateEvent(const Event& event);
     FileResult removeEvent(qint64 id);
+    // Lines of the logs that are not facts this program can read, of the contract (German
+    // reasons); they count for nothing.
+    QStringList unreadableOf(const ContractIdentity& contract);
 
-    // Follows what an operation of the contract book did to identities, in one transaction.
-    // Without a file there is nothing to follow, and none is made.
+    // The operations of the book on identities: a deleted contract's history is closed.
     FileResult follow(const QList<ContractBook::IdentityMove>& moves);
-    // Every identity the store has rows for, in order.
+    // Every identity of the book that has a history, in file order.
     QList<ContractIdentity> identities();
-    // Gives all rows of `from` to `to` (a history without a contract taken over by one); an
-    // attribute `to` already has stays.
-    FileResult assign(const ContractIdentity& from, const ContractIdentity& to);
-    // Removes all rows of the identity.
+
+    // A history no line of the contract file carries.
+    struct Orphan {
+        QString id;
+        QString company;
+        QString contractNo;
+        bool operator==(const Orphan&) const = default;
+    };
+    QList<Orphan> orphans();
+    // How many there are as last read; 0 while the history is not open.
+    qsizetype orphanCount() const { return m_open ? m_orphanIds.size() : 0; }
+    // Gives the orphan's history to the contract.
+    FileResult assign(const Orphan& orphan, const ContractIdentity& to);
+    FileResult removeOrphan(const Orphan& orphan);
     FileResult removeContract(const ContractIdentity& contract);
-    // Runs several of the writes above as one transaction: all of them or none.
+    // Runs several of the writes above as one batch: appended together, or none.
     FileResult inOneTransaction(const std::function<bool()>& writes);
 
-    // A consistent copy of the whole store into a new file (`VACUUM INTO`), while others may be
-    // writing: what a backup saves. Success without a copy when there is no store file.
-    FileResult copyTo(const QString& target);
-    // Whether the file at `path` is a store this program can use: empty when it is, else why
-    // not (German). Reads it only.
+    // Whether the file at `path` is a version-1 store this program can take over: empty when it
+    // is, else why not (German). Reads it only.
     static QString checkCopy(const QString& path);
 
+    // Reads what other machines appended since; `changed` when anything came.
+    void refresh();
+    // Follows the log folder: facts another machine appended appear within seconds.
+    void watch();
+
   signals:
-    // The store cannot be used: sent once when that is first found.
     void failed(const QString& problem);
-    // A write was committed.
+    // Facts were recorded here or read from another machine's log.
     void changed();
 
   private:
-    QSqlDatabase database() const;
     bool fail(const QString& problem);
-    // Opens the connection and brings the schema up to date; the problem, or empty.
-    QString openConnection();
-    void close();
-    // Before a write: the file must still be the one opened; a file a sync tool put in its
-    // place is opened anew, never written through the old one.
-    bool mayWrite();
-    // Checks every page of the file once per run, before the first write.
-    bool verifyWhole();
-    FileResult inTransaction(const std::function<bool()>& work);
+    // Reads every log from its start into a new index.
+    bool rebuild();
+    // Takes the facts appended since the last read; true when any came.
+    bool readNew();
+    void rebind();
+    // Takes over a version-1 store when there is one this machine's facts do not hold yet.
+    void takeOverVersion1();
+    // The histories of a contract of the book (the first is the one new facts go to).
+    QStringList historiesOf(const ContractIdentity& contract) const;
+    // The history new facts of the contract go to, made when it has none.
+    QString historyFor(const ContractIdentity& contract);
+    QString newFactId() const;
+    void record(Fact fact);
+    FileResult commit();
+    void recordStoredLine(const QString& before, const QString& after);
 
     QString m_path;
-    QString m_connection;
-    FileStamp m_stamp;
+    Access m_access;
+    bool m_open = false;
     QString m_problem;
     QString m_told;
-    int m_transactionDepth = 0;
-    // The whole file was checked in this run (or made by it).
-    bool m_verified = false;
+    QStringList m_notices;
+    std::unique_ptr<FactLog> m_log;
+    std::unique_ptr<FactFolder> m_folder;
+    FactIndex m_index;
+    // Facts of the running batch, recorded in the index already, appended at its end.
+    QList<Fact> m_pending;
+    qint64 m_pendingSeq = 0;
+    int m_batchDepth = 0;
+    bool m_reanchoring = false;
+    bool m_batchFailed = false;
+    // The contract file as last given, and which histories its lines carry.
+    std::optional<LineStore> m_lines;
+    QHash<QString, QStringList> m_historiesOfKey;
+    QList<qsizetype> m_orphans;
+    QStringList m_orphanIds;
+    QTimer m_poll;
+    QFileSystemWatcher* m_watcher = nullptr;
 };

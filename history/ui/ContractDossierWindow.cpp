@@ -242,26 +242,18 @@ void ContractDossierWindow::showFor(const ContractIdentity& contract, const Cont
     m_record = {};
     m_documentKey.clear();
     m_dataDir = QFileInfo(book.filePath()).absolutePath() + u'/';
-    // One pass over the book: the shown contract's line, and every identity it has.
-    QSet<QString> inBook;
+    // The shown contract's line.
     ContractIdentities identities;
     for (qsizetype i = 0; i < book.lines().count(); ++i) {
         const QString line = book.lines().line(i);
-        const QString key = identities.nextOfLine(line).key();
-        if (key == contract.key() && m_documentKey.isEmpty()) {
+        if (identities.nextOfLine(line).key() == contract.key()) {
             m_record = ContractRecord::fromLine(line);
             m_documentKey = DocumentIndex::contractKey(line);
-        }
-        inBook.insert(key);
-    }
-    // What the store holds for no contract of the book: renamed or removed outside Kalvenor.
-    m_orphans.clear();
-    if (m_store.open()) {
-        for (const ContractIdentity& stored : m_store.identities()) {
-            if (!inBook.contains(stored.key()))
-                m_orphans.append(stored);
+            break;
         }
     }
+    // Histories no line of the book carries: of contracts removed outside Kalvenor.
+    m_orphans = m_store.orphans();
     fill();
     show();
     raise();
@@ -302,10 +294,10 @@ void ContractDossierWindow::fill() {
     ButtonEditEvent->setEnabled(usable && !m_events.isEmpty());
     ButtonDeleteEvent->setEnabled(usable && !m_events.isEmpty());
     ListOrphans->clear();
-    for (const ContractIdentity& orphan : std::as_const(m_orphans))
-        new QTreeWidgetItem(ListOrphans,
-                            {SingleLineCell(orphan.company), SingleLineCell(orphan.contractNo),
-                             QString::number(orphan.ordinal)});
+    for (qsizetype i = 0; i < m_orphans.size(); ++i)
+        new QTreeWidgetItem(ListOrphans, {SingleLineCell(m_orphans[i].company),
+                                          SingleLineCell(m_orphans[i].contractNo),
+                                          QString::number(i + 1)});
     const bool anyOrphan = usable && !m_orphans.isEmpty();
     ButtonAssign->setEnabled(anyOrphan);
     ButtonDeleteOrphan->setEnabled(anyOrphan);
@@ -530,7 +522,7 @@ void ContractDossierWindow::openDocument() {
     }
 }
 
-std::optional<ContractIdentity> ContractDossierWindow::pickedOrphan() const {
+std::optional<HistoryStore::Orphan> ContractDossierWindow::pickedOrphan() const {
     const int row = ListOrphans->indexOfTopLevelItem(ListOrphans->currentItem());
     if (row < 0 || row >= m_orphans.size())
         return std::nullopt;
@@ -538,12 +530,12 @@ std::optional<ContractIdentity> ContractDossierWindow::pickedOrphan() const {
 }
 
 void ContractDossierWindow::assignOrphan() {
-    const std::optional<ContractIdentity> orphan = pickedOrphan();
+    const std::optional<HistoryStore::Orphan> orphan = pickedOrphan();
     if (!orphan)
         return;
     if (!m_seams.dialogs.askYesNo(
             this, kTitle,
-            u"Den Verlauf von \"%1\" diesem Vertrag zuordnen?"_s.arg(contractName(*orphan))))
+            u"Den Verlauf von \"%1\" diesem Vertrag zuordnen?"_s.arg(contractName({orphan->company, orphan->contractNo, 1}))))
         return;
     if (const FileResult assigned = m_store.assign(*orphan, m_contract); !assigned) {
         showError(m_seams.dialogs, this, assigned);
@@ -554,17 +546,18 @@ void ContractDossierWindow::assignOrphan() {
 }
 
 void ContractDossierWindow::deleteOrphan() {
-    const std::optional<ContractIdentity> orphan = pickedOrphan();
+    const std::optional<HistoryStore::Orphan> orphan = pickedOrphan();
     if (!orphan)
         return;
     if (!m_seams.dialogs.askWithSafeAnswer(
-            this, kTitle, u"Den Verlauf von \"%1\" endgültig löschen?"_s.arg(contractName(*orphan)),
+            this, kTitle, u"Den Verlauf von \"%1\" endgültig löschen?"_s.arg(contractName({orphan->company, orphan->contractNo, 1})),
             false))
         return;
-    if (const FileResult removed = m_store.removeContract(*orphan); !removed) {
+    if (const FileResult removed = m_store.removeOrphan(*orphan); !removed) {
         showError(m_seams.dialogs, this, removed);
         return;
     }
     m_orphans.removeOne(*orphan);
     fill();
 }
+

@@ -79,7 +79,7 @@ class ContractDossierWindow : public QWidget {
     void openDocument();
     void assignOrphan();
     void deleteOrphan();
-    std::optional<ContractIdentity> pickedOrphan() const;
+    std::optional<HistoryStore::Orphan> pickedOrphan() const;
 
     Seams m_seams;
     HistoryStore& m_store;
@@ -90,5 +90,5 @@ class ContractDossierWindow : public QWidget {
     PriceLetterDialog* m_priceLetter = nullptr;
     CourseEventDialog* m_eventForm = nullptr;
     QList<HistoryStore::Event> m_events;
-    QList<ContractIdentity> m_orphans;
+    QList<HistoryStore::Orphan> m_orphans;
 };

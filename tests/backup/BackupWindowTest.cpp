@@ -310,24 +310,22 @@ TEST_F(BackupWindowTest, HelpKeyAsksForTopicTwenty) {
 
 namespace {
 
-// The history store, saved while a second connection writes it and brought back only whole.
+// The history's logs go into a backup as they lie, and come back only from one; an old store in
+// a backup is brought back only when Kalvenor can take it over.
 class BackupHistoryTest : public BackupWindowTest {
   protected:
     static ContractIdentity stadtwerke() { return {u"Stadtwerke"_s, QString(), 1}; }
-    QString storePath() const { return dataDir() + HistoryStore::fileName(); }
-    // A store file elsewhere with one attribute, as its bytes.
-    QByteArray storeWith(const QString& concluded) const {
-        const QString path = m_folder.path(u"andere.sqlite"_s);
-        QFile::remove(path);
-        {
-            HistoryStore other(path);
-            EXPECT_TRUE(other.setAttribute(stadtwerke(), u"Vertragsschluss"_s, concluded).ok);
-        }
-        return readWholeFile(path);
+    QString logFolder() const { return dataDir() + HistoryStore::logFolderName() + u'/'; }
+    // This machine's log: its name in the data folder, and its bytes.
+    std::pair<QString, QByteArray> ownLog() const {
+        const QFileInfoList logs = QDir(logFolder()).entryInfoList(QDir::Files);
+        if (logs.size() != 1)
+            return {};
+        return {HistoryStore::logFolderName() + u'/' + logs.first().fileName(),
+                readWholeFile(logs.first().filePath())};
     }
-    QString concludedInStore() const {
-        HistoryStore reader(storePath());
-        return reader.attribute(stadtwerke(), u"Vertragsschluss"_s).value_or(QString());
+    QString concluded() {
+        return history().attribute(stadtwerke(), u"Vertragsschluss"_s).value_or(QString());
     }
     void restoreFrom(const QString& picked) {
         dialogs.yesNoAnswers = {true};
@@ -341,25 +339,12 @@ class BackupHistoryTest : public BackupWindowTest {
     }
 };
 
-TEST_F(BackupHistoryTest, ABackupSavesAConsistentCopyWhileTheStoreIsWritten) {
+TEST_F(BackupHistoryTest, ABackupCarriesTheHistoryLogs) {
     start();
     ASSERT_TRUE(history().setAttribute(stadtwerke(), u"Vertragsschluss"_s, u"2020-01-01"_s).ok);
+    const auto [name, bytes] = ownLog();
+    ASSERT_FALSE(name.isEmpty());
     for (const bool pack : {true, false}) {
-        // Another connection adds events all the time, each in a transaction of its own.
-        std::atomic<bool> stop{false};
-        std::atomic<int> written{0};
-        std::thread writer([&] {
-            HistoryStore other(storePath());
-            while (!stop) {
-                if (other
-                        .addEvent(stadtwerke(),
-                                  {.day = QDate(2026, 1, 1), .unknownKind = u"e"_s})
-                        .ok)
-                    ++written;
-            }
-        });
-        while (written < 3)
-            std::this_thread::yield();
         if (pack)
             dialogs.textAnswers = {u"lumbackup20240131.zip"_s};
         else
@@ -368,44 +353,44 @@ TEST_F(BackupHistoryTest, ABackupSavesAConsistentCopyWhileTheStoreIsWritten) {
             control<QCheckBox>(*b, "CheckBox1")->setChecked(pack);
             QTest::mouseClick(control<QToolButton>(*b, "ToolButton6"), Qt::LeftButton);
         });
-        stop = true;
-        writer.join();
-
         QByteArray saved;
         if (pack) {
             for (const auto& entry : ZipFixtures::readArchive(archive())) {
-                EXPECT_FALSE(entry.name.endsWith(u"-journal"_s)) << entry.name.toStdString();
-                if (entry.name == HistoryStore::fileName())
+                if (entry.name == name)
                     saved = entry.content;
             }
         } else {
-            saved = readWholeFile(backupDir() + HistoryStore::fileName());
-            EXPECT_FALSE(QFileInfo::exists(backupDir() + HistoryStore::fileName() + u"-journal"_s));
+            saved = readWholeFile(backupDir() + name);
         }
-        const QString copy = m_folder.path(u"gesichert.sqlite"_s);
-        writeWholeFile(copy, saved);
-        EXPECT_TRUE(HistoryStore::checkCopy(copy).isEmpty()) << pack;
-        EXPECT_EQ(HistoryStore(copy).attribute(stadtwerke(), u"Vertragsschluss"_s),
-                  u"2020-01-01"_s);
-        EXPECT_GE(HistoryStore(copy).events(stadtwerke()).size(), 3) << pack;
-        // No copy is left in the data folder.
-        EXPECT_FALSE(QFileInfo::exists(dataDir() + u".kalvenor-verlauf-kopie.sqlite"_s));
+        EXPECT_EQ(saved, bytes) << pack;
+        // What was saved is a history that reads on its own.
+        TempFolder elsewhere;
+        QDir().mkpath(elsewhere.path(HistoryStore::logFolderName()));
+        writeWholeFile(elsewhere.path(name), saved);
+        HistoryStore copy(elsewhere.path(HistoryStore::fileName()), nullptr,
+                          HistoryStore::Access::ReadOnly);
+        EXPECT_EQ(copy.attribute(stadtwerke(), u"Vertragsschluss"_s), u"2020-01-01"_s) << pack;
         dialogs.shown.clear();
     }
 }
 
-TEST_F(BackupHistoryTest, ARestoreBringsTheHistoryBackAndRefusesABadCopy) {
+TEST_F(BackupHistoryTest, ARestoreBringsTheHistoryBackAndRefusesABadOldStore) {
     start();
+    ASSERT_TRUE(history().setAttribute(stadtwerke(), u"Vertragsschluss"_s, u"2019-09-09"_s).ok);
+    const auto [name, saved] = ownLog();
     ASSERT_TRUE(history().setAttribute(stadtwerke(), u"Vertragsschluss"_s, u"2024-02-02"_s).ok);
     ZipFixtures::writeArchive(archive(), {{"kalvenor.csv", "Stadtwerke;;s@x.de\r\n"},
-                                          {"kalvenor-verlauf.sqlite", storeWith(u"2019-09-09"_s)}});
+                                          {name.toUtf8(), saved}});
     restoreFrom(archive());
-    EXPECT_EQ(concludedInStore(), u"2019-09-09"_s);
+    history().refresh();
+    EXPECT_EQ(concluded(), u"2019-09-09"_s);
+    // Recorded on after the restore, into the log as it was brought back.
+    ASSERT_TRUE(history().setAttribute(stadtwerke(), u"Vertragsschluss"_s, u"2021-01-01"_s).ok);
+    EXPECT_TRUE(ownLog().second.startsWith(saved));
+    EXPECT_EQ(concluded(), u"2021-01-01"_s);
 
-    // A damaged copy, in an archive or picked as a file: refused, said, the store stays.
-    const QByteArray before = readWholeFile(storePath());
-    QByteArray damaged = storeWith(u"2018-08-08"_s);
-    damaged.replace(0, 16, "kein SQLite hier");
+    // A damaged old store, in an archive or picked as a file: refused, said, none in the folder.
+    const QByteArray damaged = QByteArray("kein SQLite hier") + QByteArray(4080, 'x');
     ZipFixtures::writeArchive(archive(), {{"kalvenor-verlauf.sqlite", damaged}});
     const QString plain = backupDir() + HistoryStore::fileName();
     writeWholeFile(plain, damaged);
@@ -417,7 +402,9 @@ TEST_F(BackupHistoryTest, ARestoreBringsTheHistoryBackAndRefusesABadCopy) {
             said = said || shown.text.startsWith(u"Der Verlauf aus der Sicherung wurde nicht "
                                                  "übernommen; der bisherige bleibt."_s);
         EXPECT_TRUE(said) << picked.toStdString();
-        EXPECT_EQ(readWholeFile(storePath()), before) << picked.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(dataDir() + HistoryStore::fileName()))
+            << picked.toStdString();
+        EXPECT_EQ(concluded(), u"2021-01-01"_s);
     }
 }
 

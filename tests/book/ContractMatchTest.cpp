@@ -24,13 +24,15 @@ struct Case {
     QList<QList<qsizetype>> ofLine;
     QList<qsizetype> unmatched;
     QList<qsizetype> changedLines;
+    // Per line, whether it stood in the file as last seen; empty: none did.
+    QList<bool> seenBefore = {};
 };
 
 class ContractMatchTest : public testing::TestWithParam<Case> {};
 
 TEST_P(ContractMatchTest, PairsLinesAndHistories) {
     const Case& c = GetParam();
-    const ContractMatch::Result result = ContractMatch::match(c.recorded, c.lines);
+    const ContractMatch::Result result = ContractMatch::match(c.recorded, c.lines, c.seenBefore);
     EXPECT_EQ(result.ofLine, c.ofLine);
     EXPECT_EQ(result.unmatched, c.unmatched);
     EXPECT_EQ(result.changedLines, c.changedLines);
@@ -90,7 +92,23 @@ INSTANTIATE_TEST_SUITE_P(
              {},
              {0}},
         Case{"new line without history", {{kA, kPower}}, {kGym1, kPower}, {{}, {0}}, {}, {}},
-        Case{"empty file", {{kA, kPower}}, {}, {}, {0}, {}}),
+        Case{"empty file", {{kA, kPower}}, {}, {}, {0}, {}},
+        // Of two gyms only the first had a history; it is deleted outside. The second stood in
+        // the file already: it is no changed version of the first and does not take its history.
+        Case{"the other of a pair had no history",
+             {{kA, kGym1}},
+             {kGym2},
+             {{}},
+             {0},
+             {},
+             {true}},
+        Case{"renamed beside a line seen before",
+             {{kA, kGym1}},
+             {line(u"FitX"_s, QString(), u"300"_s), kGym2},
+             {{0}, {}},
+             {},
+             {0},
+             {false, true}}),
     [](const testing::TestParamInfo<Case>& info) {
         std::string name = info.param.name;
         for (char& ch : name)

@@ -346,18 +346,31 @@ TEST_F(CommandLineRun, HistoryPrintsTheStateAndTheEventsNewestFirst) {
     EXPECT_EQ(dataFolder(), before) << "reading a history changes nothing";
 }
 
-// A history store that cannot be used leaves it as it is and is said: --due then lists what the
-// contract fields give, without the rights the Vertragsakten would add.
+// A history that cannot be used, or an old store that cannot be read, is left as it is and said:
+// --due then lists what the contract fields give.
 TEST_F(CommandLineRun, DueSaysWhenTheHistoryCannotBeRead) {
     writeContracts(kThreeContracts);
-    writeWholeFile(paths.historyStoreFile(), "kein SQLite");
-    const Result result = run({u"--due"_s});
-    EXPECT_EQ(result.code, 0);
-    EXPECT_EQ(result.out, u"20.12.2026\t5\tStrom\tBald\tA-1\n"
-                          "04.01.2027\t20\tGas\tSpäter\tB-2\n"_s);
-    EXPECT_TRUE(result.err.startsWith(u"Kalvenor: Verlauf ausgeschaltet – "_s))
-        << result.err.toStdString();
-    EXPECT_EQ(readWholeFile(paths.historyStoreFile()), "kein SQLite");
+    const struct {
+        const char* what;
+        QString file;
+        const char* said;
+    } cases[] = {
+        {"an old store that is no database", paths.historyStoreFile(),
+         "Kalvenor: Die alte Verlaufsdatei "},
+        {"a file in place of the log folder", paths.dataDir + u"verlauf"_s,
+         "Kalvenor: Verlauf ausgeschaltet – "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeWholeFile(c.file, "kein SQLite");
+        const Result result = run({u"--due"_s});
+        EXPECT_EQ(result.code, 0);
+        EXPECT_EQ(result.out, u"20.12.2026\t5\tStrom\tBald\tA-1\n"
+                              "04.01.2027\t20\tGas\tSpäter\tB-2\n"_s);
+        EXPECT_TRUE(result.err.startsWith(QString::fromUtf8(c.said))) << result.err.toStdString();
+        EXPECT_EQ(readWholeFile(c.file), "kein SQLite");
+        QFile::remove(c.file);
+    }
 }
 
 TEST_F(CommandLineRun, CostsPrintTheTableByTypeTheSumAndTheContractsWithoutAmount) {

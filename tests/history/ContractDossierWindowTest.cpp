@@ -168,24 +168,41 @@ TEST_F(ContractDossierWindowTest, ANewRecordIsSavedFirst) {
     EXPECT_TRUE(contractBytes().startsWith("Neu;"));
 }
 
-TEST_F(ContractDossierWindowTest, AStoreThatCannotBeUsedIsSaidOnceAndLeftAsItIs) {
+TEST_F(ContractDossierWindowTest, AHistoryThatCannotBeUsedIsSaidOnceAndLeftAsItIs) {
     writeContractFile(kContracts);
-    writeWholeFile(storePath(), QByteArray(2048, 'x'));
+    // The log folder is a file here: the history is off, and nothing is written.
+    writeWholeFile(dataDir() + HistoryStore::logFolderName(), "kein Ordner");
     start();
     ContractDossierWindow* dossier = openDossier();
     ASSERT_EQ(dialogs.shown.size(), 1);
-    EXPECT_TRUE(dialogs.shown[0].text.contains(u"beschädigt"_s));
+    EXPECT_TRUE(dialogs.shown[0].text.contains(u"kein Ordner"_s)) << dialogs.shown[0].text.toStdString();
     EXPECT_TRUE(control<QLabel>(*dossier, "LabelProblem")->isVisible());
     EXPECT_EQ(control<QLabel>(*dossier, "LabelProblem")->text(), dialogs.shown[0].text);
     EXPECT_FALSE(control<QPushButton>(*dossier, "ButtonSaveConcluded")->isEnabled());
     EXPECT_EQ(status(MainStatus::Message),
               u"Verlauf ausgeschaltet – die Verlaufsdatei lässt sich nicht verwenden"_s);
     dossier->close();
-    // The contracts work on; the store is never written.
+    // The contracts work on.
     typeInto(ContractField::ExtraInfo, u"x"_s);
     click("ButtonSave");
     openDossier();
     EXPECT_EQ(dialogs.shown.size(), 1) << "said once";
+    EXPECT_EQ(readWholeFile(dataDir() + HistoryStore::logFolderName()), "kein Ordner");
+}
+
+// An old store that cannot be taken over is said once and left byte for byte; the history works.
+TEST_F(ContractDossierWindowTest, AnOldStoreThatCannotBeTakenOverIsSaidAndLeft) {
+    writeContractFile(kContracts);
+    writeWholeFile(storePath(), QByteArray(2048, 'x'));
+    start();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown[0].text.contains(u"beschädigt"_s)) << dialogs.shown[0].text.toStdString();
+    ContractDossierWindow* dossier = openDossier();
+    EXPECT_FALSE(control<QLabel>(*dossier, "LabelProblem")->isVisible());
+    control<QLineEdit>(*dossier, "EditConcluded")->setText(u"15.3.2024"_s);
+    QTest::mouseClick(control<QPushButton>(*dossier, "ButtonSaveConcluded"), Qt::LeftButton);
+    EXPECT_EQ(history().attribute(stadtwerke(), u"Vertragsschluss"_s), u"2024-03-15"_s);
+    EXPECT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(readWholeFile(storePath()), QByteArray(2048, 'x'));
 }
 

@@ -1,6 +1,8 @@
 #include <QCoreApplication>
 #include <QLocale>
 
+#include "support/OwnStateFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -24,6 +26,7 @@ int main(int argc, char** argv) {
     } else {
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     }
+    useOwnStateFolder();
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

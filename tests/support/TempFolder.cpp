@@ -55,6 +55,7 @@ QProcessEnvironment programEnvironment(const TempFolder& home) {
     env.insert(QStringLiteral("XDG_DATA_HOME"), home.path(QStringLiteral("share")));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    env.insert(QStringLiteral("XDG_STATE_HOME"), home.path(QStringLiteral("state")));
     return env;
 }
 

@@ -1,0 +1,202 @@
+#include "history/EventFacts.h"
+
+#include <QCryptographicHash>
+
+#include "law/LawFacts.h"
+
+using namespace Qt::StringLiterals;
+
+namespace EventFacts {
+
+namespace {
+
+void putDay(Fact& fact, const char* key, QDate day) {
+    if (day.isValid())
+        fact.set(key, day.toString(Qt::ISODate));
+}
+
+void putText(Fact& fact, const char* key, const QString& text) {
+    if (!text.isEmpty())
+        fact.set(key, text);
+}
+
+// An ISO day, strictly: ten characters, a day that exists.
+bool readDay(const Fact& fact, const char* key, QDate& day, QString& problem) {
+    if (!fact.has(key))
+        return true;
+    const QString text = fact.value(key);
+    day = text.size() == 10 ? QDate::fromString(text, Qt::ISODate) : QDate();
+    if (!day.isValid())
+        problem = u"Das Feld „%1“ ist kein Datum: %2"_s.arg(QString::fromLatin1(key), text.left(40));
+    return day.isValid();
+}
+
+struct FormCode {
+    ContractLaw::Form form;
+    QStringView code;
+};
+constexpr FormCode kFormCodes[] = {
+    {ContractLaw::Form::Subscription, u"subscription"},
+    {ContractLaw::Form::Telecom, u"telecom"},
+    {ContractLaw::Form::Insurance, u"insurance"},
+    {ContractLaw::Form::BasicSupply, u"basic-supply"},
+    {ContractLaw::Form::EnergySpecial, u"energy-special"},
+    {ContractLaw::Form::Individual, u"individual"},
+};
+
+struct AttributeCode {
+    QString (*name)();
+    QStringView code;
+};
+const AttributeCode kAttributes[] = {
+    {ContractLaw::formAttribute, u"form"},
+    {ContractLaw::concludedAttribute, u"concluded"},
+    {ContractLaw::termStartAttribute, u"term-start"},
+    {ContractLaw::termMonthsAttribute, u"term-months"},
+    {ContractLaw::termEndAttribute, u"term-end"},
+};
+
+} // namespace
+
+bool isKnownType(const QByteArray& type) {
+    for (const char* known :
+         {kContract, kEvent, kChange, kDelete, kAttribute, kGone, kJoin, kMigrated, kSeen}) {
+        if (type == known)
+            return true;
+    }
+    return false;
+}
+
+namespace {
+const QString kOtherKind = u"other"_s;
+} // namespace
+
+QString lineHash(const QString& line) {
+    return QString::fromLatin1(
+        QCryptographicHash::hash(line.toUtf8(), QCryptographicHash::Sha256).toHex().left(12));
+}
+
+void putEvent(Fact& fact, const ContractEvent& event) {
+    // An event of a kind the program does not know (from an old store) keeps its text as a
+    // label: the kind code stays for kinds, so that a newer version's kind reads as such.
+    if (event.kind == EventKind::Unknown) {
+        fact.set("kind", kOtherKind);
+        fact.set("label", event.unknownKind);
+    } else {
+        fact.set("kind", kindCode(event.kind));
+    }
+    putDay(fact, "day", event.day);
+    putDay(fact, "asked", event.endAsked);
+    putDay(fact, "confirmed", event.confirmedEnd);
+    putDay(fact, "written", event.written);
+    putDay(fact, "applies", event.applies);
+    if (event.newYearlyCents)
+        // A yearly cost is read into 64 bits (readYearlyCost); only sums need more.
+        fact.set("cents", QString::number(static_cast<qlonglong>(*event.newYearlyCents)));
+    putText(fact, "from", event.previousCost);
+    putText(fact, "to", event.newCost);
+    putDay(fact, "prev-end", event.previousEnd);
+    putDay(fact, "new-end", event.newEnd);
+    if (event.way != SendingWay::None)
+        fact.set("way", wayCode(event.way));
+    putText(fact, "note", event.note);
+    putText(fact, "doc", event.document);
+}
+
+Reading readEvent(const Fact& fact, ContractEvent& event, QString& problem) {
+    event = {};
+    const QString kind = fact.value("kind");
+    const std::optional<EventKind> known =
+        kind == kOtherKind ? std::optional(EventKind::Unknown) : kindFromCode(kind);
+    if (!known) {
+        problem = u"Ereignisart „%1“ stammt von einer neueren Version"_s.arg(kind.left(40));
+        return Reading::Newer;
+    }
+    event.kind = *known;
+    if (event.kind == EventKind::Unknown)
+        event.unknownKind = fact.value("label");
+    if (!fact.has("day")) {
+        problem = u"Dem Ereignis fehlt sein Tag"_s;
+        return Reading::Unreadable;
+    }
+    if (!readDay(fact, "day", event.day, problem) || !readDay(fact, "asked", event.endAsked, problem) ||
+        !readDay(fact, "confirmed", event.confirmedEnd, problem) ||
+        !readDay(fact, "written", event.written, problem) ||
+        !readDay(fact, "applies", event.applies, problem) ||
+        !readDay(fact, "prev-end", event.previousEnd, problem) ||
+        !readDay(fact, "new-end", event.newEnd, problem))
+        return Reading::Unreadable;
+    if (fact.has("cents")) {
+        bool ok = false;
+        const qint64 cents = fact.value("cents").toLongLong(&ok);
+        if (!ok || cents < 0) {
+            problem = u"Der Betrag ist keine Zahl: %1"_s.arg(fact.value("cents").left(40));
+            return Reading::Unreadable;
+        }
+        event.newYearlyCents = Cents(cents);
+    }
+    if (fact.has("way")) {
+        const std::optional<SendingWay> way = wayFromCode(fact.value("way"));
+        if (!way) {
+            problem = u"Versandweg „%1“ stammt von einer neueren Version"_s.arg(
+                fact.value("way").left(40));
+            return Reading::Newer;
+        }
+        event.way = *way;
+    }
+    event.previousCost = fact.value("from");
+    event.newCost = fact.value("to");
+    event.note = fact.value("note");
+    event.document = fact.value("doc");
+    return Reading::Ok;
+}
+
+QString attributeCode(const QString& name) {
+    for (const AttributeCode& attribute : kAttributes) {
+        if (attribute.name() == name)
+            return attribute.code.toString();
+    }
+    return {};
+}
+
+QString attributeName(const QString& code) {
+    for (const AttributeCode& attribute : kAttributes) {
+        if (attribute.code == code)
+            return attribute.name();
+    }
+    return {};
+}
+
+QString formCode(ContractLaw::Form form) {
+    for (const FormCode& entry : kFormCodes) {
+        if (entry.form == form)
+            return entry.code.toString();
+    }
+    return {};
+}
+
+std::optional<ContractLaw::Form> formFromCode(QStringView code) {
+    for (const FormCode& entry : kFormCodes) {
+        if (entry.code == code)
+            return entry.form;
+    }
+    return std::nullopt;
+}
+
+QString valueToLog(const QString& name, const QString& value) {
+    if (name == ContractLaw::formAttribute()) {
+        const std::optional<ContractLaw::Form> form = ContractLaw::formFromText(value);
+        return form ? formCode(*form) : QString();
+    }
+    return value.trimmed();
+}
+
+QString valueFromLog(const QString& code, const QString& value) {
+    if (code == u"form"_s) {
+        const std::optional<ContractLaw::Form> form = formFromCode(value);
+        return form ? ContractLaw::formText(*form) : QString();
+    }
+    return value;
+}
+
+} // namespace EventFacts

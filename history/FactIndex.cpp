@@ -1,0 +1,257 @@
+#include "history/FactIndex.h"
+
+#include "book/ContractIdentity.h"
+#include "history/EventFacts.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+FactIndex::Stamp stampOf(const Fact& fact) {
+    return {fact.value(EventFacts::kAt), QString::fromLatin1(fact.machine), fact.seq};
+}
+
+} // namespace
+
+void FactIndex::clear() {
+    // An event keeps its handle of this run when the logs are read anew: a window holding it
+    // still names the same fact.
+    QHash<QString, qint64> handleOf = std::move(m_handleOf);
+    QHash<qint64, QString> factOfHandle = std::move(m_factOfHandle);
+    const qint64 nextHandle = m_nextHandle;
+    *this = FactIndex();
+    m_handleOf = std::move(handleOf);
+    m_factOfHandle = std::move(factOfHandle);
+    m_nextHandle = nextHandle;
+}
+
+FactIndex::Contract& FactIndex::contractFor(const QString& id) {
+    Contract& contract = m_contracts[id];
+    if (contract.id.isEmpty()) {
+        contract.id = id;
+        contract.machine = id.section(u':', 0, 0);
+    }
+    return contract;
+}
+
+const FactIndex::Contract* FactIndex::contract(const QString& id) const {
+    const auto it = m_contracts.constFind(id);
+    return it == m_contracts.cend() ? nullptr : &*it;
+}
+
+QString FactIndex::ownerOf(const QString& id) const {
+    // A chain of joins ends at a history of its own; a loop two machines made ends anywhere.
+    QString owner = id;
+    for (int step = 0; step < 64; ++step) {
+        const Contract* contract = this->contract(owner);
+        if (!contract || contract->joinedTo.isEmpty() || contract->joinedTo == owner)
+            break;
+        owner = contract->joinedTo;
+    }
+    return owner;
+}
+
+QStringList FactIndex::historiesOf(const QString& id) const {
+    QStringList ids{id};
+    // Breadth first through the histories given to it; a loop ends where it began.
+    for (qsizetype next = 0; next < ids.size() && ids.size() < 4096; ++next) {
+        for (const QString& from : m_joinedFrom.values(ids[next])) {
+            if (!ids.contains(from))
+                ids.append(from);
+        }
+    }
+    return ids;
+}
+
+void FactIndex::take(const FactFolder::Line& line) {
+    const QString file = QString::fromLatin1(line.machine) + u".log"_s;
+    switch (line.decoded.status) {
+    case FactLine::Decoded::Status::Ok:
+        add(line.decoded.fact, file, line.offset);
+        return;
+    case FactLine::Decoded::Status::Newer:
+    case FactLine::Decoded::Status::Unreadable: {
+        // The contract it seems to be about, read leniently: it is shown there, never used.
+        QString contract;
+        const QByteArray& raw = line.decoded.raw;
+        if (const qsizetype at = raw.indexOf("\tcontract="); at >= 0) {
+            const qsizetype from = at + 10;
+            const qsizetype to = raw.indexOf('\t', from);
+            contract = QString::fromUtf8(raw.mid(from, to < 0 ? -1 : to - from));
+        }
+        const bool newer = line.decoded.status == FactLine::Decoded::Status::Newer;
+        m_unreadable.append({file, line.offset,
+                             newer ? u"von einer neueren Kalvenor-Version geschrieben"_s
+                                   : line.decoded.reason,
+                             contract, newer});
+        return;
+    }
+    }
+}
+
+void FactIndex::add(const Fact& fact, const QString& file, qint64 offset) {
+    if (m_seen.contains(fact.globalId()))
+        return;
+    m_seen.insert(fact.globalId());
+    ++m_factCount;
+    const QByteArray& type = fact.type;
+    const Stamp stamp = stampOf(fact);
+    const QString id = fact.globalId();
+    const auto unreadable = [&](const QString& reason, bool newer = false) {
+        m_unreadable.append({file, offset, reason, fact.value(EventFacts::kContractField), newer});
+    };
+    if (type == EventFacts::kContract) {
+        const QString contractId =
+            fact.has(EventFacts::kContractField) ? fact.value(EventFacts::kContractField) : id;
+        Contract& contract = contractFor(contractId);
+        if (contract.lineStamp.at.isEmpty() || contract.lineStamp < stamp) {
+            contract.lineStamp = stamp;
+            contract.company = fact.value("company");
+            contract.number = fact.value("number");
+            contract.line = fact.value("line");
+        }
+        if (!fact.has(EventFacts::kContractField))
+            contract.identityKey =
+                ContractIdentity{contract.company, contract.number,
+                                 qMax(1, fact.value("ordinal").toInt())}
+                    .key();
+    } else if (type == EventFacts::kEvent) {
+        ContractEvent event;
+        QString problem;
+        const EventFacts::Reading reading = EventFacts::readEvent(fact, event, problem);
+        const QString contractId = fact.value(EventFacts::kContractField);
+        if (contractId.isEmpty())
+            return unreadable(u"Dem Ereignis fehlt sein Vertrag"_s);
+        if (reading != EventFacts::Reading::Ok)
+            return unreadable(problem, reading == EventFacts::Reading::Newer);
+        qint64 handle = m_handleOf.value(id);
+        if (handle == 0) {
+            handle = m_nextHandle++;
+            m_handleOf.insert(id, handle);
+            m_factOfHandle.insert(handle, id);
+        }
+        event.id = handle;
+        m_events.insert(id, {contractId, event, stamp});
+        contractFor(contractId).events.append(id);
+    } else if (type == EventFacts::kChange) {
+        ContractEvent event;
+        QString problem;
+        const EventFacts::Reading reading = EventFacts::readEvent(fact, event, problem);
+        if (reading != EventFacts::Reading::Ok)
+            return unreadable(problem, reading == EventFacts::Reading::Newer);
+        const QString target = fact.value(EventFacts::kTarget);
+        if (const auto it = m_changes.constFind(target); it == m_changes.cend() || it->stamp < stamp)
+            m_changes.insert(target, {stamp, event});
+    } else if (type == EventFacts::kDelete) {
+        m_deleted.insert(fact.value(EventFacts::kTarget));
+    } else if (type == EventFacts::kAttribute) {
+        const QString contractId = fact.value(EventFacts::kContractField);
+        const QString code = fact.value("name");
+        if (contractId.isEmpty() || EventFacts::attributeName(code).isEmpty())
+            return unreadable(u"Unbekannte Angabe „%1“"_s.arg(code.left(40)), true);
+        auto& slot = contractFor(contractId).attributes[code];
+        if (slot.first.at.isEmpty() || slot.first < stamp)
+            slot = {stamp, fact.value("value")};
+    } else if (type == EventFacts::kGone) {
+        Contract& contract = contractFor(fact.value(EventFacts::kContractField));
+        // A contract brought back later (its line recorded again) counts again.
+        contract.gone = !(stamp < contract.lineStamp);
+    } else if (type == EventFacts::kJoin) {
+        Contract& contract = contractFor(fact.value(EventFacts::kContractField));
+        if (!contract.joinedTo.isEmpty())
+            m_joinedFrom.remove(contract.joinedTo, contract.id);
+        contract.joinedTo = fact.value("to");
+        if (!contract.joinedTo.isEmpty())
+            m_joinedFrom.insert(contract.joinedTo, contract.id);
+    } else if (type == EventFacts::kMigrated) {
+        m_migrations.insert(fact.value("sha256"));
+    } else if (type == EventFacts::kSeen) {
+        if (m_seenStamp.at.isEmpty() || m_seenStamp < stamp) {
+            const QStringList hashes = fact.value("lines").split(u',', Qt::SkipEmptyParts);
+            m_seenStamp = stamp;
+            m_seenLines = QSet<QString>(hashes.cbegin(), hashes.cend());
+        }
+    } else {
+        unreadable(u"Eintrag der Art „%1“ stammt von einer neueren Version"_s.arg(
+                       QString::fromLatin1(type.left(40))),
+                   true);
+    }
+}
+
+QString FactIndex::contractOfEvent(const QString& eventId) const {
+    const auto it = m_events.constFind(eventId);
+    return it == m_events.cend() ? QString() : ownerOf(it->contract);
+}
+
+std::optional<ContractEvent> FactIndex::current(const QString& eventId) const {
+    if (m_deleted.contains(eventId))
+        return std::nullopt;
+    const auto it = m_events.constFind(eventId);
+    if (it == m_events.cend())
+        return std::nullopt;
+    ContractEvent event = it->event;
+    if (const auto change = m_changes.constFind(eventId); change != m_changes.cend()) {
+        // A correction mends the fields, never the kind.
+        const EventKind kind = event.kind;
+        const QString unknownKind = event.unknownKind;
+        const qint64 handle = event.id;
+        event = change->event;
+        event.kind = kind;
+        event.unknownKind = unknownKind;
+        event.id = handle;
+    }
+    return event;
+}
+
+QList<ContractEvent> FactIndex::events(const QString& id) const {
+    QList<std::pair<Stamp, ContractEvent>> found;
+    for (const QString& history : historiesOf(ownerOf(id))) {
+        const Contract* contract = this->contract(history);
+        if (!contract)
+            continue;
+        for (const QString& eventId : contract->events) {
+            if (const std::optional<ContractEvent> event = current(eventId))
+                found.append({m_events.value(eventId).stamp, *event});
+        }
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        return a.second.day != b.second.day ? a.second.day < b.second.day : a.first < b.first;
+    });
+    QList<ContractEvent> events;
+    events.reserve(found.size());
+    for (auto& [stamp, event] : found)
+        events.append(std::move(event));
+    return events;
+}
+
+QList<ContractEvent> FactIndex::events(const QString& id, const QList<EventKind>& kinds) const {
+    QList<ContractEvent> events = this->events(id);
+    events.removeIf([&](const ContractEvent& event) { return !kinds.contains(event.kind); });
+    return events;
+}
+
+std::optional<QString> FactIndex::attribute(const QString& id, const QString& code) const {
+    std::optional<std::pair<Stamp, QString>> newest;
+    for (const QString& history : historiesOf(ownerOf(id))) {
+        const Contract* contract = this->contract(history);
+        if (!contract)
+            continue;
+        const auto it = contract->attributes.constFind(code);
+        if (it != contract->attributes.cend() && (!newest || newest->first < it->first))
+            newest = *it;
+    }
+    if (!newest || newest->second.isEmpty())
+        return std::nullopt;
+    return newest->second;
+}
+
+QHash<QString, QString> FactIndex::attributes(const QString& id) const {
+    QHash<QString, QString> values;
+    for (const char* code : {"form", "concluded", "term-start", "term-months", "term-end"}) {
+        if (const std::optional<QString> value = attribute(id, QString::fromLatin1(code)))
+            values.insert(QString::fromLatin1(code), *value);
+    }
+    return values;
+}
