@@ -1,9 +1,12 @@
-// The history store at scale: one contract's events read at 100,000 contracts with ten events
-// each, and opening the store as the start would at 1,000 contracts with ten events each.
+// The history at scale: one contract's events read at 100,000 contracts with ten events each, and
+// opening the history as the start would (every log read and folded) at 1,000 contracts with ten
+// events each.
 
 #include "history/HistoryStore.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -18,12 +21,15 @@ ContractIdentity contractNo(int i) {
     return {u"Anbieter %1 GmbH"_s.arg(i), u"K-%1"_s.arg(i), 1};
 }
 
-// A store of `contracts` contracts with ten events each, written once per run.
+// A data folder whose history holds `contracts` contracts with ten events each, written once per
+// run; the history's place in it.
 QString storeOf(int contracts) {
     static QTemporaryDir folder;
-    const QString path = folder.filePath(u"verlauf-%1.sqlite"_s.arg(contracts));
-    if (QFile::exists(path))
+    const QString dataDir = folder.filePath(QString::number(contracts));
+    const QString path = dataDir + u'/' + HistoryStore::fileName();
+    if (QFileInfo::exists(dataDir))
         return path;
+    QDir().mkpath(dataDir);
     HistoryStore store(path);
     store.inOneTransaction([&] {
         for (int i = 0; i < contracts; ++i) {
@@ -58,7 +64,7 @@ void BM_EventsOfOneContract(benchmark::State& state) {
     }
 }
 
-// Opening includes the check of the whole file (integrity) and the schema version.
+// Opening reads every line of every log, checks it and folds it into the index.
 void BM_OpenAtStart(benchmark::State& state) {
     const QString path = storeOf(1000);
     for (auto _ : state) {

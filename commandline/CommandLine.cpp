@@ -195,6 +195,9 @@ int importContracts(const CommandLine::Request& request, const CommandLine::Envi
             return fail(loaded.result.error);
     }
     history.followBook(contracts);
+    // A history that cannot be written refuses the import before anything is written.
+    if (!history.open())
+        return fail(u"Verlauf ausgeschaltet – %1"_s.arg(history.problem()));
     const CsvExchange::Plan& plan = import.planAgainst(contracts.lines(), env.clock.today());
     if (!plan.error.isEmpty())
         return fail(plan.error);
