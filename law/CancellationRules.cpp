@@ -252,6 +252,8 @@ class Assessor {
                 (deadline.lastReceipt >= m_receipt && deadline.earliestEnd.isValid());
             if (!reachable)
                 continue;
+            if (deadline.kind == Deadline::Kind::Contract)
+                m_result.contractEnd = deadline.earliestEnd;
             // On the same end the contract's own deadline is named: the law gives nothing more.
             const bool earlier = !m_result.earliest ||
                                  deadline.earliestEnd < m_result.earliest->earliestEnd ||
@@ -287,6 +289,13 @@ const Deadline* Assessment::anyTime() const {
             return &deadline;
     }
     return nullptr;
+}
+
+const Deadline* Assessment::anyTimeBeforeContract() const {
+    const Deadline* right = anyTime();
+    if (!right || (contractEnd.isValid() && contractEnd <= right->earliestEnd))
+        return nullptr;
+    return right;
 }
 
 std::optional<Deadline> Assessment::earlierThanContract() const {

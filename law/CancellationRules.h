@@ -55,8 +55,14 @@ struct Assessment {
     // The deadline that ends the contract earliest when it is cancelled today; none when no
     // deadline can still be met.
     std::optional<Deadline> earliest;
+    // The end the contract's own deadline gives where it can still be met; invalid otherwise.
+    QDate contractEnd;
 
     const Deadline* anyTime() const;
+    // The any-time right where it ends the contract before its own deadline still can (or that
+    // one can no longer be met): a contract has one earliest end, and the lists name this one
+    // only then. None otherwise.
+    const Deadline* anyTimeBeforeContract() const;
     // The earliest end by law when it lies before the end of the contract's own deadline (or
     // that one can no longer be met): what the main window points out.
     std::optional<Deadline> earlierThanContract() const;

@@ -84,8 +84,10 @@ namespace {
 // time (or late while they can still be met), and the any-time right.
 void addLawEntries(DueList& list, const DueContract& contract, const ContractLaw::Assessment& law,
                    QDate today, QDate lastDay) {
+    const ContractLaw::Deadline* anyTimeRight = law.anyTimeBeforeContract();
     for (const ContractLaw::Deadline& deadline : law.deadlines) {
-        const bool anyTime = deadline.kind == ContractLaw::Deadline::Kind::AnyTime;
+        // The any-time right only where it ends the contract earlier than its own deadline.
+        const bool anyTime = &deadline == anyTimeRight;
         const bool specialRight = deadline.kind == ContractLaw::Deadline::Kind::PriceChange &&
                                   deadline.actBy() <= lastDay;
         if (!anyTime && !specialRight)
