@@ -183,9 +183,9 @@ int main(int argc, char** argv) {
     ContractEvent letterEvent = priceLetter.event();
     letterEvent.document = paths.dataDir + u"preisbrief.pdf"_s;
     program.history().addEvent(mobile, letterEvent);
-    program.history().addEvent(mobile, {.day = QDate(2025, 3, 3),
-                                        .note = u"auf 5G Basic"_s,
-                                        .unknownKind = u"Tarifwechsel"_s});
+    program.history().addEvent(
+        mobile,
+        {.day = QDate(2025, 3, 3), .note = u"auf 5G Basic"_s, .unknownKind = u"Tarifwechsel"_s});
     program.history().addEvent(mobile, {.kind = EventKind::CostChanged,
                                         .day = QDate(2025, 3, 3),
                                         .previousCost = u"239,88"_s,
@@ -205,6 +205,14 @@ int main(int argc, char** argv) {
     windows.endedContractsWindow()->showFor(main.data());
     save(windows.endedContractsWindow(), out + u"/beendete-vertraege.png"_s);
     windows.endedContractsWindow()->close();
+    // "Kündigung": the reminders' due list with its notes, one of them a missing confirmation.
+    program.history().addEvent(main.data().identityAt(0), {.kind = EventKind::Sent,
+                                                           .day = QDate(2026, 11, 20),
+                                                           .endAsked = QDate(2026, 12, 31),
+                                                           .way = SendingWay::Letter});
+    main.FillContractList(true);
+    save(windows.contractListWindow(), out + u"/faellige-vertraege.png"_s);
+    windows.contractListWindow()->hide();
     QString error;
     QFile letter(out + u"/kuendigungsschreiben.pdf"_s);
     if (letter.open(QIODevice::WriteOnly))
