@@ -15,6 +15,7 @@
 #include "csv/ui/CsvImportWindow.h"
 #include "history/HistoryStore.h"
 #include "history/ui/ContractDossierWindow.h"
+#include "history/ui/CourseEventDialog.h"
 #include "history/ui/EndedContractsWindow.h"
 #include "info/AboutWindow.h"
 #include "letters/ui/LetterPages.h"
@@ -205,6 +206,16 @@ int main(int argc, char** argv) {
     windows.endedContractsWindow()->showFor(main.data());
     save(windows.endedContractsWindow(), out + u"/beendete-vertraege.png"_s);
     windows.endedContractsWindow()->close();
+    // The offer to record a mailed letter as sent.
+    CourseEventDialog sentForm(seams.seams(), &main);
+    saveModal(&sentForm, out + u"/kuendigung-versendet.png"_s, [&] {
+        sentForm.ask({.kind = EventKind::Sent,
+                      .day = QDate(2026, 12, 15),
+                      .endAsked = QDate(2027, 3, 31),
+                      .way = SendingWay::Email,
+                      .document = paths.dataDir + u"kuendigung.pdf"_s},
+                     LetterWindow::mailSentHint());
+    });
     // "Kündigung": the reminders' due list with its notes, one of them a missing confirmation.
     program.history().addEvent(main.data().identityAt(0), {.kind = EventKind::Sent,
                                                            .day = QDate(2026, 11, 20),

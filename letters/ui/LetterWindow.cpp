@@ -15,6 +15,7 @@
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -387,24 +388,35 @@ QDate LetterWindow::endAsked() const {
     return {};
 }
 
-void LetterWindow::askWhetherSent(SendingWay way, const QString& pdf) {
-    if (!m_contract.identity)
+QString LetterWindow::mailSentHint() {
+    // The mail program only took the mail: it may still stand unsent in its window.
+    return u"Bitte erst speichern, wenn die E-Mail abgeschickt ist: im E-Mail-Programm geöffnet "
+           "ist sie noch nicht versendet."_s;
+}
+
+LetterWindow::Sending LetterWindow::sending(SendingWay way, const QString& pdf) const {
+    return {m_contract.identity, endAsked(), way, pdf};
+}
+
+void LetterWindow::askWhetherSent(const Sending& sending) {
+    if (!sending.identity)
         return;
     if (!m_sentForm)
         m_sentForm = new CourseEventDialog(m_seams, this);
     ContractEvent start;
     start.kind = EventKind::Sent;
     start.day = m_seams.clock.today();
-    start.way = way;
-    start.endAsked = endAsked();
-    start.document = pdf;
-    std::optional<ContractEvent> sent = m_sentForm->ask(start);
+    start.way = sending.way;
+    start.endAsked = sending.endAsked;
+    start.document = sending.pdf;
+    std::optional<ContractEvent> sent =
+        m_sentForm->ask(start, sending.way == SendingWay::Email ? mailSentHint() : QString());
     if (!sent)
         return;
     // A printed letter that was sent is kept as a PDF: the proof of what went out.
-    if (sent->document.isEmpty() && pdf.isEmpty())
+    if (sent->document.isEmpty() && sending.pdf.isEmpty())
         sent->document = createPdf(false);
-    emit eventHappened(*m_contract.identity, *sent);
+    emit eventHappened(*sending.identity, *sent);
 }
 
 void LetterWindow::print() {
@@ -417,7 +429,8 @@ void LetterWindow::print() {
         m_seams.dialogs.message(this, u"Fehler"_s, error, MessageIcon::Error);
         return;
     }
-    askWhetherSent(SendingWay::Letter, paperText(letter()) == m_pdfLetter ? m_pdfPath : QString());
+    askWhetherSent(
+        sending(SendingWay::Letter, paperText(letter()) == m_pdfLetter ? m_pdfPath : QString()));
 }
 
 void LetterWindow::sendMail() {
@@ -430,13 +443,23 @@ void LetterWindow::sendMail() {
         return;
     const MailRequest request = MailRequest::withAttachment(
         m_contract.mailProgram, m_contract.record[ContractField::Email], current.subject, path);
-    if (!m_seams.desktop.startProgram(request.program, request.arguments)) {
-        m_seams.dialogs.message(
-            this, u"Fehler"_s,
-            u"Das Mailprogramm konnte nicht gestartet werden. Das Schreiben liegt hier:\n%1"_s.arg(
-                path),
-            MessageIcon::Error);
-        return;
-    }
-    askWhetherSent(SendingWay::Email, path);
+    // Only a mail program that took the mail (exit code 0) lets the sending be recorded; it may
+    // run as long as the mail program, so the window waits without blocking. What the letter is
+    // for is taken now: the window may show another contract by then.
+    const QString program = QFileInfo(request.program).fileName();
+    m_seams.desktop.runProgram(
+        request.program, request.arguments, this,
+        [this, program, mailed = sending(SendingWay::Email, path)](const ProgramExit& exit) {
+            if (!exit.succeeded()) {
+                const QString why = exit.started && !exit.crashed
+                                        ? u"%1, Code %2"_s.arg(program).arg(exit.code)
+                                        : program;
+                m_seams.dialogs.message(
+                    this, u"Fehler"_s,
+                    u"Das E-Mail-Programm konnte nicht gestartet werden (%1)."_s.arg(why),
+                    MessageIcon::Error);
+                return;
+            }
+            askWhetherSent(mailed);
+        });
 }

@@ -96,10 +96,7 @@ TEST_F(Letters, TheLawsEarliestEndAndThePriceChangeKindComeFromTheVertragsakte) 
     ASSERT_TRUE(history().setLawFacts(netz, facts).ok);
     const ContractLaw::PriceLetter price{
         QDate(2026, 12, 1), QDate(2026, 12, 3), QDate(2027, 2, 1), {}};
-    ASSERT_TRUE(
-        history()
-            .addEvent(netz, price.event())
-            .ok);
+    ASSERT_TRUE(history().addEvent(netz, price.event()).ok);
     inLetter([](LetterWindow* letter) {
         // Past its initial term: received a week from today, it ends a month later.
         EXPECT_TRUE(
@@ -321,6 +318,60 @@ TEST_F(Letters, MailAttachesTheLetterThroughXdgEmail) {
     EXPECT_EQ(desktop.started[2].arguments,
               arguments(u"Kündigung zum 31.03.2027"_s, pdfOfToday(u"-2"_s)));
     EXPECT_TRUE(pdfText(pdfOfToday(u"-2"_s)).contains(u"Kündigung zum 31.03.2027"_s));
+}
+
+// The sending is offered only once the mail program has taken the mail, and the offer says to
+// record it only once the mail has left; a mail program that fails says so and offers nothing.
+TEST_F(Letters, SendingIsOfferedOnlyOnceTheMailProgramTookTheMail) {
+    startWith(kContract);
+    const ContractIdentity works{u"Stadtwerke Nord"_s, u"SW-1"_s, 1};
+    const auto sentEvents = [&] {
+        int sent = 0;
+        for (const ContractEvent& event : history().events(works))
+            sent += event.kind == EventKind::Sent ? 1 : 0;
+        return sent;
+    };
+    desktop.exitCode = std::nullopt; // the mail program runs until the test ends it
+    QString hint;
+    inLetter([&](LetterWindow* letter) {
+        press(control<QPushButton>(*letter, "ButtonMail"));
+        // Nothing is asked while the mail program runs, and the window goes on.
+        ASSERT_EQ(desktop.running.size(), 1);
+        EXPECT_TRUE(letter->isVisible());
+        EXPECT_TRUE(control<QPushButton>(*letter, "ButtonMail")->isEnabled());
+        whenModalShown<CourseEventDialog>([&hint](CourseEventDialog* form) {
+            hint = form->findChild<QLabel*>(u"LabelHint"_s)->text();
+            press(form->findChild<QPushButton*>(u"ButtonOk"_s));
+        });
+        desktop.finishRunning({true, false, 0});
+    });
+    EXPECT_EQ(hint, u"Bitte erst speichern, wenn die E-Mail abgeschickt ist: im E-Mail-Programm "
+                    "geöffnet ist sie noch nicht versendet."_s);
+    EXPECT_EQ(sentEvents(), 1);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+
+    const struct {
+        ProgramExit exit;
+        QString text;
+    } failures[] = {
+        {{true, false, 3},
+         u"Das E-Mail-Programm konnte nicht gestartet werden (xdg-email, Code 3)."_s},
+        {{}, u"Das E-Mail-Programm konnte nicht gestartet werden (xdg-email)."_s},
+        {{true, true, 0}, u"Das E-Mail-Programm konnte nicht gestartet werden (xdg-email)."_s},
+    };
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.text.toStdString());
+        dialogs.shown.clear();
+        inLetter([&](LetterWindow* letter) {
+            press(control<QPushButton>(*letter, "ButtonMail"));
+            desktop.finishRunning(failure.exit);
+        });
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        EXPECT_EQ(dialogs.shown[0].caption, u"Fehler"_s);
+        EXPECT_EQ(dialogs.shown[0].text, failure.text);
+        EXPECT_EQ(dialogs.shown[0].icon, MessageIcon::Error);
+        EXPECT_EQ(sentEvents(), 1);
+    }
 }
 
 TEST_F(Letters, MailGoesToThunderbirdWithTheLetterAsFileUrl) {
