@@ -20,6 +20,7 @@
 #include "history/ui/EndedContractsWindow.h"
 #include "info/AboutWindow.h"
 #include "letters/ui/LetterWindow.h"
+#include "lifecycle/CancellationCourse.h"
 #include "lists/ContractRows.h"
 #include "lists/ui/ContractListWindow.h"
 #include "reminders/CalendarExport.h"
@@ -159,7 +160,8 @@ void MainWindow::writeCancellationLetter() {
          DocumentIndex::documentKey(record[ContractField::Company],
                                     record[ContractField::ContractNo]),
          m_paths.dataDir, m_mailProgram, ContractLaw::assess(record, facts, m_seams.clock.today()),
-         stored ? std::optional(m_data.identityAt(index)) : std::nullopt});
+         stored ? std::optional(m_data.identityAt(index)) : std::nullopt,
+         ContractLife::stateOf(facts.course, m_seams.clock.today())});
 }
 
 // A recorded event can end a contract or take it out of the due lists: the open lists follow.

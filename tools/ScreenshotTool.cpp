@@ -200,6 +200,16 @@ int main(int argc, char** argv) {
     windows.dossierWindow()->showFor(mobile, main.data());
     save(windows.dossierWindow(), out + u"/vertragsakte.png"_s);
     windows.dossierWindow()->close();
+    // Its letter: the special right preselected, the cancellation already sent said.
+    const ContractRecord mobileRecord = ContractRecord::fromLine(main.data().lines().line(3));
+    const ContractLaw::Facts mobileFacts =
+        program.history().lawFacts(mobile, mobileRecord[ContractField::ContractType]);
+    windows.letterWindow()->prepare(
+        {mobileRecord, u"mobilfMP-55-01"_s, paths.dataDir, QString(),
+         ContractLaw::assess(mobileRecord, mobileFacts, clock.today()), mobile,
+         ContractLife::stateOf(mobileFacts.course, clock.today())});
+    dialog(windows.letterWindow(), u"kuendigungsschreiben-gekuendigt"_s);
+    windows.letterWindow()->prepare({contract, u"stadtw12345"_s, paths.dataDir, QString()});
     // One contract ended last month at the user's own record: the list of ended contracts.
     program.history().addEvent(main.data().identityAt(2),
                                {.kind = EventKind::Ended, .day = QDate(2026, 11, 30)});

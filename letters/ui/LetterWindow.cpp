@@ -2,6 +2,7 @@
 
 #include "widgets/ElidingLabel.h"
 
+#include "common/DateText.h"
 #include "common/MailRequest.h"
 #include "common/SafeWrite.h"
 #include "common/TextHelpers.h"
@@ -198,7 +199,11 @@ void LetterWindow::prepare(const Contract& contract) {
     m_missingRecipient = recipient.missing;
 
     LabelContract->setText(contractLine(contract.record));
-    RadioOrdinary->setChecked(true);
+    // The kind whose letter names the earliest end: after a price letter that may be the
+    // special right.
+    const bool priceChange =
+        m_priceRight && CancellationLetter::preselectedKind(contract.law) == Kind::PriceChange;
+    (priceChange ? RadioPriceChange : RadioOrdinary)->setChecked(true);
     EditReason->clear();
     EditReason->setEnabled(false);
     {
@@ -293,8 +298,38 @@ void LetterWindow::showSender() {
     LabelSender->setText(line.isEmpty() ? u"Noch kein Absender eingetragen."_s : line);
 }
 
+namespace {
+
+// What the Vertragsakte already says of the contract's end; empty while it runs.
+QString stateNote(const ContractLife::State& state) {
+    using Phase = ContractLife::State::Phase;
+    const auto day = [](QDate date) { return DateText::format(date); };
+    switch (state.phase) {
+    case Phase::Active:
+        return {};
+    case Phase::Cancelled:
+        return u"Dieser Vertrag ist bereits gekündigt: versendet am %1%2, die Bestätigung "
+               "fehlt."_s.arg(day(state.sentOn), state.endAsked.isValid()
+                                                     ? u" zum "_s + day(state.endAsked)
+                                                     : QString());
+    case Phase::Confirmed:
+        return state.end().isValid()
+                   ? u"Dieser Vertrag ist bereits gekündigt: bestätigt zum %1."_s.arg(
+                         day(state.end()))
+                   : u"Dieser Vertrag ist bereits gekündigt: bestätigt am %1."_s.arg(
+                         day(state.confirmedOn));
+    case Phase::Ended:
+        return u"Dieser Vertrag ist bereits beendet (am %1)."_s.arg(day(state.endedOn));
+    }
+    return {};
+}
+
+} // namespace
+
 void LetterWindow::showNotes() {
     QStringList notes;
+    if (const QString state = stateNote(m_contract.state); !state.isEmpty())
+        notes.append(state);
     if (!m_missingRecipient.isEmpty())
         notes.append(u"Im Vertrag fehlt für den Empfänger: %1. Bitte im Empfänger ergänzen."_s.arg(
             m_missingRecipient.join(u", "_s)));

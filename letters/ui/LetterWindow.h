@@ -2,6 +2,7 @@
 
 #include "book/ContractIdentity.h"
 #include "letters/CancellationLetter.h"
+#include "lifecycle/CancellationCourse.h"
 #include "model/ContractEvent.h"
 #include "platform/Seams.h"
 
@@ -38,6 +39,8 @@ class LetterWindow : public QDialog {
         // The stored contract the letter is for; none for one not saved yet, whose letter
         // leaves no trace in a Vertragsakte.
         std::optional<ContractIdentity> identity;
+        // Where its cancellation stands by its Vertragsakte.
+        ContractLife::State state;
     };
     // Shows the window modally with a fresh letter for the contract.
     void open(const Contract& contract);

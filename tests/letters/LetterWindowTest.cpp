@@ -120,6 +120,57 @@ TEST_F(Letters, TheLawsEarliestEndAndThePriceChangeKindComeFromTheVertragsakte) 
     });
 }
 
+// After a price letter whose new price applies before the contract could end otherwise, the
+// letter citing it is preselected; the window says when the contract is cancelled or ended.
+TEST_F(Letters, ThePriceLettersKindIsPreselectedAndTheStateIsSaid) {
+    startWith("Stadtwerke;Ring 1;k@sw.de;01.01.2026;20.06.2027;Strom Grundversorgung;DE;;10115;"
+              "Berlin;;;42;;S-1;30.09.2027;;\r\n");
+    const ContractIdentity works{u"Stadtwerke"_s, u"S-1"_s, 1};
+    ContractLaw::Facts facts;
+    facts.form = ContractLaw::Form::BasicSupply;
+    facts.formConfirmed = true;
+    ASSERT_TRUE(history().setLawFacts(works, facts).ok);
+    const ContractLaw::PriceLetter price{
+        QDate(2026, 12, 1), QDate(2026, 12, 3), QDate(2027, 1, 1), {}};
+    ASSERT_TRUE(history().addEvent(works, price.event()).ok);
+    const auto body = [](LetterWindow* letter) {
+        return control<QPlainTextEdit>(*letter, "EditBody")->toPlainText();
+    };
+    const auto notes = [](LetterWindow* letter) {
+        return control<QLabel>(*letter, "LabelNotes")->text();
+    };
+    inLetter([&](LetterWindow* letter) {
+        EXPECT_TRUE(control<QRadioButton>(*letter, "RadioPriceChange")->isChecked());
+        EXPECT_EQ(control<QLineEdit>(*letter, "EditSubject")->text(),
+                  u"Sonderkündigung wegen Preisänderung des Vertrags Nr. S-1"_s);
+        EXPECT_TRUE(body(letter).contains(u"mit Ihrem Schreiben vom 1. Dezember 2026 "
+                                          "angekündigten Preisänderung zum 1. Januar 2027"_s))
+            << body(letter).toStdString();
+        EXPECT_FALSE(notes(letter).contains(u"bereits"_s));
+        // The ordinary letter names the end it reaches itself: two weeks any time.
+        press(control<QRadioButton>(*letter, "RadioOrdinary"));
+        EXPECT_TRUE(body(letter).contains(u"fristgerecht zum 5. Januar 2027"_s))
+            << body(letter).toStdString();
+    });
+
+    ASSERT_TRUE(history().addEvent(works, {.kind = EventKind::Sent,
+                                           .day = QDate(2026, 12, 10),
+                                           .endAsked = QDate(2027, 1, 1),
+                                           .way = SendingWay::Letter}));
+    inLetter([&](LetterWindow* letter) {
+        EXPECT_TRUE(notes(letter).contains(u"Dieser Vertrag ist bereits gekündigt: versendet am "
+                                           "10.12.2026 zum 01.01.2027, die Bestätigung fehlt."_s))
+            << notes(letter).toStdString();
+        EXPECT_TRUE(control<QLabel>(*letter, "LabelNotes")->isVisibleTo(letter));
+    });
+    ASSERT_TRUE(history().addEvent(works, {.kind = EventKind::Ended, .day = QDate(2026, 12, 14)}));
+    inLetter([&](LetterWindow* letter) {
+        EXPECT_TRUE(
+            notes(letter).contains(u"Dieser Vertrag ist bereits beendet (am 14.12.2026)."_s))
+            << notes(letter).toStdString();
+    });
+}
+
 TEST_F(Letters, PdfIsFiledWithTheContractsDocumentsAndOpened) {
     startWith(kContract);
     QStringList shownPaths;
