@@ -446,8 +446,13 @@ void MainWindow::importCsv() {
         m_seams.dialogs.message(this, kCaption, error, MessageIcon::Warning);
         return;
     }
-    const std::optional<CsvImportWindow::Choice> choice =
-        m_windows->csvImportWindow()->confirm(path, import.plan());
+    // An unknown column the user assigns in the preview is planned again at once.
+    const std::optional<CsvImportWindow::Choice> choice = m_windows->csvImportWindow()->confirm(
+        path, import.plan(),
+        [&](const CsvExchange::Assignments& assigned) -> const CsvExchange::Plan& {
+            import.assign(assigned);
+            return import.planAgainst(existing, today);
+        });
     if (!choice)
         return;
     if (!saveQuestion())

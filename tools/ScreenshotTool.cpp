@@ -151,9 +151,17 @@ int main(int argc, char** argv) {
                                "Stadtwerke Nord;12 345;Strom;480,00;\n"
                                "Fitness am Markt;F-77;Sport;359,40;Vertrag Mai\n"
                                ";X;ohne Firma;;\n");
-    windows.csvImportWindow()->showPlan(
-        u"tabelle.csv"_s, CsvExchange::plan(*csv.table, main.data().lines(), clock.today()));
-    dialog(windows.csvImportWindow(), u"csv-import"_s);
+    // Opened as the import opens it: the unknown column can be assigned.
+    CsvExchange::Plan csvPlan = CsvExchange::plan(*csv.table, main.data().lines(), clock.today());
+    saveModal(windows.csvImportWindow(), out + u"/csv-import.png"_s, [&] {
+        windows.csvImportWindow()->confirm(
+            u"tabelle.csv"_s, csvPlan,
+            [&](const CsvExchange::Assignments& assigned) -> const CsvExchange::Plan& {
+                csvPlan =
+                    CsvExchange::plan(*csv.table, main.data().lines(), clock.today(), {}, assigned);
+                return csvPlan;
+            });
+    });
 
     SenderData{u"Anna Beispiel"_s, u"Lindenweg 7"_s, u"24103 Kiel"_s, u"anna@example.org"_s,
                u"0431 123456"_s}
@@ -204,10 +212,10 @@ int main(int argc, char** argv) {
     const ContractRecord mobileRecord = ContractRecord::fromLine(main.data().lines().line(3));
     const ContractLaw::Facts mobileFacts =
         program.history().lawFacts(mobile, mobileRecord[ContractField::ContractType]);
-    windows.letterWindow()->prepare(
-        {mobileRecord, u"mobilfMP-55-01"_s, paths.dataDir, QString(),
-         ContractLaw::assess(mobileRecord, mobileFacts, clock.today()), mobile,
-         ContractLife::stateOf(mobileFacts.course, clock.today())});
+    windows.letterWindow()->prepare({mobileRecord, u"mobilfMP-55-01"_s, paths.dataDir, QString(),
+                                     ContractLaw::assess(mobileRecord, mobileFacts, clock.today()),
+                                     mobile,
+                                     ContractLife::stateOf(mobileFacts.course, clock.today())});
     dialog(windows.letterWindow(), u"kuendigungsschreiben-gekuendigt"_s);
     windows.letterWindow()->prepare({contract, u"stadtw12345"_s, paths.dataDir, QString()});
     // One contract ended last month at the user's own record: the list of ended contracts.
