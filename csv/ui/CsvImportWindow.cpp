@@ -126,7 +126,6 @@ void CsvImportWindow::showPlan(const QString& file, const CsvExchange::Plan& pla
     m_problems.setRows(rowsOf(plan.problems, false));
     for (QTreeView* view : {ListAdded, ListDuplicates, ListProblems})
         fitColumns(view);
-    Tabs->setTabText(0, u"Neu (%1)"_s.arg(GermanCount(plan.added.size())));
     Tabs->setTabText(1, u"Schon vorhanden (%1)"_s.arg(GermanCount(plan.duplicates.size())));
     Tabs->setTabText(2, u"Nicht lesbar (%1)"_s.arg(GermanCount(plan.problems.size())));
     Tabs->setCurrentIndex(0);

@@ -343,7 +343,7 @@ TEST_F(DueContractList, NotesStandWholeAtTheDefaultSizeAndWidenWithTheWindow) {
     QCoreApplication::processEvents();
     EXPECT_EQ(view()->header()->sectionSize(ContractTableModel::Note), before + 270);
     expectNotesReadable();
-    // The list of all contracts keeps its specified columns.
+    // The list of all contracts keeps its own five columns and their widths.
     click("ToolButton2");
     EXPECT_TRUE(view()->isColumnHidden(ContractTableModel::Note));
     EXPECT_EQ(view()->header()->sectionSize(ContractTableModel::Company), 300);
