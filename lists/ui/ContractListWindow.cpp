@@ -207,7 +207,10 @@ void ContractListWindow::savePdf() {
 }
 
 PrintableList ContractListWindow::printable() const {
-    return ListView::printable(MyList, columns());
+    PrintableList list = ListView::printable(MyList, columns());
+    // The due list's "Hinweis" stands whole on paper too.
+    list.wrapLastColumn = !MyList->isColumnHidden(ContractTableModel::Note);
+    return list;
 }
 
 ListPrintSettings ContractListWindow::printSettings() const {
