@@ -64,7 +64,8 @@ class MainWindow : public QWidget {
     void newRecord();
     void deleteRecord();
 
-    // Shows all contracts, or only the due ones, in the contract list window.
+    // Shows all contracts, or the reminders' due ones ("Kündigung": due within the lead time,
+    // late, special rights, missing confirmations), in the contract list window.
     void FillContractList(bool dueOnly);
     // Shows the contracts the reminders name (due within the lead time, late, or without a
     // valid cancellation date) in the contract list window; `quietWhenNone` skips the notice
@@ -92,8 +93,10 @@ class MainWindow : public QWidget {
     // The message panel's text now: one message at a time, the most important.
     QString statusMessage() const;
     // What the law says of the shown, stored contract when it gives an earlier end.
-    // The contract list's rows: all contracts, or the due ones that run.
-    QVector<ContractListRow> listRows(bool dueOnly) const;
+    // The reminders' due selection in the contract list window, with the groups asked for;
+    // false when nothing is due (said unless `quietWhenNone`).
+    bool showDueList(Reminders::AnyTimeRows anyTime, Reminders::WithoutDateRows withoutDate,
+                     bool quietWhenNone);
     void historyChanged();
     // Keeps what a window reports of a contract in its Vertragsakte.
     void recordContractEvent(const ContractIdentity& contract, const ContractEvent& event);

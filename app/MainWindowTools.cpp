@@ -20,6 +20,7 @@
 #include "history/ui/EndedContractsWindow.h"
 #include "info/AboutWindow.h"
 #include "letters/ui/LetterWindow.h"
+#include "lifecycle/CancellationCourse.h"
 #include "lists/ContractRows.h"
 #include "lists/ui/ContractListWindow.h"
 #include "reminders/CalendarExport.h"
@@ -159,7 +160,8 @@ void MainWindow::writeCancellationLetter() {
          DocumentIndex::documentKey(record[ContractField::Company],
                                     record[ContractField::ContractNo]),
          m_paths.dataDir, m_mailProgram, ContractLaw::assess(record, facts, m_seams.clock.today()),
-         stored ? std::optional(m_data.identityAt(index)) : std::nullopt});
+         stored ? std::optional(m_data.identityAt(index)) : std::nullopt,
+         ContractLife::stateOf(facts.course, m_seams.clock.today())});
 }
 
 // A recorded event can end a contract or take it out of the due lists: the open lists follow.
@@ -223,28 +225,32 @@ Reminders::DueList MainWindow::reminderDueList() const {
 void MainWindow::showDueContracts(bool quietWhenNone) {
     if (!m_windows)
         return;
+    // Contracts the law lets the user cancel any time are no reason to open the list at start.
+    showDueList(quietWhenNone ? Reminders::AnyTimeRows::Left : Reminders::AnyTimeRows::Shown,
+                Reminders::WithoutDateRows::Shown, quietWhenNone);
+}
+
+bool MainWindow::showDueList(Reminders::AnyTimeRows anyTime, Reminders::WithoutDateRows withoutDate,
+                             bool quietWhenNone) {
     m_deadlines.recalcIfBasisChanged();
-    // Contracts the law lets the user cancel any time are no reason to open the list at start,
-    // nor do they count as something due.
     std::optional<Reminders::DueList> due = reminderDueList();
     ContractListWindow& list = *m_windows->contractListWindow();
-    if (due->due.isEmpty() && due->followUps.isEmpty() && due->withoutDate.isEmpty()) {
+    if (!Reminders::needsAction(*due, withoutDate)) {
         list.clearRows();
         if (!quietWhenNone)
             information(u"Keine fälligen Termine gefunden."_s);
-        return;
+        return false;
     }
-    const Reminders::AnyTimeRows anyTime =
-        quietWhenNone ? Reminders::AnyTimeRows::Left : Reminders::AnyTimeRows::Shown;
     // The list found just now fills the table; a change of the contracts looks again.
     list.fill(
-        [this, anyTime, due = std::move(due)]() mutable {
+        [this, anyTime, withoutDate, due = std::move(due)]() mutable {
             const Reminders::DueList list =
                 due ? *std::exchange(due, std::nullopt) : reminderDueList();
-            return Reminders::dueListRows(list, anyTime);
+            return Reminders::dueListRows(list, anyTime, withoutDate);
         },
         ContractListWindow::Showing::Reminders, m_paths.dataDir);
     list.present();
+    return true;
 }
 
 void MainWindow::showDueContractsAtStart() {
@@ -301,27 +307,18 @@ void MainWindow::carryDocumentIndex(const QString& oldKey, const QString& newKey
     }
 }
 
-QVector<ContractListRow> MainWindow::listRows(bool dueOnly) const {
-    const QDate today = m_seams.clock.today();
-    // Cancelled and ended contracts are not due: only the due list needs their states.
-    return contractRows(
-        m_data.lines(), today,
-        dueOnly ? ContractLife::statesOf(m_data.lines(), m_programData.lawFacts(), today)
-                : ContractLife::StatesByIndex());
-}
-
 void MainWindow::FillContractList(bool dueOnly) {
     if (m_data.count() > 0 && m_windows) {
-        ContractListWindow& list = *m_windows->contractListWindow();
-        const auto showing =
-            dueOnly ? ContractListWindow::Showing::Due : ContractListWindow::Showing::All;
-        if (list.fill([this, dueOnly] { return listRows(dueOnly); }, showing, m_paths.dataDir) >
-            0) {
-            list.present();
+        if (dueOnly) {
+            // "Kündigung" shows the reminders' due selection: what --due, the notification and
+            // the due list at start name, without the contracts that have no valid date.
+            showDueList(Reminders::AnyTimeRows::Left, Reminders::WithoutDateRows::Left,
+                        m_silentDueRequest);
         } else {
-            list.clearRows();
-            if (!m_silentDueRequest)
-                information(u"Keine fälligen Termine gefunden."_s);
+            ContractListWindow& list = *m_windows->contractListWindow();
+            list.fill([this] { return contractRows(m_data.lines(), m_seams.clock.today()); },
+                      ContractListWindow::Showing::All, m_paths.dataDir);
+            list.present();
         }
     }
     m_silentDueRequest = false;
@@ -449,8 +446,13 @@ void MainWindow::importCsv() {
         m_seams.dialogs.message(this, kCaption, error, MessageIcon::Warning);
         return;
     }
-    const std::optional<CsvImportWindow::Choice> choice =
-        m_windows->csvImportWindow()->confirm(path, import.plan());
+    // An unknown column the user assigns in the preview is planned again at once.
+    const std::optional<CsvImportWindow::Choice> choice = m_windows->csvImportWindow()->confirm(
+        path, import.plan(),
+        [&](const CsvExchange::Assignments& assigned) -> const CsvExchange::Plan& {
+            import.assign(assigned);
+            return import.planAgainst(existing, today);
+        });
     if (!choice)
         return;
     if (!saveQuestion())

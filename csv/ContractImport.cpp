@@ -24,7 +24,7 @@ ContractImport::Reading ContractImport::read() {
 const CsvExchange::Plan& ContractImport::planAgainst(const LineStore& lines, QDate today,
                                                      const CsvExchange::Progress& progress) {
     if (m_table)
-        m_plan = CsvExchange::plan(*m_table, lines, today, progress);
+        m_plan = CsvExchange::plan(*m_table, lines, today, progress, m_assigned);
     return m_plan;
 }
 

@@ -28,6 +28,8 @@ class ContractImport {
     const CsvExchange::Plan& planAgainst(const LineStore& lines, QDate today,
                                          const CsvExchange::Progress& progress = {});
     const CsvExchange::Plan& plan() const { return m_plan; }
+    // The captions the user gave unknown columns; every later plan takes them.
+    void assign(CsvExchange::Assignments assigned) { m_assigned = std::move(assigned); }
     // German: why the file cannot be read or nothing of it can be imported; empty otherwise.
     QString error() const;
 
@@ -49,4 +51,5 @@ class ContractImport {
     std::optional<CsvText::Table> m_table;
     QString m_readError;
     CsvExchange::Plan m_plan;
+    CsvExchange::Assignments m_assigned;
 };

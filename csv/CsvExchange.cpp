@@ -38,11 +38,16 @@ QString headerKey(QStringView name) {
     return key;
 }
 
-// Columns of a monthly amount: the yearly cost is twelve times it.
+// Columns of a monthly amount, as contract lists and bank files name them: the yearly cost is
+// twelve times it.
 bool isMonthlyHeader(QStringView name) {
-    const QString key = headerKey(name);
-    return key == headerKey(u"Monatsbeitrag") || key == headerKey(u"Kosten pro Monat") ||
-           key == headerKey(u"Kosten/Monat");
+    static const QSet<QString> monthly = [] {
+        QSet<QString> keys;
+        for (const QString& caption : CsvExchange::monthlyCaptions())
+            keys.insert(headerKey(caption));
+        return keys;
+    }();
+    return monthly.contains(headerKey(name));
 }
 
 const QHash<QString, ContractField>& knownHeaders() {
@@ -116,6 +121,25 @@ struct Utf8OfWindows1252 {
     }
 };
 
+const QStringList& monthlyCaptions() {
+    static const QStringList captions{
+        u"Monatsbeitrag"_s, u"Kosten pro Monat"_s, u"Kosten/Monat"_s,        u"Betrag monatlich"_s,
+        u"Monatsbetrag"_s,  u"Monatsrate"_s,       u"monatlicher Beitrag"_s, u"Abschlag"_s};
+    return captions;
+}
+
+QStringList assignableCaptions() {
+    QStringList captions;
+    for (int f = 0; f < ContractRecord::FieldCount; ++f) {
+        QString caption = fieldCaption(ContractField(f));
+        if (caption.endsWith(u'*'))
+            caption.chop(1);
+        captions.append(caption);
+    }
+    captions.append(u"Monatsbetrag"_s);
+    return captions;
+}
+
 QString concludedCaption() {
     return u"Vertragsschluss"_s;
 }
@@ -154,12 +178,11 @@ QStringList lawCells(const ContractLaw::Facts& facts, QDate today) {
     if (state.runs())
         return cells + QStringList(7, QString());
     // A confirmation that names no end confirms the one asked for.
-    const QDate confirmedEnd = !state.confirmedOn.isValid() ? QDate()
+    const QDate confirmedEnd = !state.confirmedOn.isValid()   ? QDate()
                                : state.confirmedEnd.isValid() ? state.confirmedEnd
                                                               : state.endAsked;
-    return cells + QStringList{state.statusWord(),      day(state.sentOn),
-                               day(state.endAsked),     day(state.confirmedOn),
-                               day(confirmedEnd),       day(state.endedByUser),
+    return cells + QStringList{state.statusWord(),     day(state.sentOn), day(state.endAsked),
+                               day(state.confirmedOn), day(confirmedEnd), day(state.endedByUser),
                                wayText(state.way)};
 }
 
@@ -430,9 +453,14 @@ LawCells readLawCells(const QList<QStringView>& fields, const QList<qsizetype>& 
 } // namespace
 
 Plan plan(const CsvText::Table& table, const LineStore& existing, QDate today,
-          const Progress& progress) {
+          const Progress& progress, const Assignments& assigned) {
     Plan result;
-    const QList<QStringView>& header = table.records.first().fields;
+    // The header as the file names its columns, with the names the user gave unknown ones.
+    QList<QStringView> header = table.records.first().fields;
+    for (auto a = assigned.cbegin(); a != assigned.cend(); ++a) {
+        if (a.key() >= 0 && a.key() < header.size())
+            header[a.key()] = a.value();
+    }
     // The column of each field; -1 where the file has none.
     std::array<qsizetype, ContractRecord::FieldCount> columnOf;
     columnOf.fill(-1);
@@ -458,6 +486,8 @@ Plan plan(const CsvText::Table& table, const LineStore& existing, QDate today,
         }
         if (TrimmedView(header[c]).isEmpty())
             continue;
+        if (known == knownHeaders().cend())
+            result.assignable.append({c, header[c].toString()});
         result.unknownColumns.append(known == knownHeaders().cend()
                                          ? header[c].toString()
                                          : u"%1 (doppelt)"_s.arg(header[c]));
@@ -539,7 +569,8 @@ Plan plan(const CsvText::Table& table, const LineStore& existing, QDate today,
         const QStringView monthly = monthlyColumn >= 0 && monthlyColumn < cells
                                         ? CsvText::unguardedCell(source.fields[monthlyColumn])
                                         : QStringView();
-        const ImportedValues::Outcome outcome = converter.convert(values, monthly);
+        const ImportedValues::Outcome outcome =
+            converter.convert(values, monthly, monthlyColumn >= 0 ? header[monthlyColumn] : u"");
         row.changes = outcome.changes.join(u"; "_s);
         if (!outcome.ok())
             converter.emptyUnreadable(values, outcome);

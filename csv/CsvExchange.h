@@ -18,6 +18,13 @@
 // The contracts in and out of spreadsheets.
 namespace CsvExchange {
 
+// The names of a column of monthly amounts ("Monatsbeitrag", "Abschlag", …): an import takes
+// twelve times the amount as the yearly cost.
+const QStringList& monthlyCaptions();
+// What the preview offers an unknown column to be taken as: the main window's captions of the
+// contract's fields, then "Monatsbetrag".
+QStringList assignableCaptions();
+
 // The column behind the contract's fields: when the contract was concluded (from its history).
 QString concludedCaption();
 // The columns behind the contract's fields, from its Vertragsakte: "Vertragsschluss",
@@ -65,6 +72,13 @@ struct Plan {
     QList<Row> duplicates;
     QList<Row> problems;
     QStringList unknownColumns;
+    // The columns whose names are unknown (not those named twice), by position and name: what
+    // the preview lets the user assign.
+    struct Column {
+        qsizetype at = 0;
+        QString name;
+    };
+    QList<Column> assignable;
     // The lines of the problem rows that can be imported anyway ("trotzdem importieren").
     QStringList linesAnyway() const;
 
@@ -82,7 +96,10 @@ QString headerError(const CsvText::Table& table);
 // `progress`, when given, is told every few thousand rows how many of how many are done; it
 // returns false to stop the planning.
 using Progress = std::function<bool(qsizetype done, qsizetype total)>;
+// The caption a column is taken as, by its position, where the user assigned one (one of
+// assignableCaptions()); it stands for the column's own name.
+using Assignments = QHash<qsizetype, QString>;
 Plan plan(const CsvText::Table& table, const LineStore& existing, QDate today,
-          const Progress& progress = {});
+          const Progress& progress = {}, const Assignments& assigned = {});
 
 } // namespace CsvExchange

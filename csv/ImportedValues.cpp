@@ -6,6 +6,7 @@
 #include "model/FieldCaptions.h"
 #include "model/NoticePeriod.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -36,15 +37,36 @@ struct NoticeText {
     std::optional<NoticePeriod> period;
     std::optional<int> days;
 };
+// A count as digits or as a German word up to twelve; none for anything else.
+std::optional<int> countOf(const QString& text) {
+    bool digits = false;
+    const int value = text.toInt(&digits);
+    if (digits)
+        return value;
+    static const QHash<QString, int> words{
+        {u"ein"_s, 1},  {u"eine"_s, 1}, {u"einen"_s, 1}, {u"einem"_s, 1}, {u"zwei"_s, 2},
+        {u"drei"_s, 3}, {u"vier"_s, 4}, {u"fünf"_s, 5},  {u"sechs"_s, 6}, {u"sieben"_s, 7},
+        {u"acht"_s, 8}, {u"neun"_s, 9}, {u"zehn"_s, 10}, {u"elf"_s, 11},  {u"zwölf"_s, 12}};
+    const auto word = words.constFind(text.toLower());
+    return word == words.cend() ? std::nullopt : std::optional<int>(*word);
+}
+
 NoticeText readNotice(QStringView text) {
+    // Any count of months or weeks, to the end of the contract, of a month or of a quarter, as
+    // contract lists word it: "2 Monate zum Monatsende", "drei Monate, jeweils zum Ende eines
+    // Kalendermonats.".
     static const QRegularExpression pattern(
-        u"^(\\d{1,3})\\s*(monat|monate|monaten|woche|wochen|tag|tage|tagen)"
-        "(?:\\s+zum\\s+(monatsende|quartalsende|ende\\s+des\\s+monats|ende\\s+des\\s+quartals))?$"_s,
+        u"^(\\d{1,3}|[a-zäöüß]+)\\s*(monat|monate|monaten|woche|wochen|tag|tage|tagen)"
+        "(?:,?\\s+(?:jeweils\\s+)?zum\\s+(monatsende|quartalsende|"
+        "ende\\s+(?:des|eines)\\s+(?:kalender)?(?:monats|quartals)))?\\.?$"_s,
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = pattern.match(text);
     if (!match.hasMatch())
         return {};
-    const int count = match.capturedView(1).toInt();
+    const std::optional<int> counted = countOf(match.captured(1));
+    if (!counted)
+        return {};
+    const int count = *counted;
     const QString unit = match.captured(2).toLower();
     const QString anchor = match.captured(3).toLower();
     if (unit.startsWith(u"tag"_s))
@@ -136,33 +158,39 @@ void ImportedValues::convertNotice(Views& values, Outcome& outcome) {
         return fail(
             u"Kündigungsfrist „%1“ ist keine Frist in Tagen, Wochen oder Monaten"_s.arg(text));
     const QString shown = QString::number(*days);
-    outcome.changes.append(u"Kündigungsfrist: %1 → %2 Tage"_s.arg(text, shown));
+    // "30 Tage" stays thirty days: stored as the number, but no change to show.
+    if (!notice.days)
+        outcome.changes.append(u"Kündigungsfrist: %1 → %2 Tage"_s.arg(text, shown));
     set(values, ContractField::NoticeDays, shown);
 }
 
-void ImportedValues::convertMonthly(Views& values, QStringView monthly, Outcome& outcome) {
+void ImportedValues::convertMonthly(Views& values, QStringView monthly, QStringView name,
+                                    Outcome& outcome) {
     const QStringView text = TrimmedView(monthly);
     if (text.isEmpty() || !TrimmedView(values[int(ContractField::YearlyCost)]).isEmpty())
         return;
+    const QString column =
+        TrimmedView(name).isEmpty() ? u"Monatsbeitrag"_s : SingleLineCell(TrimText(name));
     const std::optional<qint64> cents = readYearlyCost(text);
     if (!cents) {
-        outcome.problems.append(u"Monatsbeitrag „%1“ ist kein Betrag"_s.arg(text));
+        outcome.problems.append(u"%1 „%2“ ist kein Betrag"_s.arg(column, text));
         outcome.unread.append(text.toString());
         return;
     }
     QString yearly = formatAmount(Cents(*cents) * 12);
-    outcome.changes.append(u"Kosten/Jahr: Monatsbeitrag %1 × 12 = %2"_s.arg(text, yearly));
+    outcome.changes.append(u"Kosten/Jahr: %1 %2 × 12 = %3"_s.arg(column, text, yearly));
     set(values, ContractField::YearlyCost, std::move(yearly));
 }
 
-ImportedValues::Outcome ImportedValues::convert(Views& values, QStringView monthly) {
+ImportedValues::Outcome ImportedValues::convert(Views& values, QStringView monthly,
+                                                QStringView monthlyName) {
     Outcome outcome;
     m_unreadable.fill(false);
     for (ContractField date :
          {ContractField::StartDate, ContractField::EndDate, ContractField::CancelDate})
         convertDate(values, date, outcome);
     convertNotice(values, outcome);
-    convertMonthly(values, monthly, outcome);
+    convertMonthly(values, monthly, monthlyName, outcome);
     return outcome;
 }
 

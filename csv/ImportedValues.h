@@ -28,8 +28,9 @@ class ImportedValues {
         bool ok() const { return problems.isEmpty(); }
     };
     // Converts `values` in place; changed values are kept in this object until the next call.
-    // `monthly` is the row's monthly amount, when the file has such a column.
-    Outcome convert(Views& values, QStringView monthly);
+    // `monthly` is the row's monthly amount, when the file has such a column, named
+    // `monthlyName` ("Monatsbeitrag" when none is given).
+    Outcome convert(Views& values, QStringView monthly, QStringView monthlyName = {});
     // The row imported anyway: the unreadable fields emptied, their texts after " | " in
     // "Zusatzinfo".
     void emptyUnreadable(Views& values, const Outcome& outcome);
@@ -38,7 +39,7 @@ class ImportedValues {
     void set(Views& values, ContractField field, QString text);
     bool convertDate(Views& values, ContractField field, Outcome& outcome);
     void convertNotice(Views& values, Outcome& outcome);
-    void convertMonthly(Views& values, QStringView monthly, Outcome& outcome);
+    void convertMonthly(Views& values, QStringView monthly, QStringView name, Outcome& outcome);
 
     // The date of a text written as the program writes dates; invalid for any other text. Most
     // dates of a file are, and reading and writing each anew would take longer than the rest.

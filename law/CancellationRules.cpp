@@ -252,14 +252,21 @@ class Assessor {
                 (deadline.lastReceipt >= m_receipt && deadline.earliestEnd.isValid());
             if (!reachable)
                 continue;
-            // On the same end the contract's own deadline is named: the law gives nothing more.
-            const bool earlier = !m_result.earliest ||
-                                 deadline.earliestEnd < m_result.earliest->earliestEnd ||
-                                 (deadline.earliestEnd == m_result.earliest->earliestEnd &&
-                                  deadline.kind == Deadline::Kind::Contract);
-            if (earlier)
-                m_result.earliest = deadline;
+            if (deadline.kind == Deadline::Kind::Contract)
+                m_result.contractEnd = deadline.earliestEnd;
+            takeIfEarlier(m_result.earliest, deadline);
+            if (deadline.kind != Deadline::Kind::PriceChange)
+                takeIfEarlier(m_result.earliestWithoutPriceLetter, deadline);
         }
+    }
+
+    static void takeIfEarlier(std::optional<Deadline>& earliest, const Deadline& deadline) {
+        // On the same end the contract's own deadline is named: the law gives nothing more.
+        const bool earlier = !earliest || deadline.earliestEnd < earliest->earliestEnd ||
+                             (deadline.earliestEnd == earliest->earliestEnd &&
+                              deadline.kind == Deadline::Kind::Contract);
+        if (earlier)
+            earliest = deadline;
     }
 
     ContractDates m_dates;
@@ -289,10 +296,23 @@ const Deadline* Assessment::anyTime() const {
     return nullptr;
 }
 
+const Deadline* Assessment::anyTimeBeforeContract() const {
+    const Deadline* right = anyTime();
+    if (!right || (contractEnd.isValid() && contractEnd <= right->earliestEnd))
+        return nullptr;
+    return right;
+}
+
 std::optional<Deadline> Assessment::earlierThanContract() const {
     if (!earliest || earliest->kind == Deadline::Kind::Contract)
         return std::nullopt;
     return earliest;
+}
+
+std::optional<Deadline> Assessment::earlierThanContractWithoutPriceLetter() const {
+    if (!earliestWithoutPriceLetter || earliestWithoutPriceLetter->kind == Deadline::Kind::Contract)
+        return std::nullopt;
+    return earliestWithoutPriceLetter;
 }
 
 Assessment assess(const ContractRecord& record, const Facts& facts, QDate today) {

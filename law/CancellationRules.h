@@ -55,11 +55,22 @@ struct Assessment {
     // The deadline that ends the contract earliest when it is cancelled today; none when no
     // deadline can still be met.
     std::optional<Deadline> earliest;
+    // The same among the rights that need no price letter: what a cancellation that cites none
+    // reaches.
+    std::optional<Deadline> earliestWithoutPriceLetter;
+    // The end the contract's own deadline gives where it can still be met; invalid otherwise.
+    QDate contractEnd;
 
     const Deadline* anyTime() const;
+    // The any-time right where it ends the contract before its own deadline still can (or that
+    // one can no longer be met): a contract has one earliest end, and the lists name this one
+    // only then. None otherwise.
+    const Deadline* anyTimeBeforeContract() const;
     // The earliest end by law when it lies before the end of the contract's own deadline (or
     // that one can no longer be met): what the main window points out.
     std::optional<Deadline> earlierThanContract() const;
+    // The same for a cancellation that cites no price letter.
+    std::optional<Deadline> earlierThanContractWithoutPriceLetter() const;
 };
 
 // Without a confirmed form, the one the contract's type suggests is used, and marked so.

@@ -81,8 +81,15 @@ EndDate endDate(const ContractRecord& record, QDate today) {
     return {EndDate::State::Usable, next, date, date.addDays(-gap)};
 }
 
+Kind preselectedKind(const ContractLaw::Assessment& law) {
+    return law.earliest && law.earliest->kind == ContractLaw::Deadline::Kind::PriceChange
+               ? Kind::PriceChange
+               : Kind::Ordinary;
+}
+
 EndDate earliestEnd(const EndDate& byContract, const ContractLaw::Assessment& law) {
-    const std::optional<ContractLaw::Deadline> earlier = law.earlierThanContract();
+    const std::optional<ContractLaw::Deadline> earlier =
+        law.earlierThanContractWithoutPriceLetter();
     if (!earlier || !earlier->earliestEnd.isValid())
         return byContract;
     if (byContract.state == EndDate::State::Usable && byContract.date <= earlier->earliestEnd)

@@ -33,8 +33,12 @@ struct EndDate {
     QString byLaw;
 };
 EndDate endDate(const ContractRecord& record, QDate today);
-// The end by the contract, or the earlier one the law gives when cancelled today.
+// The end by the contract, or the earlier one the law gives when cancelled today without
+// citing a price letter (the special right after one has a letter of its own).
 EndDate earliestEnd(const EndDate& byContract, const ContractLaw::Assessment& law);
+// The kind of letter that reaches the earliest end: the special right after a price letter
+// where that one does, else the ordinary cancellation.
+Kind preselectedKind(const ContractLaw::Assessment& law);
 // The special right after a price letter that can still be met; none without one.
 std::optional<ContractLaw::Deadline> priceChangeRight(const ContractLaw::Assessment& law);
 // Why the letter names no date, or why it names another end than the contract's; empty when

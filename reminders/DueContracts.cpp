@@ -84,8 +84,10 @@ namespace {
 // time (or late while they can still be met), and the any-time right.
 void addLawEntries(DueList& list, const DueContract& contract, const ContractLaw::Assessment& law,
                    QDate today, QDate lastDay) {
+    const ContractLaw::Deadline* anyTimeRight = law.anyTimeBeforeContract();
     for (const ContractLaw::Deadline& deadline : law.deadlines) {
-        const bool anyTime = deadline.kind == ContractLaw::Deadline::Kind::AnyTime;
+        // The any-time right only where it ends the contract earlier than its own deadline.
+        const bool anyTime = &deadline == anyTimeRight;
         const bool specialRight = deadline.kind == ContractLaw::Deadline::Kind::PriceChange &&
                                   deadline.actBy() <= lastDay;
         if (!anyTime && !specialRight)
@@ -208,7 +210,13 @@ QStringList dueReportLines(const DueList& list) {
     return lines;
 }
 
-QVector<ContractListRow> dueListRows(const DueList& list, AnyTimeRows anyTime) {
+bool needsAction(const DueList& list, WithoutDateRows withoutDate) {
+    return !list.due.isEmpty() || !list.followUps.isEmpty() ||
+           (withoutDate == WithoutDateRows::Shown && !list.withoutDate.isEmpty());
+}
+
+QVector<ContractListRow> dueListRows(const DueList& list, AnyTimeRows anyTime,
+                                     WithoutDateRows withoutDate) {
     QVector<ContractListRow> rows;
     rows.reserve(list.due.size() + list.followUps.size() + list.anyTime.size() +
                  list.withoutDate.size());
@@ -228,16 +236,18 @@ QVector<ContractListRow> dueListRows(const DueList& list, AnyTimeRows anyTime) {
         add(special ? ContractListRow::Kind::SpecialRight : ContractListRow::Kind::Deadline, c,
             c.cancelText, c.cancelDate, why.join(u" – "_s));
     }
-    // A follow-up is due from its own day; its row shows the contract's cancellation date.
+    // A follow-up is due from its own day, which its row shows: the contract's old
+    // Kündigungstermin is no longer what the user acts by.
     for (const DueContract& c : list.followUps)
-        add(ContractListRow::Kind::FollowUp, c, c.cancelText,
-            DateText::parse(c.cancelText, c.cancelDate),
+        add(ContractListRow::Kind::FollowUp, c, DateText::format(c.cancelDate), c.cancelDate,
             u"Bestätigung fehlt – "_s + c.followUpText());
     if (anyTime == AnyTimeRows::Shown) {
         for (const DueContract& c : list.anyTime)
             add(ContractListRow::Kind::AnyTime, c, QString(), QDate(),
                 u"jederzeit kündbar – "_s + c.lawText());
     }
+    if (withoutDate == WithoutDateRows::Left)
+        return rows;
     for (const DueContract& c : list.withoutDate)
         add(ContractListRow::Kind::WithoutDate, c, c.cancelText, QDate(),
             u"ohne gültigen Kündigungstermin"_s);

@@ -116,9 +116,14 @@ DueList findDueContracts(const LineStore& lines, const DueRequest& request);
 QStringList dueReportLines(const DueList& list);
 
 // The rows of the contract list window for these contracts: due ones first, then the
-// cancellations without confirmation, then, when asked, those cancellable any time, then those
-// without a valid date.
+// cancellations without confirmation (dated by their follow-up day), then, when asked, those
+// cancellable any time, then, when asked, those without a valid date.
 enum class AnyTimeRows { Shown, Left };
-QVector<ContractListRow> dueListRows(const DueList& list, AnyTimeRows anyTime = AnyTimeRows::Shown);
+enum class WithoutDateRows { Shown, Left };
+QVector<ContractListRow> dueListRows(const DueList& list, AnyTimeRows anyTime = AnyTimeRows::Shown,
+                                     WithoutDateRows withoutDate = WithoutDateRows::Shown);
+// Whether the list holds anything to act on: a due entry, a follow-up, or, where they count, a
+// contract without a valid date. Contracts cancellable any time never count.
+bool needsAction(const DueList& list, WithoutDateRows withoutDate = WithoutDateRows::Shown);
 
 } // namespace Reminders

@@ -15,6 +15,7 @@
 #include "csv/ui/CsvImportWindow.h"
 #include "history/HistoryStore.h"
 #include "history/ui/ContractDossierWindow.h"
+#include "history/ui/CourseEventDialog.h"
 #include "history/ui/EndedContractsWindow.h"
 #include "info/AboutWindow.h"
 #include "letters/ui/LetterPages.h"
@@ -150,9 +151,17 @@ int main(int argc, char** argv) {
                                "Stadtwerke Nord;12 345;Strom;480,00;\n"
                                "Fitness am Markt;F-77;Sport;359,40;Vertrag Mai\n"
                                ";X;ohne Firma;;\n");
-    windows.csvImportWindow()->showPlan(
-        u"tabelle.csv"_s, CsvExchange::plan(*csv.table, main.data().lines(), clock.today()));
-    dialog(windows.csvImportWindow(), u"csv-import"_s);
+    // Opened as the import opens it: the unknown column can be assigned.
+    CsvExchange::Plan csvPlan = CsvExchange::plan(*csv.table, main.data().lines(), clock.today());
+    saveModal(windows.csvImportWindow(), out + u"/csv-import.png"_s, [&] {
+        windows.csvImportWindow()->confirm(
+            u"tabelle.csv"_s, csvPlan,
+            [&](const CsvExchange::Assignments& assigned) -> const CsvExchange::Plan& {
+                csvPlan =
+                    CsvExchange::plan(*csv.table, main.data().lines(), clock.today(), {}, assigned);
+                return csvPlan;
+            });
+    });
 
     SenderData{u"Anna Beispiel"_s, u"Lindenweg 7"_s, u"24103 Kiel"_s, u"anna@example.org"_s,
                u"0431 123456"_s}
@@ -183,9 +192,9 @@ int main(int argc, char** argv) {
     ContractEvent letterEvent = priceLetter.event();
     letterEvent.document = paths.dataDir + u"preisbrief.pdf"_s;
     program.history().addEvent(mobile, letterEvent);
-    program.history().addEvent(mobile, {.day = QDate(2025, 3, 3),
-                                        .note = u"auf 5G Basic"_s,
-                                        .unknownKind = u"Tarifwechsel"_s});
+    program.history().addEvent(
+        mobile,
+        {.day = QDate(2025, 3, 3), .note = u"auf 5G Basic"_s, .unknownKind = u"Tarifwechsel"_s});
     program.history().addEvent(mobile, {.kind = EventKind::CostChanged,
                                         .day = QDate(2025, 3, 3),
                                         .previousCost = u"239,88"_s,
@@ -199,12 +208,40 @@ int main(int argc, char** argv) {
     windows.dossierWindow()->showFor(mobile, main.data());
     save(windows.dossierWindow(), out + u"/vertragsakte.png"_s);
     windows.dossierWindow()->close();
+    // Its letter: the special right preselected, the cancellation already sent said.
+    const ContractRecord mobileRecord = ContractRecord::fromLine(main.data().lines().line(3));
+    const ContractLaw::Facts mobileFacts =
+        program.history().lawFacts(mobile, mobileRecord[ContractField::ContractType]);
+    windows.letterWindow()->prepare({mobileRecord, u"mobilfMP-55-01"_s, paths.dataDir, QString(),
+                                     ContractLaw::assess(mobileRecord, mobileFacts, clock.today()),
+                                     mobile,
+                                     ContractLife::stateOf(mobileFacts.course, clock.today())});
+    dialog(windows.letterWindow(), u"kuendigungsschreiben-gekuendigt"_s);
+    windows.letterWindow()->prepare({contract, u"stadtw12345"_s, paths.dataDir, QString()});
     // One contract ended last month at the user's own record: the list of ended contracts.
     program.history().addEvent(main.data().identityAt(2),
                                {.kind = EventKind::Ended, .day = QDate(2026, 11, 30)});
     windows.endedContractsWindow()->showFor(main.data());
     save(windows.endedContractsWindow(), out + u"/beendete-vertraege.png"_s);
     windows.endedContractsWindow()->close();
+    // The offer to record a mailed letter as sent.
+    CourseEventDialog sentForm(seams.seams(), &main);
+    saveModal(&sentForm, out + u"/kuendigung-versendet.png"_s, [&] {
+        sentForm.ask({.kind = EventKind::Sent,
+                      .day = QDate(2026, 12, 15),
+                      .endAsked = QDate(2027, 3, 31),
+                      .way = SendingWay::Email,
+                      .document = paths.dataDir + u"kuendigung.pdf"_s},
+                     LetterWindow::mailSentHint());
+    });
+    // "Kündigung": the reminders' due list with its notes, one of them a missing confirmation.
+    program.history().addEvent(main.data().identityAt(0), {.kind = EventKind::Sent,
+                                                           .day = QDate(2026, 11, 20),
+                                                           .endAsked = QDate(2026, 12, 31),
+                                                           .way = SendingWay::Letter});
+    main.FillContractList(true);
+    save(windows.contractListWindow(), out + u"/faellige-vertraege.png"_s);
+    windows.contractListWindow()->hide();
     QString error;
     QFile letter(out + u"/kuendigungsschreiben.pdf"_s);
     if (letter.open(QIODevice::WriteOnly))

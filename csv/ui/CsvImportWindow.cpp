@@ -5,8 +5,10 @@
 #include "widgets/WindowKey.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -52,7 +54,7 @@ void fitColumns(QTreeView* view) {
 } // namespace
 
 CsvImportWindow::CsvImportWindow(Seams seams, QWidget* parent)
-    : QDialog(parent), m_seams(seams), m_added(rowColumns(QString())),
+    : QDialog(parent), m_seams(seams), m_added(rowColumns(u"Geändert"_s)),
       m_duplicates(rowColumns(u"Grund"_s)), m_problems(rowColumns(u"Grund"_s)) {
     setObjectName(u"CsvImportWindow"_s);
     setWindowTitle(u"CSV importieren"_s);
@@ -71,9 +73,18 @@ CsvImportWindow::CsvImportWindow(Seams seams, QWidget* parent)
     Tabs->addTab(ListDuplicates, QString());
     Tabs->addTab(ListProblems, QString());
 
+    m_assignments = new QWidget(this);
+    m_assignments->setObjectName(u"Assignments"_s);
+    new QGridLayout(m_assignments);
+    m_assignments->layout()->setContentsMargins(0, 0, 0, 0);
+    m_assignments->hide();
+
     CheckAnyway = new QCheckBox(this);
     CheckAnyway->setObjectName(u"CheckAnyway"_s);
-    connect(CheckAnyway, &QCheckBox::toggled, this, &CsvImportWindow::updateImportButton);
+    connect(CheckAnyway, &QCheckBox::toggled, this, [this] {
+        updateImportButton();
+        showCounts();
+    });
 
     auto* buttons = new QDialogButtonBox(this);
     ButtonImport = buttons->addButton(u"Importieren"_s, QDialogButtonBox::AcceptRole);
@@ -85,6 +96,7 @@ CsvImportWindow::CsvImportWindow(Seams seams, QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(LabelSummary);
+    layout->addWidget(m_assignments);
     layout->addWidget(Tabs, 1);
     layout->addWidget(CheckAnyway);
     layout->addWidget(buttons);
@@ -93,8 +105,11 @@ CsvImportWindow::CsvImportWindow(Seams seams, QWidget* parent)
                  [this] { m_seams.help.ShowHelpTopic(HelpTopic::Tables, this); });
 }
 
-std::optional<CsvImportWindow::Choice> CsvImportWindow::confirm(const QString& file,
-                                                                const CsvExchange::Plan& plan) {
+std::optional<CsvImportWindow::Choice>
+CsvImportWindow::confirm(const QString& file, const CsvExchange::Plan& plan, Replan replan) {
+    m_replan = std::move(replan);
+    CheckAnyway->setChecked(false);
+    offerAssignments(plan);
     showPlan(file, plan);
     if (exec() != QDialog::Accepted)
         return std::nullopt;
@@ -111,46 +126,94 @@ void CsvImportWindow::showPlan(const QString& file, const CsvExchange::Plan& pla
     m_problems.setRows(rowsOf(plan.problems, false));
     for (QTreeView* view : {ListAdded, ListDuplicates, ListProblems})
         fitColumns(view);
-    Tabs->setTabText(0, u"Neu (%1)"_s.arg(GermanCount(plan.added.size())));
     Tabs->setTabText(1, u"Schon vorhanden (%1)"_s.arg(GermanCount(plan.duplicates.size())));
     Tabs->setTabText(2, u"Nicht lesbar (%1)"_s.arg(GermanCount(plan.problems.size())));
     Tabs->setCurrentIndex(0);
 
-    const QString name = QFileInfo(file).fileName();
-    QString summary = plan.added.size() == 1
-                          ? u"Aus \"%1\" kommt 1 neuer Vertrag hinzu."_s.arg(name)
-                          : u"Aus \"%1\" kommen %2 neue Verträge hinzu."_s.arg(
-                                name, GermanCount(plan.added.size()));
-    if (plan.duplicates.size() == 1)
-        summary += u" 1 Zeile ist schon vorhanden und wird übersprungen."_s;
-    else if (!plan.duplicates.isEmpty())
-        summary += u" %1 Zeilen sind schon vorhanden und werden übersprungen."_s.arg(
-            GermanCount(plan.duplicates.size()));
-    if (plan.problems.size() == 1)
-        summary += u" 1 Zeile lässt sich nicht importieren."_s;
-    else if (!plan.problems.isEmpty())
-        summary +=
-            u" %1 Zeilen lassen sich nicht importieren."_s.arg(GermanCount(plan.problems.size()));
-    if (!plan.unknownColumns.isEmpty())
-        summary +=
-            u"\nUnbekannte Spalten, nicht importiert: %1"_s.arg(plan.unknownColumns.join(u", "_s));
-    qsizetype changed = 0;
+    m_file = file;
+    m_duplicateCount = plan.duplicates.size();
+    m_problemCount = plan.problems.size();
+    m_unknownColumns = plan.unknownColumns;
+    m_changedCount = 0;
     for (const CsvExchange::Plan::Row& row : plan.added)
-        changed += row.changes.isEmpty() ? 0 : 1;
-    if (changed > 0)
-        summary += changed == 1
-                       ? u"\nIn 1 Zeile wurden Werte angepasst (Spalte „Geändert“)."_s
-                       : u"\nIn %1 Zeilen wurden Werte angepasst (Spalte „Geändert“)."_s.arg(
-                             GermanCount(changed));
-    LabelSummary->setText(summary);
+        m_changedCount += row.changes.isEmpty() ? 0 : 1;
     m_addedCount = plan.added.size();
     m_anywayCount = plan.linesAnyway().size();
     CheckAnyway->setText(
         u"%1 Zeilen mit nicht lesbaren Werten trotzdem importieren (die Felder bleiben leer, "
         "der Text kommt in die Zusatzinfo)"_s.arg(GermanCount(m_anywayCount)));
-    CheckAnyway->setChecked(false);
+    if (m_anywayCount == 0)
+        CheckAnyway->setChecked(false);
     CheckAnyway->setEnabled(m_anywayCount > 0);
     CheckAnyway->setVisible(m_anywayCount > 0);
     updateImportButton();
+    showCounts();
     ButtonImport->setDefault(!plan.added.isEmpty());
+}
+
+void CsvImportWindow::showCounts() {
+    // Rows imported anyway count as new ones and no longer as left out.
+    const qsizetype anyway = CheckAnyway->isChecked() ? m_anywayCount : 0;
+    const qsizetype added = m_addedCount + anyway;
+    const qsizetype problems = m_problemCount - anyway;
+    Tabs->setTabText(0, u"Neu (%1)"_s.arg(GermanCount(added)));
+    const QString name = QFileInfo(m_file).fileName();
+    QString summary =
+        added == 1 ? u"Aus \"%1\" kommt 1 neuer Vertrag hinzu."_s.arg(name)
+                   : u"Aus \"%1\" kommen %2 neue Verträge hinzu."_s.arg(name, GermanCount(added));
+    if (m_duplicateCount == 1)
+        summary += u" 1 Zeile ist schon vorhanden und wird übersprungen."_s;
+    else if (m_duplicateCount > 1)
+        summary += u" %1 Zeilen sind schon vorhanden und werden übersprungen."_s.arg(
+            GermanCount(m_duplicateCount));
+    if (problems == 1)
+        summary += u" 1 Zeile lässt sich nicht importieren."_s;
+    else if (problems > 1)
+        summary += u" %1 Zeilen lassen sich nicht importieren."_s.arg(GermanCount(problems));
+    if (!m_unknownColumns.isEmpty())
+        summary +=
+            u"\nUnbekannte Spalten, nicht importiert: %1"_s.arg(m_unknownColumns.join(u", "_s));
+    if (m_changedCount > 0)
+        summary += m_changedCount == 1
+                       ? u"\nIn 1 Zeile wurden Werte angepasst (Spalte „Geändert“)."_s
+                       : u"\nIn %1 Zeilen wurden Werte angepasst (Spalte „Geändert“)."_s.arg(
+                             GermanCount(m_changedCount));
+    LabelSummary->setText(summary);
+}
+
+void CsvImportWindow::offerAssignments(const CsvExchange::Plan& plan) {
+    // The choices of an earlier file go.
+    qDeleteAll(m_assignments->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+    m_assignmentChoices.clear();
+    auto* grid = static_cast<QGridLayout*>(m_assignments->layout());
+    if (m_replan) {
+        const QStringList targets = CsvExchange::assignableCaptions();
+        for (const CsvExchange::Plan::Column& column : plan.assignable) {
+            auto* choice = new QComboBox(m_assignments);
+            choice->setObjectName(u"ComboColumn%1"_s.arg(column.at));
+            choice->addItem(u"nicht importieren"_s);
+            choice->addItems(targets);
+            auto* label = new QLabel(u"Spalte „%1“ übernehmen als:"_s.arg(
+                                         SingleLineCell(column.name).replace(u'&', u"&&"_s)),
+                                     m_assignments);
+            label->setTextFormat(Qt::PlainText);
+            label->setBuddy(choice);
+            const int row = int(m_assignmentChoices.size());
+            grid->addWidget(label, row, 0);
+            grid->addWidget(choice, row, 1);
+            connect(choice, &QComboBox::activated, this, &CsvImportWindow::assignmentChosen);
+            m_assignmentChoices.append({column.at, choice});
+        }
+        grid->setColumnStretch(2, 1);
+    }
+    m_assignments->setVisible(!m_assignmentChoices.isEmpty());
+}
+
+void CsvImportWindow::assignmentChosen() {
+    CsvExchange::Assignments assigned;
+    for (const auto& [column, choice] : std::as_const(m_assignmentChoices)) {
+        if (choice->currentIndex() > 0)
+            assigned.insert(column, choice->currentText());
+    }
+    showPlan(m_file, m_replan(assigned));
 }

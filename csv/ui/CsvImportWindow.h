@@ -6,9 +6,11 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <optional>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QTabWidget;
@@ -27,8 +29,13 @@ class CsvImportWindow : public QDialog {
     struct Choice {
         bool withUnreadable = false;
     };
-    // Shows the plan modally; no value when the user cancelled.
-    std::optional<Choice> confirm(const QString& file, const CsvExchange::Plan& plan);
+    // What the import would do with the unknown columns taken as the user assigned them.
+    using Replan =
+        std::function<const CsvExchange::Plan&(const CsvExchange::Assignments& assigned)>;
+    // Shows the plan modally; no value when the user cancelled. With `replan`, each unknown
+    // column can be assigned to a field, and the plan follows.
+    std::optional<Choice> confirm(const QString& file, const CsvExchange::Plan& plan,
+                                  Replan replan = {});
     // Fills the window with the plan.
     void showPlan(const QString& file, const CsvExchange::Plan& plan);
 
@@ -48,10 +55,24 @@ class CsvImportWindow : public QDialog {
     QPushButton* ButtonCancel;
 
     void updateImportButton();
+    // The summary and the tabs' counts, with the rows imported anyway when so chosen.
+    void showCounts();
+    // A choice for each unknown column of `plan`.
+    void offerAssignments(const CsvExchange::Plan& plan);
+    void assignmentChosen();
 
     Seams m_seams;
+    Replan m_replan;
+    QString m_file;
     qsizetype m_addedCount = 0;
     qsizetype m_anywayCount = 0;
+    qsizetype m_duplicateCount = 0;
+    qsizetype m_problemCount = 0;
+    qsizetype m_changedCount = 0;
+    QStringList m_unknownColumns;
+    // The unknown columns' choices: "nicht importieren" or a caption to take the column as.
+    QWidget* m_assignments;
+    QList<std::pair<qsizetype, QComboBox*>> m_assignmentChoices;
     ListTableModel m_added;
     ListTableModel m_duplicates;
     ListTableModel m_problems;

@@ -29,6 +29,10 @@ CourseEventDialog::CourseEventDialog(Seams seams, QWidget* parent)
     bold.setBold(true);
     m_kind->setFont(bold);
     layout->addWidget(m_kind);
+    m_hint = named(new QLabel(this), u"LabelHint"_s);
+    m_hint->setWordWrap(true);
+    m_hint->setTextFormat(Qt::PlainText);
+    layout->addWidget(m_hint);
     auto* form = new QFormLayout;
     m_day = dateEdit(this, u"EditEventDate"_s, 140);
     form->addRow(u"&Datum:"_s, m_day);
@@ -70,13 +74,16 @@ CourseEventDialog::CourseEventDialog(Seams seams, QWidget* parent)
     setMinimumWidth(480);
 }
 
-std::optional<ContractEvent> CourseEventDialog::ask(const ContractEvent& start) {
+std::optional<ContractEvent> CourseEventDialog::ask(const ContractEvent& start,
+                                                    const QString& hint) {
     m_start = start;
     const bool sent = start.kind == EventKind::Sent;
     const bool confirmed = start.kind == EventKind::Confirmed;
     const bool stateKind = ContractLife::stateKinds().contains(start.kind);
     setWindowTitle(start.id == 0 ? start.kindName() : u"Eintrag ändern"_s);
     m_kind->setText(start.kindName());
+    m_hint->setText(hint);
+    m_hint->setVisible(!hint.isEmpty());
     m_day->setText(start.day.isValid() ? DateText::format(start.day) : QString());
     m_wayLabel->setVisible(sent);
     m_way->setVisible(sent);

@@ -13,7 +13,8 @@ class QLineEdit;
 
 // One event of a contract's life, recorded or mended: its day and what belongs to its kind — for
 // "Kündigung versendet" the way and the end asked for, for the confirmation the end confirmed —
-// a note (for kinds without fields of their own, their text) and a document (the proof of sending, the confirmation letter).
+// a note (for kinds without fields of their own, their text) and a document (the proof of sending,
+// the confirmation letter).
 class CourseEventDialog : public QDialog {
     Q_OBJECT
   public:
@@ -22,7 +23,8 @@ class CourseEventDialog : public QDialog {
     // Asks with the fields of `start` (its kind decides which are shown); none when the user
     // cancels. The event returned keeps the id and kind of `start`; a document is an absolute
     // path.
-    std::optional<ContractEvent> ask(const ContractEvent& start);
+    // A `hint` stands above the fields.
+    std::optional<ContractEvent> ask(const ContractEvent& start, const QString& hint = {});
 
   private:
     std::optional<ContractEvent> read();
@@ -31,6 +33,7 @@ class CourseEventDialog : public QDialog {
     Seams m_seams;
     ContractEvent m_start;
     QLabel* m_kind;
+    QLabel* m_hint;
     QLineEdit* m_day;
     QLabel* m_wayLabel;
     QComboBox* m_way;

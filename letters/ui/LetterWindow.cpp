@@ -2,6 +2,7 @@
 
 #include "widgets/ElidingLabel.h"
 
+#include "common/DateText.h"
 #include "common/MailRequest.h"
 #include "common/SafeWrite.h"
 #include "common/TextHelpers.h"
@@ -15,6 +16,7 @@
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -197,7 +199,11 @@ void LetterWindow::prepare(const Contract& contract) {
     m_missingRecipient = recipient.missing;
 
     LabelContract->setText(contractLine(contract.record));
-    RadioOrdinary->setChecked(true);
+    // The kind whose letter names the earliest end: after a price letter that may be the
+    // special right.
+    const bool priceChange =
+        m_priceRight && CancellationLetter::preselectedKind(contract.law) == Kind::PriceChange;
+    (priceChange ? RadioPriceChange : RadioOrdinary)->setChecked(true);
     EditReason->clear();
     EditReason->setEnabled(false);
     {
@@ -292,8 +298,38 @@ void LetterWindow::showSender() {
     LabelSender->setText(line.isEmpty() ? u"Noch kein Absender eingetragen."_s : line);
 }
 
+namespace {
+
+// What the Vertragsakte already says of the contract's end; empty while it runs.
+QString stateNote(const ContractLife::State& state) {
+    using Phase = ContractLife::State::Phase;
+    const auto day = [](QDate date) { return DateText::format(date); };
+    switch (state.phase) {
+    case Phase::Active:
+        return {};
+    case Phase::Cancelled:
+        return u"Dieser Vertrag ist bereits gekündigt: versendet am %1%2, die Bestätigung "
+               "fehlt."_s.arg(day(state.sentOn), state.endAsked.isValid()
+                                                     ? u" zum "_s + day(state.endAsked)
+                                                     : QString());
+    case Phase::Confirmed:
+        return state.end().isValid()
+                   ? u"Dieser Vertrag ist bereits gekündigt: bestätigt zum %1."_s.arg(
+                         day(state.end()))
+                   : u"Dieser Vertrag ist bereits gekündigt: bestätigt am %1."_s.arg(
+                         day(state.confirmedOn));
+    case Phase::Ended:
+        return u"Dieser Vertrag ist bereits beendet (am %1)."_s.arg(day(state.endedOn));
+    }
+    return {};
+}
+
+} // namespace
+
 void LetterWindow::showNotes() {
     QStringList notes;
+    if (const QString state = stateNote(m_contract.state); !state.isEmpty())
+        notes.append(state);
     if (!m_missingRecipient.isEmpty())
         notes.append(u"Im Vertrag fehlt für den Empfänger: %1. Bitte im Empfänger ergänzen."_s.arg(
             m_missingRecipient.join(u", "_s)));
@@ -387,24 +423,35 @@ QDate LetterWindow::endAsked() const {
     return {};
 }
 
-void LetterWindow::askWhetherSent(SendingWay way, const QString& pdf) {
-    if (!m_contract.identity)
+QString LetterWindow::mailSentHint() {
+    // The mail program only took the mail: it may still stand unsent in its window.
+    return u"Bitte erst speichern, wenn die E-Mail abgeschickt ist: im E-Mail-Programm geöffnet "
+           "ist sie noch nicht versendet."_s;
+}
+
+LetterWindow::Sending LetterWindow::sending(SendingWay way, const QString& pdf) const {
+    return {m_contract.identity, endAsked(), way, pdf};
+}
+
+void LetterWindow::askWhetherSent(const Sending& sending) {
+    if (!sending.identity)
         return;
     if (!m_sentForm)
         m_sentForm = new CourseEventDialog(m_seams, this);
     ContractEvent start;
     start.kind = EventKind::Sent;
     start.day = m_seams.clock.today();
-    start.way = way;
-    start.endAsked = endAsked();
-    start.document = pdf;
-    std::optional<ContractEvent> sent = m_sentForm->ask(start);
+    start.way = sending.way;
+    start.endAsked = sending.endAsked;
+    start.document = sending.pdf;
+    std::optional<ContractEvent> sent =
+        m_sentForm->ask(start, sending.way == SendingWay::Email ? mailSentHint() : QString());
     if (!sent)
         return;
     // A printed letter that was sent is kept as a PDF: the proof of what went out.
-    if (sent->document.isEmpty() && pdf.isEmpty())
+    if (sent->document.isEmpty() && sending.pdf.isEmpty())
         sent->document = createPdf(false);
-    emit eventHappened(*m_contract.identity, *sent);
+    emit eventHappened(*sending.identity, *sent);
 }
 
 void LetterWindow::print() {
@@ -417,7 +464,8 @@ void LetterWindow::print() {
         m_seams.dialogs.message(this, u"Fehler"_s, error, MessageIcon::Error);
         return;
     }
-    askWhetherSent(SendingWay::Letter, paperText(letter()) == m_pdfLetter ? m_pdfPath : QString());
+    askWhetherSent(
+        sending(SendingWay::Letter, paperText(letter()) == m_pdfLetter ? m_pdfPath : QString()));
 }
 
 void LetterWindow::sendMail() {
@@ -430,13 +478,23 @@ void LetterWindow::sendMail() {
         return;
     const MailRequest request = MailRequest::withAttachment(
         m_contract.mailProgram, m_contract.record[ContractField::Email], current.subject, path);
-    if (!m_seams.desktop.startProgram(request.program, request.arguments)) {
-        m_seams.dialogs.message(
-            this, u"Fehler"_s,
-            u"Das Mailprogramm konnte nicht gestartet werden. Das Schreiben liegt hier:\n%1"_s.arg(
-                path),
-            MessageIcon::Error);
-        return;
-    }
-    askWhetherSent(SendingWay::Email, path);
+    // Only a mail program that took the mail (exit code 0) lets the sending be recorded; it may
+    // run as long as the mail program, so the window waits without blocking. What the letter is
+    // for is taken now: the window may show another contract by then.
+    const QString program = QFileInfo(request.program).fileName();
+    m_seams.desktop.runProgram(
+        request.program, request.arguments, this,
+        [this, program, mailed = sending(SendingWay::Email, path)](const ProgramExit& exit) {
+            if (!exit.succeeded()) {
+                const QString why = exit.started && !exit.crashed
+                                        ? u"%1, Code %2"_s.arg(program).arg(exit.code)
+                                        : program;
+                m_seams.dialogs.message(
+                    this, u"Fehler"_s,
+                    u"Das E-Mail-Programm konnte nicht gestartet werden (%1)."_s.arg(why),
+                    MessageIcon::Error);
+                return;
+            }
+            askWhetherSent(mailed);
+        });
 }

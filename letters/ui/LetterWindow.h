@@ -2,6 +2,7 @@
 
 #include "book/ContractIdentity.h"
 #include "letters/CancellationLetter.h"
+#include "lifecycle/CancellationCourse.h"
 #include "model/ContractEvent.h"
 #include "platform/Seams.h"
 
@@ -38,6 +39,8 @@ class LetterWindow : public QDialog {
         // The stored contract the letter is for; none for one not saved yet, whose letter
         // leaves no trace in a Vertragsakte.
         std::optional<ContractIdentity> identity;
+        // Where its cancellation stands by its Vertragsakte.
+        ContractLife::State state;
     };
     // Shows the window modally with a fresh letter for the contract.
     void open(const Contract& contract);
@@ -45,6 +48,8 @@ class LetterWindow : public QDialog {
     void prepare(const Contract& contract);
 
     CancellationLetter::Letter letter() const;
+    // What the offer to record a mailed letter as sent reminds of.
+    static QString mailSentHint();
     // The letter as a PDF file in the data folder, added to the contract's documents; the file's
     // path, or empty when it was not written.
     QString createPdf(bool openIt = true);
@@ -89,9 +94,18 @@ class LetterWindow : public QDialog {
     // The sender and the recipient a letter needs; tells the user and false when one is missing.
     bool readyToWrite();
     void warn(const QString& text);
-    // After printing or mailing: asks whether the letter went out, with today, `way` and the
+    // What a letter that goes out now is for: the contract, the end it asks for, the way and its
+    // PDF (none yet for a printed one).
+    struct Sending {
+        std::optional<ContractIdentity> identity;
+        QDate endAsked;
+        SendingWay way;
+        QString pdf;
+    };
+    Sending sending(SendingWay way, const QString& pdf) const;
+    // After printing or mailing: asks whether the letter went out, with today, the way and the
     // letter's end filled in; the letter's PDF (made now for a printed one) is the proof.
-    void askWhetherSent(SendingWay way, const QString& pdf);
+    void askWhetherSent(const Sending& sending);
     QDate endAsked() const;
 
     Seams m_seams;

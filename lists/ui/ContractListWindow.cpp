@@ -26,6 +26,9 @@ constexpr QSize kWindowSize(730, 500);
 constexpr int kToolBarHeight = 33;
 constexpr int kButtonSize = 32;
 const QString kRowsLabel = u"  Datensätze: "_s;
+// "Vertrag" and "Unternehmen" in the due list, which has a sixth column.
+constexpr int kDueTypeWidth = 120;
+constexpr int kDueCompanyWidth = 170;
 
 } // namespace
 
@@ -67,6 +70,7 @@ ContractListWindow::ContractListWindow(Seams seams, SearchPrompt* searchPrompt,
     MyList = new QTreeView(this);
     MyList->setObjectName(u"MyList"_s);
     ListView::setUp(MyList, &m_shown, columns());
+    ListView::wrapColumn(MyList, ContractTableModel::Note);
 
     StatusBar1 =
         new StatusPanels({{100, Qt::AlignLeft, kRowsLabel}, {400, Qt::AlignLeft, u"0"_s}}, this);
@@ -97,11 +101,7 @@ int ContractListWindow::fill(ContractTableModel::RowSource source, Showing showi
                              const QString& dataDir) {
     // Emptied first, so that the filter and the order are set on no rows.
     m_model.clear();
-    MyList->setColumnHidden(ContractTableModel::Note, showing != Showing::Reminders);
-    const Clock& clock = m_seams.clock;
-    m_shown.setDueOnly(showing == Showing::Due
-                           ? std::function<QDate()>([&clock] { return clock.today(); })
-                           : nullptr);
+    arrangeColumns(showing);
     // Unsorted: the rows in the order the source gives them.
     m_shown.sort(-1);
     ListView::clearSortArrow(MyList);
@@ -109,6 +109,22 @@ int ContractListWindow::fill(ContractTableModel::RowSource source, Showing showi
     m_dataDir = dataDir;
     showRowCount();
     return m_shown.rowCount();
+}
+
+void ContractListWindow::arrangeColumns(Showing showing) {
+    const bool due = showing == Showing::Reminders;
+    MyList->setColumnHidden(ContractTableModel::Note, !due);
+    // The due list makes room for why each row is there: the long columns give way, and the
+    // note takes the rest of the width, wrapped onto more lines where it needs them.
+    MyList->setWordWrap(due);
+    MyList->setUniformRowHeights(!due);
+    QHeaderView* header = MyList->header();
+    header->setStretchLastSection(due);
+    const QVector<ListColumn>& all = columns();
+    header->resizeSection(ContractTableModel::Type,
+                          due ? kDueTypeWidth : all[ContractTableModel::Type].width);
+    header->resizeSection(ContractTableModel::Company,
+                          due ? kDueCompanyWidth : all[ContractTableModel::Company].width);
 }
 
 void ContractListWindow::present() {
@@ -191,7 +207,10 @@ void ContractListWindow::savePdf() {
 }
 
 PrintableList ContractListWindow::printable() const {
-    return ListView::printable(MyList, columns());
+    PrintableList list = ListView::printable(MyList, columns());
+    // The due list's "Hinweis" stands whole on paper too.
+    list.wrapLastColumn = !MyList->isColumnHidden(ContractTableModel::Note);
+    return list;
 }
 
 ListPrintSettings ContractListWindow::printSettings() const {

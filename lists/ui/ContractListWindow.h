@@ -23,9 +23,9 @@ class ContractListWindow : public QWidget {
     ContractListWindow(Seams seams, SearchPrompt* searchPrompt, const ContractBook& book,
                        QWidget* parent = nullptr);
 
-    // What the list shows: every contract, only the due ones among them, or the reminders' due
-    // list, whose rows say why they are there in the last column, "Hinweis".
-    enum class Showing { All, Due, Reminders };
+    // What the list shows: every contract, or the reminders' due list, whose rows say why they
+    // are there in the last column, "Hinweis".
+    enum class Showing { All, Reminders };
     // Fills the table from `source`, in the order it gives, and returns how many rows it shows.
     // The window is not shown yet.
     int fill(ContractTableModel::RowSource source, Showing showing, const QString& dataDir);
@@ -62,6 +62,7 @@ class ContractListWindow : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    void arrangeColumns(Showing showing);
     void print(bool pdf);
     void showRowCount();
     ListPrintSettings printSettings() const;

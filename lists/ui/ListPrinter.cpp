@@ -126,6 +126,52 @@ PrintLayout::Page pageOf(const QPagedPaintDevice& device) {
             printable.top() - paper.top()};
 }
 
+// The text in lines of at most `width`, broken between words; a word wider than that stands
+// alone and is cut.
+QStringList wrappedLines(const QString& text, const QFontMetrics& metrics, int width) {
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + u' ' + word;
+        if (!line.isEmpty() && metrics.horizontalAdvance(longer) > width) {
+            lines.append(line);
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    lines.append(line);
+    return lines;
+}
+
+// The rows with the last column's text broken into lines that fit it: each further line a row
+// of its own, empty but for that cell.
+QVector<QStringList> rowsWithWrappedLastColumn(const PrintableList& list, const PrintLayout& layout,
+                                               const QFontMetrics& metrics) {
+    const int n = int(layout.X.size()) - 1;
+    const int dx = PrintLayout::round(0.1 * layout.H);
+    const int width = layout.X[n] - layout.X[n - 1] - 2 * dx;
+    QVector<QStringList> rows;
+    rows.reserve(list.rows.size());
+    for (const QStringList& row : list.rows) {
+        const QString last = row.value(n - 1);
+        if (last.isEmpty() || metrics.horizontalAdvance(last) <= width) {
+            rows.append(row);
+            continue;
+        }
+        const QStringList lines = wrappedLines(last, metrics, width);
+        QStringList first = row;
+        first[n - 1] = lines.first();
+        rows.append(first);
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            QStringList more(n, QString());
+            more[n - 1] = lines[i];
+            rows.append(more);
+        }
+    }
+    return rows;
+}
+
 } // namespace
 
 // Column widths in which every heading fits whole: a column too narrow for its heading takes
@@ -167,7 +213,7 @@ PrintLayout listLayout(QPagedPaintDevice& device, const PrintableList& list,
                        settings.leftMargin, settings.rightMargin, lineHeight);
 }
 
-bool renderList(QPagedPaintDevice& device, const PrintableList& list,
+bool renderList(QPagedPaintDevice& device, const PrintableList& given,
                 const ListPrintSettings& settings, QDate today, QString* error) {
     auto* printer = dynamic_cast<QPrinter*>(&device);
     if (printer) {
@@ -177,7 +223,14 @@ bool renderList(QPagedPaintDevice& device, const PrintableList& list,
     }
     device.setPageOrientation(QPageLayout::Portrait);
 
-    const PrintLayout layout = listLayout(device, list, settings);
+    const PrintLayout layout = listLayout(device, given, settings);
+    PrintableList wrapped;
+    if (given.wrapLastColumn && layout.X.size() > 2) {
+        wrapped = given;
+        wrapped.rows =
+            rowsWithWrappedLastColumn(given, layout, QFontMetrics(bodyFont(10), &device));
+    }
+    const PrintableList& list = given.wrapLastColumn && layout.X.size() > 2 ? wrapped : given;
     if (!layout.fits()) {
         *error = u"Die Seite ist zu klein, um eine Zeile der Liste zu drucken."_s;
         return false;

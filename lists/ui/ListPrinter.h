@@ -22,6 +22,9 @@ struct PrintableList {
     QVector<QStringList> rows;
     // Per column; a column without an entry stands left. Amounts stand right.
     QVector<Qt::Alignment> alignments;
+    // The last column's text goes on in the lines below where its column is too narrow for it
+    // (the due list's "Hinweis"); otherwise every cell is cut at its column.
+    bool wrapLastColumn = false;
 };
 
 // The settings that differ between the windows that print lists.

@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QStyle>
+#include <QStyledItemDelegate>
 
 #include <QTreeView>
 #include <algorithm>
@@ -11,6 +12,34 @@
 using namespace Qt::StringLiterals;
 
 namespace ListView {
+
+namespace {
+
+// The view asks a cell's size without its width; the wrapped text's height needs it.
+class WrappingDelegate final : public QStyledItemDelegate {
+  public:
+    WrappingDelegate(QTreeView* view) : QStyledItemDelegate(view), m_view(view) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem sized = option;
+        sized.rect = QRect(0, 0, m_view->header()->sectionSize(index.column()), QWIDGETSIZE_MAX);
+        return QStyledItemDelegate::sizeHint(sized, index);
+    }
+
+  private:
+    QTreeView* m_view;
+};
+
+} // namespace
+
+void wrapColumn(QTreeView* view, int column) {
+    view->setItemDelegateForColumn(column, new WrappingDelegate(view));
+    QObject::connect(view->header(), &QHeaderView::sectionResized, view,
+                     [view, column](int resized) {
+                         if (resized == column && view->wordWrap())
+                             view->doItemsLayout();
+                     });
+}
 
 void showHit(QTreeView* view, int row) {
     const QModelIndex index = view->model()->index(row, 0);

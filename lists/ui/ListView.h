@@ -17,6 +17,9 @@ namespace ListView {
 
 void setUp(QTreeView* view, QAbstractItemModel* model, const QVector<ListColumn>& columns);
 void setUp(QTreeView* view, ListTableModel* model);
+// Lets the text of `column` wrap onto more lines where its width is too small for it: each row
+// as high as its wrapped text needs, laid out again whenever the column's width changes.
+void wrapColumn(QTreeView* view, int column);
 // Selects a row as a search hit: the whole row, current and scrolled into view.
 void showHit(QTreeView* view, int row);
 // A view set up the same way whose rows keep the order they were given: no sorting header.

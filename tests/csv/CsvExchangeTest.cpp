@@ -47,12 +47,13 @@ TEST(CsvExport, WritesUtf8WithMarkSemicolonsAndTheMainWindowsCaptions) {
     ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
     const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(u"\r\n"_s);
     ASSERT_EQ(lines.size(), 3); // header, one contract, and the end after the last CR LF
-    EXPECT_EQ(lines[0], u"Unternehmen*;Strasse/Hausnr.;Email;Vertragsbeginn*;Kündigungstermin;"
-                        "Vertragsart*;Land;Web;PLZ;Ort;Telefon;Fax;Kündigungsfrist (Tage)*;"
-                        "Kosten/Jahr €;Vertrags-/Kundennummer*;Vertragsende;Zusatzinfo;"
-                        "Beschriftung Zusatzinfo;Vertragsschluss;Vertragsform;Beginn der "
-                        "Mindestlaufzeit;Mindestlaufzeit (Monate);Ende der Mindestlaufzeit;Status;"
-                        "Gekündigt am;Gekündigt zum;Bestätigt am;Bestätigt zum;Beendet am;Versandweg"_s);
+    EXPECT_EQ(lines[0],
+              u"Unternehmen*;Strasse/Hausnr.;Email;Vertragsbeginn*;Kündigungstermin;"
+              "Vertragsart*;Land;Web;PLZ;Ort;Telefon;Fax;Kündigungsfrist (Tage)*;"
+              "Kosten/Jahr €;Vertrags-/Kundennummer*;Vertragsende;Zusatzinfo;"
+              "Beschriftung Zusatzinfo;Vertragsschluss;Vertragsform;Beginn der "
+              "Mindestlaufzeit;Mindestlaufzeit (Monate);Ende der Mindestlaufzeit;Status;"
+              "Gekündigt am;Gekündigt zum;Bestätigt am;Bestätigt zum;Beendet am;Versandweg"_s);
     EXPECT_EQ(lines[1], u"A;;;;;;;;;;;;;1.234,56;;;Zähler 4711;Zählerstand;;;;;;;;;;;;"_s);
     EXPECT_TRUE(lines[2].isEmpty());
 }
@@ -500,10 +501,25 @@ TEST(CsvImport, ValuesAreConvertedOrTheRowSaysWhyNot) {
          "Quartalsende → 90 Tage",
          "",
          {{ContractField::NoticeDays, u"90"_s}}},
-        {"Tage;;31.03.2027;30 Tage;;",
-         "Kündigungsfrist: 30 Tage → 30 Tage",
+        // Thirty days stay thirty days: stored as the number, listed as no change.
+        {"Tage;;31.03.2027;30 Tage;;", "", "", {{ContractField::NoticeDays, u"30"_s}}},
+        // Any count of months to a month's end, as contract lists word it.
+        {"Zwei;;31.03.2027;2 Monate zum Monatsende;;",
+         "Kündigungsfrist: 2 Monate zum Monatsende → 59 Tage",
          "",
-         {{ContractField::NoticeDays, u"30"_s}}},
+         {{ContractField::NoticeDays, u"59"_s}}},
+        {"Sieben;;31.03.2027;7 Monate zum Monatsende;;",
+         "Kündigungsfrist: 7 Monate zum Monatsende → 212 Tage",
+         "",
+         {{ContractField::NoticeDays, u"212"_s}}},
+        {"Worte;;31.03.2027;drei Monate, jeweils zum Ende eines Kalendermonats.;;",
+         "Kündigungsfrist: drei Monate, jeweils zum Ende eines Kalendermonats. → 90 Tage",
+         "",
+         {{ContractField::NoticeDays, u"90"_s}}},
+        {"Einen;;31.03.2027;einen Monat zum Monatsende;;",
+         "Kündigungsfrist: einen Monat zum Monatsende → 31 Tage",
+         "",
+         {{ContractField::NoticeDays, u"31"_s}}},
         {"Monatlich;;;;;12,50",
          "Kosten/Jahr: Monatsbeitrag 12,50 × 12 = 150,00",
          "",
@@ -518,9 +534,9 @@ TEST(CsvImport, ValuesAreConvertedOrTheRowSaysWhyNot) {
          "Kündigungsfrist „3 Monate“ braucht ein lesbares "
          "Vertragsende",
          {{ContractField::NoticeDays, QString()}, {ContractField::ExtraInfo, u"3 Monate"_s}}},
-        {"Unlesbar;;31.03.2027;drei Monate;;",
+        {"Unlesbar;;31.03.2027;viele Monate;;",
          "",
-         "Kündigungsfrist „drei Monate“ ist keine "
+         "Kündigungsfrist „viele Monate“ ist keine "
          "Frist in Tagen, Wochen oder Monaten",
          {{ContractField::NoticeDays, QString()}, {ContractField::CancelDate, QString()}}},
     };
@@ -540,6 +556,43 @@ TEST(CsvImport, ValuesAreConvertedOrTheRowSaysWhyNot) {
         for (const auto& [field, value] : row.stored)
             EXPECT_EQ(stored[field], value) << int(field);
     }
+}
+
+// A bank's file names a month's amount in many ways: each is a monthly cost, and the change
+// names the file's own column.
+TEST(CsvImport, EveryNameOfAMonthlyAmountGivesTheYearlyCost) {
+    for (const char* name : {"Betrag monatlich", "Monatsbetrag", "Monatsrate",
+                             "monatlicher Beitrag", "Abschlag", "Monatsbeitrag"}) {
+        SCOPED_TRACE(name);
+        const Plan plan = planOf(QByteArray("Firma;") + name + "\nStadtwerke;45,00\n");
+        ASSERT_EQ(plan.added.size(), 1);
+        EXPECT_TRUE(plan.unknownColumns.isEmpty())
+            << plan.unknownColumns.join(u", "_s).toStdString();
+        EXPECT_EQ(ContractRecord::fromLine(plan.lines[0])[ContractField::YearlyCost], u"540,00"_s);
+        EXPECT_EQ(plan.added[0].changes,
+                  u"Kosten/Jahr: %1 45,00 × 12 = 540,00"_s.arg(QString::fromUtf8(name)));
+    }
+}
+
+// An unknown column the user assigns in the preview is read as the field it was given.
+TEST(CsvImport, AnUnknownColumnIsReadAsTheFieldAssignedToIt) {
+    const QByteArray file = "Firma;Buchungstext;Lastschrift\nStadtwerke;Strom;12,00\n";
+    const Plan unassigned = planOf(file);
+    ASSERT_EQ(unassigned.assignable.size(), 2);
+    EXPECT_EQ(unassigned.assignable[0].at, 1);
+    EXPECT_EQ(unassigned.assignable[0].name, u"Buchungstext"_s);
+    EXPECT_EQ(unassigned.unknownColumns, QStringList({u"Buchungstext"_s, u"Lastschrift"_s}));
+    ASSERT_TRUE(CsvExchange::assignableCaptions().contains(u"Vertragsart"_s));
+    ASSERT_TRUE(CsvExchange::assignableCaptions().contains(u"Monatsbetrag"_s));
+
+    const CsvExchange::ReadFile read = CsvExchange::readBytes(file);
+    const Plan assigned = CsvExchange::plan(*read.table, LineStore(), QDate(2026, 12, 15), {},
+                                            {{1, u"Vertragsart"_s}, {2, u"Monatsbetrag"_s}});
+    ASSERT_EQ(assigned.added.size(), 1);
+    EXPECT_TRUE(assigned.unknownColumns.isEmpty());
+    const ContractRecord stored = ContractRecord::fromLine(assigned.lines[0]);
+    EXPECT_EQ(stored[ContractField::ContractType], u"Strom"_s);
+    EXPECT_EQ(stored[ContractField::YearlyCost], u"144,00"_s);
 }
 
 TEST(CsvImport, DelimiterIsTheMostFrequentOutsideQuotesTiesGoToSemicolon) {
@@ -633,11 +686,11 @@ TEST(CsvRoundTrip, CarriesEveryStateUnderEveryLocale) {
         {"refused", {sentOn(jan2, march31), ofKind(EventKind::Refused, jan9)}},
         {"sent, no confirmation", {sentOn(jan2, march31, SendingWay::Registered)}},
         {"sent without an end", {sentOn(jan2, {}, SendingWay::Email)}},
-        {"sent in person, end passed", {sentOn(QDate(2026, 10, 1), QDate(2026, 12, 31),
-                                               SendingWay::InPerson)}},
+        {"sent in person, end passed",
+         {sentOn(QDate(2026, 10, 1), QDate(2026, 12, 31), SendingWay::InPerson)}},
         {"confirmed to the end asked", {sentOn(jan2, march31), confirmedOn(jan9, march31)}},
-        {"confirmed to another end", {sentOn(jan2, march31, SendingWay::Fax),
-                                      confirmedOn(jan9, april30)}},
+        {"confirmed to another end",
+         {sentOn(jan2, march31, SendingWay::Fax), confirmedOn(jan9, april30)}},
         {"confirmed without naming an end", {sentOn(jan2, march31), confirmedOn(jan9)}},
         {"ended by the user without confirmation",
          {sentOn(QDate(2026, 10, 1), QDate(2026, 12, 31)),
@@ -691,7 +744,8 @@ TEST(CsvImport, SaysAnUnknownWayOfSending) {
                              "A;02.01.2027;31.03.2027;Brieftaube\r\n"
                              "B;02.01.2027;31.03.2027;Einschreiben\r\n");
     ASSERT_EQ(plan.law.size(), 2);
-    EXPECT_EQ(plan.added[0].changes, u"Versandweg \"Brieftaube\" ist unbekannt, nicht übernommen"_s);
+    EXPECT_EQ(plan.added[0].changes,
+              u"Versandweg \"Brieftaube\" ist unbekannt, nicht übernommen"_s);
     ASSERT_EQ(plan.law[0].course.size(), 1);
     EXPECT_EQ(plan.law[0].course[0].way, SendingWay::None);
     EXPECT_EQ(plan.law[0].course[0].endAsked, QDate(2027, 3, 31));

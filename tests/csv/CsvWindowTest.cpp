@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -219,6 +220,55 @@ TEST_F(CsvWindowTest, ChangedValuesAreShownAndUnreadableRowsCanBeImportedAnyway)
     EXPECT_TRUE(bytes.contains("Kein Tag;")) << bytes.toStdString();
     EXPECT_TRUE(bytes.contains(";Tarif A | 31.06.2027;")) << bytes.toStdString();
     EXPECT_EQ(dialogs.texts().last(), u"2 Verträge wurden importiert."_s);
+}
+
+// A bank's file in the preview: the changes column says what it holds, ticking "trotzdem
+// importieren" counts the rows it adds, and an unknown column assigned to a field is read as it.
+TEST_F(CsvWindowTest, ABanksFileIsPreviewedWithItsCountsAndAssignableColumns) {
+    writeContractFile(kContracts);
+    start();
+    dialogs.fileAnswers.push_back(
+        {m_folder.writeFile(u"bank.csv"_s, "Firma;Buchungstext;Abschlag;Ende\n"
+                                           "Gaswerk;Gas;45,00;31.03.2027\n"
+                                           "Funk AG;Handy;9,99;31.06.2027\n")});
+    whenModalShown<CsvImportWindow>([](CsvImportWindow* preview) {
+        auto* summary = control<QLabel>(*preview, "LabelSummary");
+        auto* tabs = control<QTabWidget>(*preview, "Tabs");
+        EXPECT_EQ(preview->addedModel().headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(),
+                  u"Geändert"_s);
+        EXPECT_EQ(preview->addedModel().rows()[0][4],
+                  u"Kosten/Jahr: Abschlag 45,00 × 12 = 540,00"_s);
+        EXPECT_TRUE(summary->text().startsWith(u"Aus \"bank.csv\" kommt 1 neuer Vertrag hinzu. "
+                                               "1 Zeile lässt sich nicht importieren."_s))
+            << summary->text().toStdString();
+        EXPECT_TRUE(summary->text().contains(u"Unbekannte Spalten, nicht importiert: "
+                                             "Buchungstext"_s));
+
+        control<QCheckBox>(*preview, "CheckAnyway")->setChecked(true);
+        EXPECT_TRUE(
+            summary->text().startsWith(u"Aus \"bank.csv\" kommen 2 neue Verträge hinzu.\n"_s))
+            << summary->text().toStdString();
+        EXPECT_EQ(tabs->tabText(0), u"Neu (2)"_s);
+        control<QCheckBox>(*preview, "CheckAnyway")->setChecked(false);
+        EXPECT_EQ(tabs->tabText(0), u"Neu (1)"_s);
+
+        // "Buchungstext" becomes the contract type.
+        auto* column = control<QComboBox>(*preview, "ComboColumn1");
+        EXPECT_TRUE(column->isVisibleTo(preview));
+        EXPECT_EQ(column->currentText(), u"nicht importieren"_s);
+        column->setFocus();
+        const int type = column->findText(u"Vertragsart"_s);
+        ASSERT_GT(type, 0);
+        while (column->currentIndex() < type)
+            QTest::keyClick(column, Qt::Key_Down);
+        EXPECT_EQ(preview->addedModel().rows()[0][3], u"Gas"_s);
+        EXPECT_FALSE(summary->text().contains(u"Unbekannte Spalten"_s))
+            << summary->text().toStdString();
+        QTest::mouseClick(control<QPushButton>(*preview, "ButtonImport"), Qt::LeftButton);
+    });
+    control<QAction>(window(), "MenuCsvImport")->trigger();
+    EXPECT_TRUE(contractBytes().contains("Gaswerk;;;;;Gas;;;;;;;;540,00;;31.03.2027;;\r\n"))
+        << contractBytes().toStdString();
 }
 
 } // namespace

@@ -222,6 +222,38 @@ TEST_F(CancellationLetterTest, TheLetterNamesTheEarliestEndByLaw) {
               QDate(2027, 4, 9));
 }
 
+// The kind preselected is the one whose letter names the earliest end; an ordinary letter
+// never names the special right's day, which only a letter citing the price letter reaches.
+TEST_F(CancellationLetterTest, ThePriceLettersDayBelongsToTheSpecialRightsLetter) {
+    const ContractRecord power = contract(
+        u"Stadtwerke;Ring 1;;;20.06.2027;Strom Grundversorgung;;;;;;;42;;S-1;30.09.2027"_s);
+    ContractLaw::Facts facts;
+    facts.form = ContractLaw::Form::BasicSupply;
+    facts.formConfirmed = true;
+    const struct {
+        QDate applies;
+        Kind kind;
+        QDate ordinaryEnd;
+    } cases[] = {
+        // The new price applies before the two weeks any time: the special right ends earlier.
+        {QDate(2027, 1, 1), Kind::PriceChange, QDate(2027, 1, 6)},
+        // It applies later: the ordinary letter reaches the earliest end.
+        {QDate(2027, 2, 1), Kind::Ordinary, QDate(2027, 1, 6)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.applies.toString(Qt::ISODate).toStdString());
+        facts.priceLetters = {{QDate(2026, 12, 1), QDate(2026, 12, 3), c.applies, {}}};
+        const ContractLaw::Assessment law = ContractLaw::assess(power, facts, kToday);
+        EXPECT_EQ(preselectedKind(law), c.kind);
+        const EndDate ordinary = earliestEnd(endDate(power, kToday), law);
+        EXPECT_EQ(ordinary.date, c.ordinaryEnd);
+        EXPECT_TRUE(ordinary.byLaw.startsWith(u"Grundversorgung"_s))
+            << ordinary.byLaw.toStdString();
+        ASSERT_TRUE(priceChangeRight(law));
+        EXPECT_EQ(priceChangeRight(law)->earliestEnd, c.applies);
+    }
+}
+
 TEST_F(CancellationLetterTest, PriceChangeLetterCitesTheProvidersLetter) {
     const ContractRecord dsl = contract(u"Netz AG;;;;24.04.2027;DSL;;;;;;;30;;N-7;31.05.2027"_s);
     ContractLaw::Facts facts;

@@ -96,10 +96,7 @@ TEST_F(Letters, TheLawsEarliestEndAndThePriceChangeKindComeFromTheVertragsakte) 
     ASSERT_TRUE(history().setLawFacts(netz, facts).ok);
     const ContractLaw::PriceLetter price{
         QDate(2026, 12, 1), QDate(2026, 12, 3), QDate(2027, 2, 1), {}};
-    ASSERT_TRUE(
-        history()
-            .addEvent(netz, price.event())
-            .ok);
+    ASSERT_TRUE(history().addEvent(netz, price.event()).ok);
     inLetter([](LetterWindow* letter) {
         // Past its initial term: received a week from today, it ends a month later.
         EXPECT_TRUE(
@@ -120,6 +117,57 @@ TEST_F(Letters, TheLawsEarliestEndAndThePriceChangeKindComeFromTheVertragsakte) 
                 .contains(
                     u"mit Ihrem Schreiben vom 1. Dezember 2026 angekündigten Preisänderung zum "
                     "1. Februar 2027"_s));
+    });
+}
+
+// After a price letter whose new price applies before the contract could end otherwise, the
+// letter citing it is preselected; the window says when the contract is cancelled or ended.
+TEST_F(Letters, ThePriceLettersKindIsPreselectedAndTheStateIsSaid) {
+    startWith("Stadtwerke;Ring 1;k@sw.de;01.01.2026;20.06.2027;Strom Grundversorgung;DE;;10115;"
+              "Berlin;;;42;;S-1;30.09.2027;;\r\n");
+    const ContractIdentity works{u"Stadtwerke"_s, u"S-1"_s, 1};
+    ContractLaw::Facts facts;
+    facts.form = ContractLaw::Form::BasicSupply;
+    facts.formConfirmed = true;
+    ASSERT_TRUE(history().setLawFacts(works, facts).ok);
+    const ContractLaw::PriceLetter price{
+        QDate(2026, 12, 1), QDate(2026, 12, 3), QDate(2027, 1, 1), {}};
+    ASSERT_TRUE(history().addEvent(works, price.event()).ok);
+    const auto body = [](LetterWindow* letter) {
+        return control<QPlainTextEdit>(*letter, "EditBody")->toPlainText();
+    };
+    const auto notes = [](LetterWindow* letter) {
+        return control<QLabel>(*letter, "LabelNotes")->text();
+    };
+    inLetter([&](LetterWindow* letter) {
+        EXPECT_TRUE(control<QRadioButton>(*letter, "RadioPriceChange")->isChecked());
+        EXPECT_EQ(control<QLineEdit>(*letter, "EditSubject")->text(),
+                  u"Sonderkündigung wegen Preisänderung des Vertrags Nr. S-1"_s);
+        EXPECT_TRUE(body(letter).contains(u"mit Ihrem Schreiben vom 1. Dezember 2026 "
+                                          "angekündigten Preisänderung zum 1. Januar 2027"_s))
+            << body(letter).toStdString();
+        EXPECT_FALSE(notes(letter).contains(u"bereits"_s));
+        // The ordinary letter names the end it reaches itself: two weeks any time.
+        press(control<QRadioButton>(*letter, "RadioOrdinary"));
+        EXPECT_TRUE(body(letter).contains(u"fristgerecht zum 5. Januar 2027"_s))
+            << body(letter).toStdString();
+    });
+
+    ASSERT_TRUE(history().addEvent(works, {.kind = EventKind::Sent,
+                                           .day = QDate(2026, 12, 10),
+                                           .endAsked = QDate(2027, 1, 1),
+                                           .way = SendingWay::Letter}));
+    inLetter([&](LetterWindow* letter) {
+        EXPECT_TRUE(notes(letter).contains(u"Dieser Vertrag ist bereits gekündigt: versendet am "
+                                           "10.12.2026 zum 01.01.2027, die Bestätigung fehlt."_s))
+            << notes(letter).toStdString();
+        EXPECT_TRUE(control<QLabel>(*letter, "LabelNotes")->isVisibleTo(letter));
+    });
+    ASSERT_TRUE(history().addEvent(works, {.kind = EventKind::Ended, .day = QDate(2026, 12, 14)}));
+    inLetter([&](LetterWindow* letter) {
+        EXPECT_TRUE(
+            notes(letter).contains(u"Dieser Vertrag ist bereits beendet (am 14.12.2026)."_s))
+            << notes(letter).toStdString();
     });
 }
 
@@ -321,6 +369,60 @@ TEST_F(Letters, MailAttachesTheLetterThroughXdgEmail) {
     EXPECT_EQ(desktop.started[2].arguments,
               arguments(u"Kündigung zum 31.03.2027"_s, pdfOfToday(u"-2"_s)));
     EXPECT_TRUE(pdfText(pdfOfToday(u"-2"_s)).contains(u"Kündigung zum 31.03.2027"_s));
+}
+
+// The sending is offered only once the mail program has taken the mail, and the offer says to
+// record it only once the mail has left; a mail program that fails says so and offers nothing.
+TEST_F(Letters, SendingIsOfferedOnlyOnceTheMailProgramTookTheMail) {
+    startWith(kContract);
+    const ContractIdentity works{u"Stadtwerke Nord"_s, u"SW-1"_s, 1};
+    const auto sentEvents = [&] {
+        int sent = 0;
+        for (const ContractEvent& event : history().events(works))
+            sent += event.kind == EventKind::Sent ? 1 : 0;
+        return sent;
+    };
+    desktop.exitCode = std::nullopt; // the mail program runs until the test ends it
+    QString hint;
+    inLetter([&](LetterWindow* letter) {
+        press(control<QPushButton>(*letter, "ButtonMail"));
+        // Nothing is asked while the mail program runs, and the window goes on.
+        ASSERT_EQ(desktop.running.size(), 1);
+        EXPECT_TRUE(letter->isVisible());
+        EXPECT_TRUE(control<QPushButton>(*letter, "ButtonMail")->isEnabled());
+        whenModalShown<CourseEventDialog>([&hint](CourseEventDialog* form) {
+            hint = form->findChild<QLabel*>(u"LabelHint"_s)->text();
+            press(form->findChild<QPushButton*>(u"ButtonOk"_s));
+        });
+        desktop.finishRunning({true, false, 0});
+    });
+    EXPECT_EQ(hint, u"Bitte erst speichern, wenn die E-Mail abgeschickt ist: im E-Mail-Programm "
+                    "geöffnet ist sie noch nicht versendet."_s);
+    EXPECT_EQ(sentEvents(), 1);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+
+    const struct {
+        ProgramExit exit;
+        QString text;
+    } failures[] = {
+        {{true, false, 3},
+         u"Das E-Mail-Programm konnte nicht gestartet werden (xdg-email, Code 3)."_s},
+        {{}, u"Das E-Mail-Programm konnte nicht gestartet werden (xdg-email)."_s},
+        {{true, true, 0}, u"Das E-Mail-Programm konnte nicht gestartet werden (xdg-email)."_s},
+    };
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.text.toStdString());
+        dialogs.shown.clear();
+        inLetter([&](LetterWindow* letter) {
+            press(control<QPushButton>(*letter, "ButtonMail"));
+            desktop.finishRunning(failure.exit);
+        });
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        EXPECT_EQ(dialogs.shown[0].caption, u"Fehler"_s);
+        EXPECT_EQ(dialogs.shown[0].text, failure.text);
+        EXPECT_EQ(dialogs.shown[0].icon, MessageIcon::Error);
+        EXPECT_EQ(sentEvents(), 1);
+    }
 }
 
 TEST_F(Letters, MailGoesToThunderbirdWithTheLetterAsFileUrl) {

@@ -1,3 +1,5 @@
+#include "history/HistoryStore.h"
+#include "law/LawFacts.h"
 #include "lists/ui/ContractListWindow.h"
 #include "support/Controls.h"
 #include "support/MainWindowFixture.h"
@@ -75,7 +77,8 @@ TEST_F(ContractList, DueListShowsTheDueContractWithItsFilePosition) {
     control<QAction>(window(), "MenuKuendigung")->trigger();
     EXPECT_EQ(shownRows(list().model()),
               QVector<QStringList>({{u""_s, u"2"_s, u"Haftpflicht"_s, u"14.12.2026"_s,
-                                     u"Versicherung AG"_s, u""_s}}));
+                                     u"Versicherung AG"_s, u"verspätet"_s}}));
+    EXPECT_FALSE(view()->isColumnHidden(ContractTableModel::Note));
 }
 
 TEST_F(ContractList, FirstEmptyDueRequestAfterStartIsSilent) {
@@ -259,6 +262,91 @@ TEST_F(ContractList, HeadingsShowWholeBesideTheSortArrow) {
                   header->fontMetrics().horizontalAdvance(caption) +
                       header->style()->pixelMetric(QStyle::PM_HeaderMarkSize));
     }
+}
+
+} // namespace
+
+namespace {
+
+// "Kündigung" gives the reminders' answer to what is due: deadlines within the lead time, the
+// special right after a price letter and the missing confirmation (dated by its follow-up day),
+// never a contract without a valid date.
+class DueContractList : public ContractList {
+  protected:
+    void startWithOneOfEach() {
+        startWith("Versicherung AG;;v@x.de;;22.12.2026;Haftpflicht;;;;;;;30;;V-1;28.01.2027;;\r\n"
+                  "Netz AG;;n@x.de;;24.04.2027;DSL;;;;;;;30;;N-7;31.05.2027;;\r\n"
+                  "Fitness Fit;;f@x.de;;31.03.2027;Fitnessstudio;;;;;;;90;;F-1;30.06.2027;;\r\n"
+                  "Gaswerk;;g@x.de;;;Gas;;;;;;;;;G-1;;;\r\n"
+                  "Später;;s@x.de;;31.03.2027;Strom;;;;;;;;;S-9;30.04.2027;;\r\n");
+        const ContractIdentity netz{u"Netz AG"_s, u"N-7"_s, 1};
+        ContractLaw::Facts telecom;
+        telecom.form = ContractLaw::Form::Telecom;
+        telecom.formConfirmed = true;
+        ASSERT_TRUE(history().setLawFacts(netz, telecom).ok);
+        const ContractLaw::PriceLetter letter{
+            QDate(2026, 10, 18), QDate(2026, 10, 20), QDate(2026, 12, 1), {}};
+        ASSERT_TRUE(history().addEvent(netz, letter.event()));
+        ASSERT_TRUE(
+            history().addEvent({u"Fitness Fit"_s, u"F-1"_s, 1}, {.kind = EventKind::Sent,
+                                                                 .day = QDate(2026, 11, 20),
+                                                                 .endAsked = QDate(2027, 6, 30),
+                                                                 .way = SendingWay::Letter}));
+    }
+    // The note column's cells, each as wide as shown: the whole text fits its cell.
+    void expectNotesReadable() {
+        QCoreApplication::processEvents();
+        const int note = ContractTableModel::Note;
+        ASSERT_FALSE(view()->isColumnHidden(note));
+        QHeaderView* header = view()->header();
+        EXPECT_LE(header->sectionViewportPosition(note) + header->sectionSize(note),
+                  view()->viewport()->width());
+        const int margin = view()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
+        for (int row = 0; row < list().model().rowCount(); ++row) {
+            const QModelIndex cell = list().model().index(row, note);
+            const QRect shown = view()->visualRect(cell);
+            const QRect needed =
+                view()->fontMetrics().boundingRect(QRect(0, 0, shown.width() - 2 * margin, 10000),
+                                                   Qt::TextWordWrap, cell.data().toString());
+            SCOPED_TRACE(cell.data().toString().toStdString());
+            EXPECT_LE(needed.height(), shown.height());
+            EXPECT_LE(needed.width(), shown.width() - 2 * margin);
+        }
+    }
+};
+
+TEST_F(DueContractList, ShowsWhatTheRemindersNameWithTheirNotes) {
+    startWithOneOfEach();
+    control<QAction>(window(), "MenuKuendigung")->trigger();
+    ASSERT_TRUE(list().isVisible());
+    EXPECT_EQ(shownRows(list().model()),
+              QVector<QStringList>(
+                  {{u""_s, u"1"_s, u"Haftpflicht"_s, u"22.12.2026"_s, u"Versicherung AG"_s, u""_s},
+                   {u""_s, u"2"_s, u"DSL"_s, u"13.01.2027"_s, u"Netz AG"_s,
+                    u"Sonderkündigung nach Preisänderung vom 18.10.2026"_s},
+                   {u""_s, u"3"_s, u"Fitnessstudio"_s, u"04.12.2026"_s, u"Fitness Fit"_s,
+                    u"Bestätigung fehlt – gekündigt am 20.11.2026 zum 30.06.2027"_s}}));
+    EXPECT_EQ(statusBar()->text(1), u"3"_s);
+
+    // Sorted by date, the follow-up stands by its own day.
+    clickHeader(ContractTableModel::CancelDate);
+    EXPECT_EQ(column(1), QStringList({u"3"_s, u"1"_s, u"2"_s}));
+}
+
+TEST_F(DueContractList, NotesStandWholeAtTheDefaultSizeAndWidenWithTheWindow) {
+    startWithOneOfEach();
+    control<QAction>(window(), "MenuKuendigung")->trigger();
+    ASSERT_EQ(list().size(), QSize(730, 500));
+    expectNotesReadable();
+    const int before = view()->header()->sectionSize(ContractTableModel::Note);
+    list().resize(1000, 500);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view()->header()->sectionSize(ContractTableModel::Note), before + 270);
+    expectNotesReadable();
+    // The list of all contracts keeps its own five columns and their widths.
+    click("ToolButton2");
+    EXPECT_TRUE(view()->isColumnHidden(ContractTableModel::Note));
+    EXPECT_EQ(view()->header()->sectionSize(ContractTableModel::Company), 300);
 }
 
 } // namespace

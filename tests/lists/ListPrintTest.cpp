@@ -130,6 +130,28 @@ TEST_F(ListPrint, LongCellTextsStopAtTheirColumn) {
     EXPECT_TRUE(text.contains(u"01.01.2027"_s));
 }
 
+// The due list's note goes on in the lines below where its column is too narrow, and the rows
+// after it move down.
+TEST_F(ListPrint, AWrappingLastColumnStandsWholeOnItsLines) {
+    PrintableList list{{QString(), u"SatzNr"_s, u"Vertrag"_s, u"Kündigungstermin"_s,
+                        u"Unternehmen"_s, u"Hinweis"_s},
+                       {5, 60, 120, 120, 170, 240},
+                       {}};
+    const QString note = u"Bestätigung fehlt – gekündigt am 20.11.2026 zum 31.12.2026 "
+                         "(Vertragsform vorgeschlagen) und noch mehr Worte, die nicht passen"_s;
+    list.rows = {{QString(), u"1"_s, u"Strom"_s, u"24.11.2026"_s, u"Stadtwerke"_s, note},
+                 {QString(), u"2"_s, u"Gas"_s, u"01.12.2026"_s, u"Gaswerk"_s, u"verspätet"_s}};
+    const QString cut = pdfText(render(list)).simplified();
+    EXPECT_FALSE(cut.contains(u"die nicht passen"_s)) << cut.toStdString();
+
+    list.wrapLastColumn = true;
+    const QString text = pdfText(render(list)).simplified();
+    for (const QString& word : note.split(u' '))
+        EXPECT_TRUE(text.contains(word)) << word.toStdString() << " in " << text.toStdString();
+    EXPECT_TRUE(text.contains(u"2 Gas 01.12.2026 Gaswerk verspätet"_s)) << text.toStdString();
+    EXPECT_EQ(pdfPages(render(list)), 1);
+}
+
 TEST_F(ListPrint, FullPageThenOneMoreRowOnASecondPage) {
     PrintableList list = contractColumns();
     int rpp = 0;

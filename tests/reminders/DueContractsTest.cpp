@@ -206,4 +206,70 @@ TEST(DueContracts, SpecialRightsAreEntriesOfTheirOwnAndAnyTimeIsNoDueDate) {
     EXPECT_EQ(Reminders::dueListRows(list, Reminders::AnyTimeRows::Left).size(), 2);
 }
 
+// A contract has one earliest end: its own deadline where that can still be met and ends it no
+// later than the any-time right, else the any-time line. The due list, --due and the
+// Vertragsakte's rules name the same end.
+struct EarliestEndCase {
+    const char* name;
+    Contract contract;
+    QDate earliestEnd;  // what the rules name as the end when cancelled today
+    bool anyTimeListed; // the contract stands in the any-time group
+};
+
+void PrintTo(const EarliestEndCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class OneEarliestEnd : public ::testing::TestWithParam<EarliestEndCase> {};
+
+TEST_P(OneEarliestEnd, TheAnyTimeLineOnlyWhereItEndsTheContractEarlier) {
+    const EarliestEndCase& c = GetParam();
+    ContractLaw::Facts streaming;
+    streaming.form = ContractLaw::Form::Subscription;
+    streaming.formConfirmed = true;
+    streaming.concluded = QDate(2023, 1, 11);
+    streaming.termMonths = 12;
+    const ContractLaw::FactsByKey law{
+        {ContractIdentity{c.contract.company, c.contract.number, 1}.key(), streaming}};
+    const LineStore lines = storeOf({c.contract});
+    const DueList list = findDueContracts(lines, {kToday, 30, false, law});
+
+    const ContractLaw::Assessment rules =
+        ContractLaw::assess(ContractRecord::fromLine(lines.line(0)), streaming, kToday);
+    ASSERT_TRUE(rules.earliest);
+    EXPECT_EQ(rules.earliest->earliestEnd, c.earliestEnd);
+    ASSERT_EQ(list.anyTime.size(), c.anyTimeListed ? 1 : 0);
+    const QStringList report = Reminders::dueReportLines(list);
+    EXPECT_EQ(report.filter(u"jederzeit kündbar"_s).size(), c.anyTimeListed ? 1 : 0)
+        << report.join(u'\n').toStdString();
+    if (c.anyTimeListed) {
+        EXPECT_EQ(list.anyTime[0].earliestEnd, c.earliestEnd);
+        EXPECT_EQ(list.anyTime[0].lawText(),
+                  u"Ende frühestens "_s + DateText::format(c.earliestEnd));
+    }
+}
+
+// Today 15.12.2026: a cancellation sent today arrives on 22.12.2026, which ends the contract
+// any time on 22.01.2027.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OneEarliestEnd,
+    ::testing::Values(
+        EarliestEndCase{"ownEndEarlier",
+                        {u"Streamo"_s, u"28.12.2026"_s, u"11.01.2027"_s, u"14"_s, u"Streaming"_s},
+                        QDate(2027, 1, 11),
+                        false},
+        EarliestEndCase{"ownEndTheSame",
+                        {u"Streamo"_s, u"08.01.2027"_s, u"22.01.2027"_s, u"14"_s, u"Streaming"_s},
+                        QDate(2027, 1, 22),
+                        false},
+        EarliestEndCase{"ownEndLater",
+                        {u"Streamo"_s, u"28.12.2026"_s, u"31.01.2027"_s, u"34"_s, u"Streaming"_s},
+                        QDate(2027, 1, 22),
+                        true},
+        EarliestEndCase{"ownDeadlinePassed",
+                        {u"Streamo"_s, u"10.12.2026"_s, u"11.01.2027"_s, u"32"_s, u"Streaming"_s},
+                        QDate(2027, 1, 22),
+                        true}),
+    [](const ::testing::TestParamInfo<EarliestEndCase>& info) { return info.param.name; });
+
 } // namespace
