@@ -118,3 +118,10 @@ QString SingleLineCell(QString text) {
         text = QChar(0x2068) + text + QChar(0x2069);
     return text;
 }
+
+QString PlainToolTip(const QString& text) {
+    if (!text.contains(u'<') && !text.contains(u'&'))
+        return text;
+    return u"<p style=\"white-space:pre\">"_s + text.toHtmlEscaped().replace(u'\n', u"<br>"_s) +
+           u"</p>"_s;
+}
