@@ -532,6 +532,17 @@ TEST_F(CommandLineRun, ExtrasTooLargeGiveTheDefaultsAndAMessage) {
     EXPECT_EQ(readWholeFile(paths.extrasFile()), extras);
 }
 
+// The control characters of a text bound for a terminal, but its tabs and line breaks.
+QString controlsIn(const QString& text) {
+    QString found;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\t' && u != u'\n') || (u >= 0x7F && u <= 0x9F))
+            found += u"U+%1 "_s.arg(int(u), 4, 16, QChar(u'0'));
+    }
+    return found;
+}
+
 // A company written to attack the terminal or the calendar reaches neither: no escape sequence,
 // no control character in --due and --costs, none inside the calendar's text values.
 TEST_F(CommandLineRun, ControlCharactersReachNeitherTheTerminalNorTheCalendar) {
@@ -542,15 +553,6 @@ TEST_F(CommandLineRun, ControlCharactersReachNeitherTheTerminalNorTheCalendar) {
         "\x1b[31m;ohne\x1b;A-1;31.03.2027;;\r\n"
         "Evil \xe2\x80\xae"
         "gnp.exe;;b@b.de;;21.12.2026;Gas;;;;;;;;12,00;B-2;;;\r\n");
-    const auto controlsIn = [](const QString& text) {
-        QString found;
-        for (const QChar c : text) {
-            const char16_t u = c.unicode();
-            if ((u < 0x20 && u != u'\t' && u != u'\n') || (u >= 0x7F && u <= 0x9F))
-                found += u"U+%1 "_s.arg(int(u), 4, 16, QChar(u'0'));
-        }
-        return found;
-    };
     const Result due = run({u"--due"_s});
     EXPECT_EQ(due.code, 0);
     EXPECT_EQ(controlsIn(due.out), QString()) << due.out.toStdString();
@@ -571,6 +573,30 @@ TEST_F(CommandLineRun, ControlCharactersReachNeitherTheTerminalNorTheCalendar) {
     values.remove(u"\r\n"_s);
     EXPECT_EQ(controlsIn(values), QString()) << ics.out.toStdString();
     EXPECT_FALSE(values.contains(u'\t')) << "RFC 5545 allows no TAB in a text value";
+}
+
+// The import's summary quotes cells and header names of the file: they reach the terminal
+// cleaned as the contracts' cells do, and an isolate left open stays inside its cell.
+TEST_F(CommandLineRun, TheImportSummaryAndTheDueListKeepTheTerminalClean) {
+    const QString file =
+        folder.writeFile(u"bank.csv"_s, "Firma;Ende;Kündigungsfrist;\x1b[2J\x1b[31mFarbe\x07\n"
+                                        "Evil \xe2\x81\xa7"
+                                        "Corp;\x1b[31m31.02.\x07;30;x\n"
+                                        "Neu \xe2\x81\xa7"
+                                        "GmbH;14.12.2027;30;x\n");
+    const Result imported = run({u"--import-csv"_s, file});
+    EXPECT_EQ(imported.code, 0) << imported.err.toStdString();
+    EXPECT_EQ(controlsIn(imported.out), QString()) << imported.out.toStdString();
+    EXPECT_TRUE(imported.out.contains(u"Nicht importiert: 1 (Zeile 2: "_s))
+        << imported.out.toStdString();
+    EXPECT_TRUE(imported.out.contains(u"\ufffd[2J\ufffd[31mFarbe\ufffd"_s))
+        << imported.out.toStdString();
+
+    const Result due = run({u"--due"_s, u"--days"_s, u"400"_s});
+    EXPECT_EQ(due.code, 0) << due.err.toStdString();
+    const QStringList cells = due.out.split(u'\n').first().split(u'\t');
+    ASSERT_EQ(cells.size(), 5) << due.out.toStdString();
+    EXPECT_EQ(cells[3], u"\u2068Neu \u2067GmbH\u2069\u2069"_s) << due.out.toStdString();
 }
 
 // An export aimed at one of the program's own files, directly, through a symbolic link or a hard
