@@ -141,7 +141,7 @@ LoginWindow* WindowSet::loginWindow() {
 
 NoticePeriodDialog* WindowSet::noticePeriodDialog() {
     if (!m_noticePeriodDialog)
-        m_noticePeriodDialog = new NoticePeriodDialog(m_main);
+        m_noticePeriodDialog = new NoticePeriodDialog(m_seams.help, m_main);
     return m_noticePeriodDialog;
 }
 

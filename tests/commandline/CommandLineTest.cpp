@@ -346,6 +346,40 @@ TEST_F(CommandLineRun, HistoryPrintsTheStateAndTheEventsNewestFirst) {
     EXPECT_EQ(dataFolder(), before) << "reading a history changes nothing";
 }
 
+// --history with a part of the company: a part unique to one contract finds it, case ignored; a
+// part of several lists them; a whole company name goes before the companies that hold it.
+TEST_F(CommandLineRun, HistoryFindsAContractByAUniquePartOfItsCompany) {
+    writeContracts("Stadtwerke Nord;;;;20.12.2026;Strom;;;;;;;;;S-1;31.03.2027;;\r\n"
+                   "Netz AG;;;;04.01.2027;DSL;;;;;;;;;N-1;31.03.2027;;\r\n"
+                   "Netz AG S\xfc"
+                   "d;;;;04.01.2027;Handy;;;;;;;;;N-2;31.03.2027;;\r\n"); // Windows-1252
+    for (const QString& part : {u"werke n"_s, u"STADT"_s, u" nord "_s, u"SÜD"_s, u"Netz AG"_s}) {
+        const Result result = run({u"--history"_s, part});
+        EXPECT_EQ(result.code, 0) << part.toStdString() << result.err.toStdString();
+        EXPECT_EQ(result.out, u"Status\taktiv\n"_s) << part.toStdString();
+    }
+    const Result several = run({u"--history"_s, u"netz"_s});
+    EXPECT_EQ(several.code, 1);
+    EXPECT_EQ(several.out, QString());
+    EXPECT_EQ(several.err, u"Kalvenor: „netz“ passt auf mehrere Verträge: #2 Netz AG (N-1), "
+                           "#3 Netz AG Süd (N-2). Bitte mit „#Nummer“ wählen.\n"_s);
+    EXPECT_EQ(run({u"--history"_s, u"Gaswerk"_s}).code, 1);
+}
+
+// --help names every kind of line --due prints, by the words a script finds it with.
+TEST_F(CommandLineRun, HelpDescribesEveryKindOfDueLine) {
+    const Result help = run({u"--help"_s});
+    EXPECT_EQ(help.code, 0);
+    const QString text = help.out.simplified(); // the lines are wrapped for the terminal
+    for (const QString& kind :
+         {u"Kündigungstermin, verbleibende Tage, Vertragsart, Unternehmen, Vertragsnummer"_s,
+          u"\"Sonderkündigung nach Preisänderung vom TT.MM.JJJJ\""_s, u"\"verspätet\""_s,
+          u"\"Bestätigung fehlt\""_s, u"\"gekündigt am TT.MM.JJJJ zum TT.MM.JJJJ\""_s,
+          u"\"jederzeit kündbar\""_s, u"\"Ende frühestens TT.MM.JJJJ\""_s,
+          u"\"(Vertragsform vorgeschlagen)\""_s, u"\"ohne gültigen Kündigungstermin\""_s})
+        EXPECT_TRUE(text.contains(kind)) << kind.toStdString() << "\n" << help.out.toStdString();
+}
+
 // A history store that cannot be used leaves it as it is and is said: --due then lists what the
 // contract fields give, without the rights the Vertragsakten would add.
 TEST_F(CommandLineRun, DueSaysWhenTheHistoryCannotBeRead) {
