@@ -155,8 +155,8 @@ QString SingleLineCell(QString text) {
 }
 
 QString PlainToolTip(const QString& text) {
-    if (!text.contains(u'<') && !text.contains(u'&'))
-        return text;
+    if (!text.contains(u'<') && !text.contains(u"&lt;"_s))
+        return text; // not taken for HTML: "Müller & Söhne" stays as it is
     return u"<p style=\"white-space:pre\">"_s + text.toHtmlEscaped().replace(u'\n', u"<br>"_s) +
            u"</p>"_s;
 }

@@ -32,7 +32,8 @@ QString ControlFreeLine(QString text);
 QString SingleLineCell(QString text);
 // A tooltip that shows `text` as it stands. Qt lays out a tooltip that looks like HTML as rich
 // text, so that a company "<img width=30000 height=30000>" would become a picture of gigabytes:
-// a text holding '<' or '&' is given escaped in a paragraph that keeps its spaces and lines.
+// a text holding '<' (or "&lt;", which Qt takes for HTML too) is given escaped in a paragraph
+// that keeps its spaces and lines.
 QString PlainToolTip(const QString& text);
 
 // Removes CR LF, TAB, "kqo" (any letter case) and spaces, in that order, pass by pass.

@@ -61,9 +61,13 @@ namespace {
 TEST(ListToolTips, ShowACellAsItsCharacters) {
     ListTableModel model{{{u"Unternehmen"_s, 300, Kind::Text}}};
     const QString markup = u"<img src=\"x.png\" width=300 height=300> & <b>Co</b>\nzwei"_s;
-    model.setRows({{markup}, {u"Stadtwerke"_s}});
-    EXPECT_EQ(toolTipAsRead(model.index(0, 0).data(Qt::ToolTipRole).toString()), markup);
-    EXPECT_EQ(model.index(1, 0).data(Qt::ToolTipRole).toString(), u"Stadtwerke"_s);
+    model.setRows({{markup}, {u"Müller & Söhne"_s}, {u"&lt;b&gt;fett"_s}});
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(toolTipAsRead(model.index(row, 0).data(Qt::ToolTipRole).toString()),
+                  model.index(row, 0).data().toString());
+    }
+    // A text Qt does not take for HTML is given as it stands.
+    EXPECT_EQ(model.index(1, 0).data(Qt::ToolTipRole).toString(), u"Müller & Söhne"_s);
 }
 
 } // namespace
