@@ -82,7 +82,7 @@ ContractListWindow* WindowSet::contractListWindow() {
 
 TermDialog* WindowSet::termDialog() {
     if (!m_termDialog)
-        m_termDialog = new TermDialog(m_seams.dialogs, m_seams.clock, m_main);
+        m_termDialog = new TermDialog(m_seams.dialogs, m_seams.clock, m_seams.help, m_main);
     return m_termDialog;
 }
 

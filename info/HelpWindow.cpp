@@ -64,6 +64,8 @@ QString HelpWindow::pageOfTopic(HelpTopic topic) {
         return u"qrc:/help/sicherung.html#wiederherstellen"_s;
     case HelpTopic::NoticePeriod:
         return u"qrc:/help/kuendigung.html#fristen"_s;
+    case HelpTopic::Term:
+        return u"qrc:/help/hauptfenster.html#verlaengern"_s;
     case HelpTopic::MainWindow:
         break;
     }

@@ -26,6 +26,7 @@ enum class HelpTopic {
     BackupHistory = 210,
     Restore = 220,
     NoticePeriod = 230,
+    Term = 240,
 };
 
 // Shows the program's help at a topic.

@@ -1,6 +1,7 @@
 // F1 in a window that has no help page of its own opens the help at its section.
 
 #include "app/NoticePeriodDialog.h"
+#include "app/TermDialog.h"
 #include "app/WindowSet.h"
 #include "backup/ui/HistoryWindow.h"
 #include "backup/ui/RestoreNotice.h"
@@ -79,6 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
         SectionCase{"notice period",
                     [](WindowSet& w, Seams, QWidget*) { return w.noticePeriodDialog(); },
                     HelpTopic::NoticePeriod},
+        SectionCase{"contract term", [](WindowSet& w, Seams, QWidget*) { return w.termDialog(); },
+                    HelpTopic::Term},
         SectionCase{
             "course event",
             [](WindowSet&, Seams s, QWidget* p) { return ownDialog<CourseEventDialog>(s, p); },
