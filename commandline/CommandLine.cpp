@@ -226,7 +226,7 @@ int notifyDesktop(const ReminderData& data, const CommandLine::Request& request,
 
 // The records whose company holds `part` (trimmed, case ignored): one when the part is unique to
 // a contract, else every match for the user to choose from. Positions from 0.
-QList<qsizetype> contractsWithCompanyPart(const LineStore& lines, const QString& part) {
+QList<qsizetype> contractsWhoseCompanyHolds(const LineStore& lines, const QString& part) {
     QList<qsizetype> found;
     const QString wanted = TrimText(part);
     if (wanted.isEmpty())
@@ -261,7 +261,7 @@ QList<qsizetype> contractsNamed(const LineStore& lines, const QString& name) {
     }
     if (!byNumber.isEmpty())
         return byNumber;
-    return byCompany.isEmpty() ? contractsWithCompanyPart(lines, name) : byCompany;
+    return byCompany.isEmpty() ? contractsWhoseCompanyHolds(lines, name) : byCompany;
 }
 
 // "Status<TAB>state", then the contract's events newest first: day, kind, details.
