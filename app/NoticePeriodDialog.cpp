@@ -4,6 +4,7 @@
 #include "common/TextHelpers.h"
 #include "model/DeadlineRules.h"
 #include "widgets/BarButton.h"
+#include "widgets/WindowKey.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -20,9 +21,10 @@
 
 using namespace Qt::StringLiterals;
 
-NoticePeriodDialog::NoticePeriodDialog(QWidget* parent)
+NoticePeriodDialog::NoticePeriodDialog(HelpViewer& help, QWidget* parent)
     : GradientDialog(u"FormTage"_s, QSize(224, 436), parent), m_period(new QButtonGroup(this)) {
     setObjectName(u"TFormTage"_s);
+    addHelpKey(this, help, HelpTopic::NoticePeriod);
 
     auto* group = new QGroupBox(u"Kündigungsfrist"_s, this);
     group->setObjectName(u"RadioGroup1"_s);

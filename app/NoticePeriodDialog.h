@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class HelpViewer;
 class QButtonGroup;
 class QComboBox;
 class QGroupBox;
@@ -20,7 +21,7 @@ class QSpinBox;
 class NoticePeriodDialog : public GradientDialog {
     Q_OBJECT
   public:
-    explicit NoticePeriodDialog(QWidget* parent = nullptr);
+    explicit NoticePeriodDialog(HelpViewer& help, QWidget* parent = nullptr);
 
     enum Item { OneMonth, ThreeMonths, SixWeeks };
     static int daysOf(int item);

@@ -8,6 +8,7 @@
 #include "platform/Dialogs.h"
 
 #include "widgets/FormControls.h"
+#include "widgets/WindowKey.h"
 #include <QButtonGroup>
 #include <QDate>
 #include <QGroupBox>
@@ -28,10 +29,11 @@ QLineEdit* labelledEdit(QWidget* parent, const QString& name, const QString& lab
 
 } // namespace
 
-TermDialog::TermDialog(Dialogs& dialogs, const Clock& clock, QWidget* parent)
+TermDialog::TermDialog(Dialogs& dialogs, const Clock& clock, HelpViewer& help, QWidget* parent)
     : GradientDialog(u"Datum"_s, QSize(308, 232), parent), m_dialogs(dialogs), m_clock(clock),
       m_term(new QButtonGroup(this)) {
     setObjectName(u"TFormKosten"_s);
+    addHelpKey(this, help, HelpTopic::Term);
 
     auto* group = new QGroupBox(u"Laufzeit"_s, this);
     group->setObjectName(u"RadioGroup1"_s);

@@ -6,6 +6,7 @@
 
 class Clock;
 class Dialogs;
+class HelpViewer;
 class QButtonGroup;
 class QLineEdit;
 class QPushButton;
@@ -15,7 +16,7 @@ class QPushButton;
 class TermDialog : public GradientDialog {
     Q_OBJECT
   public:
-    TermDialog(Dialogs& dialogs, const Clock& clock, QWidget* parent = nullptr);
+    TermDialog(Dialogs& dialogs, const Clock& clock, HelpViewer& help, QWidget* parent = nullptr);
 
     // The term the user took over.
     struct Term {

@@ -82,7 +82,7 @@ ContractListWindow* WindowSet::contractListWindow() {
 
 TermDialog* WindowSet::termDialog() {
     if (!m_termDialog)
-        m_termDialog = new TermDialog(m_seams.dialogs, m_seams.clock, m_main);
+        m_termDialog = new TermDialog(m_seams.dialogs, m_seams.clock, m_seams.help, m_main);
     return m_termDialog;
 }
 
@@ -143,7 +143,7 @@ LoginWindow* WindowSet::loginWindow() {
 
 NoticePeriodDialog* WindowSet::noticePeriodDialog() {
     if (!m_noticePeriodDialog)
-        m_noticePeriodDialog = new NoticePeriodDialog(m_main);
+        m_noticePeriodDialog = new NoticePeriodDialog(m_seams.help, m_main);
     return m_noticePeriodDialog;
 }
 

@@ -12,10 +12,13 @@ QString line(const QDateTime& when, const QString& target) {
            target;
 }
 
-FileResult append(const QString& historyFile, const QDateTime& when, const QString& target) {
+FileResult append(const QString& historyFile, const QDateTime& when, const QString& target,
+                  bool* oddByteDropped) {
     TextFile::ReadResult read = TextFile::read(historyFile);
     if (!read.result)
         return read.result;
+    if (oddByteDropped)
+        *oddByteDropped = read.lines.oddByteDropped();
     read.lines.append(line(when, target));
     read.lines.setFinalLineBreak(true);
     return TextFile::write(historyFile, read.lines);

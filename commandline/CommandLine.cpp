@@ -250,8 +250,24 @@ int notifyDesktop(const ReminderData& data, const CommandLine::Request& request,
     return 0;
 }
 
+// The records whose company holds `part` (trimmed, case ignored): one when the part is unique to
+// a contract, else every match for the user to choose from. Positions from 0.
+QList<qsizetype> contractsWhoseCompanyHolds(const LineStore& lines, const QString& part) {
+    QList<qsizetype> found;
+    const QString wanted = TrimText(part);
+    if (wanted.isEmpty())
+        return found;
+    for (qsizetype i = 0; i < lines.count(); ++i) {
+        const ContractRecord record = ContractRecord::fromLine(lines.line(i));
+        if (record[ContractField::Company].contains(wanted, Qt::CaseInsensitive))
+            found.append(i);
+    }
+    return found;
+}
+
 // The records `name` stands for: "#12" the twelfth of the file; else those with this contract
-// number, else those of this company (both trimmed, case ignored). Positions from 0.
+// number, else those of this company (both trimmed, case ignored), else those whose company
+// holds it. Positions from 0.
 QList<qsizetype> contractsNamed(const LineStore& lines, const QString& name) {
     if (name.startsWith(u'#')) {
         bool ok = false;
@@ -269,7 +285,9 @@ QList<qsizetype> contractsNamed(const LineStore& lines, const QString& name) {
         else if (TrimText(record[ContractField::Company]).compare(name, Qt::CaseInsensitive) == 0)
             byCompany.append(i);
     }
-    return byNumber.isEmpty() ? byCompany : byNumber;
+    if (!byNumber.isEmpty())
+        return byNumber;
+    return byCompany.isEmpty() ? contractsWhoseCompanyHolds(lines, name) : byCompany;
 }
 
 // "Status<TAB>state", then the contract's events newest first: day, kind, details.

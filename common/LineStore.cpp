@@ -11,6 +11,14 @@ LineStore LineStore::fromBytes(QByteArray bytes) {
     LineStore store;
     store.m_encoding = TextFile::detect(bytes);
     const qsizetype mark = TextFile::markSize(store.m_encoding);
+    // A last byte of UTF-16 without its partner is no character: kept, it would shift every
+    // line written after it by one byte.
+    const bool utf16 = store.m_encoding == TextEncoding::Utf16LeBom ||
+                       store.m_encoding == TextEncoding::Utf16BeBom;
+    if (utf16 && (bytes.size() - mark) % 2 != 0) {
+        bytes.chop(1);
+        store.m_oddByteDropped = true;
+    }
     store.m_bytes = std::move(bytes);
     const QByteArrayView body = QByteArrayView(store.m_bytes).sliced(mark);
     store.m_lines.reserve(body.size() / 100 + 16); // contract lines run to about 100 bytes and more

@@ -36,6 +36,8 @@ class LineStore {
     // The bytes the store was made from: the file's bytes as read, while no line was set since.
     const QByteArray& bytes() const { return m_bytes; }
     bool finalLineBreak() const { return m_finalLineBreak; }
+    // Whether the bytes read were UTF-16 with an odd last byte, which was left out.
+    bool oddByteDropped() const { return m_oddByteDropped; }
     // Whether the encoded file ends with a line break after its last line.
     void setFinalLineBreak(bool finalLineBreak) { m_finalLineBreak = finalLineBreak; }
 
@@ -62,4 +64,5 @@ class LineStore {
     QStringList m_changed;
     TextEncoding m_encoding = TextEncoding::Windows1252;
     bool m_finalLineBreak = true;
+    bool m_oddByteDropped = false;
 };

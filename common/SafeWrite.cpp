@@ -232,7 +232,7 @@ FileBytes readFileBytes(const QString& path, qint64 maxBytes) {
 
 bool isSaveLeftover(const QString& fileName) {
     static const QRegularExpression temporaryCopy(
-        u"^[^/]+\\.(csv|dat|pdf|ini|zip)\\.[A-Za-z0-9]{6}$"_s);
+        u"^[^/]+\\.(csv|dat|pdf|ini|zip|ics)\\.[A-Za-z0-9]{6}$"_s);
     return fileName.startsWith(u".kalvenor-"_s) || temporaryCopy.match(fileName).hasMatch();
 }
 

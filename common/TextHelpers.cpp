@@ -108,13 +108,55 @@ QString ControlFreeLine(QString text) {
     return text;
 }
 
-QString SingleLineCell(QString text) {
-    text = ControlFreeLine(std::move(text));
-    const bool directional = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+namespace {
+
+constexpr char16_t kFirstStrongIsolate = 0x2068;
+constexpr char16_t kPopIsolate = 0x2069;
+
+bool isDirectionalFormatting(char16_t u) {
+    return (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+}
+
+// Every isolate the text opens closed at its end, and a closing one without its opener left
+// out: either would end the isolate around the cell somewhere else than at its end. (A closing
+// isolate also ends the embeddings and overrides opened after its opener.)
+QString balancedIsolates(const QString& text) {
+    QString balanced;
+    balanced.reserve(text.size() + 2);
+    qsizetype open = 0;
+    for (const QChar c : text) {
         const char16_t u = c.unicode();
-        return (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
-    });
-    if (directional)
-        text = QChar(0x2068) + text + QChar(0x2069);
-    return text;
+        if (u >= 0x2066 && u <= 0x2068) {
+            ++open;
+        } else if (u == kPopIsolate) {
+            if (open == 0)
+                continue;
+            --open;
+        }
+        balanced += c;
+    }
+    balanced += QString(open, QChar(kPopIsolate));
+    return balanced;
+}
+
+} // namespace
+
+QString SingleLineCell(QString text) {
+    const auto directional = [](const QString& cell) {
+        return std::any_of(cell.cbegin(), cell.cend(),
+                           [](QChar c) { return isDirectionalFormatting(c.unicode()); });
+    };
+    text = ControlFreeLine(std::move(text));
+    if (!directional(text))
+        return text;
+    // A lone closing isolate is all some texts hold: left out, nothing needs isolating.
+    text = balancedIsolates(text);
+    return directional(text) ? QChar(kFirstStrongIsolate) + text + QChar(kPopIsolate) : text;
+}
+
+QString PlainToolTip(const QString& text) {
+    if (!text.contains(u'<') && !text.contains(u"&lt;"_s))
+        return text; // not taken for HTML: "Müller & Söhne" stays as it is
+    return u"<p style=\"white-space:pre\">"_s + text.toHtmlEscaped().replace(u'\n', u"<br>"_s) +
+           u"</p>"_s;
 }

@@ -27,8 +27,14 @@ QString GermanCount(qint64 count);
 QString ControlFreeLine(QString text);
 // A value shown beside others (a terminal line, a notification, a window's title line): as
 // ControlFreeLine, and a text holding directional formatting (a right-to-left override or
-// embedding) is isolated between U+2068 and U+2069, so that it cannot reorder its neighbours.
+// embedding) is isolated between U+2068 and U+2069, so that it cannot reorder its neighbours;
+// the isolates of the text itself are paired first, so that none reaches beyond the cell.
 QString SingleLineCell(QString text);
+// A tooltip that shows `text` as it stands. Qt lays out a tooltip that looks like HTML as rich
+// text, so that a company "<img width=30000 height=30000>" would become a picture of gigabytes:
+// a text holding '<' (or "&lt;", which Qt takes for HTML too) is given escaped in a paragraph
+// that keeps its spaces and lines.
+QString PlainToolTip(const QString& text);
 
 // Removes CR LF, TAB, "kqo" (any letter case) and spaces, in that order, pass by pass.
 QString CleanText(QStringView text);

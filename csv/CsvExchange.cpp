@@ -614,15 +614,20 @@ QStringList Plan::linesAnyway() const {
 }
 
 QStringList Plan::summary() const {
-    // A terminal gets at most kListedRows rows of each kind, then how many more there are.
+    // A terminal gets at most kListedRows rows of each kind, then how many more there are; the
+    // reasons quote cells and the header names come from the file, so both are cleaned for it.
     const auto rows = [](const QList<Row>& list) {
         QStringList parts;
         for (qsizetype i = 0; i < list.size() && i < kListedRows; ++i)
-            parts.append(u"Zeile %1: %2"_s.arg(GermanCount(list[i].line), list[i].reason));
+            parts.append(
+                u"Zeile %1: %2"_s.arg(GermanCount(list[i].line), SingleLineCell(list[i].reason)));
         if (list.size() > kListedRows)
             parts.append(u"… und %1 weitere"_s.arg(GermanCount(list.size() - kListedRows)));
         return parts.join(u"; "_s);
     };
+    QStringList cleanColumns;
+    for (const QString& column : unknownColumns)
+        cleanColumns.append(SingleLineCell(column));
     QStringList lines{u"Neue Verträge: %1"_s.arg(GermanCount(added.size()))};
     lines.append(duplicates.isEmpty() ? u"Übersprungen, weil schon vorhanden: 0"_s
                                       : u"Übersprungen, weil schon vorhanden: %1 (%2)"_s.arg(
@@ -632,7 +637,7 @@ QStringList Plan::summary() const {
                                           GermanCount(problems.size()), rows(problems)));
     lines.append(unknownColumns.isEmpty() ? u"Unbekannte Spalten: keine"_s
                                           : u"Unbekannte Spalten, nicht importiert: %1"_s.arg(
-                                                unknownColumns.join(u", "_s)));
+                                                cleanColumns.join(u", "_s)));
     return lines;
 }
 

@@ -2,6 +2,7 @@
 #include "widgets/BarButton.h"
 
 #include "widgets/ClickableLabel.h"
+#include "widgets/WindowKey.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -34,6 +35,7 @@ AboutWindow::AboutWindow(Seams seams, QWidget* parent)
     : GradientDialog(u"Info"_s, QSize(244, 266), parent), m_seams(seams) {
     loadLogo();
     setObjectName(u"TAboutBox"_s);
+    addHelpKey(this, m_seams.help, HelpTopic::About);
 
     Image2 = new QLabel(this);
     Image2->setObjectName(u"Image2"_s);

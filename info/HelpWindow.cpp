@@ -42,6 +42,30 @@ QString HelpWindow::pageOfTopic(HelpTopic topic) {
         return u"qrc:/help/vertragsakte.html"_s;
     case HelpTopic::Law:
         return u"qrc:/help/rechtslage.html"_s;
+    case HelpTopic::Documents:
+        return u"qrc:/help/hauptfenster.html#dokumente"_s;
+    case HelpTopic::Settings:
+        return u"qrc:/help/inhalt.html#einstellungen"_s;
+    case HelpTopic::WebLogins:
+        return u"qrc:/help/inhalt.html#weblogin"_s;
+    case HelpTopic::About:
+        return u"qrc:/help/inhalt.html#info"_s;
+    case HelpTopic::Sender:
+        return u"qrc:/help/kuendigung.html#absender"_s;
+    case HelpTopic::EndedContracts:
+        return u"qrc:/help/vertragsakte.html#beendet"_s;
+    case HelpTopic::CourseEvent:
+        return u"qrc:/help/vertragsakte.html#verfolgen"_s;
+    case HelpTopic::PriceLetter:
+        return u"qrc:/help/rechtslage.html#preisaenderung"_s;
+    case HelpTopic::BackupHistory:
+        return u"qrc:/help/sicherung.html#historie"_s;
+    case HelpTopic::Restore:
+        return u"qrc:/help/sicherung.html#wiederherstellen"_s;
+    case HelpTopic::NoticePeriod:
+        return u"qrc:/help/kuendigung.html#fristen"_s;
+    case HelpTopic::Term:
+        return u"qrc:/help/hauptfenster.html#verlaengern"_s;
     case HelpTopic::MainWindow:
         break;
     }

@@ -122,8 +122,9 @@ QVariant ContractTableModel::data(const QModelIndex& index, int role) const {
     const ContractListRow& row = m_rows[index.row()];
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole: // a cell cut by its column shows whole as its tooltip
         return text(row, index.column());
+    case Qt::ToolTipRole: // a cell cut by its column shows whole as its tooltip
+        return PlainToolTip(text(row, index.column()));
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(columns()[index.column()].alignment);
     case RecordRole:

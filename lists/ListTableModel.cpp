@@ -116,7 +116,9 @@ QVariant ListTableModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::TextAlignmentRole && index.column() < m_columns.size())
         return QVariant::fromValue(m_columns[index.column()].alignment);
     // A cell cut by its column shows whole as its tooltip.
-    if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
+    if (role == Qt::ToolTipRole)
+        return PlainToolTip(cell(m_rows[index.row()], index.column()));
+    if (role != Qt::DisplayRole)
         return {};
     return cell(m_rows[index.row()], index.column());
 }

@@ -14,6 +14,19 @@ enum class HelpTopic {
     Letter = 100,
     Dossier = 110,
     Law = 120,
+    // The sections of the windows that have no page of their own.
+    Documents = 130,
+    Settings = 140,
+    WebLogins = 150,
+    About = 160,
+    Sender = 170,
+    EndedContracts = 180,
+    CourseEvent = 190,
+    PriceLetter = 200,
+    BackupHistory = 210,
+    Restore = 220,
+    NoticePeriod = 230,
+    Term = 240,
 };
 
 // Shows the program's help at a topic.

@@ -21,17 +21,24 @@ QMessageBox::Icon boxIcon(MessageIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+// Message texts name files, companies and fields: shown as they stand, never as rich text.
+void showPlain(QMessageBox& box) {
+    box.setTextFormat(Qt::PlainText);
+}
+
 } // namespace
 
 void QtDialogs::message(QWidget* parent, const QString& caption, const QString& text,
                         MessageIcon icon) {
     QMessageBox box(boxIcon(icon), caption, text, QMessageBox::Ok, parent);
+    showPlain(box);
     box.exec();
 }
 
 bool QtDialogs::askYesNo(QWidget* parent, const QString& caption, const QString& text) {
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
                     parent);
+    showPlain(box);
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }
@@ -40,6 +47,7 @@ bool QtDialogs::askWithSafeAnswer(QWidget* parent, const QString& caption, const
                                   bool safeAnswer) {
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
                     parent);
+    showPlain(box);
     const QMessageBox::StandardButton safe = safeAnswer ? QMessageBox::Yes : QMessageBox::No;
     box.setDefaultButton(safe);
     box.setEscapeButton(safe);

@@ -26,9 +26,19 @@ struct Options {
     QCommandLineOption help{{u"h"_s, u"help"_s}, u"Zeigt diese Hilfe."_s};
     QCommandLineOption version{{u"v"_s, u"version"_s}, u"Zeigt die Versionsnummer."_s};
     QCommandLineOption due{
-        u"due"_s, u"Listet die Verträge, die jetzt gekündigt werden müssen: Kündigungstermin, "
-                  "verbleibende Tage, Vertragsart, Unternehmen, Vertragsnummer (durch Tabulatoren "
-                  "getrennt), danach die Verträge ohne gültigen Kündigungstermin."_s};
+        u"due"_s,
+        u"Listet, was jetzt zu tun ist, ein Vertrag pro Zeile, die Angaben durch Tabulatoren "
+        "getrennt. Zuerst die fälligen Kündigungstermine: Kündigungstermin, verbleibende Tage, "
+        "Vertragsart, Unternehmen, Vertragsnummer; nach einem Preisänderungsschreiben dahinter "
+        "\"Sonderkündigung nach Preisänderung vom TT.MM.JJJJ\", ein verpasster Termin mit "
+        "\"verspätet\" am Ende. Dann die Kündigungen ohne Bestätigung, deren Nachfrage fällig "
+        "ist: \"Bestätigung fehlt\", Vertragsart, Unternehmen, Vertragsnummer, \"gekündigt am "
+        "TT.MM.JJJJ zum TT.MM.JJJJ\". Dann die Verträge, die das Gesetz jederzeit kündbar macht: "
+        "\"jederzeit kündbar\", Vertragsart, Unternehmen, Vertragsnummer, \"Ende frühestens "
+        "TT.MM.JJJJ\" (mit \"(Vertragsform vorgeschlagen)\", solange die Vertragsform nicht "
+        "bestätigt ist). Zuletzt \"ohne gültigen Kündigungstermin\", Vertragsart, Unternehmen, "
+        "Vertragsnummer. Ein gekündigter Vertrag erscheint nur noch mit der fehlenden "
+        "Bestätigung, ein beendeter gar nicht."_s};
     QCommandLineOption days{u"days"_s,
                             u"Wie viele Tage im Voraus ein Kündigungstermin zählt (Standard: der "
                             "Vorlauf aus dem Fenster \"Erinnerungen\", sonst 30)."_s,
@@ -59,7 +69,8 @@ struct Options {
         u"history"_s,
         u"Zeigt den Stand eines Vertrags und seinen Verlauf, neueste Einträge zuerst (Datum, "
         "Ereignis, Angaben; durch Tabulatoren getrennt). Der Vertrag wird mit Vertragsnummer, "
-        "Unternehmen oder \"#12\" (der zwölfte Vertrag der Datei) angegeben."_s,
+        "Unternehmen, einem Teil des Unternehmens, der nur zu einem Vertrag passt (Groß- und "
+        "Kleinschreibung egal), oder \"#12\" (der zwölfte Vertrag der Datei) angegeben."_s,
         u"VERTRAG"_s};
     QCommandLineOption showDue{u"show-due"_s,
                                u"Öffnet Kalvenor mit der Liste der fälligen Verträge (ein "

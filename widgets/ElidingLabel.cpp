@@ -1,5 +1,7 @@
 #include "widgets/ElidingLabel.h"
 
+#include "common/TextHelpers.h"
+
 #include <QHelpEvent>
 #include <QPainter>
 #include <QStyle>
@@ -19,7 +21,10 @@ constexpr int kPreferredCharacters = 60;
 
 } // namespace
 
-ElidingLabel::ElidingLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {}
+// What an eliding label shows comes from the data (names, paths): never rich text.
+ElidingLabel::ElidingLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+    setTextFormat(Qt::PlainText);
+}
 
 QSize ElidingLabel::sizeHint() const {
     if (m_mode == Qt::ElideNone)
@@ -81,7 +86,7 @@ bool ElidingLabel::event(QEvent* event) {
                                   ? text()
                                   : text().left(kMeasuredCharacters) + u"…"_s;
         QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
-                           hint.isEmpty() ? whole : whole + u'\n' + hint, this);
+                           PlainToolTip(hint.isEmpty() ? whole : whole + u'\n' + hint), this);
         return true;
     }
     return QLabel::event(event);

@@ -1,5 +1,7 @@
 #include "widgets/StatusPanels.h"
 
+#include "common/TextHelpers.h"
+
 #include <QHelpEvent>
 #include <QPainter>
 #include <QStyleOption>
@@ -71,7 +73,8 @@ bool StatusPanels::event(QEvent* event) {
         if (at.x() >= x && at.x() < x + w) {
             const QString& text = m_panels[i].text;
             if (fontMetrics().horizontalAdvance(text) > w - 8) {
-                QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text, this);
+                QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), PlainToolTip(text),
+                                   this);
                 return true;
             }
             break;

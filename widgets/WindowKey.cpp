@@ -12,3 +12,8 @@ QAction* addWindowKey(QWidget* window, const QKeySequence& key, std::function<vo
     window->addAction(shortcut);
     return shortcut;
 }
+
+QAction* addHelpKey(QWidget* window, HelpViewer& help, HelpTopic topic) {
+    return addWindowKey(window, QKeySequence(Qt::Key_F1),
+                        [&help, topic, window] { help.ShowHelpTopic(topic, window); });
+}

@@ -401,10 +401,18 @@ void BackupWindow::finishBackup(const BackupOutcome& outcome) {
     if (outcome.target.isEmpty())
         return; // nothing was written: no target to name or record
     StatusBar1->setText(1, outcome.target);
-    const FileResult logged = BackupHistory::append(AppPaths::inDataDir(m_dataDir).historyFile(),
-                                                    m_seams.clock.now(), outcome.target);
+    bool oddByteDropped = false;
+    const FileResult logged =
+        BackupHistory::append(AppPaths::inDataDir(m_dataDir).historyFile(), m_seams.clock.now(),
+                              outcome.target, &oddByteDropped);
     if (!logged)
         showError(m_seams.dialogs, this, logged);
+    else if (oddByteDropped)
+        m_seams.dialogs.message(
+            this, kCaption,
+            u"Die Historie der Sicherungen (backhist.dat) endete mit einem einzelnen Byte, das "
+            "kein ganzes Zeichen ist. Es wurde entfernt; alle Einträge sind erhalten."_s,
+            MessageIcon::Information);
     openInFileManager(outcome.target);
 }
 

@@ -24,6 +24,7 @@ HistoryWindow::HistoryWindow(Seams seams, QWidget* parent)
                           Qt::WindowCloseButtonHint),
       m_seams(seams) {
     setObjectName(u"TFormHistory"_s);
+    addHelpKey(this, m_seams.help, HelpTopic::BackupHistory);
     setWindowTitle(u"History"_s);
 
     ToolBar1 = new GradientBar(QColor(250, 250, 250), QColor(168, 168, 168), this);

@@ -1,5 +1,6 @@
 #include "backup/ui/RestoreNotice.h"
 #include "widgets/BarButton.h"
+#include "widgets/WindowKey.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -32,6 +33,7 @@ RestoreNotice::RestoreNotice(Seams seams, QWidget* parent)
     : GradientDialog(u"Restore"_s, QSize(300, 120), parent), m_seams(seams),
       m_endProgram([](int code) { std::exit(code); }) {
     setObjectName(u"TFormRestInf"_s);
+    addHelpKey(this, m_seams.help, HelpTopic::Restore);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     Label1 = purpleLabel(this, u"Label1"_s, 14);
     Label2 = purpleLabel(this, u"Label2"_s, 40);

@@ -123,7 +123,7 @@ DocumentsWindow::DocumentsWindow(Seams seams, SearchPrompt* searchPrompt, QWidge
 
     addWindowKey(this, QKeySequence(Qt::Key_F3), [this] { search(true); });
     addWindowKey(this, QKeySequence(Qt::Key_F1),
-                 [this] { m_seams.help.ShowHelpTopic(HelpTopic::MainWindow, this); });
+                 [this] { m_seams.help.ShowHelpTopic(HelpTopic::Documents, this); });
 }
 
 void DocumentsWindow::open(const QString& key, const QString& dataDir) {

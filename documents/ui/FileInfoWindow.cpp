@@ -2,6 +2,7 @@
 
 #include "documents/DocumentIndex.h"
 #include "widgets/ClickableLabel.h"
+#include "widgets/WindowKey.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -35,6 +36,7 @@ FileInfoWindow::FileInfoWindow(Seams seams, QWidget* parent)
                           Qt::WindowCloseButtonHint),
       m_seams(seams) {
     setObjectName(u"TFormFInfo"_s);
+    addHelpKey(this, m_seams.help, HelpTopic::Documents);
     setWindowTitle(u"Datei-Info"_s);
     setFixedSize(544, 126);
     setAutoFillBackground(true);

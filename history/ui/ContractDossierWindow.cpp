@@ -288,8 +288,8 @@ void ContractDossierWindow::fill() {
             new QTreeWidgetItem(ListEvents, {DateText::format(event.day), SingleLineCell(what),
                                              event.document.section(u'/', -1)});
         item->setData(0, Qt::UserRole, event.document);
-        item->setToolTip(1, what);
-        item->setToolTip(2, event.document);
+        item->setToolTip(1, PlainToolTip(what));
+        item->setToolTip(2, PlainToolTip(event.document));
     }
     ButtonEditEvent->setEnabled(usable && !m_events.isEmpty());
     ButtonDeleteEvent->setEnabled(usable && !m_events.isEmpty());
@@ -341,7 +341,7 @@ void ContractDossierWindow::fillLaw(const ContractLaw::Facts& facts) {
             new QTreeWidgetItem(ListLaw, {anyTime ? u"jederzeit"_s : dayOrEmpty(deadline.actBy()),
                                           anyTime ? QString() : dayOrEmpty(deadline.lastReceipt),
                                           dayOrEmpty(deadline.earliestEnd), deadline.ruleText()});
-        item->setToolTip(3, deadline.ruleText());
+        item->setToolTip(3, PlainToolTip(deadline.ruleText()));
     }
     LabelLawNotes->setText(law.notes.join(u'\n'));
     LabelLawNotes->setVisible(!law.notes.isEmpty());

@@ -70,7 +70,7 @@ CourseEventDialog::CourseEventDialog(Seams seams, QWidget* parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(browse, &QPushButton::clicked, this, &CourseEventDialog::browse);
     addWindowKey(this, QKeySequence(Qt::Key_F1),
-                 [this] { m_seams.help.ShowHelpTopic(HelpTopic::Dossier, this); });
+                 [this] { m_seams.help.ShowHelpTopic(HelpTopic::CourseEvent, this); });
     setMinimumWidth(480);
 }
 

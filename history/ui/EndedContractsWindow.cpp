@@ -54,7 +54,7 @@ EndedContractsWindow::EndedContractsWindow(Seams seams,
             emit contractPicked(record.toInt());
     });
     addWindowKey(this, QKeySequence(Qt::Key_F1),
-                 [this] { m_seams.help.ShowHelpTopic(HelpTopic::Dossier, this); });
+                 [this] { m_seams.help.ShowHelpTopic(HelpTopic::EndedContracts, this); });
     addWindowKey(this, QKeySequence(Qt::Key_Escape), [this] { close(); });
     resize(780, 420);
 }

@@ -57,7 +57,7 @@ PriceLetterDialog::PriceLetterDialog(Seams seams, QWidget* parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(browse, &QPushButton::clicked, this, &PriceLetterDialog::browse);
     addWindowKey(this, QKeySequence(Qt::Key_F1),
-                 [this] { m_seams.help.ShowHelpTopic(HelpTopic::Law, this); });
+                 [this] { m_seams.help.ShowHelpTopic(HelpTopic::PriceLetter, this); });
 }
 
 std::optional<PriceLetterDialog::Result> PriceLetterDialog::ask() {

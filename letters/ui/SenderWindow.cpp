@@ -61,7 +61,7 @@ SenderWindow::SenderWindow(Seams seams, ExtrasSettings& extras, QWidget* parent)
     layout->addWidget(buttons);
     setMinimumWidth(460);
     addWindowKey(this, QKeySequence(Qt::Key_F1),
-                 [this] { m_seams.help.ShowHelpTopic(HelpTopic::Letter, this); });
+                 [this] { m_seams.help.ShowHelpTopic(HelpTopic::Sender, this); });
 }
 
 bool SenderWindow::edit() {

@@ -5,6 +5,7 @@
 #include "common/TextHelpers.h"
 #include "settings/AppSettings.h"
 #include "widgets/PasswordEdit.h"
+#include "widgets/WindowKey.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -21,6 +22,7 @@ SettingsWindow::SettingsWindow(Seams seams, AppSettings& settings, BackupOpener 
     : GradientDialog(u"Einstellungen"_s, QSize(439, 160), parent), m_seams(seams),
       m_settings(settings), m_openBackup(std::move(openBackup)) {
     setObjectName(u"TFormIni"_s);
+    addHelpKey(this, m_seams.help, HelpTopic::Settings);
 
     EditData = labelledEdit(this, u"EditData"_s, u"Datenverzeichnis"_s, {12, 6, 300, 16},
                             {12, 24, 375, 24});

@@ -6,6 +6,7 @@
 #include "common/TextHelpers.h"
 #include "common/WebAddress.h"
 #include "widgets/PasswordEdit.h"
+#include "widgets/WindowKey.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -36,6 +37,7 @@ WebLoginWindow::WebLoginWindow(Seams seams, QByteArray cipherKey, QWidget* paren
     Timer5 = new QTimer(this);
     Timer5->setObjectName(u"Timer5"_s);
     setObjectName(u"TFormWebLog"_s);
+    addHelpKey(this, m_seams.help, HelpTopic::WebLogins);
     EditUrl = labelledEdit(this, new QLineEdit(this), u"EditUrl"_s, u"Url"_s, 24);
     EditUser = labelledEdit(this, new QLineEdit(this), u"EditUser"_s, u"User (Name/Emal)"_s, 70);
     EditPass = new PasswordEdit(this);

@@ -1,6 +1,16 @@
+#include "app/WindowSet.h"
+#include "history/HistoryStore.h"
+#include "history/ui/ContractDossierWindow.h"
+#include "lists/ui/ContractListWindow.h"
+#include "support/Controls.h"
 #include "support/MainWindowFixture.h"
+#include "support/ShownToolTip.h"
 
+#include <QAction>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QTreeView>
+#include <QTreeWidget>
 
 using namespace Qt::StringLiterals;
 
@@ -76,6 +86,42 @@ INSTANTIATE_TEST_SUITE_P(Rows, HostileDates,
                                            DateCase{"31.12.2027", "viele", "bleibt"},
                                            DateCase{"31.12.2027", "99999999999", "bleibt"}));
 
+// Markup in the data is text wherever a tooltip shows it: an imported picture tag of
+// 30000 × 30000 pixels would otherwise be laid out (and painted) at hover.
+class HostileMarkup : public MainWindowFixture {
+  protected:
+    const QString markup = u"<img src=\"x.png\" width=300 height=300> & Co"_s;
+};
+
+TEST_F(HostileMarkup, ReadsAsTextInTheTooltipsOfTheListAndTheVertragsakte) {
+    writeContractFile(markup.toUtf8() + ";;m@x.de;;14.12.2027;Strom\r\n");
+    start();
+    ASSERT_TRUE(
+        history()
+            .addEvent({markup, QString(), 1},
+                      {.day = QDate(2026, 3, 1), .note = markup, .unknownKind = u"Preiserhöhung"_s})
+            .ok);
+
+    click("ToolButton2");
+    auto* list = control<QTreeView>(*windows().contractListWindow(), "MyList");
+    ASSERT_NE(list, nullptr);
+    QModelIndex cell;
+    for (int c = 0; !cell.isValid() && c < list->model()->columnCount(); ++c) {
+        if (list->model()->index(0, c).data().toString() == markup)
+            cell = list->model()->index(0, c);
+    }
+    ASSERT_TRUE(cell.isValid());
+    EXPECT_EQ(toolTipReadAt(list->viewport(), list->visualRect(cell).center()), markup);
+
+    control<QAction>(window(), "MenuVertragsakte")->trigger();
+    auto* events = control<QTreeWidget>(*windows().dossierWindow(), "ListEvents");
+    ASSERT_NE(events, nullptr);
+    ASSERT_EQ(events->topLevelItemCount(), 1);
+    const QRect event = events->visualItemRect(events->topLevelItem(0));
+    const int what = events->header()->sectionViewportPosition(1) + 4;
+    EXPECT_TRUE(toolTipReadAt(events->viewport(), {what, event.center().y()}).endsWith(markup));
+}
+
 } // namespace
 
 namespace {
@@ -97,6 +143,34 @@ TEST_F(MainWindowFixture, FieldTooLongToEditIsShownShortAndSavedWhole) {
     EXPECT_FALSE(street->isReadOnly());
     EXPECT_EQ(street->text(), u"Weg 2"_s);
     EXPECT_TRUE(street->toolTip().isEmpty());
+}
+
+// Markup in the data is text wherever a tooltip shows it: an imported picture tag of
+// 30000 × 30000 pixels would otherwise be laid out (and painted) at hover.
+TEST_F(MainWindowFixture, MarkupInTheDataReadsAsTextInTooltips) {
+    const QString markup = u"<img src=\"x.png\" width=300 height=300> & Co"_s;
+    writeContractFile(markup.toUtf8().prepend("\xEF\xBB\xBF") + ";;m@x.de;;14.12.2026;Strom\r\n");
+    start();
+    ASSERT_TRUE(
+        history()
+            .addEvent({markup, QString(), 1},
+                      {.day = QDate(2026, 3, 1), .note = markup, .unknownKind = u"Preiserhöhung"_s})
+            .ok);
+
+    control<QAction>(window(), "MenuKuendigung")->trigger();
+    auto* list = control<QTreeView>(*windows().contractListWindow(), "MyList");
+    ASSERT_NE(list, nullptr);
+    const QModelIndex company = list->model()->index(0, 4);
+    ASSERT_EQ(company.data().toString(), markup);
+    EXPECT_EQ(toolTipReadAt(list->viewport(), list->visualRect(company).center()), markup);
+
+    control<QAction>(window(), "MenuVertragsakte")->trigger();
+    auto* events = control<QTreeWidget>(*windows().dossierWindow(), "ListEvents");
+    ASSERT_NE(events, nullptr);
+    ASSERT_EQ(events->topLevelItemCount(), 1);
+    const QRect event = events->visualItemRect(events->topLevelItem(0));
+    const int what = events->header()->sectionViewportPosition(1) + 4;
+    EXPECT_TRUE(toolTipReadAt(events->viewport(), {what, event.center().y()}).endsWith(markup));
 }
 
 } // namespace

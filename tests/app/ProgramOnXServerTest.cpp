@@ -1,6 +1,7 @@
 // The real program on a real X server, seen as a user sees it: window captions as the window
 // manager gets them, message boxes answered with the keyboard, the exit code of the process.
 
+#include "common/DataFolderLock.h"
 #include "support/TempFolder.h"
 #include "support/XvfbServer.h"
 
@@ -30,16 +31,25 @@ class ProgramOnXServer : public ::testing::Test {
         ASSERT_TRUE(xvfb.start()) << "Xvfb could not be started";
         ASSERT_FALSE(QStandardPaths::findExecutable(u"xdotool"_s).isEmpty());
         QDir().mkpath(dataDir());
+        // The test's own data and runtime folders: no program of an earlier test owns them, so
+        // a start cannot hand over to one and end without its window.
+        ASSERT_FALSE(QFileInfo::exists(
+            DataFolderLock::socketName(dataDir(), DataFolderLock::handOverFolder())));
+        program.setProcessEnvironment(environment());
+    }
+    void TearDown() override {
+        for (QProcess* started : {&program, &second}) {
+            if (started->state() != QProcess::NotRunning) {
+                started->kill();
+                started->waitForFinished(5000);
+            }
+        }
+    }
+    QProcessEnvironment environment() const {
         QProcessEnvironment env = programEnvironment(home);
         env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
         env.insert(u"DISPLAY"_s, QString::fromLatin1(xvfb.display()));
-        program.setProcessEnvironment(env);
-    }
-    void TearDown() override {
-        if (program.state() != QProcess::NotRunning) {
-            program.kill();
-            program.waitForFinished(5000);
-        }
+        return env;
     }
     QString dataDir() const { return home.path(u"share/kalvenordata/"_s); }
 
@@ -55,8 +65,16 @@ class ProgramOnXServer : public ::testing::Test {
         return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
     }
     // The id of a shown window whose caption (_NET_WM_NAME, what the window manager shows) is
-    // exactly `title`; empty when none came in time. `seen` collects the captions found.
-    QString waitForWindow(const QString& title, QStringList* seen = nullptr) {
+    // exactly `title`; none when it did not come in time, or at once when `of` has ended, which
+    // `whyNone` then says. `seen` collects the captions found.
+    struct Shown {
+        QString id;
+        QString whyNone;
+    };
+    Shown waitForWindow(const QString& title, QStringList* seen = nullptr) {
+        return waitForWindowOf(program, title, seen);
+    }
+    Shown waitForWindowOf(QProcess& of, const QString& title, QStringList* seen = nullptr) {
         const QDeadlineTimer deadline(15000);
         while (!deadline.hasExpired()) {
             const QString ids = xdotool({u"search"_s, u"--onlyvisible"_s, u"--name"_s,
@@ -64,15 +82,21 @@ class ProgramOnXServer : public ::testing::Test {
             for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts)) {
                 const QString name = xdotool({u"getwindowname"_s, id});
                 if (name == title)
-                    return id;
+                    return {id, {}};
                 if (seen && !seen->contains(name))
                     seen->append(name);
             }
             // Waiting on the process (not sleeping) notices at once when it has ended.
-            if (program.state() == QProcess::NotRunning || program.waitForFinished(100))
-                break;
+            if (of.state() == QProcess::NotRunning || of.waitForFinished(100)) {
+                return {
+                    {},
+                    u"the program ended by itself with exit code %1%2 before a window \"%3\" "
+                    "came"_s.arg(of.exitCode())
+                        .arg(of.exitStatus() == QProcess::CrashExit ? u" (crashed)"_s : QString())
+                        .arg(title)};
+            }
         }
-        return {};
+        return {{}, u"no window \"%1\" came within 15 s"_s.arg(title)};
     }
     // What the program was doing when its window did not come: whether it still runs, where its
     // threads wait and which windows the server has — printed with the failure.
@@ -119,6 +143,7 @@ class ProgramOnXServer : public ::testing::Test {
     XvfbServer xvfb;
     TempFolder home;
     QProcess program;
+    QProcess second; // a later start over the same folders
 };
 
 // A settings file that is a FIFO: no hang in open(), the error under its own caption "Fehler"
@@ -128,9 +153,10 @@ TEST_F(ProgramOnXServer, FifoAsSettingsFileIsReportedAndEndsTheStartWithCodeOne)
     program.start(QString::fromUtf8(KALVENOR_EXECUTABLE), {});
     ASSERT_TRUE(program.waitForStarted(10000));
     QStringList seen;
-    const QString box = waitForWindow(u"Fehler"_s, &seen);
-    ASSERT_FALSE(box.isEmpty()) << "no box captioned exactly \"Fehler\", only: "
-                                << seen.join(u" | "_s).toStdString() << "\n"
+    const Shown shown = waitForWindow(u"Fehler"_s, &seen);
+    const QString& box = shown.id;
+    ASSERT_FALSE(box.isEmpty()) << shown.whyNone.toStdString()
+                                << "; captions seen: " << seen.join(u" | "_s).toStdString() << "\n"
                                 << stateOfProgram();
 
     // Core files are off for the process that has read the settings.
@@ -156,11 +182,31 @@ TEST_F(ProgramOnXServer, ContractFileLinkedToDevZeroIsRefusedAndTheWindowComes) 
     ASSERT_TRUE(QFile::link(u"/dev/zero"_s, dataDir() + u"kalvenor.csv"_s));
     program.start(QString::fromUtf8(KALVENOR_EXECUTABLE), {});
     ASSERT_TRUE(program.waitForStarted(10000));
-    const QString box = waitForWindow(u"Fehler"_s);
-    ASSERT_FALSE(box.isEmpty()) << stateOfProgram();
-    ASSERT_TRUE(pressReturnIn(box, u"Fehler"_s));
-    EXPECT_FALSE(waitForWindow(u"Kalvenor"_s).isEmpty());
+    const Shown box = waitForWindow(u"Fehler"_s);
+    ASSERT_FALSE(box.id.isEmpty()) << box.whyNone.toStdString() << "\n" << stateOfProgram();
+    ASSERT_TRUE(pressReturnIn(box.id, u"Fehler"_s));
+    const Shown main = waitForWindow(u"Kalvenor"_s);
+    EXPECT_FALSE(main.id.isEmpty()) << main.whyNone.toStdString() << "\n" << stateOfProgram();
     EXPECT_EQ(program.state(), QProcess::Running);
+}
+
+// A second start over the same folders hands over to the running window and ends: the wait for
+// its own window ends with it and says so, instead of waiting in vain.
+TEST_F(ProgramOnXServer, TheWaitForAWindowEndsWhenTheProgramHandedOverAndSaysSo) {
+    program.start(QString::fromUtf8(KALVENOR_EXECUTABLE), {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const Shown first = waitForWindow(u"Kalvenor"_s);
+    ASSERT_FALSE(first.id.isEmpty()) << first.whyNone.toStdString() << "\n" << stateOfProgram();
+    ASSERT_TRUE(waitForProgramWindow(home));
+
+    second.setProcessEnvironment(environment());
+    second.start(QString::fromUtf8(KALVENOR_EXECUTABLE), {});
+    ASSERT_TRUE(second.waitForStarted(10000));
+    const Shown none = waitForWindowOf(second, u"Kalvenor – zweites Fenster"_s);
+    EXPECT_TRUE(none.id.isEmpty());
+    EXPECT_EQ(none.whyNone, u"the program ended by itself with exit code 0 before a window "
+                            "\"Kalvenor – zweites Fenster\" came"_s);
+    EXPECT_EQ(program.state(), QProcess::Running) << "the first window stays";
 }
 
 } // namespace

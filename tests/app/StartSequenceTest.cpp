@@ -162,6 +162,7 @@ TEST_F(StartSequenceTest, UnreadableSettingsAreReportedAndEndTheStart) {
 TEST_F(StartSequenceTest, LeftoversOfInterruptedSavesAreRemoved) {
     writeContractFile("A;;a@b.de\r\n");
     writeWholeFile(contractFile() + u".Ab3xY9"_s, "B;;b@x.de\r\n");
+    writeWholeFile(dataDir() + u"kalvenor-termine.ics.q7RtZ1"_s, "BEGIN:VCALENDAR\r\n");
     writeWholeFile(dataDir() + u".kalvenor-lumbackup20261215.zip"_s, "PK");
     writeWholeFile(dataDir() + u"rechnung.pdf.entwurf"_s, "kept");
     start();

@@ -2,6 +2,7 @@
 #include "backup/ui/HistoryWindow.h"
 #include "backup/ui/RestoreNotice.h"
 #include "common/ProgramConfig.h"
+#include "common/TextFile.h"
 #include "settings/SettingsFile.h"
 #include "settings/ui/SettingsWindow.h"
 #include "support/Controls.h"
@@ -20,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStringEncoder>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -200,6 +202,27 @@ TEST_F(BackupWindowTest, ClosingDuringARunAsksAndAbortsOnYes) {
     EXPECT_FALSE(QFileInfo::exists(archive()));
     // Only the first run, which went on, has its history line.
     EXPECT_EQ(readWholeFile(dataDir() + u"backhist.dat"_s).count('\n'), 1);
+}
+
+// Found by fuzzing: a UTF-16 history that ended in a single byte kept it before the new line,
+// which shifted that line and every later one by a byte. The byte goes, and the window says so.
+TEST_F(BackupWindowTest, AHistoryEndingInAnOddByteLosesItAndTheWindowSaysSo) {
+    const QString history = dataDir() + u"backhist.dat"_s;
+    const QString earlier = u"30.01.2024 10:00:00 | /sicherung/März.zip"_s;
+    writeWholeFile(history, QByteArray("\xFF\xFE", 2) +
+                                QStringEncoder(QStringConverter::Utf16LE)(earlier + u"\r\n"_s) +
+                                'x');
+    start();
+    dialogs.textAnswers = {u"lumbackup20240131.zip"_s};
+    withBackupWindow([](BackupWindow* b) {
+        QTest::mouseClick(control<QToolButton>(*b, "ToolButton6"), Qt::LeftButton);
+    });
+    EXPECT_EQ(dialogs.texts().filter(u"endete mit einem einzelnen Byte"_s).size(), 1)
+        << dialogs.texts().join(u" / "_s).toStdString();
+    const TextFile::ReadResult read = TextFile::read(history);
+    EXPECT_EQ(read.lines.encoding(), TextEncoding::Utf16LeBom);
+    EXPECT_EQ(read.lines.lines(), QStringList({earlier, u"31.01.2024 14:05:09 | "_s + archive()}));
+    EXPECT_FALSE(read.lines.oddByteDropped());
 }
 
 // Quitting the program during a run asks the same; Yes aborts, lets the run end and then quits.

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,12 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Qt 6.4 compares two lists of enums with memcmp, an empty one too, whose data may then be a null
+// pointer (undefined behaviour, which UBSan stops at): the questions are compared as vectors.
+std::vector<ContractBook::Question> inOrder(const QList<ContractBook::Question>& questions) {
+    return {questions.cbegin(), questions.cend()};
+}
 
 class ContractBookTest : public ::testing::Test {
   protected:
@@ -308,7 +315,7 @@ TEST_F(ContractBookOnDiskTest, SaveMergesIntoWhatAnotherProgramWrote) {
         EXPECT_EQ(onDisk(), c.expected) << c.what;
         EXPECT_EQ(data.MemoData(), c.expected) << c.what;
         EXPECT_EQ(data.lastSave(), c.save) << c.what;
-        EXPECT_EQ(asked, c.asked) << c.what;
+        EXPECT_EQ(inOrder(asked), inOrder(c.asked)) << c.what;
         EXPECT_EQ(data.currentIndex(), c.shown) << c.what;
         EXPECT_FALSE(data.isModified()) << c.what;
     }
@@ -344,7 +351,7 @@ TEST_F(ContractBookOnDiskTest, DeleteRemovesOnlyTheLineTheUserSaw) {
         const FileResult removed = data.remove(data.currentIndex());
         ASSERT_TRUE(removed.ok) << c.what;
         EXPECT_EQ(onDisk(), c.expected) << c.what;
-        EXPECT_EQ(asked, c.asked) << c.what;
+        EXPECT_EQ(inOrder(asked), inOrder(c.asked)) << c.what;
     }
 }
 

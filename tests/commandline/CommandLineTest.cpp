@@ -346,6 +346,40 @@ TEST_F(CommandLineRun, HistoryPrintsTheStateAndTheEventsNewestFirst) {
     EXPECT_EQ(dataFolder(), before) << "reading a history changes nothing";
 }
 
+// --history with a part of the company: a part unique to one contract finds it, case ignored; a
+// part of several lists them; a whole company name goes before the companies that hold it.
+TEST_F(CommandLineRun, HistoryFindsAContractByAUniquePartOfItsCompany) {
+    writeContracts("Stadtwerke Nord;;;;20.12.2026;Strom;;;;;;;;;S-1;31.03.2027;;\r\n"
+                   "Netz AG;;;;04.01.2027;DSL;;;;;;;;;N-1;31.03.2027;;\r\n"
+                   "Netz AG S\xfc"
+                   "d;;;;04.01.2027;Handy;;;;;;;;;N-2;31.03.2027;;\r\n"); // Windows-1252
+    for (const QString& part : {u"werke n"_s, u"STADT"_s, u" nord "_s, u"SÜD"_s, u"Netz AG"_s}) {
+        const Result result = run({u"--history"_s, part});
+        EXPECT_EQ(result.code, 0) << part.toStdString() << result.err.toStdString();
+        EXPECT_EQ(result.out, u"Status\taktiv\n"_s) << part.toStdString();
+    }
+    const Result several = run({u"--history"_s, u"netz"_s});
+    EXPECT_EQ(several.code, 1);
+    EXPECT_EQ(several.out, QString());
+    EXPECT_EQ(several.err, u"Kalvenor: „netz“ passt auf mehrere Verträge: #2 Netz AG (N-1), "
+                           "#3 Netz AG Süd (N-2). Bitte mit „#Nummer“ wählen.\n"_s);
+    EXPECT_EQ(run({u"--history"_s, u"Gaswerk"_s}).code, 1);
+}
+
+// --help names every kind of line --due prints, by the words a script finds it with.
+TEST_F(CommandLineRun, HelpDescribesEveryKindOfDueLine) {
+    const Result help = run({u"--help"_s});
+    EXPECT_EQ(help.code, 0);
+    const QString text = help.out.simplified(); // the lines are wrapped for the terminal
+    for (const QString& kind :
+         {u"Kündigungstermin, verbleibende Tage, Vertragsart, Unternehmen, Vertragsnummer"_s,
+          u"\"Sonderkündigung nach Preisänderung vom TT.MM.JJJJ\""_s, u"\"verspätet\""_s,
+          u"\"Bestätigung fehlt\""_s, u"\"gekündigt am TT.MM.JJJJ zum TT.MM.JJJJ\""_s,
+          u"\"jederzeit kündbar\""_s, u"\"Ende frühestens TT.MM.JJJJ\""_s,
+          u"\"(Vertragsform vorgeschlagen)\""_s, u"\"ohne gültigen Kündigungstermin\""_s})
+        EXPECT_TRUE(text.contains(kind)) << kind.toStdString() << "\n" << help.out.toStdString();
+}
+
 // A history that cannot be used, or an old store that cannot be read, is left as it is and said:
 // --due then lists what the contract fields give.
 TEST_F(CommandLineRun, DueSaysWhenTheHistoryCannotBeRead) {
@@ -545,6 +579,17 @@ TEST_F(CommandLineRun, ExtrasTooLargeGiveTheDefaultsAndAMessage) {
     EXPECT_EQ(readWholeFile(paths.extrasFile()), extras);
 }
 
+// The control characters of a text bound for a terminal, but its tabs and line breaks.
+QString controlsIn(const QString& text) {
+    QString found;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\t' && u != u'\n') || (u >= 0x7F && u <= 0x9F))
+            found += u"U+%1 "_s.arg(int(u), 4, 16, QChar(u'0'));
+    }
+    return found;
+}
+
 // A company written to attack the terminal or the calendar reaches neither: no escape sequence,
 // no control character in --due and --costs, none inside the calendar's text values.
 TEST_F(CommandLineRun, ControlCharactersReachNeitherTheTerminalNorTheCalendar) {
@@ -555,15 +600,6 @@ TEST_F(CommandLineRun, ControlCharactersReachNeitherTheTerminalNorTheCalendar) {
         "\x1b[31m;ohne\x1b;A-1;31.03.2027;;\r\n"
         "Evil \xe2\x80\xae"
         "gnp.exe;;b@b.de;;21.12.2026;Gas;;;;;;;;12,00;B-2;;;\r\n");
-    const auto controlsIn = [](const QString& text) {
-        QString found;
-        for (const QChar c : text) {
-            const char16_t u = c.unicode();
-            if ((u < 0x20 && u != u'\t' && u != u'\n') || (u >= 0x7F && u <= 0x9F))
-                found += u"U+%1 "_s.arg(int(u), 4, 16, QChar(u'0'));
-        }
-        return found;
-    };
     const Result due = run({u"--due"_s});
     EXPECT_EQ(due.code, 0);
     EXPECT_EQ(controlsIn(due.out), QString()) << due.out.toStdString();
@@ -584,6 +620,30 @@ TEST_F(CommandLineRun, ControlCharactersReachNeitherTheTerminalNorTheCalendar) {
     values.remove(u"\r\n"_s);
     EXPECT_EQ(controlsIn(values), QString()) << ics.out.toStdString();
     EXPECT_FALSE(values.contains(u'\t')) << "RFC 5545 allows no TAB in a text value";
+}
+
+// The import's summary quotes cells and header names of the file: they reach the terminal
+// cleaned as the contracts' cells do, and an isolate left open stays inside its cell.
+TEST_F(CommandLineRun, TheImportSummaryAndTheDueListKeepTheTerminalClean) {
+    const QString file =
+        folder.writeFile(u"bank.csv"_s, "Firma;Ende;Kündigungsfrist;\x1b[2J\x1b[31mFarbe\x07\n"
+                                        "Evil \xe2\x81\xa7"
+                                        "Corp;\x1b[31m31.02.\x07;30;x\n"
+                                        "Neu \xe2\x81\xa7"
+                                        "GmbH;14.12.2027;30;x\n");
+    const Result imported = run({u"--import-csv"_s, file});
+    EXPECT_EQ(imported.code, 0) << imported.err.toStdString();
+    EXPECT_EQ(controlsIn(imported.out), QString()) << imported.out.toStdString();
+    EXPECT_TRUE(imported.out.contains(u"Nicht importiert: 1 (Zeile 2: "_s))
+        << imported.out.toStdString();
+    EXPECT_TRUE(imported.out.contains(u"\ufffd[2J\ufffd[31mFarbe\ufffd"_s))
+        << imported.out.toStdString();
+
+    const Result due = run({u"--due"_s, u"--days"_s, u"400"_s});
+    EXPECT_EQ(due.code, 0) << due.err.toStdString();
+    const QStringList cells = due.out.split(u'\n').first().split(u'\t');
+    ASSERT_EQ(cells.size(), 5) << due.out.toStdString();
+    EXPECT_EQ(cells[3], u"\u2068Neu \u2067GmbH\u2069\u2069"_s) << due.out.toStdString();
 }
 
 // An export aimed at one of the program's own files, directly, through a symbolic link or a hard

@@ -143,7 +143,8 @@ TEST(SafeWrite, ReadsOnlyRegularFilesAndNeverBlocks) {
 
 TEST(SafeWrite, LeftoversOfKilledSavesAreKnownByName) {
     for (const char* name : {"kalvenor.csv.Ab3xY9", "ini.dat.000000", "stadtw12345.dat.zzzzzz",
-                             ".kalvenor-lumbackup20261215.zip", ".kalvenor-restore-a1b2c3"})
+                             "kalvenor-termine.ics.q7RtZ1", ".kalvenor-lumbackup20261215.zip",
+                             ".kalvenor-restore-a1b2c3"})
         EXPECT_TRUE(isSaveLeftover(QString::fromLatin1(name))) << name;
     for (const char* name : {"kalvenor.csv", "rechnung.pdf", "kalvenor.csv.bak", "notiz.txt.Ab3xY9",
                              "lumbackup20261215.zip", "kalvenor.csv.Ab3xY9z"})

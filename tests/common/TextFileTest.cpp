@@ -2,6 +2,8 @@
 
 #include "support/TempFolder.h"
 
+#include <QStringEncoder>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -74,6 +76,24 @@ TEST(TextFile, TextThatBeginsWithAZeroWidthNoBreakSpaceKeepsIt) {
     }
     EXPECT_EQ(LineStore::fromBytes(QByteArray("\xFE\xFF\xFE\xFF\xFE\xFF", 6)).lines(),
               QStringList{QString(2, QChar(0xFEFF))});
+}
+
+// Found by fuzzing: the single last byte of a UTF-16 file was kept as text, and a line appended
+// after it stood one byte off, as did every line after that.
+TEST(TextFile, AnOddLastByteOfUtf16IsDroppedSoThatAppendedLinesStayWhole) {
+    for (const QByteArray& mark : {QByteArray("\xFF\xFE"), QByteArray("\xFE\xFF")}) {
+        const bool little = mark[0] == '\xFF';
+        const QByteArray text = QStringEncoder(
+            little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE)(u"eins\r\nzwei"_s);
+        LineStore store = LineStore::fromBytes(mark + text + 'x');
+        EXPECT_TRUE(store.oddByteDropped());
+        EXPECT_EQ(store.lines(), QStringList({u"eins"_s, u"zwei"_s}));
+        store.append(u"drei"_s);
+        const LineStore again = LineStore::fromBytes(store.encode());
+        EXPECT_EQ(again.lines(), QStringList({u"eins"_s, u"zwei"_s, u"drei"_s}));
+        EXPECT_FALSE(again.oddByteDropped());
+    }
+    EXPECT_FALSE(LineStore::fromBytes("eins\r\nx").oddByteDropped()) << "only UTF-16 pairs bytes";
 }
 
 TEST(TextFile, UsesUtf8WithMarkWhenTheCodePageCannotHoldALine) {

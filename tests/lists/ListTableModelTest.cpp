@@ -1,5 +1,6 @@
 #include "lists/ListTableModel.h"
 #include "support/QtPrinters.h"
+#include "support/ShownToolTip.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,23 @@ TEST_F(ListSorting, TextFoldsOnlyAToZAndEqualRowsKeepTheirOrder) {
     EXPECT_EQ(column(2), QStringList({u"Auto"_s, u"gas"_s, u"Strom"_s, u"Äpfel"_s}));
     model.sortBy(0, false, kToday); // the empty first column: nothing moves
     EXPECT_EQ(column(2), QStringList({u"Auto"_s, u"gas"_s, u"Strom"_s, u"Äpfel"_s}));
+}
+
+} // namespace
+
+namespace {
+
+// A cell's tooltip shows it whole and as text, even when it looks like HTML.
+TEST(ListToolTips, ShowACellAsItsCharacters) {
+    ListTableModel model{{{u"Unternehmen"_s, 300, Kind::Text}}};
+    const QString markup = u"<img src=\"x.png\" width=300 height=300> & <b>Co</b>\nzwei"_s;
+    model.setRows({{markup}, {u"Müller & Söhne"_s}, {u"&lt;b&gt;fett"_s}});
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(toolTipAsRead(model.index(row, 0).data(Qt::ToolTipRole).toString()),
+                  model.index(row, 0).data().toString());
+    }
+    // A text Qt does not take for HTML is given as it stands.
+    EXPECT_EQ(model.index(1, 0).data(Qt::ToolTipRole).toString(), u"Müller & Söhne"_s);
 }
 
 } // namespace

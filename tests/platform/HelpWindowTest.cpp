@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QUrl>
 
 #include "support/QtPrinters.h"
 
@@ -35,16 +36,67 @@ TEST_P(HelpTopics, OpenTheirPageWithRealText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, HelpTopics,
-    ::testing::Values(TopicCase{HelpTopic::MainWindow, "hauptfenster.html", "Kündigungstermin"},
-                      TopicCase{HelpTopic::Login, "anmeldung.html", "Anmeldung"},
-                      TopicCase{HelpTopic::Backup, "sicherung.html", "Datensicherung"},
-                      TopicCase{HelpTopic::ContractList, "vertragsliste.html", "Vertragsliste"},
-                      TopicCase{HelpTopic::Reminders, "erinnerungen.html", "Thunderbird"},
-                      TopicCase{HelpTopic::Costs, "kosten.html", "ohne lesbaren Betrag"},
-                      TopicCase{HelpTopic::Tables, "tabellen.html", "Schon vorhanden"},
-                      TopicCase{HelpTopic::Letter, "kuendigung.html", "zum Quartalsende"},
-                      TopicCase{HelpTopic::Dossier, "vertragsakte.html", "Verlauf ohne Vertrag"},
-                      TopicCase{HelpTopic(99), "hauptfenster.html", "Kalvenor"}));
+    ::testing::Values(
+        TopicCase{HelpTopic::MainWindow, "hauptfenster.html", "Kündigungstermin"},
+        TopicCase{HelpTopic::Login, "anmeldung.html", "Anmeldung"},
+        TopicCase{HelpTopic::Backup, "sicherung.html", "Datensicherung"},
+        TopicCase{HelpTopic::ContractList, "vertragsliste.html", "Vertragsliste"},
+        TopicCase{HelpTopic::Reminders, "erinnerungen.html", "Thunderbird"},
+        TopicCase{HelpTopic::Costs, "kosten.html", "ohne lesbaren Betrag"},
+        TopicCase{HelpTopic::Tables, "tabellen.html", "Schon vorhanden"},
+        TopicCase{HelpTopic::Letter, "kuendigung.html", "zum Quartalsende"},
+        TopicCase{HelpTopic::Dossier, "vertragsakte.html", "Verlauf ohne Vertrag"},
+        TopicCase{HelpTopic(99), "hauptfenster.html", "Kalvenor"},
+        // The windows without a page of their own open at their section.
+        TopicCase{HelpTopic::Documents, "hauptfenster.html#dokumente", "Dokumente"},
+        TopicCase{HelpTopic::Settings, "inhalt.html#einstellungen", "Einstellungen"},
+        TopicCase{HelpTopic::WebLogins, "inhalt.html#weblogin", "Web-Logins"},
+        TopicCase{HelpTopic::About, "inhalt.html#info", "Info"},
+        TopicCase{HelpTopic::Sender, "kuendigung.html#absender", "Absender"},
+        TopicCase{HelpTopic::EndedContracts, "vertragsakte.html#beendet",
+                  "Gekündigte und beendete Verträge"},
+        TopicCase{HelpTopic::CourseEvent, "vertragsakte.html#verfolgen",
+                  "Wenn das bestätigte Ende abweicht"},
+        TopicCase{HelpTopic::PriceLetter, "rechtslage.html#preisaenderung",
+                  "Sonderkündigungsrecht"},
+        TopicCase{HelpTopic::BackupHistory, "sicherung.html#historie", "Historie"},
+        TopicCase{HelpTopic::Restore, "sicherung.html#wiederherstellen", "Wiederherstellen"},
+        TopicCase{HelpTopic::NoticePeriod, "kuendigung.html#fristen",
+                  "Kündigungsfristen in Monaten oder Wochen"},
+        TopicCase{HelpTopic::Term, "hauptfenster.html#verlaengern", "Vertrag verlängern"}));
+
+// Every section a window opens the help at is a heading of its page.
+TEST(HelpWindow, EverySectionOfAWindowIsAHeadingOfItsPage) {
+    HelpWindow help; // loads the pages
+    for (int value = 0; value <= 300; ++value) {
+        const QUrl page(HelpWindow::pageOfTopic(HelpTopic(value)));
+        if (!page.hasFragment())
+            continue;
+        QFile file(u":"_s + page.path());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << page.toString().toStdString();
+        const QString html = QString::fromUtf8(file.readAll());
+        EXPECT_TRUE(html.contains(QRegularExpression(
+            u"<h2 id=\"%1\">"_s.arg(QRegularExpression::escape(page.fragment())))))
+            << page.toString().toStdString();
+    }
+}
+
+// What the help says about the form of a cancellation and a confirmation with another end.
+TEST(HelpWindow, SaysWhenAnEmailIsEnoughAndWhatToDoWhenTheConfirmedEndDiffers) {
+    HelpWindow help;
+    help.ShowHelpTopic(HelpTopic::Letter, nullptr);
+    const QString letter = help.findChild<QTextBrowser*>()->toPlainText().simplified();
+    for (const QString& part :
+         {u"seit dem 01.10.2016"_s, u"Textform"_s, u"§309 Nr. 13 BGB"_s,
+          u"Eine Kündigung per E-Mail ist dann wirksam"_s, u"Wohnraum (§568 Abs. 1 BGB)"_s,
+          u"Arbeitsvertrags (§623 BGB)"_s, u"unterschreiben Sie es von Hand"_s})
+        EXPECT_TRUE(letter.contains(part)) << part.toStdString();
+    help.ShowHelpTopic(HelpTopic::CourseEvent, nullptr);
+    const QString dossier = help.findChild<QTextBrowser*>()->toPlainText().simplified();
+    for (const QString& part :
+         {u"Wenn das bestätigte Ende abweicht"_s, u"widersprechen Sie dem Anbieter in Textform"_s})
+        EXPECT_TRUE(dossier.contains(part)) << part.toStdString();
+}
 
 // A modal window blocks every window but its own children, so the help must become one of them.
 TEST(HelpWindow, BelongsToTheModalWindowThatAsked) {

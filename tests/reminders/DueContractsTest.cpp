@@ -145,6 +145,11 @@ TEST(DueContracts, CellsCarryNoTabsLineBreaksOrControlCharacters) {
         {QString(QChar(0)) + u"x"_s, u"\ufffdx"_s, u"\ufffdx"_s},
         {u"Evil \u202egnp.exe"_s, u"Evil \u202egnp.exe"_s, u"\u2068Evil \u202egnp.exe\u2069"_s},
         {u"\u202bEmbed"_s, u"\u202bEmbed"_s, u"\u2068\u202bEmbed\u2069"_s},
+        // An isolate the cell leaves open is closed in it; a closing one of its own is left out.
+        {u"\u2067Evil"_s, u"\u2067Evil"_s, u"\u2068\u2067Evil\u2069\u2069"_s},
+        {u"\u2066a\u2069\u2069b\u202e"_s, u"\u2066a\u2069\u2069b\u202e"_s,
+         u"\u2068\u2066a\u2069b\u202e\u2069"_s},
+        {u"x\u2069"_s, u"x\u2069"_s, u"x"_s},
         {u"Müller & Söhne € ü"_s, u"Müller & Söhne € ü"_s, u"Müller & Söhne € ü"_s},
         {u"שלום"_s, u"שלום"_s, u"שלום"_s},
     };

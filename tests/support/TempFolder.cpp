@@ -50,11 +50,14 @@ int fileMode(const QString& path) {
 }
 
 QProcessEnvironment programEnvironment(const TempFolder& home) {
+    // A runtime folder of its own, private as a desktop session's is.
+    const QString runtime = home.path(QStringLiteral("run"));
+    ::mkdir(QFile::encodeName(runtime).constData(), 0700);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home.path());
     env.insert(QStringLiteral("XDG_DATA_HOME"), home.path(QStringLiteral("share")));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     env.insert(QStringLiteral("XDG_STATE_HOME"), home.path(QStringLiteral("state")));
     return env;
 }
