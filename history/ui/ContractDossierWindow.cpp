@@ -148,6 +148,11 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
     ListEvents->setColumnWidth(0, 90);
     ListEvents->setColumnWidth(1, 380);
     life->addWidget(ListEvents, 1);
+    LabelUnreadable = named(new QLabel(lifePage), u"LabelUnreadable"_s);
+    LabelUnreadable->setWordWrap(true);
+    LabelUnreadable->setTextFormat(Qt::PlainText);
+    LabelUnreadable->setStyleSheet(u"color: #a00000;"_s);
+    life->addWidget(LabelUnreadable);
     const auto button = [](const QString& text, const QString& name, QWidget* parent) {
         return named(new QPushButton(text, parent), name);
     };
@@ -216,6 +221,13 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
         connect(edit, &QLineEdit::returnPressed, this, &ContractDossierWindow::saveConcluded);
     connect(ButtonPriceLetter, &QPushButton::clicked, this,
             &ContractDossierWindow::recordPriceLetter);
+    // Facts another machine appended, or this one recorded elsewhere, are shown at once.
+    connect(&m_store, &HistoryStore::changed, this, [this] {
+        if (!isVisible())
+            return;
+        m_orphans = m_store.orphans();
+        fill();
+    });
     connect(ListEvents, &QTreeWidget::itemDoubleClicked, this,
             &ContractDossierWindow::openDocument);
     connect(ButtonSent, &QPushButton::clicked, this,
@@ -291,6 +303,14 @@ void ContractDossierWindow::fill() {
         item->setToolTip(1, PlainToolTip(what));
         item->setToolTip(2, PlainToolTip(event.document));
     }
+    // Lines of the history that cannot be read are named; the state rests on the others.
+    const QStringList unreadable = m_store.unreadableOf(m_contract);
+    LabelUnreadable->setText(
+        unreadable.isEmpty()
+            ? QString()
+            : u"%1 Zeile(n) des Verlaufs zählen nicht: %2"_s.arg(unreadable.size())
+                  .arg(SingleLineCell(unreadable.join(u"; "_s))));
+    LabelUnreadable->setVisible(!unreadable.isEmpty());
     ButtonEditEvent->setEnabled(usable && !m_events.isEmpty());
     ButtonDeleteEvent->setEnabled(usable && !m_events.isEmpty());
     ListOrphans->clear();

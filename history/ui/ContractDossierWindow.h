@@ -36,6 +36,7 @@ class ContractDossierWindow : public QWidget {
     // The controls, by the names tests and automation find them by.
     QLabel* LabelContract;
     QLabel* LabelProblem;
+    QLabel* LabelUnreadable;
     QComboBox* ComboForm;
     QLabel* LabelFormSuggested;
     QLineEdit* EditConcluded;

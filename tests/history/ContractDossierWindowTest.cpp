@@ -15,6 +15,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -188,6 +190,58 @@ TEST_F(ContractDossierWindowTest, AHistoryThatCannotBeUsedIsSaidOnceAndLeftAsItI
     openDossier();
     EXPECT_EQ(dialogs.shown.size(), 1) << "said once";
     EXPECT_EQ(readWholeFile(dataDir() + HistoryStore::logFolderName()), "kein Ordner");
+}
+
+// What another machine's Kalvenor appended shows in an open Vertragsakte, and a line of its log
+// that cannot be read is named there and counts for nothing.
+TEST_F(ContractDossierWindowTest, AnotherMachinesFactsAndUnreadableLinesAreShown) {
+    writeContractFile(kContracts);
+    start();
+    ASSERT_TRUE(history()
+                    .addEvent(stadtwerke(), {.kind = EventKind::Sent,
+                                             .day = QDate(2026, 11, 2),
+                                             .endAsked = QDate(2027, 3, 31),
+                                             .way = SendingWay::Letter})
+                    .ok);
+    ContractDossierWindow* dossier = openDossier();
+    EXPECT_FALSE(control<QLabel>(*dossier, "LabelUnreadable")->isVisible());
+
+    const QByteArray ownState = qgetenv("XDG_STATE_HOME");
+    QTemporaryDir otherState;
+    qputenv("XDG_STATE_HOME", otherState.path().toLocal8Bit());
+    QString otherLog;
+    {
+        HistoryStore other(storePath());
+        other.setLines(LineStore::fromBytes(readWholeFile(contractFile())));
+        ASSERT_TRUE(other.addEvent(stadtwerke(), {.kind = EventKind::Confirmed,
+                                                  .day = QDate(2026, 11, 20),
+                                                  .confirmedEnd = QDate(2027, 3, 31)})
+                        .ok);
+        ASSERT_TRUE(other.open());
+    }
+    qputenv("XDG_STATE_HOME", ownState);
+    for (const QFileInfo& log :
+         QDir(dataDir() + HistoryStore::logFolderName()).entryInfoList(QDir::Files)) {
+        if (!readWholeFile(log.filePath()).contains("kind=sent"))
+            otherLog = log.filePath();
+    }
+    ASSERT_FALSE(otherLog.isEmpty());
+
+    history().refresh();
+    EXPECT_EQ(column(control<QTreeWidget>(*dossier, "ListEvents"), 0),
+              (QStringList{u"20.11.2026"_s, u"02.11.2026"_s}));
+
+    // A line edited by hand in the other machine's log.
+    QByteArray bytes = readWholeFile(otherLog);
+    bytes.replace("day=2026-11-20", "day=2026-11-21");
+    writeWholeFile(otherLog, bytes);
+    history().refresh();
+    EXPECT_EQ(column(control<QTreeWidget>(*dossier, "ListEvents"), 0),
+              QStringList{u"02.11.2026"_s});
+    EXPECT_TRUE(control<QLabel>(*dossier, "LabelUnreadable")->isVisible());
+    EXPECT_TRUE(control<QLabel>(*dossier, "LabelUnreadable")->text().startsWith(
+        u"1 Zeile(n) des Verlaufs zählen nicht: "_s))
+        << control<QLabel>(*dossier, "LabelUnreadable")->text().toStdString();
 }
 
 // An old store that cannot be taken over is said once and left byte for byte; the history works.
