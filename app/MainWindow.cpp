@@ -17,6 +17,7 @@
 #include "lifecycle/PriceHistory.h"
 #include "lists/ContractRows.h"
 #include "lists/ui/ContractListWindow.h"
+#include "model/RequiredFields.h"
 #include "model/YearRoll.h"
 #include "program/ProgramData.h"
 #include "program/StartSequence.h"
@@ -204,11 +205,12 @@ void MainWindow::GetRecord() {
 }
 
 bool MainWindow::SaveRecord() {
-    m_keptUnsaved = false;
     m_deadlines.recalcIfBasisChanged();
-    if (TrimText(m_ui.edit(ContractField::Company)->text()).isEmpty() ||
-        TrimText(m_ui.edit(ContractField::Email)->text()).isEmpty()) {
-        m_seams.dialogs.message(this, kCaption, u"Datensatz unvollständig!"_s,
+    // What was typed stays in the fields; the message says what is still to be filled in.
+    if (const QStringList missing = missingRequiredFields(shownRecord()); !missing.isEmpty()) {
+        m_seams.dialogs.message(this, kCaption,
+                                u"Datensatz unvollständig!\nEs fehlt: %1"_s.arg(
+                                    missing.join(u", "_s)),
                                 MessageIcon::Warning);
         return false;
     }
@@ -218,10 +220,8 @@ bool MainWindow::SaveRecord() {
         if (!m_seams.dialogs.askYesNo(
                 this, kCaption,
                 problem + u".\nDer Datensatz wird mit dem bisherigen Kündigungstermin "
-                          "gespeichert. Trotzdem speichern?"_s)) {
-            m_keptUnsaved = true;
+                          "gespeichert. Trotzdem speichern?"_s))
             return false;
-        }
     }
     // The document key of the record as stored before this save, to carry its documents along.
     const bool replacing = !m_data.isNewRecord() && m_data.currentIndex() >= 0 &&
@@ -448,11 +448,12 @@ void MainWindow::bringToFront() {
     activateWindow();
 }
 
+// "Ja" with a record that cannot be stored (incomplete, a date problem declined, a failed
+// write) keeps it shown with what was typed: the caller does not move on.
 bool MainWindow::askToSaveChanges() {
-    m_keptUnsaved = false;
-    if (m_seams.dialogs.askYesNo(this, kCaption, u"Änderungen speichern?"_s))
-        SaveRecord();
-    return !m_keptUnsaved;
+    if (!m_seams.dialogs.askYesNo(this, kCaption, u"Änderungen speichern?"_s))
+        return true;
+    return SaveRecord();
 }
 
 // A backup that runs when the program is to end: the user decides whether to abort it. The

@@ -49,6 +49,20 @@ void fitColumns(QTreeView* view) {
     }
 }
 
+// The main window stores a contract only with an e-mail address: the rows that lack one.
+QString withoutEmailText(const QList<int>& rows) {
+    QStringList named;
+    for (qsizetype i = 0; i < rows.size() && i < CsvExchange::Plan::kListedRows; ++i)
+        named.append(GermanCount(rows[i]));
+    if (rows.size() > named.size())
+        named.append(u"…"_s);
+    return rows.size() == 1
+               ? u"Ohne E-Mail: Zeile %1 – vor dem Speichern im Hauptfenster nachzutragen."_s.arg(
+                     named.join(u", "_s))
+               : u"Ohne E-Mail (%1): Zeilen %2 – vor dem Speichern im Hauptfenster "
+                 "nachzutragen."_s.arg(GermanCount(rows.size()), named.join(u", "_s));
+}
+
 } // namespace
 
 CsvImportWindow::CsvImportWindow(Seams seams, QWidget* parent)
@@ -142,6 +156,8 @@ void CsvImportWindow::showPlan(const QString& file, const CsvExchange::Plan& pla
                        ? u"\nIn 1 Zeile wurden Werte angepasst (Spalte „Geändert“)."_s
                        : u"\nIn %1 Zeilen wurden Werte angepasst (Spalte „Geändert“)."_s.arg(
                              GermanCount(changed));
+    if (const QList<int> lacking = plan.rowsWithoutEmail(); !lacking.isEmpty())
+        summary += u"\n"_s + withoutEmailText(lacking);
     LabelSummary->setText(summary);
     m_addedCount = plan.added.size();
     m_anywayCount = plan.linesAnyway().size();

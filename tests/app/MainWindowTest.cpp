@@ -68,7 +68,7 @@ TEST_F(MainWindowTest, SavingWithoutCompanyOrEmailChangesNothing) {
     typeInto(ContractField::Street, u"x"_s);
     click("ButtonSave");
     ASSERT_EQ(dialogs.shown.size(), 1);
-    EXPECT_EQ(dialogs.shown[0].text, u"Datensatz unvollständig!"_s);
+    EXPECT_EQ(dialogs.shown[0].text, u"Datensatz unvollständig!\nEs fehlt: E-Mail"_s);
     EXPECT_EQ(dialogs.shown[0].caption, u"Kalvenor"_s);
     EXPECT_EQ(dialogs.shown[0].icon, MessageIcon::Warning);
     EXPECT_EQ(contractBytes(), QByteArray("A;;a@b.de\r\n"));
