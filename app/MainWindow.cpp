@@ -65,7 +65,7 @@ MainWindow::MainWindow(ProgramData& data, HistoryStore& history, Seams seams, QW
                             MainWindowControls::kGradientHeight);
     setObjectName(u"TFormLizenz"_s);
     setWindowTitle(kCaption);
-    setFixedSize(MainWindowControls::kClientWidth, MainWindowControls::kClientHeight);
+    setFixedSize(MainWindowControls::kClientWidth, m_ui.clientHeight());
     // A record counts as changed exactly when the user changed the text of a field: typing,
     // deleting, cutting, pasting, undo and redo; not selecting, copying or moving the cursor.
     for (QLineEdit* edit : m_ui.edits)
@@ -397,11 +397,14 @@ void MainWindow::lastRecord() {
     GetRecord();
 }
 
-// Unsaved changes of the shown record are dropped without a question.
+// Unsaved changes of the shown record are dropped without a question. The message panel no
+// longer speaks of the record shown before; position and count stay as they were.
 void MainWindow::newRecord() {
     m_data.setNewRecord(true);
     m_data.setCurrentIndex(m_data.count());
     ClearFields();
+    m_lawMessage.clear();
+    m_ui.StatusBar1->setText(MainStatus::Message, statusMessage());
 }
 
 void MainWindow::deleteRecord() {
