@@ -43,9 +43,22 @@ void DeadlineEditor::RecalcCancelDate() {
     }
     setProblem({});
     m_ui.edit(ContractField::CancelDate)->setText(DateText::format(*cancel));
+    m_cancelDateSource = CancelDateSource::Calculated;
     showCancelDateColour();
     m_data.setModified(true);
     rememberDeadlineBasis();
+}
+
+bool DeadlineEditor::cancelDateMadeUp() const {
+    return m_cancelDateSource != CancelDateSource::Entered &&
+           TrimText(m_ui.edit(ContractField::EndDate)->text()).isEmpty() &&
+           !TrimText(m_ui.edit(ContractField::CancelDate)->text()).isEmpty();
+}
+
+void DeadlineEditor::dropMadeUpCancelDate() {
+    m_ui.edit(ContractField::CancelDate)->clear();
+    m_cancelDateSource = CancelDateSource::Entered;
+    showCancelDateColour();
 }
 
 void DeadlineEditor::setProblem(const QString& problem) {

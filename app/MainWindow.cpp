@@ -70,6 +70,9 @@ MainWindow::MainWindow(ProgramData& data, HistoryStore& history, Seams seams, QW
     // deleting, cutting, pasting, undo and redo; not selecting, copying or moving the cursor.
     for (QLineEdit* edit : m_ui.edits)
         connect(edit, &QLineEdit::textEdited, this, [this] { m_data.setModified(true); });
+    connect(m_ui.edit(ContractField::CancelDate), &QLineEdit::textEdited, this, [this] {
+        m_deadlines.setCancelDateSource(DeadlineEditor::CancelDateSource::Entered);
+    });
     for (ContractField field : {ContractField::EndDate, ContractField::NoticeDays}) {
         connect(m_ui.edit(field), &QLineEdit::editingFinished, this,
                 [this] { m_deadlines.recalcIfBasisChanged(); });
@@ -190,6 +193,7 @@ void MainWindow::ShowLine(const QString& line) {
     const QString extraLabel = TrimText(record[ContractField::ExtraLabel]);
     if (!extraLabel.isEmpty())
         m_ui.LabelZusatz->setText(extraLabel);
+    m_deadlines.setCancelDateSource(DeadlineEditor::CancelDateSource::Entered);
     m_deadlines.showCancelDateColour();
     showStatus();
     m_deadlines.clearProblem();
@@ -229,7 +233,12 @@ bool MainWindow::SaveRecord() {
     const QString oldKey = replacing ? DocumentIndex::contractKey(m_data.currentLine()) : QString();
     const ContractRecord before =
         replacing ? ContractRecord::fromLine(m_data.currentLine()) : ContractRecord();
-    const ContractRecord saved = shownRecord();
+    // A preset or calculated cancellation date without a contract end is nobody's deadline:
+    // it would reach the calendar, the due list and the reminders.
+    const bool withoutMadeUpDate = m_deadlines.cancelDateMadeUp();
+    ContractRecord saved = shownRecord();
+    if (withoutMadeUpDate)
+        saved[ContractField::CancelDate].clear();
     const FileResult stored = m_data.store(saved.toLine());
     if (!stored) {
         showFileError(stored);
@@ -247,6 +256,10 @@ bool MainWindow::SaveRecord() {
     }
     m_deadlines.clearExtended();
     showStatus();
+    if (withoutMadeUpDate) {
+        m_deadlines.dropMadeUpCancelDate();
+        information(u"Ohne Vertragsende berechnet Kalvenor keinen Kündigungstermin."_s);
+    }
     return true;
 }
 
@@ -340,6 +353,7 @@ void MainWindow::ClearFields() {
     m_ui.edit(ContractField::StartDate)->setText(DateText::format(today));
     m_ui.edit(ContractField::CancelDate)
         ->setText(DateText::format(today.addDays(kDefaultNoticeDays)));
+    m_deadlines.setCancelDateSource(DeadlineEditor::CancelDateSource::Preset);
     m_deadlines.showCancelDateColour();
     m_deadlines.clearProblem();
     m_deadlines.rememberDeadlineBasis();

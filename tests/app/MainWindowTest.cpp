@@ -200,7 +200,9 @@ TEST_F(MainWindowTest, AContractFileThatCouldNotBeReadIsNotReplacedByTheNextSave
     QFile::remove(contractFile());
     writeContractFile("Alt;;a@x.de;;;;;;;;;;;;A-1;;;\r\n");
     click("ButtonSave");
-    EXPECT_EQ(dialogs.shown.size(), 2);
+    // Saved at last, without a contract end: without the preset cancellation date.
+    EXPECT_EQ(dialogs.texts().mid(2),
+              QStringList{u"Ohne Vertragsende berechnet Kalvenor keinen Kündigungstermin."_s});
     EXPECT_TRUE(contractBytes().startsWith("Alt;;a@x.de;;;;;;;;;;;;A-1;;;\r\nNeu;"))
         << contractBytes().toStdString();
     EXPECT_EQ(status(3), u"2"_s);

@@ -110,9 +110,14 @@ TEST_F(Navigation, NewRecordSavedOnTheQuestionStaysShownAsTheLast) {
     typeInto(ContractField::Email, u"neu@x.de"_s);
     dialogs.yesNoAnswers = {true};
     click("ButtonNext");
-    EXPECT_EQ(dialogs.texts(), QStringList({u"Änderungen speichern?"_s, u"Letzter Datensatz"_s}));
-    EXPECT_TRUE(contractBytes().endsWith(
-        "\r\nNeu;;neu@x.de;15.12.2026;15.12.2027;;;;;;;;365;;;;;Zusatzinfo\r\n"));
+    // Without a contract end the preset cancellation date is nobody's deadline: not stored.
+    EXPECT_EQ(dialogs.texts(),
+              QStringList({u"Änderungen speichern?"_s,
+                           u"Ohne Vertragsende berechnet Kalvenor keinen Kündigungstermin."_s,
+                           u"Letzter Datensatz"_s}));
+    EXPECT_TRUE(
+        contractBytes().endsWith("\r\nNeu;;neu@x.de;15.12.2026;;;;;;;;;365;;;;;Zusatzinfo\r\n"));
+    EXPECT_EQ(fieldText(ContractField::CancelDate), QString());
     EXPECT_EQ(shownCompany(), u"Neu"_s);
     EXPECT_EQ(status(1), u"3"_s);
     EXPECT_EQ(status(3), u"3"_s);
