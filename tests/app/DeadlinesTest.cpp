@@ -433,4 +433,57 @@ TEST_F(Deadlines, AutomaticExtensionIsRecordedAndLeavesAnEndedContractAlone) {
     EXPECT_EQ(status(MainStatus::Message), u"Beendet am 28.02.2023"_s);
 }
 
+// Only a contract end gives Kalvenor a cancellation date to calculate: the preset of a new
+// record and a date calculated from an end typed and taken back again are not stored (said once);
+// a date the user typed is the user's deadline and stays.
+struct MadeUpDateCase {
+    const char* name;
+    const char* endTypedThenCleared; // typed into Vertragsende, then deleted again
+    const char* cancelTyped;         // typed into Kündigungstermin
+    const char* stored;              // the cancellation date as stored
+};
+
+class MadeUpCancelDate : public Deadlines, public ::testing::WithParamInterface<MadeUpDateCase> {};
+
+TEST_P(MadeUpCancelDate, OnlyAnEnteredDateStandsWithoutAContractEnd) {
+    const MadeUpDateCase& c = GetParam();
+    start();
+    typeInto(ContractField::Company, u"Neu"_s);
+    typeInto(ContractField::Email, u"n@x.de"_s);
+    if (*c.endTypedThenCleared) {
+        typeInto(ContractField::EndDate, QString::fromUtf8(c.endTypedThenCleared));
+        field(ContractField::EndDate)->editingFinished();
+        ASSERT_NE(fieldText(ContractField::CancelDate), u"15.12.2027"_s);
+        field(ContractField::EndDate)->selectAll();
+        QTest::keyClick(field(ContractField::EndDate), Qt::Key_Delete);
+        field(ContractField::EndDate)->editingFinished();
+    }
+    if (*c.cancelTyped) {
+        field(ContractField::CancelDate)->selectAll();
+        typeInto(ContractField::CancelDate, QString::fromUtf8(c.cancelTyped));
+    }
+    click("ButtonSave");
+    const QString stored = QString::fromUtf8(c.stored);
+    EXPECT_TRUE(contractBytes().startsWith("Neu;;n@x.de;15.12.2026;" + stored.toUtf8() + ';'))
+        << contractBytes().toStdString();
+    const QStringList said =
+        stored.isEmpty()
+            ? QStringList{u"Ohne Vertragsende berechnet Kalvenor keinen Kündigungstermin."_s}
+            : QStringList();
+    EXPECT_EQ(dialogs.texts(), said);
+    EXPECT_EQ(fieldText(ContractField::CancelDate), stored);
+    // Said once: the next save of the same contract stores it as it is, silently.
+    typeInto(ContractField::Street, u"Weg 1"_s);
+    click("ButtonSave");
+    EXPECT_EQ(dialogs.texts(), said);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dates, MadeUpCancelDate,
+    ::testing::Values(MadeUpDateCase{"Preset", "", "", ""},
+                      MadeUpDateCase{"CalculatedFromAnEndTakenBack", "31.12.2027", "", ""},
+                      MadeUpDateCase{"Typed", "", "01.06.2027", "01.06.2027"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
+
