@@ -121,8 +121,9 @@ void MainWindow::connectActions() {
     connect(m_ui.ButtonSave, &QToolButton::clicked, this, [this] { SaveRecord(); });
     connect(m_ui.ButtonClear, &QToolButton::clicked, this, &MainWindow::newRecord);
     connect(m_ui.ToolButtonDel, &QToolButton::clicked, this, &MainWindow::deleteRecord);
-    connect(m_ui.ToolButton1, &QToolButton::clicked, this,
-            [this] { m_ui.PopupMenu1->popup(frameGeometry().topLeft() + QPoint(300, 55)); });
+    connect(m_ui.ToolButton1, &QToolButton::clicked, this, [this] { openMenu(false); });
+    connect(m_ui.KeyMenu, &QAction::triggered, this, [this] { openMenu(true); });
+    connect(m_ui.KeySave, &QAction::triggered, this, [this] { SaveRecord(); });
     connect(m_ui.MenuBeenden, &QAction::triggered, this, &MainWindow::quit);
 
     connect(m_ui.ButtonFrist, &QToolButton::clicked, this,
@@ -455,6 +456,13 @@ void MainWindow::quit() {
         return;
     m_data.setModified(false);
     close();
+}
+
+void MainWindow::openMenu(bool fromKeyboard) {
+    m_ui.PopupMenu1->popup(frameGeometry().topLeft() + QPoint(300, 55));
+    // Opened by a key, the first entry is marked, so that the arrow keys and Enter go on.
+    if (fromKeyboard && !m_ui.PopupMenu1->actions().isEmpty())
+        m_ui.PopupMenu1->setActiveAction(m_ui.PopupMenu1->actions().constFirst());
 }
 
 void MainWindow::bringToFront() {

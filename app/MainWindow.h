@@ -87,6 +87,8 @@ class MainWindow : public QWidget {
     // "Beenden": asks about unsaved changes and closes.
     void quit();
     void bringToFront();
+    // The ≡ menu below its button; by F10 with its first entry marked.
+    void openMenu(bool fromKeyboard);
 
     ContractBook& data() { return m_data; }
     // The message panel's text now: one message at a time, the most important.

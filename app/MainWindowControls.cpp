@@ -259,4 +259,6 @@ MainWindowControls::MainWindowControls(QWidget* window) {
     KeySearchNext = windowKey(window, u"KeySearchNext"_s, QKeySequence(Qt::Key_F3));
     KeyHelp = windowKey(window, u"KeyHelp"_s, QKeySequence(Qt::Key_F1));
     KeyCalculator = windowKey(window, u"KeyCalculator"_s, QKeySequence(Qt::Key_F2));
+    KeyMenu = windowKey(window, u"KeyMenu"_s, QKeySequence(Qt::Key_F10));
+    KeySave = windowKey(window, u"KeySave"_s, QKeySequence(Qt::CTRL | Qt::Key_S));
 }

@@ -75,6 +75,8 @@ struct MainWindowControls {
     QAction* KeySearchNext; // F3
     QAction* KeyHelp;       // F1
     QAction* KeyCalculator; // F2
+    QAction* KeyMenu;       // F10: the ≡ menu, the way to every other window
+    QAction* KeySave;       // Ctrl+S
 
     static constexpr int kClientWidth = 480;
     static constexpr int kClientHeight = 589;

@@ -1,5 +1,7 @@
 #include "info/HelpWindow.h"
 
+#include "widgets/WindowKey.h"
+
 #include <QApplication>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -20,6 +22,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window), m_browser
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_browser);
     resize(640, 560);
+    addWindowKey(this, QKeySequence(Qt::Key_Escape), [this] { close(); });
 }
 
 QString HelpWindow::pageOfTopic(HelpTopic topic) {

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
@@ -26,6 +27,12 @@ QLineEdit* dateEdit(QWidget* parent, const QString& name, int maxWidth) {
     if (maxWidth > 0)
         edit->setMaximumWidth(maxWidth);
     return edit;
+}
+
+QPushButton* browseButton(QWidget* parent) {
+    auto* button = named(new QPushButton(u"D&urchsuchen..."_s, parent), u"ButtonBrowse"_s);
+    button->setAutoDefault(false);
+    return button;
 }
 
 void chooseFileInto(Dialogs& dialogs, QWidget* parent, const QString& title, QLineEdit* target) {

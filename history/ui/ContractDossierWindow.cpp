@@ -94,7 +94,7 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
     facts->addRow(u"&Vertragsschluss:"_s, EditConcluded);
     EditTermStart = dateEdit(factsBox, u"EditTermStart"_s, 120);
     EditTermStart->setPlaceholderText(u"wie Vertragsschluss"_s);
-    facts->addRow(u"&Beginn der Mindestlaufzeit:"_s, EditTermStart);
+    facts->addRow(u"Be&ginn der Mindestlaufzeit:"_s, EditTermStart);
     EditTermMonths = named(new QLineEdit(factsBox), u"EditTermMonths"_s);
     EditTermMonths->setMaximumWidth(120);
     facts->addRow(u"&Mindestlaufzeit (Monate):"_s, EditTermMonths);
@@ -155,7 +155,7 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
     ButtonSent = button(u"&Kündigung versendet..."_s, u"ButtonSent"_s, lifePage);
     ButtonConfirmed = button(u"&Bestätigung erhalten..."_s, u"ButtonConfirmed"_s, lifePage);
     ButtonRefused = button(u"Abgele&hnt / zurückgenommen..."_s, u"ButtonRefused"_s, lifePage);
-    ButtonEnded = button(u"Vertrag be&endet..."_s, u"ButtonEnded"_s, lifePage);
+    ButtonEnded = button(u"Vertrag been&det..."_s, u"ButtonEnded"_s, lifePage);
     for (QPushButton* b : {ButtonSent, ButtonConfirmed, ButtonRefused, ButtonEnded})
         recordButtons->addWidget(b);
     recordButtons->addStretch();

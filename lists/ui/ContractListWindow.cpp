@@ -91,6 +91,7 @@ ContractListWindow::ContractListWindow(Seams seams, SearchPrompt* searchPrompt,
 
     addWindowKey(this, QKeySequence(Qt::Key_F1),
                  [this] { m_seams.help.ShowHelpTopic(HelpTopic::ContractList, this); });
+    addWindowKey(this, QKeySequence(Qt::Key_Escape), [this] { close(); });
 }
 
 int ContractListWindow::fill(ContractTableModel::RowSource source, Showing showing,
