@@ -27,6 +27,7 @@
 #include "widgets/ClickableLabel.h"
 #include "widgets/Gradient.h"
 #include "widgets/StatusPanels.h"
+#include "widgets/ScreenFit.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -65,7 +66,8 @@ MainWindow::MainWindow(ProgramData& data, HistoryStore& history, Seams seams, QW
                             MainWindowControls::kGradientHeight);
     setObjectName(u"TFormLizenz"_s);
     setWindowTitle(kCaption);
-    setFixedSize(MainWindowControls::kClientWidth, m_ui.clientHeight());
+    ScreenFit::apply(this, QSize(MainWindowControls::kClientWidth, m_ui.clientHeight()),
+                     ScreenFit::Sizing::Fixed);
     // A record counts as changed exactly when the user changed the text of a field: typing,
     // deleting, cutting, pasting, undo and redo; not selecting, copying or moving the cursor.
     for (QLineEdit* edit : m_ui.edits)

@@ -1,6 +1,7 @@
 #include "info/HelpWindow.h"
 
 #include "widgets/WindowKey.h"
+#include "widgets/ScreenFit.h"
 
 #include <QApplication>
 #include <QTextBrowser>
@@ -21,7 +22,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window), m_browser
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_browser);
-    resize(640, 560);
+    ScreenFit::apply(this, QSize(640, 560));
     addWindowKey(this, QKeySequence(Qt::Key_Escape), [this] { close(); });
 }
 

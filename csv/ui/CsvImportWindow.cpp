@@ -3,6 +3,7 @@
 #include "common/TextHelpers.h"
 #include "lists/ui/ListView.h"
 #include "widgets/WindowKey.h"
+#include "widgets/ScreenFit.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -102,7 +103,7 @@ CsvImportWindow::CsvImportWindow(Seams seams, QWidget* parent)
     layout->addWidget(Tabs, 1);
     layout->addWidget(CheckAnyway);
     layout->addWidget(buttons);
-    resize(860, 520);
+    ScreenFit::apply(this, QSize(860, 520));
     addWindowKey(this, QKeySequence(Qt::Key_F1),
                  [this] { m_seams.help.ShowHelpTopic(HelpTopic::Tables, this); });
 }

@@ -2,6 +2,7 @@
 
 #include "documents/DocumentIndex.h"
 #include "widgets/ClickableLabel.h"
+#include "widgets/ScreenFit.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -36,7 +37,7 @@ FileInfoWindow::FileInfoWindow(Seams seams, QWidget* parent)
       m_seams(seams) {
     setObjectName(u"TFormFInfo"_s);
     setWindowTitle(u"Datei-Info"_s);
-    setFixedSize(544, 126);
+    ScreenFit::apply(this, QSize(544, 126), ScreenFit::Sizing::Fixed);
     setAutoFillBackground(true);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);

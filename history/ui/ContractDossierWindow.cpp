@@ -13,6 +13,7 @@
 #include "widgets/FormControls.h"
 #include "widgets/Named.h"
 #include "widgets/WindowKey.h"
+#include "widgets/ScreenFit.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -234,7 +235,7 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
     addWindowKey(this, QKeySequence(Qt::Key_F1),
                  [this] { m_seams.help.ShowHelpTopic(HelpTopic::Dossier, this); });
     addWindowKey(this, QKeySequence(Qt::Key_Escape), [this] { close(); });
-    resize(820, 860);
+    ScreenFit::apply(this, QSize(820, 860));
 }
 
 void ContractDossierWindow::showFor(const ContractIdentity& contract, const ContractBook& book) {

@@ -6,6 +6,7 @@
 #include "widgets/FormControls.h"
 #include "widgets/Named.h"
 #include "widgets/WindowKey.h"
+#include "widgets/ScreenFit.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -68,6 +69,7 @@ CourseEventDialog::CourseEventDialog(Seams seams, QWidget* parent)
     addWindowKey(this, QKeySequence(Qt::Key_F1),
                  [this] { m_seams.help.ShowHelpTopic(HelpTopic::Dossier, this); });
     setMinimumWidth(480);
+    ScreenFit::applyLayoutSize(this);
 }
 
 std::optional<ContractEvent> CourseEventDialog::ask(const ContractEvent& start) {

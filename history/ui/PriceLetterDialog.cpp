@@ -5,6 +5,7 @@
 #include "widgets/FormControls.h"
 #include "widgets/Named.h"
 #include "widgets/WindowKey.h"
+#include "widgets/ScreenFit.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -62,6 +63,7 @@ PriceLetterDialog::PriceLetterDialog(Seams seams, QWidget* parent)
     connect(browse, &QPushButton::clicked, this, &PriceLetterDialog::browse);
     addWindowKey(this, QKeySequence(Qt::Key_F1),
                  [this] { m_seams.help.ShowHelpTopic(HelpTopic::Law, this); });
+    ScreenFit::applyLayoutSize(this);
 }
 
 std::optional<PriceLetterDialog::Result> PriceLetterDialog::ask() {

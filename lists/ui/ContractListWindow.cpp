@@ -8,6 +8,7 @@
 #include "widgets/GradientBar.h"
 #include "widgets/SearchPrompt.h"
 #include "widgets/StatusPanels.h"
+#include "widgets/ScreenFit.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -78,7 +79,9 @@ ContractListWindow::ContractListWindow(Seams seams, SearchPrompt* searchPrompt,
     layout->addWidget(ToolBar1);
     layout->addWidget(MyList, 1);
     layout->addWidget(StatusBar1);
-    resize(kWindowSize);
+    // Each time it opens, at its size (or the screen's, where smaller).
+    ScreenFit::apply(this, kWindowSize, ScreenFit::Sizing::Resizable,
+                     ScreenFit::OnShow::SpecifiedSize);
 
     connect(ToolButton1, &QToolButton::clicked, this, &ContractListWindow::pick);
     connect(MyList, &QTreeView::doubleClicked, this, &ContractListWindow::pick);
@@ -131,7 +134,6 @@ void ContractListWindow::refresh() {
 void ContractListWindow::showEvent(QShowEvent* event) {
     m_model.setFollowing(true);
     m_sort.reset();
-    resize(kWindowSize);
     showRowCount();
     if (parentWidget())
         move(parentWidget()->window()->geometry().center() - rect().center());

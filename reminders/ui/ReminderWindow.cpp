@@ -5,6 +5,7 @@
 #include "reminders/ReminderSettings.h"
 #include "widgets/Named.h"
 #include "widgets/WindowKey.h"
+#include "widgets/ScreenFit.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -86,6 +87,7 @@ ReminderWindow::ReminderWindow(Seams seams, ProgramData& data, LoginAutostart au
     layout->addWidget(desktop);
     layout->addWidget(buttons);
     setMinimumWidth(560);
+    ScreenFit::applyLayoutSize(this);
     // Tab goes through the window from top to bottom, as it is laid out.
     const QList<QWidget*> order{EditLeadDays,      CheckShowAtStart, EditAlarmDays,
                                 CheckCalendarFile, EditCalendarPath, CheckAutostart,

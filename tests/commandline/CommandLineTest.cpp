@@ -237,8 +237,8 @@ TEST_F(CommandLineRun, DueAddsSpecialRightsAndTheContractsCancellableAnyTime) {
               "01.12.2026\n"
               "jederzeit kündbar\tFitnessstudio\tKraftwerk Gym\tG-1\tEnde frühestens 22.01.2027\n"
               "jederzeit kündbar\tStrom Grundversorgung\tStadtwerke\tS-1\tEnde frühestens "
-              "05.01.2027 (Vertragsform vorgeschlagen)\n"
-              "ohne gültigen Kündigungstermin\tStrom Grundversorgung\tStadtwerke\tS-1\n"_s);
+              "05.01.2027 (Vertragsform vorgeschlagen)\n"_s)
+        << "basic supply without a date of its own has the law's deadline";
     // Before the lead time reaches it, the special right is not listed; the any-time ones are.
     const QString soon = run({u"--due"_s}).out;
     EXPECT_FALSE(soon.contains(u"Sonderkündigung"_s));
