@@ -48,6 +48,9 @@ class DeadlineEditor {
     // last recalculated, the cancellation date follows them; silently nothing when one of them
     // cannot be read.
     void recalcIfBasisChanged();
+    // While the end or the notice is typed: the cancellation date follows once both can be
+    // read; nothing is said of what cannot be read yet.
+    void followTyping();
 
     // Where the shown cancellation date comes from: entered (typed, or read from the file),
     // calculated from the contract end, or the preset of a new record.

@@ -78,6 +78,10 @@ MainWindow::MainWindow(ProgramData& data, HistoryStore& history, Seams seams, QW
     for (ContractField field : {ContractField::EndDate, ContractField::NoticeDays}) {
         connect(m_ui.edit(field), &QLineEdit::editingFinished, this,
                 [this] { m_deadlines.recalcIfBasisChanged(); });
+        // While typing, the cancellation date follows as soon as both can be read; a problem is
+        // said only when the field is left.
+        connect(m_ui.edit(field), &QLineEdit::textEdited, this,
+                [this] { m_deadlines.followTyping(); });
     }
     m_deadlines.setProblemChanged([this] { showStatus(); });
     m_reloadedMessage.setSingleShot(true);

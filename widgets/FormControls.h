@@ -17,6 +17,9 @@ QLineEdit* labelledEdit(QWidget* parent, const QString& name, const QString& lab
 // layout to place; `maxWidth` 0 lets the layout decide.
 QLineEdit* dateEdit(QWidget* parent, const QString& name, int maxWidth = 0);
 
+// Widens an edit so that its placeholder stands whole (never narrower than it is).
+void fitPlaceholder(QLineEdit* edit);
+
 // "Durchsuchen...", the button beside a file's path: Enter after the file dialog confirms the
 // form instead of opening the dialog again.
 QPushButton* browseButton(QWidget* parent);

@@ -95,6 +95,7 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
     facts->addRow(u"&Vertragsschluss:"_s, EditConcluded);
     EditTermStart = dateEdit(factsBox, u"EditTermStart"_s, 120);
     EditTermStart->setPlaceholderText(u"wie Vertragsschluss"_s);
+    fitPlaceholder(EditTermStart);
     facts->addRow(u"Be&ginn der Mindestlaufzeit:"_s, EditTermStart);
     EditTermMonths = named(new QLineEdit(factsBox), u"EditTermMonths"_s);
     EditTermMonths->setMaximumWidth(120);
@@ -121,7 +122,15 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
     ListLaw->setColumnWidth(0, 90);
     ListLaw->setColumnWidth(1, 90);
     ListLaw->setColumnWidth(2, 95);
-    ListLaw->setMaximumHeight(ListLaw->fontMetrics().height() * 8);
+    // A rule's text wraps in its column and stands whole, whatever the window's width.
+    ListLaw->setWordWrap(true);
+    ListLaw->setTextElideMode(Qt::ElideNone);
+    connect(ListLaw->header(), &QHeaderView::sectionResized, this,
+            [this](int section) {
+                if (section == kRuleColumn)
+                    fitRuleRows();
+            });
+    ListLaw->setMaximumHeight(ListLaw->fontMetrics().height() * 12);
     law->addWidget(ListLaw);
     LabelLawNotes = named(new QLabel(lawBox), u"LabelLawNotes"_s);
     LabelLawNotes->setTextFormat(Qt::PlainText);
@@ -140,7 +149,8 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
     LabelState->setWordWrap(true);
     layout->addWidget(LabelState);
 
-    auto* tabs = new QTabWidget(this);
+    auto* tabs = named(new QTabWidget(this), u"Tabs"_s);
+    Tabs = tabs;
     auto* lifePage = new QWidget(tabs);
     auto* life = new QVBoxLayout(lifePage);
     life->addWidget(
@@ -264,6 +274,8 @@ void ContractDossierWindow::showFor(const ContractIdentity& contract, const Cont
         }
     }
     fill();
+    // Each contract's Vertragsakte opens on its course.
+    Tabs->setCurrentIndex(0);
     show();
     raise();
     activateWindow();
@@ -329,7 +341,17 @@ void ContractDossierWindow::fillFacts(const ContractLaw::Facts& facts) {
 }
 
 void ContractDossierWindow::fillLaw(const ContractLaw::Facts& facts) {
-    const ContractLaw::Assessment law = ContractLaw::assess(m_record, facts, m_seams.clock.today());
+    const QDate today = m_seams.clock.today();
+    const ContractLaw::Assessment law = ContractLaw::assess(m_record, facts, today);
+    if (ContractLife::stateOf(facts.course, today).ended()) {
+        // Nothing is left to cancel: no earliest end, no deadlines.
+        LabelEarliest->setText(u"Der Vertrag ist beendet – eine Kündigung ist nicht mehr "
+                               "nötig."_s);
+        ListLaw->clear();
+        LabelLawNotes->clear();
+        LabelLawNotes->hide();
+        return;
+    }
     if (law.earliest) {
         QString text = u"Frühestes Vertragsende bei Kündigung heute: "_s +
                        DateText::format(law.earliest->earliestEnd);
@@ -350,10 +372,24 @@ void ContractDossierWindow::fillLaw(const ContractLaw::Facts& facts) {
             new QTreeWidgetItem(ListLaw, {anyTime ? u"jederzeit"_s : dayOrEmpty(deadline.actBy()),
                                           anyTime ? QString() : dayOrEmpty(deadline.lastReceipt),
                                           dayOrEmpty(deadline.earliestEnd), deadline.ruleText()});
-        item->setToolTip(3, deadline.ruleText());
+        item->setToolTip(kRuleColumn, deadline.ruleText());
     }
+    fitRuleRows();
     LabelLawNotes->setText(law.notes.join(u'\n'));
     LabelLawNotes->setVisible(!law.notes.isEmpty());
+}
+
+// A tree view does not measure wrapped text by its column's width: each row is given the height
+// its rule needs at the width the column has now.
+void ContractDossierWindow::fitRuleRows() {
+    const int width = std::max(40, ListLaw->columnWidth(kRuleColumn) - 8);
+    const QFontMetrics metrics = ListLaw->fontMetrics();
+    for (int i = 0; i < ListLaw->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = ListLaw->topLevelItem(i);
+        const QRect needed = metrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap,
+                                                  item->text(kRuleColumn));
+        item->setSizeHint(kRuleColumn, QSize(width, needed.height() + 4));
+    }
 }
 
 void ContractDossierWindow::fillState(const ContractLaw::Facts& facts) {

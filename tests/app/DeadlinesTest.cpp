@@ -485,5 +485,23 @@ INSTANTIATE_TEST_SUITE_P(
                       MadeUpDateCase{"Typed", "", "01.06.2027", "01.06.2027"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The cancellation date follows the contract end as it is typed, not only when the field is
+// left; what cannot be read yet is not called a problem before the field is left.
+TEST_F(Deadlines, TheCancellationDateFollowsTheEndWhileItIsTyped) {
+    writeContractFile("A;;a@b.de;01.01.2026;24.11.2026;;;;;;;;30;;A-1;31.12.2026;;\r\n");
+    start();
+    field(ContractField::EndDate)->selectAll();
+    typeInto(ContractField::EndDate, u"31.12.202"_s); // "31.12.20" on the way is no day yet
+    EXPECT_EQ(fieldText(ContractField::CancelDate), u"24.11.2026"_s);
+    EXPECT_EQ(status(MainStatus::Message), QString());
+    typeInto(ContractField::EndDate, u"7"_s);
+    EXPECT_EQ(fieldText(ContractField::CancelDate), u"24.11.2027"_s);
+    EXPECT_TRUE(window().data().isModified());
+    // The notice period too.
+    field(ContractField::NoticeDays)->selectAll();
+    typeInto(ContractField::NoticeDays, u"60"_s);
+    EXPECT_EQ(fieldText(ContractField::CancelDate), u"25.10.2027"_s);
+}
+
 } // namespace
 
