@@ -4,6 +4,7 @@
 #include <QLayout>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
@@ -40,10 +41,20 @@ class Fitter : public QObject {
         QSize wanted = m_size.isValid() ? m_size : m_window->size();
         if (!firstOrReset && m_sizing == ScreenFit::Sizing::Resizable)
             wanted = m_window->size().expandedTo(m_window->minimumSize());
-        const QSize fitted = ScreenFit::fittedSize(wanted, available, frame());
+        QSize fitted = ScreenFit::fittedSize(wanted, available, frame());
         const bool smaller = fitted != wanted;
-        if (smaller)
+        if (smaller) {
             wrapInScrollArea(wanted);
+            // Where only one side is cut, the other makes room for the scroll bar, so that a
+            // second one is not needed.
+            const int bar = m_window->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+            QSize roomier = wanted;
+            if (fitted.height() < wanted.height())
+                roomier.rwidth() += bar;
+            if (fitted.width() < wanted.width())
+                roomier.rheight() += bar;
+            fitted = ScreenFit::fittedSize(roomier, available, frame());
+        }
         if (m_sizing == ScreenFit::Sizing::Fixed) {
             m_window->setFixedSize(fitted);
         } else {

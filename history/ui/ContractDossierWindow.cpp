@@ -390,6 +390,7 @@ void ContractDossierWindow::fitRuleRows() {
                                                   item->text(kRuleColumn));
         item->setSizeHint(kRuleColumn, QSize(width, needed.height() + 4));
     }
+    ListLaw->doItemsLayout();
 }
 
 void ContractDossierWindow::fillState(const ContractLaw::Facts& facts) {
