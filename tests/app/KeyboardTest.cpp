@@ -1,4 +1,10 @@
 #include "app/WindowSet.h"
+#include "costs/ui/CostWindow.h"
+#include "csv/ui/CsvImportWindow.h"
+#include "history/ui/EndedContractsWindow.h"
+#include "letters/ui/LetterWindow.h"
+#include "letters/ui/SenderWindow.h"
+#include "reminders/ui/ReminderWindow.h"
 #include "history/ui/ContractDossierWindow.h"
 #include "history/ui/CourseEventDialog.h"
 #include "history/ui/PriceLetterDialog.h"
@@ -96,6 +102,12 @@ TEST_F(Keyboard, TheVertragsakteAndItsFormsHaveUniqueShownKeys) {
         form->reject();
     });
     QTest::mouseClick(control<QPushButton>(*dossier, "ButtonPriceLetter"), Qt::LeftButton);
+
+    // The other new windows, as they are built.
+    for (QWidget* other : std::initializer_list<QWidget*>{
+             windows().letterWindow(), windows().senderWindow(), windows().reminderWindow(),
+             windows().costWindow(), windows().csvImportWindow(), windows().endedContractsWindow()})
+        EXPECT_EQ(Mnemonics::problems(*other), QStringList()) << other->objectName().toStdString();
 
     for (const char* button : {"ButtonSent", "ButtonConfirmed", "ButtonRefused", "ButtonEnded"}) {
         whenModalShown<CourseEventDialog>([button](CourseEventDialog* form) {
