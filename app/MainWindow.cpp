@@ -26,8 +26,8 @@
 #include "settings/ui/LoginWindow.h"
 #include "widgets/ClickableLabel.h"
 #include "widgets/Gradient.h"
-#include "widgets/StatusPanels.h"
 #include "widgets/ScreenFit.h"
+#include "widgets/StatusPanels.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -72,9 +72,8 @@ MainWindow::MainWindow(ProgramData& data, HistoryStore& history, Seams seams, QW
     // deleting, cutting, pasting, undo and redo; not selecting, copying or moving the cursor.
     for (QLineEdit* edit : m_ui.edits)
         connect(edit, &QLineEdit::textEdited, this, [this] { m_data.setModified(true); });
-    connect(m_ui.edit(ContractField::CancelDate), &QLineEdit::textEdited, this, [this] {
-        m_deadlines.setCancelDateSource(DeadlineEditor::CancelDateSource::Entered);
-    });
+    connect(m_ui.edit(ContractField::CancelDate), &QLineEdit::textEdited, this,
+            [this] { m_deadlines.setCancelDateSource(DeadlineEditor::CancelDateSource::Entered); });
     for (ContractField field : {ContractField::EndDate, ContractField::NoticeDays}) {
         connect(m_ui.edit(field), &QLineEdit::editingFinished, this,
                 [this] { m_deadlines.recalcIfBasisChanged(); });
@@ -219,10 +218,9 @@ bool MainWindow::SaveRecord() {
     m_deadlines.recalcIfBasisChanged();
     // What was typed stays in the fields; the message says what is still to be filled in.
     if (const QStringList missing = missingRequiredFields(shownRecord()); !missing.isEmpty()) {
-        m_seams.dialogs.message(this, kCaption,
-                                u"Datensatz unvollständig!\nEs fehlt: %1"_s.arg(
-                                    missing.join(u", "_s)),
-                                MessageIcon::Warning);
+        m_seams.dialogs.message(
+            this, kCaption, u"Datensatz unvollständig!\nEs fehlt: %1"_s.arg(missing.join(u", "_s)),
+            MessageIcon::Warning);
         return false;
     }
     // A cancellation date that did not follow a mistyped end or notice would be stored as if it

@@ -155,12 +155,11 @@ QStringList lawCells(const ContractLaw::Facts& facts, QDate today) {
     if (state.runs())
         return cells + QStringList(7, QString());
     // A confirmation that names no end confirms the one asked for.
-    const QDate confirmedEnd = !state.confirmedOn.isValid() ? QDate()
+    const QDate confirmedEnd = !state.confirmedOn.isValid()   ? QDate()
                                : state.confirmedEnd.isValid() ? state.confirmedEnd
                                                               : state.endAsked;
-    return cells + QStringList{state.statusWord(),      day(state.sentOn),
-                               day(state.endAsked),     day(state.confirmedOn),
-                               day(confirmedEnd),       day(state.endedByUser),
+    return cells + QStringList{state.statusWord(),     day(state.sentOn), day(state.endAsked),
+                               day(state.confirmedOn), day(confirmedEnd), day(state.endedByUser),
                                wayText(state.way)};
 }
 

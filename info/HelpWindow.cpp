@@ -1,7 +1,7 @@
 #include "info/HelpWindow.h"
 
-#include "widgets/WindowKey.h"
 #include "widgets/ScreenFit.h"
+#include "widgets/WindowKey.h"
 
 #include <QApplication>
 #include <QTextBrowser>

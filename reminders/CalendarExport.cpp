@@ -211,9 +211,8 @@ QByteArray calendarText(const LineStore& lines, const Request& request) {
                                             description(record);
                     // A day that has passed is still to be acted on: it stands on today,
                     // without the alarms a calendar would fire as missed.
-                    event.appendTo(text, utf8(followUpUid(identity)),
-                                   std::max(day, request.today), summary, utf8(details),
-                                   day >= request.today);
+                    event.appendTo(text, utf8(followUpUid(identity)), std::max(day, request.today),
+                                   summary, utf8(details), day >= request.today);
                 }
                 continue;
             }

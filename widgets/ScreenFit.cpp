@@ -70,8 +70,8 @@ class Fitter : public QObject {
         if (!screen)
             return;
         const QRect frameRect = m_window->frameGeometry();
-        const QPoint corner =
-            ScreenFit::keptWithin(frameRect.topLeft(), frameRect.size(), screen->availableGeometry());
+        const QPoint corner = ScreenFit::keptWithin(frameRect.topLeft(), frameRect.size(),
+                                                    screen->availableGeometry());
         if (corner != frameRect.topLeft())
             m_window->move(corner);
     }

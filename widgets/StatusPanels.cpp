@@ -64,8 +64,8 @@ QString StatusPanels::fittedText(int panel, const QRect& cell) const {
     const int width = cell.width() - 2 * kTextMargin;
     if (!onOwnRow(panel))
         return fontMetrics().elidedText(text, Qt::ElideMiddle, width);
-    const QRect needed = fontMetrics().boundingRect(QRect(0, 0, width, 1 << 20),
-                                                    int(Qt::TextWordWrap), text);
+    const QRect needed =
+        fontMetrics().boundingRect(QRect(0, 0, width, 1 << 20), int(Qt::TextWordWrap), text);
     if (needed.height() <= m_ownRowLines * fontMetrics().lineSpacing())
         return text;
     // More than the row holds: what is left is cut, the tooltip has it whole.
@@ -99,7 +99,8 @@ void StatusPanels::paintEvent(QPaintEvent*) {
         else if (i < panelCount() - 1)
             painter.drawLine(cell.right(), cell.top() + 2, cell.right(), cell.bottom() - 2);
         painter.setPen(palette().color(QPalette::WindowText));
-        const int flags = int(p.alignment | Qt::AlignVCenter) | (onOwnRow(i) ? Qt::TextWordWrap : 0);
+        const int flags =
+            int(p.alignment | Qt::AlignVCenter) | (onOwnRow(i) ? Qt::TextWordWrap : 0);
         painter.drawText(cell.adjusted(kTextMargin, 0, -kTextMargin, 0), flags,
                          fittedText(i, cell));
     }

@@ -4,8 +4,8 @@
 #include "common/TextHelpers.h"
 #include "widgets/BarButton.h"
 #include "widgets/GradientBar.h"
-#include "widgets/StatusPanels.h"
 #include "widgets/ScreenFit.h"
+#include "widgets/StatusPanels.h"
 
 #include <QAction>
 #include <QPlainTextEdit>

@@ -4,8 +4,8 @@
 #include "costs/ui/CostChart.h"
 #include "lists/ui/ListPrinter.h"
 #include "lists/ui/ListView.h"
-#include "widgets/WindowKey.h"
 #include "widgets/ScreenFit.h"
+#include "widgets/WindowKey.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>

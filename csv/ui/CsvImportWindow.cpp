@@ -2,8 +2,8 @@
 
 #include "common/TextHelpers.h"
 #include "lists/ui/ListView.h"
-#include "widgets/WindowKey.h"
 #include "widgets/ScreenFit.h"
+#include "widgets/WindowKey.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

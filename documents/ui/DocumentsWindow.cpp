@@ -8,8 +8,8 @@
 #include "lists/ui/ListView.h"
 #include "widgets/BarButton.h"
 #include "widgets/GradientBar.h"
-#include "widgets/SearchPrompt.h"
 #include "widgets/ScreenFit.h"
+#include "widgets/SearchPrompt.h"
 
 #include <QAction>
 #include <QFileInfo>

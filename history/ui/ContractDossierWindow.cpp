@@ -12,8 +12,8 @@
 #include "lifecycle/PriceHistory.h"
 #include "widgets/FormControls.h"
 #include "widgets/Named.h"
-#include "widgets/WindowKey.h"
 #include "widgets/ScreenFit.h"
+#include "widgets/WindowKey.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -125,11 +125,10 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
     // A rule's text wraps in its column and stands whole, whatever the window's width.
     ListLaw->setWordWrap(true);
     ListLaw->setTextElideMode(Qt::ElideNone);
-    connect(ListLaw->header(), &QHeaderView::sectionResized, this,
-            [this](int section) {
-                if (section == kRuleColumn)
-                    fitRuleRows();
-            });
+    connect(ListLaw->header(), &QHeaderView::sectionResized, this, [this](int section) {
+        if (section == kRuleColumn)
+            fitRuleRows();
+    });
     ListLaw->setMaximumHeight(ListLaw->fontMetrics().height() * 12);
     law->addWidget(ListLaw);
     LabelLawNotes = named(new QLabel(lawBox), u"LabelLawNotes"_s);
@@ -229,14 +228,12 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
             &ContractDossierWindow::recordPriceLetter);
     connect(ListEvents, &QTreeWidget::itemDoubleClicked, this,
             &ContractDossierWindow::openDocument);
-    connect(ButtonSent, &QPushButton::clicked, this,
-            [this] { recordEvent(EventKind::Sent); });
+    connect(ButtonSent, &QPushButton::clicked, this, [this] { recordEvent(EventKind::Sent); });
     connect(ButtonConfirmed, &QPushButton::clicked, this,
             [this] { recordEvent(EventKind::Confirmed); });
     connect(ButtonRefused, &QPushButton::clicked, this,
             [this] { recordEvent(EventKind::Refused); });
-    connect(ButtonEnded, &QPushButton::clicked, this,
-            [this] { recordEvent(EventKind::Ended); });
+    connect(ButtonEnded, &QPushButton::clicked, this, [this] { recordEvent(EventKind::Ended); });
     connect(ButtonEditEvent, &QPushButton::clicked, this, &ContractDossierWindow::editEvent);
     connect(ButtonDeleteEvent, &QPushButton::clicked, this, &ContractDossierWindow::deleteEvent);
     connect(ButtonAssign, &QPushButton::clicked, this, &ContractDossierWindow::assignOrphan);

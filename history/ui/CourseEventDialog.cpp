@@ -5,8 +5,8 @@
 #include "lifecycle/CancellationCourse.h"
 #include "widgets/FormControls.h"
 #include "widgets/Named.h"
-#include "widgets/WindowKey.h"
 #include "widgets/ScreenFit.h"
+#include "widgets/WindowKey.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

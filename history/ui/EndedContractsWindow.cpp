@@ -7,8 +7,8 @@
 #include "lists/ui/ListView.h"
 #include "model/ContractRecord.h"
 #include "model/CostReading.h"
-#include "widgets/WindowKey.h"
 #include "widgets/ScreenFit.h"
+#include "widgets/WindowKey.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

@@ -4,8 +4,8 @@
 #include "common/TextHelpers.h"
 #include "widgets/FormControls.h"
 #include "widgets/Named.h"
-#include "widgets/WindowKey.h"
 #include "widgets/ScreenFit.h"
+#include "widgets/WindowKey.h"
 
 #include <QDialogButtonBox>
 #include <QDir>

@@ -11,8 +11,8 @@
 #include "letters/ui/SenderWindow.h"
 #include "lifecycle/CancellationCourse.h"
 #include "settings/ExtrasSettings.h"
-#include "widgets/WindowKey.h"
 #include "widgets/ScreenFit.h"
+#include "widgets/WindowKey.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>

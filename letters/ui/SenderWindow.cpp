@@ -2,8 +2,8 @@
 
 #include "letters/SenderData.h"
 #include "settings/ExtrasSettings.h"
-#include "widgets/WindowKey.h"
 #include "widgets/ScreenFit.h"
+#include "widgets/WindowKey.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

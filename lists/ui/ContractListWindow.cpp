@@ -6,9 +6,9 @@
 #include "lists/ui/ListView.h"
 #include "widgets/BarButton.h"
 #include "widgets/GradientBar.h"
+#include "widgets/ScreenFit.h"
 #include "widgets/SearchPrompt.h"
 #include "widgets/StatusPanels.h"
-#include "widgets/ScreenFit.h"
 
 #include <QAction>
 #include <QHeaderView>

@@ -4,8 +4,8 @@
 #include "reminders/CalendarFile.h"
 #include "reminders/ReminderSettings.h"
 #include "widgets/Named.h"
-#include "widgets/WindowKey.h"
 #include "widgets/ScreenFit.h"
+#include "widgets/WindowKey.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

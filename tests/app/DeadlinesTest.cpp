@@ -408,13 +408,11 @@ TEST_F(Deadlines, AutomaticExtensionIsRecordedAndLeavesAnEndedContractAlone) {
     {
         HistoryStore store(dataDir() + HistoryStore::fileName());
         const ContractIdentity b{u"B"_s, u"B-1"_s, 1};
-        ASSERT_TRUE(
-            store.addEvent(b, {.kind = EventKind::Sent,
-                               .day = QDate(2022, 12, 20),
-                               .endAsked = QDate(2023, 2, 28),
-                               .way = SendingWay::Letter}));
-        ASSERT_TRUE(
-            store.addEvent(b, {.kind = EventKind::Confirmed, .day = QDate(2023, 1, 5)}));
+        ASSERT_TRUE(store.addEvent(b, {.kind = EventKind::Sent,
+                                       .day = QDate(2022, 12, 20),
+                                       .endAsked = QDate(2023, 2, 28),
+                                       .way = SendingWay::Letter}));
+        ASSERT_TRUE(store.addEvent(b, {.kind = EventKind::Confirmed, .day = QDate(2023, 1, 5)}));
     }
     start();
     EXPECT_EQ(fieldText(ContractField::EndDate), u"28.02.2026"_s);
@@ -478,12 +476,12 @@ TEST_P(MadeUpCancelDate, OnlyAnEnteredDateStandsWithoutAContractEnd) {
     EXPECT_EQ(dialogs.texts(), said);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Dates, MadeUpCancelDate,
-    ::testing::Values(MadeUpDateCase{"Preset", "", "", ""},
-                      MadeUpDateCase{"CalculatedFromAnEndTakenBack", "31.12.2027", "", ""},
-                      MadeUpDateCase{"Typed", "", "01.06.2027", "01.06.2027"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Dates, MadeUpCancelDate,
+                         ::testing::Values(MadeUpDateCase{"Preset", "", "", ""},
+                                           MadeUpDateCase{"CalculatedFromAnEndTakenBack",
+                                                          "31.12.2027", "", ""},
+                                           MadeUpDateCase{"Typed", "", "01.06.2027", "01.06.2027"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The cancellation date follows the contract end as it is typed, not only when the field is
 // left; what cannot be read yet is not called a problem before the field is left.
@@ -504,4 +502,3 @@ TEST_F(Deadlines, TheCancellationDateFollowsTheEndWhileItIsTyped) {
 }
 
 } // namespace
-

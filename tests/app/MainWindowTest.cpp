@@ -1,10 +1,10 @@
 #include "app/MainWindowControls.h"
+#include "history/HistoryStore.h"
 #include "support/Controls.h"
 #include "support/MainWindowFixture.h"
 #include "widgets/ClickableLabel.h"
 #include "widgets/ElidingLabel.h"
 #include "widgets/StatusPanels.h"
-#include "history/HistoryStore.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -437,11 +437,10 @@ TEST_F(MainWindowTest, TheMessagesStandWholeAndANewRecordClearsThem) {
                       "09.04.2027;;\r\n");
     {
         HistoryStore store(dataDir() + HistoryStore::fileName());
-        ASSERT_TRUE(store.addEvent({u"Lichtwerk"_s, u"L-1"_s, 1},
-                                   {.kind = EventKind::Sent,
-                                    .day = QDate(2026, 11, 20),
-                                    .endAsked = QDate(2027, 3, 31),
-                                    .way = SendingWay::Letter}));
+        ASSERT_TRUE(store.addEvent({u"Lichtwerk"_s, u"L-1"_s, 1}, {.kind = EventKind::Sent,
+                                                                   .day = QDate(2026, 11, 20),
+                                                                   .endAsked = QDate(2027, 3, 31),
+                                                                   .way = SendingWay::Letter}));
     }
     start();
     auto* statusBar = control<StatusPanels>(window(), "StatusBar1");

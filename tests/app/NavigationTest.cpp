@@ -100,8 +100,7 @@ TEST_P(IncompleteRecord, YesKeepsTheTypedChangeAndTheStepStops) {
 
 INSTANTIATE_TEST_SUITE_P(Steps, IncompleteRecord,
                          ::testing::Values(std::pair{"ButtonNext", false},
-                                           std::pair{"ButtonLast", false},
-                                           std::pair{"", true}));
+                                           std::pair{"ButtonLast", false}, std::pair{"", true}));
 
 TEST_F(Navigation, NewRecordSavedOnTheQuestionStaysShownAsTheLast) {
     startWith(2);

@@ -20,9 +20,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
-#include <QTabWidget>
 #include <QTreeWidget>
 
 using namespace Qt::StringLiterals;
@@ -56,9 +56,8 @@ TEST_F(ContractDossierWindowTest, ShowsAndKeepsTheDateOfConclusionAndTheEventsNe
                                              .document = u"/tmp/preisbrief.pdf"_s,
                                              .unknownKind = u"Preiserhöhung"_s})
                     .ok);
-    ASSERT_TRUE(history()
-                    .addEvent(stadtwerke(), {.kind = EventKind::Sent, .day = QDate(2026, 11, 2)})
-                    .ok);
+    ASSERT_TRUE(
+        history().addEvent(stadtwerke(), {.kind = EventKind::Sent, .day = QDate(2026, 11, 2)}).ok);
     ContractDossierWindow* dossier = openDossier();
     ASSERT_TRUE(dossier->isVisible());
     EXPECT_EQ(dossier->windowTitle(), u"Vertragsakte"_s);
@@ -389,8 +388,8 @@ TEST_F(ContractDossierWindowTest, TextsStandWholeAndItOpensOnTheCourse) {
         const QString rule = rules->topLevelItem(i)->text(3);
         const QRect cell = rules->visualItemRect(rules->topLevelItem(i));
         const int width = rules->columnWidth(3) - 8;
-        const QRect needed = rules->fontMetrics().boundingRect(QRect(0, 0, width, 10000),
-                                                               Qt::TextWordWrap, rule);
+        const QRect needed =
+            rules->fontMetrics().boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, rule);
         EXPECT_GE(cell.height(), needed.height()) << rule.toStdString();
         EXPECT_LE(needed.width(), width) << rule.toStdString();
     }
@@ -420,4 +419,3 @@ TEST_F(ContractDossierWindowTest, AnEndedContractHasNoEarliestEnd) {
 }
 
 } // namespace
-

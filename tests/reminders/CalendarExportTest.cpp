@@ -198,4 +198,3 @@ TEST(CalendarExport, AFollowUpWhoseDayHasPassedStandsOnToday) {
 }
 
 } // namespace
-

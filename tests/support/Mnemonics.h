@@ -66,7 +66,8 @@ inline QStringList problems(const QWidget& window) {
     }
     for (auto it = owners.cbegin(); it != owners.cend(); ++it) {
         if (it->size() > 1)
-            found.append(QStringLiteral("Alt+") + it.key().toUpper() + QStringLiteral(": ") + it->join(QStringLiteral(", ")));
+            found.append(QStringLiteral("Alt+") + it.key().toUpper() + QStringLiteral(": ") +
+                         it->join(QStringLiteral(", ")));
     }
     found.sort();
     return found;

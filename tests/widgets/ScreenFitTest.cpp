@@ -44,7 +44,8 @@ struct WindowCase {
 class EveryWindow : public MainWindowFixture {
   protected:
     static constexpr const char* kContracts =
-        "Stadtwerke;Weg 1;s@x.de;01.01.2026;31.12.2026;Strom;;;12345;Kiel;;;30;;S-1;01.12.2026;;\r\n";
+        "Stadtwerke;Weg "
+        "1;s@x.de;01.01.2026;31.12.2026;Strom;;;12345;Kiel;;;30;;S-1;01.12.2026;;\r\n";
 
     static bool onLaptop() { return QGuiApplication::primaryScreen()->name() == u"laptop"_s; }
 
@@ -78,8 +79,7 @@ TEST_F(EveryWindow, OpensWhollyOnTheScreenItOpensOn) {
     writeContractFile(kContracts);
     start();
     window().show();
-    expectFitted(&window(), {"Hauptfenster", false, false},
-                 QSize(480, window().height()), "");
+    expectFitted(&window(), {"Hauptfenster", false, false}, QSize(480, window().height()), "");
 
     control<QAction>(window(), "MenuVertragsakte")->trigger();
     expectFitted(windows().dossierWindow(), {"Vertragsakte", true, true}, QSize(820, 860),
@@ -87,8 +87,8 @@ TEST_F(EveryWindow, OpensWhollyOnTheScreenItOpensOn) {
     windows().dossierWindow()->close();
 
     click("ToolButton2");
-    expectFitted(windows().contractListWindow(), {"Vertragsliste", false, false},
-                 QSize(730, 500), "");
+    expectFitted(windows().contractListWindow(), {"Vertragsliste", false, false}, QSize(730, 500),
+                 "");
     windows().contractListWindow()->close();
 
     control<QAction>(window(), "MenuKosten")->trigger();
@@ -98,8 +98,7 @@ TEST_F(EveryWindow, OpensWhollyOnTheScreenItOpensOn) {
     bool letterShown = false;
     whenModalShown<LetterWindow>([&](LetterWindow* letter) {
         // With the test screen's thin frames and no panel, 760 + 4 pixels fit 768.
-        expectFitted(letter, {"Kündigungsschreiben", false, false}, QSize(720, 760),
-                     "ButtonClose");
+        expectFitted(letter, {"Kündigungsschreiben", false, false}, QSize(720, 760), "ButtonClose");
         letterShown = true;
         letter->reject();
     });
