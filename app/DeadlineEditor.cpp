@@ -9,6 +9,7 @@
 #include "model/DeadlineRules.h"
 
 #include <QLineEdit>
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -43,9 +44,22 @@ void DeadlineEditor::RecalcCancelDate() {
     }
     setProblem({});
     m_ui.edit(ContractField::CancelDate)->setText(DateText::format(*cancel));
+    m_cancelDateSource = CancelDateSource::Calculated;
     showCancelDateColour();
     m_data.setModified(true);
     rememberDeadlineBasis();
+}
+
+bool DeadlineEditor::cancelDateMadeUp() const {
+    return m_cancelDateSource != CancelDateSource::Entered &&
+           TrimText(m_ui.edit(ContractField::EndDate)->text()).isEmpty() &&
+           !TrimText(m_ui.edit(ContractField::CancelDate)->text()).isEmpty();
+}
+
+void DeadlineEditor::dropMadeUpCancelDate() {
+    m_ui.edit(ContractField::CancelDate)->clear();
+    m_cancelDateSource = CancelDateSource::Entered;
+    showCancelDateColour();
 }
 
 void DeadlineEditor::setProblem(const QString& problem) {
@@ -73,6 +87,18 @@ void DeadlineEditor::recalcIfBasisChanged() {
     if (m_ui.edit(ContractField::EndDate)->text() != m_basisEnd ||
         m_ui.edit(ContractField::NoticeDays)->text() != m_basisNotice)
         RecalcCancelDate();
+}
+
+void DeadlineEditor::followTyping() {
+    // "31.12.20" on the way to "31.12.2027" is a day too: only a four-digit year is followed
+    // at once, a short one when the field is left.
+    static const QRegularExpression fullYear(u"\\d{4}$"_s);
+    const QString end = TrimText(m_ui.edit(ContractField::EndDate)->text());
+    if (!fullYear.match(end).hasMatch())
+        return;
+    if (DeadlineRules::cancelDate(m_ui.edit(ContractField::NoticeDays)->text(), end,
+                                  m_seams.clock.today()))
+        recalcIfBasisChanged();
 }
 
 bool DeadlineEditor::EndYearPassed() {

@@ -48,6 +48,19 @@ class DeadlineEditor {
     // last recalculated, the cancellation date follows them; silently nothing when one of them
     // cannot be read.
     void recalcIfBasisChanged();
+    // While the end or the notice is typed: the cancellation date follows once both can be
+    // read; nothing is said of what cannot be read yet.
+    void followTyping();
+
+    // Where the shown cancellation date comes from: entered (typed, or read from the file),
+    // calculated from the contract end, or the preset of a new record.
+    enum class CancelDateSource { Entered, Calculated, Preset };
+    void setCancelDateSource(CancelDateSource source) { m_cancelDateSource = source; }
+    // A date Kalvenor preset or calculated stands only beside a contract end: true when the
+    // shown one is such a date without an end, and is not to be stored.
+    bool cancelDateMadeUp() const;
+    // After a save without it: the field is emptied, as stored.
+    void dropMadeUpCancelDate();
 
   private:
     void setProblem(const QString& problem);
@@ -62,6 +75,7 @@ class DeadlineEditor {
     QString m_basisNotice;
     QString m_problem;
     bool m_extended = false;
+    CancelDateSource m_cancelDateSource = CancelDateSource::Entered;
     QString m_cancelDateTip;
     std::function<void()> m_problemChanged;
 };

@@ -17,6 +17,7 @@
 #include "lifecycle/PriceHistory.h"
 #include "lists/ContractRows.h"
 #include "lists/ui/ContractListWindow.h"
+#include "model/RequiredFields.h"
 #include "model/YearRoll.h"
 #include "program/ProgramData.h"
 #include "program/StartSequence.h"
@@ -25,6 +26,7 @@
 #include "settings/ui/LoginWindow.h"
 #include "widgets/ClickableLabel.h"
 #include "widgets/Gradient.h"
+#include "widgets/ScreenFit.h"
 #include "widgets/StatusPanels.h"
 
 #include <QAction>
@@ -64,14 +66,21 @@ MainWindow::MainWindow(ProgramData& data, HistoryStore& history, Seams seams, QW
                             MainWindowControls::kGradientHeight);
     setObjectName(u"TFormLizenz"_s);
     setWindowTitle(kCaption);
-    setFixedSize(MainWindowControls::kClientWidth, MainWindowControls::kClientHeight);
+    ScreenFit::apply(this, QSize(MainWindowControls::kClientWidth, m_ui.clientHeight()),
+                     ScreenFit::Sizing::Fixed);
     // A record counts as changed exactly when the user changed the text of a field: typing,
     // deleting, cutting, pasting, undo and redo; not selecting, copying or moving the cursor.
     for (QLineEdit* edit : m_ui.edits)
         connect(edit, &QLineEdit::textEdited, this, [this] { m_data.setModified(true); });
+    connect(m_ui.edit(ContractField::CancelDate), &QLineEdit::textEdited, this,
+            [this] { m_deadlines.setCancelDateSource(DeadlineEditor::CancelDateSource::Entered); });
     for (ContractField field : {ContractField::EndDate, ContractField::NoticeDays}) {
         connect(m_ui.edit(field), &QLineEdit::editingFinished, this,
                 [this] { m_deadlines.recalcIfBasisChanged(); });
+        // While typing, the cancellation date follows as soon as both can be read; a problem is
+        // said only when the field is left.
+        connect(m_ui.edit(field), &QLineEdit::textEdited, this,
+                [this] { m_deadlines.followTyping(); });
     }
     m_deadlines.setProblemChanged([this] { showStatus(); });
     m_reloadedMessage.setSingleShot(true);
@@ -119,8 +128,9 @@ void MainWindow::connectActions() {
     connect(m_ui.ButtonSave, &QToolButton::clicked, this, [this] { SaveRecord(); });
     connect(m_ui.ButtonClear, &QToolButton::clicked, this, &MainWindow::newRecord);
     connect(m_ui.ToolButtonDel, &QToolButton::clicked, this, &MainWindow::deleteRecord);
-    connect(m_ui.ToolButton1, &QToolButton::clicked, this,
-            [this] { m_ui.PopupMenu1->popup(frameGeometry().topLeft() + QPoint(300, 55)); });
+    connect(m_ui.ToolButton1, &QToolButton::clicked, this, [this] { openMenu(false); });
+    connect(m_ui.KeyMenu, &QAction::triggered, this, [this] { openMenu(true); });
+    connect(m_ui.KeySave, &QAction::triggered, this, [this] { SaveRecord(); });
     connect(m_ui.MenuBeenden, &QAction::triggered, this, &MainWindow::quit);
 
     connect(m_ui.ButtonFrist, &QToolButton::clicked, this,
@@ -196,6 +206,7 @@ void MainWindow::ShowLine(const QString& line) {
     const QString extraLabel = TrimText(record[ContractField::ExtraLabel]);
     if (!extraLabel.isEmpty())
         m_ui.LabelZusatz->setText(extraLabel);
+    m_deadlines.setCancelDateSource(DeadlineEditor::CancelDateSource::Entered);
     m_deadlines.showCancelDateColour();
     showStatus();
     m_deadlines.clearProblem();
@@ -211,12 +222,12 @@ void MainWindow::GetRecord() {
 }
 
 bool MainWindow::SaveRecord() {
-    m_keptUnsaved = false;
     m_deadlines.recalcIfBasisChanged();
-    if (TrimText(m_ui.edit(ContractField::Company)->text()).isEmpty() ||
-        TrimText(m_ui.edit(ContractField::Email)->text()).isEmpty()) {
-        m_seams.dialogs.message(this, kCaption, u"Datensatz unvollständig!"_s,
-                                MessageIcon::Warning);
+    // What was typed stays in the fields; the message says what is still to be filled in.
+    if (const QStringList missing = missingRequiredFields(shownRecord()); !missing.isEmpty()) {
+        m_seams.dialogs.message(
+            this, kCaption, u"Datensatz unvollständig!\nEs fehlt: %1"_s.arg(missing.join(u", "_s)),
+            MessageIcon::Warning);
         return false;
     }
     // A cancellation date that did not follow a mistyped end or notice would be stored as if it
@@ -225,10 +236,8 @@ bool MainWindow::SaveRecord() {
         if (!m_seams.dialogs.askYesNo(
                 this, kCaption,
                 problem + u".\nDer Datensatz wird mit dem bisherigen Kündigungstermin "
-                          "gespeichert. Trotzdem speichern?"_s)) {
-            m_keptUnsaved = true;
+                          "gespeichert. Trotzdem speichern?"_s))
             return false;
-        }
     }
     // The document key of the record as stored before this save, to carry its documents along.
     const bool replacing = !m_data.isNewRecord() && m_data.currentIndex() >= 0 &&
@@ -236,7 +245,12 @@ bool MainWindow::SaveRecord() {
     const QString oldKey = replacing ? DocumentIndex::contractKey(m_data.currentLine()) : QString();
     const ContractRecord before =
         replacing ? ContractRecord::fromLine(m_data.currentLine()) : ContractRecord();
-    const ContractRecord saved = shownRecord();
+    // A preset or calculated cancellation date without a contract end is nobody's deadline:
+    // it would reach the calendar, the due list and the reminders.
+    const bool withoutMadeUpDate = m_deadlines.cancelDateMadeUp();
+    ContractRecord saved = shownRecord();
+    if (withoutMadeUpDate)
+        saved[ContractField::CancelDate].clear();
     const FileResult stored = m_data.store(saved.toLine());
     if (!stored) {
         showFileError(stored);
@@ -254,6 +268,10 @@ bool MainWindow::SaveRecord() {
     }
     m_deadlines.clearExtended();
     showStatus();
+    if (withoutMadeUpDate) {
+        m_deadlines.dropMadeUpCancelDate();
+        information(u"Ohne Vertragsende berechnet Kalvenor keinen Kündigungstermin."_s);
+    }
     return true;
 }
 
@@ -347,6 +365,7 @@ void MainWindow::ClearFields() {
     m_ui.edit(ContractField::StartDate)->setText(DateText::format(today));
     m_ui.edit(ContractField::CancelDate)
         ->setText(DateText::format(today.addDays(kDefaultNoticeDays)));
+    m_deadlines.setCancelDateSource(DeadlineEditor::CancelDateSource::Preset);
     m_deadlines.showCancelDateColour();
     m_deadlines.clearProblem();
     m_deadlines.rememberDeadlineBasis();
@@ -404,11 +423,14 @@ void MainWindow::lastRecord() {
     GetRecord();
 }
 
-// Unsaved changes of the shown record are dropped without a question.
+// Unsaved changes of the shown record are dropped without a question. The message panel no
+// longer speaks of the record shown before; position and count stay as they were.
 void MainWindow::newRecord() {
     m_data.setNewRecord(true);
     m_data.setCurrentIndex(m_data.count());
     ClearFields();
+    m_lawMessage.clear();
+    m_ui.StatusBar1->setText(MainStatus::Message, statusMessage());
 }
 
 void MainWindow::deleteRecord() {
@@ -447,6 +469,13 @@ void MainWindow::quit() {
     close();
 }
 
+void MainWindow::openMenu(bool fromKeyboard) {
+    m_ui.PopupMenu1->popup(frameGeometry().topLeft() + QPoint(300, 55));
+    // Opened by a key, the first entry is marked, so that the arrow keys and Enter go on.
+    if (fromKeyboard && !m_ui.PopupMenu1->actions().isEmpty())
+        m_ui.PopupMenu1->setActiveAction(m_ui.PopupMenu1->actions().constFirst());
+}
+
 void MainWindow::bringToFront() {
     if (isMinimized())
         showNormal();
@@ -455,11 +484,12 @@ void MainWindow::bringToFront() {
     activateWindow();
 }
 
+// "Ja" with a record that cannot be stored (incomplete, a date problem declined, a failed
+// write) keeps it shown with what was typed: the caller does not move on.
 bool MainWindow::askToSaveChanges() {
-    m_keptUnsaved = false;
-    if (m_seams.dialogs.askYesNo(this, kCaption, u"Änderungen speichern?"_s))
-        SaveRecord();
-    return !m_keptUnsaved;
+    if (!m_seams.dialogs.askYesNo(this, kCaption, u"Änderungen speichern?"_s))
+        return true;
+    return SaveRecord();
 }
 
 // A backup that runs when the program is to end: the user decides whether to abort it. The

@@ -88,6 +88,8 @@ class MainWindow : public QWidget {
     // "Beenden": asks about unsaved changes and closes.
     void quit();
     void bringToFront();
+    // The ≡ menu below its button; by F10 with its first entry marked.
+    void openMenu(bool fromKeyboard);
 
     ContractBook& data() { return m_data; }
     // The message panel's text now: one message at a time, the most important.
@@ -123,7 +125,7 @@ class MainWindow : public QWidget {
     void connectActions();
     void connectTools();
     void showLoadedData();
-    // "Änderungen speichern?"; false when the user chose to keep the record unsaved and shown.
+    // "Änderungen speichern?"; false when the record is to stay shown unsaved.
     bool askToSaveChanges();
     // Before leaving a record: the save question when something is new or changed.
     // False when the record is to stay shown: the caller does not move on.
@@ -170,8 +172,6 @@ class MainWindow : public QWidget {
     // What the contract list was last filled with.
     QString m_lawMessage;
     bool m_quitAfterBackup = false;
-    // The last save was declined at the question about a cancellation date that did not follow.
-    bool m_keptUnsaved = false;
     // Fields too long to edit, whole, by field index; and the tooltips those edits had.
     QHash<int, QString> m_longFields;
     QHash<int, QString> m_readOnlyTips;

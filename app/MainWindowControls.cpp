@@ -105,6 +105,10 @@ QAction* windowKey(QWidget* window, const QString& name, const QKeySequence& key
 
 } // namespace
 
+int MainWindowControls::clientHeight() const {
+    return kClientHeight + StatusBar1->ownRowHeight();
+}
+
 QString MainWindowControls::editName(ContractField field) {
     for (const FieldPlace& place : kFields) {
         if (place.field == field)
@@ -211,8 +215,12 @@ MainWindowControls::MainWindowControls(QWidget* window) {
                                    {0, Qt::AlignLeft, QString()}},
                                   window);
     StatusBar1->setObjectName(u"StatusBar1"_s);
+    // The contract's state, the law's message and input problems stand whole on a row of their
+    // own below the panels: two lines hold the longest of them at the window's width.
+    StatusBar1->setLastOnOwnRow(kMessageLines);
     StatusBar1->setGeometry(0, kGradientTop + kGradientHeight, kClientWidth,
-                            kClientHeight - kGradientTop - kGradientHeight);
+                            kClientHeight - kGradientTop - kGradientHeight +
+                                StatusBar1->ownRowHeight());
 
     PopupMenu1 = new QMenu(window);
     PopupMenu1->setObjectName(u"PopupMenu1"_s);
@@ -251,4 +259,6 @@ MainWindowControls::MainWindowControls(QWidget* window) {
     KeySearchNext = windowKey(window, u"KeySearchNext"_s, QKeySequence(Qt::Key_F3));
     KeyHelp = windowKey(window, u"KeyHelp"_s, QKeySequence(Qt::Key_F1));
     KeyCalculator = windowKey(window, u"KeyCalculator"_s, QKeySequence(Qt::Key_F2));
+    KeyMenu = windowKey(window, u"KeyMenu"_s, QKeySequence(Qt::Key_F10));
+    KeySave = windowKey(window, u"KeySave"_s, QKeySequence(Qt::CTRL | Qt::Key_S));
 }

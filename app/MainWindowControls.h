@@ -15,7 +15,8 @@ class QWidget;
 class ClickableLabel;
 class StatusPanels;
 
-// The controls of the main window, placed at their fixed positions on the 480 × 589 client area.
+// The controls of the main window, placed at their fixed positions on the 480 × 589 client area
+// (and the status area's message row below it).
 struct MainWindowControls {
     explicit MainWindowControls(QWidget* window);
 
@@ -74,9 +75,14 @@ struct MainWindowControls {
     QAction* KeySearchNext; // F3
     QAction* KeyHelp;       // F1
     QAction* KeyCalculator; // F2
+    QAction* KeyMenu;       // F10: the ≡ menu, the way to every other window
+    QAction* KeySave;       // Ctrl+S
 
     static constexpr int kClientWidth = 480;
     static constexpr int kClientHeight = 589;
+    // The client area's height with the message row below the status panels.
+    int clientHeight() const;
+    static constexpr int kMessageLines = 2;
     // The gradient area right of the picture strip.
     static constexpr int kGradientLeft = 120;
     static constexpr int kGradientTop = 29;
@@ -88,6 +94,6 @@ struct MainWindowControls {
 namespace MainStatus {
 constexpr int Position = 1;
 constexpr int Count = 3;
-// Messages about the data, one at a time; the panel takes the rest of the bar.
+// Messages about the data, one at a time, on a row of their own.
 constexpr int Message = 5;
 } // namespace MainStatus

@@ -12,6 +12,7 @@
 #include "model/ContractRecord.h"
 #include "model/DeadlineRules.h"
 #include "model/FieldCaptions.h"
+#include "model/RequiredFields.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -611,6 +612,24 @@ QStringList Plan::linesAnyway() const {
             lines.append(row.lineAnyway);
     }
     return lines;
+}
+
+QList<int> Plan::rowsWithoutEmail() const {
+    const auto lacksEmail = [](const QString& line) {
+        return missingRequiredFields(ContractRecord::fromLine(line, ContractField::Email))
+            .contains(u"E-Mail"_s);
+    };
+    QList<int> rows;
+    for (qsizetype i = 0; i < added.size() && i < lines.size(); ++i) {
+        if (lacksEmail(lines[i]))
+            rows.append(added[i].line);
+    }
+    for (const Row& row : problems) {
+        if (!row.lineAnyway.isEmpty() && lacksEmail(row.lineAnyway))
+            rows.append(row.line);
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 QStringList Plan::summary() const {

@@ -81,6 +81,9 @@ struct Plan {
     QList<Column> assignable;
     // The lines of the problem rows that can be imported anyway ("trotzdem importieren").
     QStringList linesAnyway() const;
+    // The file lines of the rows to import (new, or imported anyway) without an e-mail address:
+    // such a contract can be saved in the main window only once one is filled in.
+    QList<int> rowsWithoutEmail() const;
 
     // One line per kind: added, skipped as duplicates, not imported, unknown columns; at most
     // kListedRows rows are named per kind.

@@ -1,5 +1,8 @@
 #include "info/HelpWindow.h"
 
+#include "widgets/ScreenFit.h"
+#include "widgets/WindowKey.h"
+
 #include <QApplication>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -19,7 +22,8 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window), m_browser
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_browser);
-    resize(640, 560);
+    ScreenFit::apply(this, QSize(640, 560));
+    addWindowKey(this, QKeySequence(Qt::Key_Escape), [this] { close(); });
 }
 
 QString HelpWindow::pageOfTopic(HelpTopic topic) {

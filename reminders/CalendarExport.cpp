@@ -13,6 +13,7 @@
 
 #include <libical/ical.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -208,8 +209,10 @@ QByteArray calendarText(const LineStore& lines, const Request& request) {
                                             "kündigen Sie erneut auf einem anderen Weg.\n"_s.arg(
                                                 DateText::format(state.sentOn)) +
                                             description(record);
-                    event.appendTo(text, utf8(followUpUid(identity)), day, summary, utf8(details),
-                                   day >= request.today);
+                    // A day that has passed is still to be acted on: it stands on today,
+                    // without the alarms a calendar would fire as missed.
+                    event.appendTo(text, utf8(followUpUid(identity)), std::max(day, request.today),
+                                   summary, utf8(details), day >= request.today);
                 }
                 continue;
             }

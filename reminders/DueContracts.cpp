@@ -153,10 +153,18 @@ DueList findDueContracts(const LineStore& lines, const DueRequest& request) {
             rollToThisYear(record, today);
         contract.cancelText = TrimText(record[ContractField::CancelDate]);
         contract.cancelDate = readDate(contract.cancelText);
-        if (const auto law = lawOf.assess(record, stored))
+        bool lawGivesDeadlines = false;
+        if (const auto law = lawOf.assess(record, stored)) {
             addLawEntries(list, contract, *law, today, lastDay);
+            lawGivesDeadlines = std::any_of(
+                law->deadlines.cbegin(), law->deadlines.cend(), [](const ContractLaw::Deadline& d) {
+                    return d.kind != ContractLaw::Deadline::Kind::Contract;
+                });
+        }
         if (!contract.cancelDate.isValid()) {
-            list.withoutDate.append(std::move(contract));
+            // Without a date of its own a contract still has the deadlines the law gives it.
+            if (!lawGivesDeadlines)
+                list.withoutDate.append(std::move(contract));
             continue;
         }
         contract.daysLeft = today.daysTo(contract.cancelDate);

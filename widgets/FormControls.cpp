@@ -6,6 +6,10 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -26,6 +30,21 @@ QLineEdit* dateEdit(QWidget* parent, const QString& name, int maxWidth) {
     if (maxWidth > 0)
         edit->setMaximumWidth(maxWidth);
     return edit;
+}
+
+void fitPlaceholder(QLineEdit* edit) {
+    // The frame and the line edit's own margin on both sides, and a little air.
+    const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+    const int needed =
+        edit->fontMetrics().horizontalAdvance(edit->placeholderText()) + 2 * (frame + 2) + 4;
+    edit->setMinimumWidth(std::max(edit->minimumWidth(), needed));
+    edit->setMaximumWidth(std::max(edit->maximumWidth(), needed));
+}
+
+QPushButton* browseButton(QWidget* parent) {
+    auto* button = named(new QPushButton(u"D&urchsuchen..."_s, parent), u"ButtonBrowse"_s);
+    button->setAutoDefault(false);
+    return button;
 }
 
 void chooseFileInto(Dialogs& dialogs, QWidget* parent, const QString& title, QLineEdit* target) {

@@ -5,6 +5,7 @@
 
 class Dialogs;
 class QLineEdit;
+class QPushButton;
 class QWidget;
 
 // An edit with its caption, both at fixed places of their window. `edit` is a prepared edit of
@@ -15,6 +16,13 @@ QLineEdit* labelledEdit(QWidget* parent, const QString& name, const QString& lab
 // An edit for a day as the program writes it ("TT.MM.JJJJ" shows while it is empty), for a
 // layout to place; `maxWidth` 0 lets the layout decide.
 QLineEdit* dateEdit(QWidget* parent, const QString& name, int maxWidth = 0);
+
+// Widens an edit so that its placeholder stands whole (never narrower than it is).
+void fitPlaceholder(QLineEdit* edit);
+
+// "Durchsuchen...", the button beside a file's path: Enter after the file dialog confirms the
+// form instead of opening the dialog again.
+QPushButton* browseButton(QWidget* parent);
 
 // Asks for any file, starting in the home folder, and puts its path into `target`; a cancel
 // leaves `target` as it was.

@@ -1,6 +1,7 @@
 #include "widgets/GradientDialog.h"
 
 #include "widgets/Gradient.h"
+#include "widgets/ScreenFit.h"
 
 #include <QPainter>
 #include <QScreen>
@@ -8,7 +9,7 @@
 GradientDialog::GradientDialog(const QString& caption, QSize clientSize, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), m_bottom(Gradient::kBottom) {
     setWindowTitle(caption);
-    setFixedSize(clientSize);
+    ScreenFit::apply(this, clientSize, ScreenFit::Sizing::Fixed);
 }
 
 void GradientDialog::paintEvent(QPaintEvent*) {

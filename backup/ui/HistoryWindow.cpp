@@ -4,6 +4,7 @@
 #include "common/TextHelpers.h"
 #include "widgets/BarButton.h"
 #include "widgets/GradientBar.h"
+#include "widgets/ScreenFit.h"
 #include "widgets/StatusPanels.h"
 
 #include <QAction>
@@ -52,7 +53,7 @@ HistoryWindow::HistoryWindow(Seams seams, QWidget* parent)
     layout->addWidget(ToolBar1);
     layout->addWidget(Memo1, 1);
     layout->addWidget(StatusBar1);
-    resize(634, 361);
+    ScreenFit::apply(this, QSize(634, 361));
 
     connect(ButtonClear, &QToolButton::clicked, Memo1, &QPlainTextEdit::clear);
     connect(ButtonSave, &QToolButton::clicked, this, &HistoryWindow::save);

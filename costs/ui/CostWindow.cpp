@@ -4,6 +4,7 @@
 #include "costs/ui/CostChart.h"
 #include "lists/ui/ListPrinter.h"
 #include "lists/ui/ListView.h"
+#include "widgets/ScreenFit.h"
 #include "widgets/WindowKey.h"
 
 #include <QDialogButtonBox>
@@ -103,7 +104,7 @@ CostWindow::CostWindow(Seams seams, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_parts, 1);
     layout->addWidget(buttons);
-    resize(760, 720);
+    ScreenFit::apply(this, QSize(760, 720));
     addWindowKey(this, QKeySequence(Qt::Key_F1),
                  [this] { m_seams.help.ShowHelpTopic(HelpTopic::Costs, this); });
     addWindowKey(this, QKeySequence(Qt::Key_Escape), [this] { close(); });

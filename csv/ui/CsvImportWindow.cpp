@@ -2,6 +2,7 @@
 
 #include "common/TextHelpers.h"
 #include "lists/ui/ListView.h"
+#include "widgets/ScreenFit.h"
 #include "widgets/WindowKey.h"
 
 #include <QCheckBox>
@@ -49,6 +50,20 @@ void fitColumns(QTreeView* view) {
         view->resizeColumnToContents(c);
         header->resizeSection(c, std::min(kWidestColumn, header->sectionSize(c)));
     }
+}
+
+// The main window stores a contract only with an e-mail address: the rows that lack one.
+QString withoutEmailText(const QList<int>& rows) {
+    QStringList named;
+    for (qsizetype i = 0; i < rows.size() && i < CsvExchange::Plan::kListedRows; ++i)
+        named.append(GermanCount(rows[i]));
+    if (rows.size() > named.size())
+        named.append(u"…"_s);
+    return rows.size() == 1
+               ? u"Ohne E-Mail: Zeile %1 – vor dem Speichern im Hauptfenster nachzutragen."_s.arg(
+                     named.join(u", "_s))
+               : u"Ohne E-Mail (%1): Zeilen %2 – vor dem Speichern im Hauptfenster "
+                 "nachzutragen."_s.arg(GermanCount(rows.size()), named.join(u", "_s));
 }
 
 } // namespace
@@ -100,7 +115,7 @@ CsvImportWindow::CsvImportWindow(Seams seams, QWidget* parent)
     layout->addWidget(Tabs, 1);
     layout->addWidget(CheckAnyway);
     layout->addWidget(buttons);
-    resize(860, 520);
+    ScreenFit::apply(this, QSize(860, 520));
     addWindowKey(this, QKeySequence(Qt::Key_F1),
                  [this] { m_seams.help.ShowHelpTopic(HelpTopic::Tables, this); });
 }
@@ -137,6 +152,7 @@ void CsvImportWindow::showPlan(const QString& file, const CsvExchange::Plan& pla
     m_changedCount = 0;
     for (const CsvExchange::Plan::Row& row : plan.added)
         m_changedCount += row.changes.isEmpty() ? 0 : 1;
+    m_withoutEmail = plan.rowsWithoutEmail();
     m_addedCount = plan.added.size();
     m_anywayCount = plan.linesAnyway().size();
     CheckAnyway->setText(
@@ -178,6 +194,8 @@ void CsvImportWindow::showCounts() {
                        ? u"\nIn 1 Zeile wurden Werte angepasst (Spalte „Geändert“)."_s
                        : u"\nIn %1 Zeilen wurden Werte angepasst (Spalte „Geändert“)."_s.arg(
                              GermanCount(m_changedCount));
+    if (!m_withoutEmail.isEmpty())
+        summary += u"\n"_s + withoutEmailText(m_withoutEmail);
     LabelSummary->setText(summary);
 }
 

@@ -69,6 +69,7 @@ class CsvImportWindow : public QDialog {
     qsizetype m_duplicateCount = 0;
     qsizetype m_problemCount = 0;
     qsizetype m_changedCount = 0;
+    QList<int> m_withoutEmail;
     QStringList m_unknownColumns;
     // The unknown columns' choices: "nicht importieren" or a caption to take the column as.
     QWidget* m_assignments;

@@ -8,6 +8,7 @@
 #include "lists/ui/ListView.h"
 #include "widgets/BarButton.h"
 #include "widgets/GradientBar.h"
+#include "widgets/ScreenFit.h"
 #include "widgets/SearchPrompt.h"
 
 #include <QAction>
@@ -66,7 +67,7 @@ DocumentsWindow::DocumentsWindow(Seams seams, SearchPrompt* searchPrompt, QWidge
                                              {u"Dateidatum"_s, 140, Kind::Text}}) {
     setObjectName(u"TFormDocs"_s);
     setWindowTitle(u"Rechnungsdokumente"_s);
-    setFixedSize(574, 371);
+    ScreenFit::apply(this, QSize(574, 371), ScreenFit::Sizing::Fixed);
     setFont(QFont(u"Tahoma"_s, 8));
 
     ToolBar1 = new GradientBar(QColor(250, 250, 250), QColor(168, 168, 168), this);

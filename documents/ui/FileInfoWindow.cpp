@@ -3,6 +3,7 @@
 #include "documents/DocumentIndex.h"
 #include "widgets/ClickableLabel.h"
 #include "widgets/WindowKey.h"
+#include "widgets/ScreenFit.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -38,7 +39,7 @@ FileInfoWindow::FileInfoWindow(Seams seams, QWidget* parent)
     setObjectName(u"TFormFInfo"_s);
     addHelpKey(this, m_seams.help, HelpTopic::Documents);
     setWindowTitle(u"Datei-Info"_s);
-    setFixedSize(544, 126);
+    ScreenFit::apply(this, QSize(544, 126), ScreenFit::Sizing::Fixed);
     setAutoFillBackground(true);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);

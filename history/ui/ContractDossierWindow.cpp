@@ -12,6 +12,7 @@
 #include "lifecycle/PriceHistory.h"
 #include "widgets/FormControls.h"
 #include "widgets/Named.h"
+#include "widgets/ScreenFit.h"
 #include "widgets/WindowKey.h"
 
 #include <QComboBox>
@@ -94,7 +95,8 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
     facts->addRow(u"&Vertragsschluss:"_s, EditConcluded);
     EditTermStart = dateEdit(factsBox, u"EditTermStart"_s, 120);
     EditTermStart->setPlaceholderText(u"wie Vertragsschluss"_s);
-    facts->addRow(u"&Beginn der Mindestlaufzeit:"_s, EditTermStart);
+    fitPlaceholder(EditTermStart);
+    facts->addRow(u"Be&ginn der Mindestlaufzeit:"_s, EditTermStart);
     EditTermMonths = named(new QLineEdit(factsBox), u"EditTermMonths"_s);
     EditTermMonths->setMaximumWidth(120);
     facts->addRow(u"&Mindestlaufzeit (Monate):"_s, EditTermMonths);
@@ -120,7 +122,14 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
     ListLaw->setColumnWidth(0, 90);
     ListLaw->setColumnWidth(1, 90);
     ListLaw->setColumnWidth(2, 95);
-    ListLaw->setMaximumHeight(ListLaw->fontMetrics().height() * 8);
+    // A rule's text wraps in its column and stands whole, whatever the window's width.
+    ListLaw->setWordWrap(true);
+    ListLaw->setTextElideMode(Qt::ElideNone);
+    connect(ListLaw->header(), &QHeaderView::sectionResized, this, [this](int section) {
+        if (section == kRuleColumn)
+            fitRuleRows();
+    });
+    ListLaw->setMaximumHeight(ListLaw->fontMetrics().height() * 12);
     law->addWidget(ListLaw);
     LabelLawNotes = named(new QLabel(lawBox), u"LabelLawNotes"_s);
     LabelLawNotes->setTextFormat(Qt::PlainText);
@@ -139,7 +148,8 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
     LabelState->setWordWrap(true);
     layout->addWidget(LabelState);
 
-    auto* tabs = new QTabWidget(this);
+    auto* tabs = named(new QTabWidget(this), u"Tabs"_s);
+    Tabs = tabs;
     auto* lifePage = new QWidget(tabs);
     auto* life = new QVBoxLayout(lifePage);
     life->addWidget(
@@ -160,7 +170,7 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
     ButtonSent = button(u"&Kündigung versendet..."_s, u"ButtonSent"_s, lifePage);
     ButtonConfirmed = button(u"&Bestätigung erhalten..."_s, u"ButtonConfirmed"_s, lifePage);
     ButtonRefused = button(u"Abgele&hnt / zurückgenommen..."_s, u"ButtonRefused"_s, lifePage);
-    ButtonEnded = button(u"Vertrag be&endet..."_s, u"ButtonEnded"_s, lifePage);
+    ButtonEnded = button(u"Vertrag been&det..."_s, u"ButtonEnded"_s, lifePage);
     for (QPushButton* b : {ButtonSent, ButtonConfirmed, ButtonRefused, ButtonEnded})
         recordButtons->addWidget(b);
     recordButtons->addStretch();
@@ -230,14 +240,12 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
     });
     connect(ListEvents, &QTreeWidget::itemDoubleClicked, this,
             &ContractDossierWindow::openDocument);
-    connect(ButtonSent, &QPushButton::clicked, this,
-            [this] { recordEvent(EventKind::Sent); });
+    connect(ButtonSent, &QPushButton::clicked, this, [this] { recordEvent(EventKind::Sent); });
     connect(ButtonConfirmed, &QPushButton::clicked, this,
             [this] { recordEvent(EventKind::Confirmed); });
     connect(ButtonRefused, &QPushButton::clicked, this,
             [this] { recordEvent(EventKind::Refused); });
-    connect(ButtonEnded, &QPushButton::clicked, this,
-            [this] { recordEvent(EventKind::Ended); });
+    connect(ButtonEnded, &QPushButton::clicked, this, [this] { recordEvent(EventKind::Ended); });
     connect(ButtonEditEvent, &QPushButton::clicked, this, &ContractDossierWindow::editEvent);
     connect(ButtonDeleteEvent, &QPushButton::clicked, this, &ContractDossierWindow::deleteEvent);
     connect(ButtonAssign, &QPushButton::clicked, this, &ContractDossierWindow::assignOrphan);
@@ -246,7 +254,7 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
     addWindowKey(this, QKeySequence(Qt::Key_F1),
                  [this] { m_seams.help.ShowHelpTopic(HelpTopic::Dossier, this); });
     addWindowKey(this, QKeySequence(Qt::Key_Escape), [this] { close(); });
-    resize(820, 860);
+    ScreenFit::apply(this, QSize(820, 860));
 }
 
 void ContractDossierWindow::showFor(const ContractIdentity& contract, const ContractBook& book) {
@@ -267,6 +275,8 @@ void ContractDossierWindow::showFor(const ContractIdentity& contract, const Cont
     // Histories no line of the book carries: of contracts removed outside Kalvenor.
     m_orphans = m_store.orphans();
     fill();
+    // Each contract's Vertragsakte opens on its course.
+    Tabs->setCurrentIndex(0);
     show();
     raise();
     activateWindow();
@@ -340,7 +350,17 @@ void ContractDossierWindow::fillFacts(const ContractLaw::Facts& facts) {
 }
 
 void ContractDossierWindow::fillLaw(const ContractLaw::Facts& facts) {
-    const ContractLaw::Assessment law = ContractLaw::assess(m_record, facts, m_seams.clock.today());
+    const QDate today = m_seams.clock.today();
+    const ContractLaw::Assessment law = ContractLaw::assess(m_record, facts, today);
+    if (ContractLife::stateOf(facts.course, today).ended()) {
+        // Nothing is left to cancel: no earliest end, no deadlines.
+        LabelEarliest->setText(u"Der Vertrag ist beendet – eine Kündigung ist nicht mehr "
+                               "nötig."_s);
+        ListLaw->clear();
+        LabelLawNotes->clear();
+        LabelLawNotes->hide();
+        return;
+    }
     if (law.earliest) {
         QString text = u"Frühestes Vertragsende bei Kündigung heute: "_s +
                        DateText::format(law.earliest->earliestEnd);
@@ -361,10 +381,25 @@ void ContractDossierWindow::fillLaw(const ContractLaw::Facts& facts) {
             new QTreeWidgetItem(ListLaw, {anyTime ? u"jederzeit"_s : dayOrEmpty(deadline.actBy()),
                                           anyTime ? QString() : dayOrEmpty(deadline.lastReceipt),
                                           dayOrEmpty(deadline.earliestEnd), deadline.ruleText()});
-        item->setToolTip(3, PlainToolTip(deadline.ruleText()));
+        item->setToolTip(kRuleColumn, PlainToolTip(deadline.ruleText()));
     }
+    fitRuleRows();
     LabelLawNotes->setText(law.notes.join(u'\n'));
     LabelLawNotes->setVisible(!law.notes.isEmpty());
+}
+
+// A tree view does not measure wrapped text by its column's width: each row is given the height
+// its rule needs at the width the column has now.
+void ContractDossierWindow::fitRuleRows() {
+    const int width = std::max(40, ListLaw->columnWidth(kRuleColumn) - 8);
+    const QFontMetrics metrics = ListLaw->fontMetrics();
+    for (int i = 0; i < ListLaw->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = ListLaw->topLevelItem(i);
+        const QRect needed = metrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap,
+                                                  item->text(kRuleColumn));
+        item->setSizeHint(kRuleColumn, QSize(width, needed.height() + 4));
+    }
+    ListLaw->doItemsLayout();
 }
 
 void ContractDossierWindow::fillState(const ContractLaw::Facts& facts) {

@@ -16,6 +16,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTabWidget;
 class QTreeWidget;
 
 // "Vertragsakte": what is known of one contract beyond its fields — its form and initial term
@@ -58,6 +59,7 @@ class ContractDossierWindow : public QWidget {
     QTreeWidget* ListEvents;
     QTreeWidget* ListPrices;
     QTreeWidget* ListOrphans;
+    QTabWidget* Tabs;
     QPushButton* ButtonAssign;
     QPushButton* ButtonDeleteOrphan;
     QPushButton* ButtonClose;
@@ -65,6 +67,8 @@ class ContractDossierWindow : public QWidget {
     void fill();
     void fillFacts(const ContractLaw::Facts& facts);
     void fillLaw(const ContractLaw::Facts& facts);
+    void fitRuleRows();
+    static constexpr int kRuleColumn = 3;
     void saveConcluded();
     std::optional<ContractLaw::Facts> typedFacts();
     void recordPriceLetter();

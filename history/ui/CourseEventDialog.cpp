@@ -5,6 +5,7 @@
 #include "lifecycle/CancellationCourse.h"
 #include "widgets/FormControls.h"
 #include "widgets/Named.h"
+#include "widgets/ScreenFit.h"
 #include "widgets/WindowKey.h"
 
 #include <QComboBox>
@@ -51,7 +52,7 @@ CourseEventDialog::CourseEventDialog(Seams seams, QWidget* parent)
     m_detailsLabel->setBuddy(m_details);
     form->addRow(m_detailsLabel, m_details);
     m_document = named(new QLineEdit(this), u"EditDocument"_s);
-    auto* browse = named(new QPushButton(u"D&urchsuchen..."_s, this), u"ButtonBrowse"_s);
+    auto* browse = browseButton(this);
     auto* documentRow = new QHBoxLayout;
     documentRow->addWidget(m_document);
     documentRow->addWidget(browse);
@@ -72,6 +73,7 @@ CourseEventDialog::CourseEventDialog(Seams seams, QWidget* parent)
     addWindowKey(this, QKeySequence(Qt::Key_F1),
                  [this] { m_seams.help.ShowHelpTopic(HelpTopic::CourseEvent, this); });
     setMinimumWidth(480);
+    ScreenFit::applyLayoutSize(this);
 }
 
 std::optional<ContractEvent> CourseEventDialog::ask(const ContractEvent& start,
@@ -102,7 +104,7 @@ std::optional<ContractEvent> CourseEventDialog::ask(const ContractEvent& start,
         const QDate end = start.confirmedEnd;
         m_end->setText(end.isValid() ? DateText::format(end) : QString());
         m_endLabel->setText(u"&Bestätigtes Vertragsende:"_s);
-        m_documentLabel->setText(u"&Bestätigung als Datei (optional):"_s);
+        m_documentLabel->setText(u"Bestätigung als Date&i (optional):"_s);
     } else {
         m_documentLabel->setText(u"D&okument (optional):"_s);
     }

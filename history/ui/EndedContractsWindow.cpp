@@ -7,6 +7,7 @@
 #include "lists/ui/ListView.h"
 #include "model/ContractRecord.h"
 #include "model/CostReading.h"
+#include "widgets/ScreenFit.h"
 #include "widgets/WindowKey.h"
 
 #include <QDialogButtonBox>
@@ -56,7 +57,7 @@ EndedContractsWindow::EndedContractsWindow(Seams seams,
     addWindowKey(this, QKeySequence(Qt::Key_F1),
                  [this] { m_seams.help.ShowHelpTopic(HelpTopic::EndedContracts, this); });
     addWindowKey(this, QKeySequence(Qt::Key_Escape), [this] { close(); });
-    resize(780, 420);
+    ScreenFit::apply(this, QSize(780, 420));
 }
 
 void EndedContractsWindow::showFor(const ContractBook& book) {

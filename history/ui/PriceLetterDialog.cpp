@@ -4,6 +4,7 @@
 #include "common/TextHelpers.h"
 #include "widgets/FormControls.h"
 #include "widgets/Named.h"
+#include "widgets/ScreenFit.h"
 #include "widgets/WindowKey.h"
 
 #include <QDialogButtonBox>
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -35,7 +37,7 @@ PriceLetterDialog::PriceLetterDialog(Seams seams, QWidget* parent)
     m_cost = named(new QLineEdit(this), u"EditNewCost"_s);
     m_cost->setPlaceholderText(u"z. B. 540,00 €"_s);
     m_document = named(new QLineEdit(this), u"EditLetterFile"_s);
-    auto* browse = named(new QPushButton(u"&Durchsuchen..."_s, this), u"ButtonBrowse"_s);
+    auto* browse = browseButton(this);
     auto* documentRow = new QHBoxLayout;
     documentRow->addWidget(m_document);
     documentRow->addWidget(browse);
@@ -43,7 +45,10 @@ PriceLetterDialog::PriceLetterDialog(Seams seams, QWidget* parent)
     form->addRow(u"&Erhalten am:"_s, m_received);
     form->addRow(u"Neuer Preis &gilt ab:"_s, m_applies);
     form->addRow(u"Neuer &Jahrespreis:"_s, m_cost);
-    form->addRow(u"Schreiben als &Datei (optional):"_s, documentRow);
+    // A row of two controls gets no buddy by itself: without one the '&' would show.
+    auto* documentLabel = new QLabel(u"Schreiben als &Datei (optional):"_s, this);
+    documentLabel->setBuddy(m_document);
+    form->addRow(documentLabel, documentRow);
     layout->addLayout(form);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     named(buttons->button(QDialogButtonBox::Ok), u"ButtonOk"_s)->setText(u"Speichern"_s);
@@ -58,6 +63,7 @@ PriceLetterDialog::PriceLetterDialog(Seams seams, QWidget* parent)
     connect(browse, &QPushButton::clicked, this, &PriceLetterDialog::browse);
     addWindowKey(this, QKeySequence(Qt::Key_F1),
                  [this] { m_seams.help.ShowHelpTopic(HelpTopic::PriceLetter, this); });
+    ScreenFit::applyLayoutSize(this);
 }
 
 std::optional<PriceLetterDialog::Result> PriceLetterDialog::ask() {

@@ -12,6 +12,7 @@
 #include "letters/ui/SenderWindow.h"
 #include "lifecycle/CancellationCourse.h"
 #include "settings/ExtrasSettings.h"
+#include "widgets/ScreenFit.h"
 #include "widgets/WindowKey.h"
 
 #include <QButtonGroup>
@@ -174,7 +175,7 @@ LetterWindow::LetterWindow(Seams seams, ExtrasSettings& extras,
     layout->addWidget(LabelNotes);
     layout->addLayout(form, 1);
     layout->addWidget(buttons);
-    resize(720, 760);
+    ScreenFit::apply(this, QSize(720, 760));
     addWindowKey(this, QKeySequence(Qt::Key_F1),
                  [this] { m_seams.help.ShowHelpTopic(HelpTopic::Letter, this); });
 }

@@ -2,6 +2,7 @@
 
 #include "letters/SenderData.h"
 #include "settings/ExtrasSettings.h"
+#include "widgets/ScreenFit.h"
 #include "widgets/WindowKey.h"
 
 #include <QDialogButtonBox>
@@ -60,6 +61,7 @@ SenderWindow::SenderWindow(Seams seams, ExtrasSettings& extras, QWidget* parent)
     layout->addWidget(hint);
     layout->addWidget(buttons);
     setMinimumWidth(460);
+    ScreenFit::applyLayoutSize(this);
     addWindowKey(this, QKeySequence(Qt::Key_F1),
                  [this] { m_seams.help.ShowHelpTopic(HelpTopic::Sender, this); });
 }

@@ -6,6 +6,7 @@
 #include "lists/ui/ListView.h"
 #include "widgets/BarButton.h"
 #include "widgets/GradientBar.h"
+#include "widgets/ScreenFit.h"
 #include "widgets/SearchPrompt.h"
 #include "widgets/StatusPanels.h"
 
@@ -82,7 +83,9 @@ ContractListWindow::ContractListWindow(Seams seams, SearchPrompt* searchPrompt,
     layout->addWidget(ToolBar1);
     layout->addWidget(MyList, 1);
     layout->addWidget(StatusBar1);
-    resize(kWindowSize);
+    // Each time it opens, at its size (or the screen's, where smaller).
+    ScreenFit::apply(this, kWindowSize, ScreenFit::Sizing::Resizable,
+                     ScreenFit::OnShow::SpecifiedSize);
 
     connect(ToolButton1, &QToolButton::clicked, this, &ContractListWindow::pick);
     connect(MyList, &QTreeView::doubleClicked, this, &ContractListWindow::pick);
@@ -95,6 +98,7 @@ ContractListWindow::ContractListWindow(Seams seams, SearchPrompt* searchPrompt,
 
     addWindowKey(this, QKeySequence(Qt::Key_F1),
                  [this] { m_seams.help.ShowHelpTopic(HelpTopic::ContractList, this); });
+    addWindowKey(this, QKeySequence(Qt::Key_Escape), [this] { close(); });
 }
 
 int ContractListWindow::fill(ContractTableModel::RowSource source, Showing showing,
@@ -146,7 +150,6 @@ void ContractListWindow::refresh() {
 void ContractListWindow::showEvent(QShowEvent* event) {
     m_model.setFollowing(true);
     m_sort.reset();
-    resize(kWindowSize);
     showRowCount();
     if (parentWidget())
         move(parentWidget()->window()->geometry().center() - rect().center());

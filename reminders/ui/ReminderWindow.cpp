@@ -4,6 +4,7 @@
 #include "reminders/CalendarFile.h"
 #include "reminders/ReminderSettings.h"
 #include "widgets/Named.h"
+#include "widgets/ScreenFit.h"
 #include "widgets/WindowKey.h"
 
 #include <QCheckBox>
@@ -86,6 +87,7 @@ ReminderWindow::ReminderWindow(Seams seams, ProgramData& data, LoginAutostart au
     layout->addWidget(desktop);
     layout->addWidget(buttons);
     setMinimumWidth(560);
+    ScreenFit::applyLayoutSize(this);
     // Tab goes through the window from top to bottom, as it is laid out.
     const QList<QWidget*> order{EditLeadDays,      CheckShowAtStart, EditAlarmDays,
                                 CheckCalendarFile, EditCalendarPath, CheckAutostart,

@@ -31,6 +31,7 @@ TEST_P(HostileFieldValues, SurviveSaveAndRestart) {
     start();
     field(ContractField::Company)->setText(GetParam().typed);
     field(ContractField::Email)->setText(u"kontakt@x.de"_s);
+    field(ContractField::EndDate)->setText(u"31.12.2027"_s);
     field(ContractField::ExtraInfo)->setText(u"danach"_s);
     click("ButtonSave");
     ASSERT_TRUE(dialogs.shown.isEmpty()) << GetParam().what;

@@ -408,13 +408,11 @@ TEST_F(Deadlines, AutomaticExtensionIsRecordedAndLeavesAnEndedContractAlone) {
     {
         HistoryStore store(dataDir() + HistoryStore::fileName());
         const ContractIdentity b{u"B"_s, u"B-1"_s, 1};
-        ASSERT_TRUE(
-            store.addEvent(b, {.kind = EventKind::Sent,
-                               .day = QDate(2022, 12, 20),
-                               .endAsked = QDate(2023, 2, 28),
-                               .way = SendingWay::Letter}));
-        ASSERT_TRUE(
-            store.addEvent(b, {.kind = EventKind::Confirmed, .day = QDate(2023, 1, 5)}));
+        ASSERT_TRUE(store.addEvent(b, {.kind = EventKind::Sent,
+                                       .day = QDate(2022, 12, 20),
+                                       .endAsked = QDate(2023, 2, 28),
+                                       .way = SendingWay::Letter}));
+        ASSERT_TRUE(store.addEvent(b, {.kind = EventKind::Confirmed, .day = QDate(2023, 1, 5)}));
     }
     start();
     EXPECT_EQ(fieldText(ContractField::EndDate), u"28.02.2026"_s);
@@ -431,6 +429,76 @@ TEST_F(Deadlines, AutomaticExtensionIsRecordedAndLeavesAnEndedContractAlone) {
     EXPECT_EQ(fieldText(ContractField::EndDate), u"28.02.2023"_s);
     EXPECT_FALSE(window().data().isModified());
     EXPECT_EQ(status(MainStatus::Message), u"Beendet am 28.02.2023"_s);
+}
+
+// Only a contract end gives Kalvenor a cancellation date to calculate: the preset of a new
+// record and a date calculated from an end typed and taken back again are not stored (said once);
+// a date the user typed is the user's deadline and stays.
+struct MadeUpDateCase {
+    const char* name;
+    const char* endTypedThenCleared; // typed into Vertragsende, then deleted again
+    const char* cancelTyped;         // typed into Kündigungstermin
+    const char* stored;              // the cancellation date as stored
+};
+
+class MadeUpCancelDate : public Deadlines, public ::testing::WithParamInterface<MadeUpDateCase> {};
+
+TEST_P(MadeUpCancelDate, OnlyAnEnteredDateStandsWithoutAContractEnd) {
+    const MadeUpDateCase& c = GetParam();
+    start();
+    typeInto(ContractField::Company, u"Neu"_s);
+    typeInto(ContractField::Email, u"n@x.de"_s);
+    if (*c.endTypedThenCleared) {
+        typeInto(ContractField::EndDate, QString::fromUtf8(c.endTypedThenCleared));
+        field(ContractField::EndDate)->editingFinished();
+        ASSERT_NE(fieldText(ContractField::CancelDate), u"15.12.2027"_s);
+        field(ContractField::EndDate)->selectAll();
+        QTest::keyClick(field(ContractField::EndDate), Qt::Key_Delete);
+        field(ContractField::EndDate)->editingFinished();
+    }
+    if (*c.cancelTyped) {
+        field(ContractField::CancelDate)->selectAll();
+        typeInto(ContractField::CancelDate, QString::fromUtf8(c.cancelTyped));
+    }
+    click("ButtonSave");
+    const QString stored = QString::fromUtf8(c.stored);
+    EXPECT_TRUE(contractBytes().startsWith("Neu;;n@x.de;15.12.2026;" + stored.toUtf8() + ';'))
+        << contractBytes().toStdString();
+    const QStringList said =
+        stored.isEmpty()
+            ? QStringList{u"Ohne Vertragsende berechnet Kalvenor keinen Kündigungstermin."_s}
+            : QStringList();
+    EXPECT_EQ(dialogs.texts(), said);
+    EXPECT_EQ(fieldText(ContractField::CancelDate), stored);
+    // Said once: the next save of the same contract stores it as it is, silently.
+    typeInto(ContractField::Street, u"Weg 1"_s);
+    click("ButtonSave");
+    EXPECT_EQ(dialogs.texts(), said);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dates, MadeUpCancelDate,
+                         ::testing::Values(MadeUpDateCase{"Preset", "", "", ""},
+                                           MadeUpDateCase{"CalculatedFromAnEndTakenBack",
+                                                          "31.12.2027", "", ""},
+                                           MadeUpDateCase{"Typed", "", "01.06.2027", "01.06.2027"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The cancellation date follows the contract end as it is typed, not only when the field is
+// left; what cannot be read yet is not called a problem before the field is left.
+TEST_F(Deadlines, TheCancellationDateFollowsTheEndWhileItIsTyped) {
+    writeContractFile("A;;a@b.de;01.01.2026;24.11.2026;;;;;;;;30;;A-1;31.12.2026;;\r\n");
+    start();
+    field(ContractField::EndDate)->selectAll();
+    typeInto(ContractField::EndDate, u"31.12.202"_s); // "31.12.20" on the way is no day yet
+    EXPECT_EQ(fieldText(ContractField::CancelDate), u"24.11.2026"_s);
+    EXPECT_EQ(status(MainStatus::Message), QString());
+    typeInto(ContractField::EndDate, u"7"_s);
+    EXPECT_EQ(fieldText(ContractField::CancelDate), u"24.11.2027"_s);
+    EXPECT_TRUE(window().data().isModified());
+    // The notice period too.
+    field(ContractField::NoticeDays)->selectAll();
+    typeInto(ContractField::NoticeDays, u"60"_s);
+    EXPECT_EQ(fieldText(ContractField::CancelDate), u"25.10.2027"_s);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "app/MainWindowControls.h"
+#include "history/HistoryStore.h"
 #include "support/Controls.h"
 #include "support/MainWindowFixture.h"
 #include "widgets/ClickableLabel.h"
 #include "widgets/ElidingLabel.h"
+#include "widgets/StatusPanels.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -68,7 +70,7 @@ TEST_F(MainWindowTest, SavingWithoutCompanyOrEmailChangesNothing) {
     typeInto(ContractField::Street, u"x"_s);
     click("ButtonSave");
     ASSERT_EQ(dialogs.shown.size(), 1);
-    EXPECT_EQ(dialogs.shown[0].text, u"Datensatz unvollständig!"_s);
+    EXPECT_EQ(dialogs.shown[0].text, u"Datensatz unvollständig!\nEs fehlt: E-Mail"_s);
     EXPECT_EQ(dialogs.shown[0].caption, u"Kalvenor"_s);
     EXPECT_EQ(dialogs.shown[0].icon, MessageIcon::Warning);
     EXPECT_EQ(contractBytes(), QByteArray("A;;a@b.de\r\n"));
@@ -198,7 +200,9 @@ TEST_F(MainWindowTest, AContractFileThatCouldNotBeReadIsNotReplacedByTheNextSave
     QFile::remove(contractFile());
     writeContractFile("Alt;;a@x.de;;;;;;;;;;;;A-1;;;\r\n");
     click("ButtonSave");
-    EXPECT_EQ(dialogs.shown.size(), 2);
+    // Saved at last, without a contract end: without the preset cancellation date.
+    EXPECT_EQ(dialogs.texts().mid(2),
+              QStringList{u"Ohne Vertragsende berechnet Kalvenor keinen Kündigungstermin."_s});
     EXPECT_TRUE(contractBytes().startsWith("Alt;;a@x.de;;;;;;;;;;;;A-1;;;\r\nNeu;"))
         << contractBytes().toStdString();
     EXPECT_EQ(status(3), u"2"_s);
@@ -319,7 +323,11 @@ TEST_F(MainWindowTest, HelpKeyAndMenuEntryAskForTopicZero) {
 
 TEST_F(MainWindowTest, HasTheFixedGeometryAndTheToolBarOrder) {
     start();
-    EXPECT_EQ(window().size(), QSize(480, 589));
+    // 480 × 589, and below the status panels the message row.
+    auto* statusBar = control<StatusPanels>(window(), "StatusBar1");
+    EXPECT_EQ(window().size(), QSize(480, 589 + statusBar->ownRowHeight()));
+    EXPECT_GT(statusBar->ownRowHeight(), 2 * statusBar->fontMetrics().height());
+    EXPECT_EQ(statusBar->geometry().bottom(), window().height() - 1);
     EXPECT_EQ(window().windowTitle(), u"Kalvenor"_s);
     EXPECT_FALSE(window().windowFlags() & Qt::WindowMaximizeButtonHint);
 
@@ -419,6 +427,51 @@ TEST_F(MainWindowTest, LongExtraCaptionIsCutOnScreenOnlyAndSavedWhole) {
     typeInto(ContractField::City, u"Kiel"_s);
     click("ButtonSave");
     EXPECT_TRUE(QString::fromUtf8(contractBytes()).endsWith(caption + u"\r\n"_s));
+}
+
+// The message panel gets a row of its own: a contract's state, the law's message and an input
+// problem stand whole beside the specified panels, and a new record starts with it cleared.
+TEST_F(MainWindowTest, TheMessagesStandWholeAndANewRecordClearsThem) {
+    writeContractFile("Lichtwerk;;l@x.de;01.04.2025;31.03.2027;Strom;;;;;;;30;;L-1;01.03.2027\r\n"
+                      "Kraftwerk Gym;;g@x.de;10.04.2026;03.03.2027;Fitnessstudio;;;;;;;30;;G-1;"
+                      "09.04.2027;;\r\n");
+    {
+        HistoryStore store(dataDir() + HistoryStore::fileName());
+        ASSERT_TRUE(store.addEvent({u"Lichtwerk"_s, u"L-1"_s, 1}, {.kind = EventKind::Sent,
+                                                                   .day = QDate(2026, 11, 20),
+                                                                   .endAsked = QDate(2027, 3, 31),
+                                                                   .way = SendingWay::Letter}));
+    }
+    start();
+    auto* statusBar = control<StatusPanels>(window(), "StatusBar1");
+    const auto expectWhole = [statusBar](const QString& message) {
+        EXPECT_EQ(statusBar->text(MainStatus::Message), message);
+        EXPECT_EQ(statusBar->shownText(MainStatus::Message), message);
+        // The specified panels keep their texts whole.
+        EXPECT_EQ(statusBar->shownText(0), u"Datensatz:"_s);
+        EXPECT_EQ(statusBar->shownText(2), u"von"_s);
+        EXPECT_EQ(statusBar->shownText(4), u"F2 = Rechner"_s);
+    };
+    expectWhole(u"Gekündigt zum 31.03.2027 – Bestätigung fehlt"_s);
+
+    // The longest messages: an input problem, and the law's with a suggested form.
+    typeInto(ContractField::NoticeDays, u"drei Monate"_s);
+    field(ContractField::NoticeDays)->editingFinished();
+    expectWhole(u"Kündigungsfrist ist keine Zahl von Tagen – Kündigungstermin nicht neu "
+                "berechnet"_s);
+    dialogs.yesNoAnswers = {false}; // "Änderungen speichern?"
+    click("ButtonNext");
+    const ContractIdentity gym{u"Kraftwerk Gym"_s, u"G-1"_s, 1};
+    ASSERT_TRUE(history().setAttribute(gym, HistoryStore::concludedAttribute(), u"2023-04-10"_s));
+    ASSERT_TRUE(history().setAttribute(gym, u"Mindestlaufzeit (Monate)"_s, u"24"_s));
+    click("ButtonLast");
+    EXPECT_TRUE(statusBar->text(MainStatus::Message).endsWith(u"(Vertragsform vorgeschlagen)"_s))
+        << statusBar->text(MainStatus::Message).toStdString();
+    expectWhole(statusBar->text(MainStatus::Message));
+
+    click("ButtonClear");
+    EXPECT_EQ(statusBar->text(MainStatus::Message), QString());
+    EXPECT_EQ(status(MainStatus::Position), u"2"_s);
 }
 
 } // namespace

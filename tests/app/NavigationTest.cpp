@@ -55,11 +55,52 @@ TEST_F(Navigation, LeavingAnUntouchedNewRecordAsksAndAnIncompleteSaveStoresNothi
     dialogs.yesNoAnswers = {true};
     click("ButtonBack");
     EXPECT_EQ(dialogs.texts(),
-              QStringList({u"Änderungen speichern?"_s, u"Datensatz unvollständig!"_s}));
-    EXPECT_EQ(shownCompany(), u"R2"_s);
-    EXPECT_FALSE(window().data().isNewRecord());
+              QStringList({u"Änderungen speichern?"_s,
+                           u"Datensatz unvollständig!\nEs fehlt: Unternehmen, E-Mail"_s}));
+    EXPECT_TRUE(window().data().isNewRecord()); // the new record stays to be filled in
+    EXPECT_EQ(shownCompany(), QString());
     EXPECT_EQ(contractBytes(), QByteArray("R1;;r1@x.de\r\nR2;;r2@x.de\r\n"));
 }
+
+// A contract without an e-mail address, as every row of a bank's CSV is: "Ja" to the save
+// question names what is missing and keeps the typed change shown; the step that asked stops.
+class IncompleteRecord : public Navigation,
+                         public ::testing::WithParamInterface<std::pair<const char*, bool>> {};
+
+TEST_P(IncompleteRecord, YesKeepsTheTypedChangeAndTheStepStops) {
+    const auto [button, closing] = GetParam();
+    writeContractFile("R1;;;\r\nR2;;r2@x.de\r\n");
+    start();
+    typeInto(ContractField::Street, u"Hauptweg 7"_s);
+    dialogs.yesNoAnswers = {true};
+    if (closing)
+        EXPECT_FALSE(window().close());
+    else
+        click(button);
+    EXPECT_EQ(dialogs.texts(), QStringList({u"Änderungen speichern?"_s,
+                                            u"Datensatz unvollständig!\nEs fehlt: E-Mail"_s}));
+    EXPECT_EQ(dialogs.shown[1].icon, MessageIcon::Warning);
+    EXPECT_EQ(shownCompany(), u"R1"_s);
+    EXPECT_EQ(fieldText(ContractField::Street), u"Hauptweg 7"_s);
+    EXPECT_TRUE(window().data().isModified());
+    EXPECT_EQ(status(1), u"1"_s);
+    EXPECT_EQ(contractBytes(), QByteArray("R1;;;\r\nR2;;r2@x.de\r\n"));
+
+    // Once the address is there, the same step saves and goes on.
+    typeInto(ContractField::Email, u"r1@x.de"_s);
+    dialogs.yesNoAnswers = {true};
+    if (closing)
+        EXPECT_TRUE(window().close());
+    else
+        click(button);
+    EXPECT_TRUE(contractBytes().startsWith("R1;Hauptweg 7;r1@x.de;"));
+    if (!closing)
+        EXPECT_EQ(shownCompany(), u"R2"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, IncompleteRecord,
+                         ::testing::Values(std::pair{"ButtonNext", false},
+                                           std::pair{"ButtonLast", false}, std::pair{"", true}));
 
 TEST_F(Navigation, NewRecordSavedOnTheQuestionStaysShownAsTheLast) {
     startWith(2);
@@ -68,9 +109,14 @@ TEST_F(Navigation, NewRecordSavedOnTheQuestionStaysShownAsTheLast) {
     typeInto(ContractField::Email, u"neu@x.de"_s);
     dialogs.yesNoAnswers = {true};
     click("ButtonNext");
-    EXPECT_EQ(dialogs.texts(), QStringList({u"Änderungen speichern?"_s, u"Letzter Datensatz"_s}));
-    EXPECT_TRUE(contractBytes().endsWith(
-        "\r\nNeu;;neu@x.de;15.12.2026;15.12.2027;;;;;;;;365;;;;;Zusatzinfo\r\n"));
+    // Without a contract end the preset cancellation date is nobody's deadline: not stored.
+    EXPECT_EQ(dialogs.texts(),
+              QStringList({u"Änderungen speichern?"_s,
+                           u"Ohne Vertragsende berechnet Kalvenor keinen Kündigungstermin."_s,
+                           u"Letzter Datensatz"_s}));
+    EXPECT_TRUE(
+        contractBytes().endsWith("\r\nNeu;;neu@x.de;15.12.2026;;;;;;;;;365;;;;;Zusatzinfo\r\n"));
+    EXPECT_EQ(fieldText(ContractField::CancelDate), QString());
     EXPECT_EQ(shownCompany(), u"Neu"_s);
     EXPECT_EQ(status(1), u"3"_s);
     EXPECT_EQ(status(3), u"3"_s);

@@ -237,8 +237,8 @@ TEST_F(CommandLineRun, DueAddsSpecialRightsAndTheContractsCancellableAnyTime) {
               "01.12.2026\n"
               "jederzeit kündbar\tFitnessstudio\tKraftwerk Gym\tG-1\tEnde frühestens 22.01.2027\n"
               "jederzeit kündbar\tStrom Grundversorgung\tStadtwerke\tS-1\tEnde frühestens "
-              "05.01.2027 (Vertragsform vorgeschlagen)\n"
-              "ohne gültigen Kündigungstermin\tStrom Grundversorgung\tStadtwerke\tS-1\n"_s);
+              "05.01.2027 (Vertragsform vorgeschlagen)\n"_s)
+        << "basic supply without a date of its own has the law's deadline";
     // Before the lead time reaches it, the special right is not listed; the any-time ones are.
     const QString soon = run({u"--due"_s}).out;
     EXPECT_FALSE(soon.contains(u"Sonderkündigung"_s));
@@ -288,8 +288,9 @@ TEST_F(CommandLineRun, DueListsCancellationsWithoutConfirmationAndNothingElseOfA
     const QString calendar = run({u"--export-ics"_s, u"-"_s}).out;
     EXPECT_EQ(calendar.count(u"BEGIN:VEVENT"_s), 3) << "Offen's date and two follow-ups";
     EXPECT_EQ(calendar.count(u"SUMMARY:Kündigungsbestätigung fehlt"_s), 2);
-    EXPECT_TRUE(calendar.contains(u"DTSTART;VALUE=DATE:20261211"_s))
-        << "17.11. + 24 days: a gas supplier must confirm within a week";
+    EXPECT_TRUE(calendar.contains(u"DTSTART;VALUE=DATE:20261215"_s))
+        << "17.11. + 24 days (a gas supplier must confirm within a week) has passed: today";
+    EXPECT_FALSE(calendar.contains(u"DTSTART;VALUE=DATE:20261211"_s));
     EXPECT_TRUE(calendar.contains(u"DTSTART;VALUE=DATE:20261222"_s)) << "08.12. + 14 days";
     EXPECT_FALSE(calendar.contains(u"Kündigungstermin: Strom"_s));
 

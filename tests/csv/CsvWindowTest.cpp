@@ -58,7 +58,9 @@ TEST_F(CsvWindowTest, PreviewThenSaveQuestionThenOneWriteAndTheListFollows) {
         EXPECT_EQ(control<QTabWidget>(*preview, "Tabs")->tabText(2), u"Nicht lesbar (1)"_s);
         EXPECT_EQ(control<QLabel>(*preview, "LabelSummary")->text(),
                   u"Aus \"import.csv\" kommen 2 neue Verträge hinzu. 1 Zeile ist schon vorhanden "
-                  "und wird übersprungen. 1 Zeile lässt sich nicht importieren."_s);
+                  "und wird übersprungen. 1 Zeile lässt sich nicht importieren.\n"
+                  "Ohne E-Mail (2): Zeilen 3, 4 – vor dem Speichern im Hauptfenster "
+                  "nachzutragen."_s);
         EXPECT_EQ(preview->addedModel().rows().size(), 2);
         EXPECT_EQ(preview->problemsModel().rows()[0][4], u"kein Unternehmen"_s);
         EXPECT_TRUE(dialogs.texts().filter(u"speichern"_s).isEmpty()); // not asked yet
@@ -74,6 +76,21 @@ TEST_F(CsvWindowTest, PreviewThenSaveQuestionThenOneWriteAndTheListFollows) {
                                "Bank;;;;;Konto;;;;;;;;;B-1;;;\r\n");
     EXPECT_EQ(status(3), u"3"_s);
     EXPECT_EQ(windows().contractListWindow()->model().rowCount(), 3);
+}
+
+// "Ja" for a contract that cannot be stored (no e-mail): the import stops, the typed change stays.
+TEST_F(CsvWindowTest, AnIncompleteRecordAtTheSaveQuestionStopsTheImport) {
+    writeContractFile("Stadtwerke;;;;;Strom;;;;;;;;;S-1;;;\r\n");
+    start();
+    typeInto(ContractField::Street, u"Weg 1"_s);
+    dialogs.yesNoAnswers.push_back(true);
+    importThrough([](CsvImportWindow* preview) {
+        QTest::mouseClick(control<QPushButton>(*preview, "ButtonImport"), Qt::LeftButton);
+    });
+    EXPECT_EQ(dialogs.texts(), QStringList({QString(), u"Änderungen speichern?"_s,
+                                            u"Datensatz unvollständig!\nEs fehlt: E-Mail"_s}));
+    EXPECT_EQ(fieldText(ContractField::Street), u"Weg 1"_s);
+    EXPECT_EQ(contractBytes(), QByteArray("Stadtwerke;;;;;Strom;;;;;;;;;S-1;;;\r\n"));
 }
 
 TEST_F(CsvWindowTest, ChangesNotKeptAtTheSaveQuestionLeaveTheScreen) {

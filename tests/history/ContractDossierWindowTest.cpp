@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -57,9 +58,8 @@ TEST_F(ContractDossierWindowTest, ShowsAndKeepsTheDateOfConclusionAndTheEventsNe
                                              .document = u"/tmp/preisbrief.pdf"_s,
                                              .unknownKind = u"Preiserhöhung"_s})
                     .ok);
-    ASSERT_TRUE(history()
-                    .addEvent(stadtwerke(), {.kind = EventKind::Sent, .day = QDate(2026, 11, 2)})
-                    .ok);
+    ASSERT_TRUE(
+        history().addEvent(stadtwerke(), {.kind = EventKind::Sent, .day = QDate(2026, 11, 2)}).ok);
     ContractDossierWindow* dossier = openDossier();
     ASSERT_TRUE(dossier->isVisible());
     EXPECT_EQ(dossier->windowTitle(), u"Vertragsakte"_s);
@@ -434,6 +434,59 @@ TEST_F(ContractDossierWindowTest, ShowsThePriceHistoryFromSavedCostsAndPriceLett
               (QStringList{u"540,00"_s, u"480,00"_s}));
     EXPECT_EQ(column(control<QTreeWidget>(*dossier, "ListPrices"), 3),
               (QStringList{u"+60,00 €"_s, u"+60,00 €"_s}));
+}
+
+// The placeholders and the texts of the rules stand whole; each contract's Vertragsakte opens
+// on its course, whichever tab was used last.
+TEST_F(ContractDossierWindowTest, TextsStandWholeAndItOpensOnTheCourse) {
+    writeContractFile(
+        "Kraftwerk Gym;;g@x.de;10.04.2026;03.03.2027;Fitnessstudio;;;;;;;30;;G-1;09.04.2027;;\r\n");
+    start();
+    const ContractIdentity gym{u"Kraftwerk Gym"_s, u"G-1"_s, 1};
+    ASSERT_TRUE(history().setAttribute(gym, HistoryStore::concludedAttribute(), u"2023-04-10"_s));
+    ASSERT_TRUE(history().setAttribute(gym, u"Mindestlaufzeit (Monate)"_s, u"24"_s));
+    ContractDossierWindow* dossier = openDossier();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dossier));
+    for (QLineEdit* edit : dossier->findChildren<QLineEdit*>()) {
+        if (edit->placeholderText().isEmpty() || !edit->isVisible())
+            continue;
+        EXPECT_GE(edit->width(), edit->fontMetrics().horizontalAdvance(edit->placeholderText()) + 8)
+            << edit->objectName().toStdString() << ": " << edit->placeholderText().toStdString();
+    }
+    auto* rules = control<QTreeWidget>(*dossier, "ListLaw");
+    ASSERT_GE(rules->topLevelItemCount(), 2);
+    for (int i = 0; i < rules->topLevelItemCount(); ++i) {
+        const QString rule = rules->topLevelItem(i)->text(3);
+        const QRect cell = rules->visualItemRect(rules->topLevelItem(i));
+        const int width = rules->columnWidth(3) - 8;
+        const QRect needed =
+            rules->fontMetrics().boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, rule);
+        EXPECT_GE(cell.height(), needed.height()) << rule.toStdString();
+        EXPECT_LE(needed.width(), width) << rule.toStdString();
+    }
+
+    auto* tabs = control<QTabWidget>(*dossier, "Tabs");
+    tabs->setCurrentIndex(1);
+    dossier->close();
+    openDossier();
+    EXPECT_EQ(tabs->currentIndex(), 0);
+}
+
+// An ended contract needs no cancellation: the Vertragsakte names no earliest end for it.
+TEST_F(ContractDossierWindowTest, AnEndedContractHasNoEarliestEnd) {
+    writeContractFile(
+        "Kraftwerk Gym;;g@x.de;10.04.2026;03.03.2027;Fitnessstudio;;;;;;;30;;G-1;09.04.2027;;\r\n");
+    {
+        HistoryStore store(storePath());
+        const ContractIdentity gym{u"Kraftwerk Gym"_s, u"G-1"_s, 1};
+        ASSERT_TRUE(store.addEvent(gym, {.kind = EventKind::Ended, .day = QDate(2026, 11, 30)}));
+    }
+    start();
+    ContractDossierWindow* dossier = openDossier();
+    EXPECT_FALSE(control<QLabel>(*dossier, "LabelEarliest")->text().contains(u"Frühestes"_s))
+        << control<QLabel>(*dossier, "LabelEarliest")->text().toStdString();
+    EXPECT_EQ(control<QTreeWidget>(*dossier, "ListLaw")->topLevelItemCount(), 0);
+    EXPECT_TRUE(control<QLabel>(*dossier, "LabelState")->text().startsWith(u"Stand: beendet"_s));
 }
 
 } // namespace

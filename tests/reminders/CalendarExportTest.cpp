@@ -1,5 +1,8 @@
 #include "reminders/CalendarExport.h"
 
+#include "book/ContractIdentity.h"
+#include "law/LawFacts.h"
+#include "model/ContractEvent.h"
 #include "model/ContractRecord.h"
 #include "support/QtPrinters.h"
 
@@ -164,6 +167,34 @@ TEST(CalendarExport, UidsStayTheSameAcrossExportsAndDifferForTheSamePair) {
 
 TEST(CalendarExport, NoContractsIsAnEmptyButValidCalendar) {
     EXPECT_TRUE(parsedEvents(calendarOf({})).isEmpty());
+}
+
+// A cancellation without confirmation is followed up on its day; a day that has passed stands
+// on today, where it is still to be done, without alarms.
+TEST(CalendarExport, AFollowUpWhoseDayHasPassedStandsOnToday) {
+    ContractLaw::FactsByKey law;
+    const auto sent = [&law](const char16_t* company, QDate day) {
+        ContractLaw::Facts facts;
+        ContractEvent event;
+        event.kind = EventKind::Sent;
+        event.day = day;
+        event.endAsked = QDate(2027, 3, 31);
+        event.way = SendingWay::Letter;
+        facts.course.append(event);
+        law.insert(ContractIdentity{QString::fromUtf16(company), u"1"_s, 1}.key(), facts);
+    };
+    sent(u"Lange her", QDate(2026, 11, 1)); // followed up on 15.11.2026
+    sent(u"Gerade", QDate(2026, 12, 10));   // followed up after today
+    const QList<Event> events = parsedEvents(CalendarExport::calendarText(
+        LineStore::fromLines({lineOf(u"Lange her"_s, u"1"_s, u"31.12.2026"_s),
+                              lineOf(u"Gerade"_s, u"1"_s, u"31.12.2026"_s)}),
+        {kToday, QDateTime(kToday, QTime(8, 30), Qt::UTC), {14, 1}, false, law}));
+    ASSERT_EQ(events.size(), 2);
+    EXPECT_TRUE(events[0].summary.startsWith(u"Kündigungsbestätigung fehlt"_s));
+    EXPECT_EQ(events[0].start, kToday);
+    EXPECT_TRUE(events[0].alarmTriggers.isEmpty());
+    EXPECT_GT(events[1].start, kToday);
+    EXPECT_FALSE(events[1].alarmTriggers.isEmpty());
 }
 
 } // namespace

@@ -277,4 +277,19 @@ INSTANTIATE_TEST_SUITE_P(
                         true}),
     [](const ::testing::TestParamInfo<EarliestEndCase>& info) { return info.param.name; });
 
+// A contract without a cancellation date of its own counts as without one, unless the law
+// gives it deadlines (basic supply can be cancelled any time): then those are all it needs.
+TEST(DueContracts, WithoutADateOnlyWhereTheLawGivesNone) {
+    const LineStore lines =
+        LineStore::fromLines({lineOf({u"Ohne Ende"_s, QString(), QString(), u"365"_s}),
+                              lineOf({u"Stadtwerke"_s, QString(), QString(), u"14"_s,
+                                      u"Strom Grundversorgung"_s, u"S-1"_s})});
+    const DueList list = findDueContracts(lines, {kToday, 30, true});
+    ASSERT_EQ(list.withoutDate.size(), 1);
+    EXPECT_EQ(list.withoutDate[0].company, u"Ohne Ende"_s);
+    ASSERT_EQ(list.anyTime.size(), 1);
+    EXPECT_EQ(list.anyTime[0].company, u"Stadtwerke"_s);
+    EXPECT_TRUE(list.due.isEmpty());
+}
+
 } // namespace
