@@ -309,6 +309,77 @@ TEST_F(HistoryStoreTest, TwoMachinesEachWriteTheirOwnLogAndReadTheOther) {
     here.use();
 }
 
+// Copies every log of one data folder to the other as a sync tool does: the newer version, as a
+// temporary file beside the old copy, then renamed over it; the reader passes the temporary over.
+void syncLogs(const QString& from, const QString& to) {
+    QDir().mkpath(to + u"/verlauf"_s);
+    for (const QFileInfo& log : QDir(from + u"/verlauf"_s).entryInfoList({u"*.log"_s}, QDir::Files)) {
+        const QString target = to + u"/verlauf/"_s + log.fileName();
+        const QByteArray bytes = readWholeFile(log.filePath());
+        // The newer version wins: of an append-only log, the longer one.
+        if (QFileInfo::exists(target) && readWholeFile(target).size() >= bytes.size())
+            continue;
+        const QString temporary = to + u"/verlauf/.syncthing."_s + log.fileName() + u".tmp"_s;
+        writeWholeFile(temporary, bytes);
+        ASSERT_EQ(::rename(QFile::encodeName(temporary).constData(),
+                           QFile::encodeName(target).constData()),
+                      0);
+    }
+}
+
+// Two computers, each with its own copy of the data folder, kept equal by a sync tool while both
+// record facts for the same and for different contracts: at the end every fact is on both.
+TEST_F(HistoryStoreTest, TwoDataFoldersKeptEqualBySyncingLoseNothing) {
+    TempFolder laptopFolder;
+    TempFolder desktopFolder;
+    const LineStore lines = LineStore::fromLines({line(u"Fit"_s, QString()),
+                                                  line(u"Stadtwerke"_s, u"4711"_s)});
+    HistoryStore laptop(laptopFolder.path(HistoryStore::fileName()));
+    laptop.setLines(lines);
+    ASSERT_TRUE(laptop.open());
+    Machine desktopMachine;
+    HistoryStore desktop(desktopFolder.path(HistoryStore::fileName()));
+    desktop.setLines(lines);
+    ASSERT_TRUE(desktop.open());
+    here.use();
+
+    std::mt19937 random(20261218);
+    int recorded = 0;
+    for (int step = 0; step < 60; ++step) {
+        const bool onLaptop = random() % 2 == 0;
+        HistoryStore& store = onLaptop ? laptop : desktop;
+        const ContractIdentity contract =
+            random() % 2 ? id(u"Fit"_s) : id(u"Stadtwerke"_s, u"4711"_s);
+        ASSERT_TRUE(store.addEvent(contract, sent(1 + step % 28)).ok);
+        ++recorded;
+        // The sync tool runs now and then, one way or the other, and the windows read on.
+        if (random() % 3 == 0)
+            syncLogs(laptopFolder.path(), desktopFolder.path());
+        if (random() % 3 == 0)
+            syncLogs(desktopFolder.path(), laptopFolder.path());
+        laptop.refresh();
+        desktop.refresh();
+    }
+    syncLogs(laptopFolder.path(), desktopFolder.path());
+    syncLogs(desktopFolder.path(), laptopFolder.path());
+    laptop.refresh();
+    desktop.refresh();
+    for (HistoryStore* store : {&laptop, &desktop}) {
+        const qsizetype all = store->events(id(u"Fit"_s)).size() +
+                              store->events(id(u"Stadtwerke"_s, u"4711"_s)).size();
+        EXPECT_EQ(all, recorded);
+        EXPECT_TRUE(store->orphans().isEmpty());
+        EXPECT_TRUE(store->unreadableOf(id(u"Fit"_s)).isEmpty());
+    }
+    EXPECT_EQ(laptop.events(id(u"Fit"_s)).size(), desktop.events(id(u"Fit"_s)).size());
+    // Read anew, as by the command line: the histories both machines gave one contract (each
+    // before it saw the other's) go with its line together.
+    HistoryStore fresh(laptopFolder.path(HistoryStore::fileName()), nullptr,
+                       HistoryStore::Access::ReadOnly);
+    fresh.setLines(lines);
+    EXPECT_EQ(fresh.events(id(u"Fit"_s)).size(), laptop.events(id(u"Fit"_s)).size());
+}
+
 // A line of a log that is damaged, edited by hand or written by a newer Kalvenor is shown for
 // its contract and counts for nothing; the lines around it count.
 TEST_F(HistoryStoreTest, AnUnreadableLineIsShownAndIgnored) {
