@@ -466,9 +466,19 @@ void MainWindow::importCsv() {
                                  import.planAgainst(current, today, reporting(progress));
                              }))
         return;
+    // Rows of contracts already there complete what their Vertragsakten lack (an import cut off
+    // before it recorded them, imported again).
+    const HistoryStore::Completion completed =
+        m_history.completeLawFacts(import.plan().lawOfKnown);
+    if (!completed.result)
+        showFileError(completed.result);
+    QString completion =
+        ContractImport::completionLines(completed.completed, completed.differing).join(u'\n');
+    if (!completion.isEmpty())
+        completion.prepend(u"\n\n"_s);
     const qsizetype added = import.linesToAdd(choice->withUnreadable).size();
     if (added == 0) {
-        information(u"Es gibt keine neuen Verträge zu importieren."_s);
+        information(u"Es gibt keine neuen Verträge zu importieren."_s + completion);
         return;
     }
     const qsizetype firstAppended = m_data.count();
@@ -485,5 +495,5 @@ void MainWindow::importCsv() {
     if (!m_data.isNewRecord())
         GetRecord();
     showStatus();
-    information(ContractImport::importedMessage(added));
+    information(ContractImport::importedMessage(added) + completion);
 }

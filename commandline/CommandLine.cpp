@@ -218,7 +218,16 @@ int importContracts(const CommandLine::Request& request, const CommandLine::Envi
             }
         }
     }
-    return printLines(env, plan.summary());
+    // Rows of contracts already there complete what their Vertragsakten lack: importing a file
+    // again completes an import that was cut off.
+    const HistoryStore::Completion completed = history.completeLawFacts(plan.lawOfKnown);
+    if (!completed.result) {
+        printLines(env, plan.summary());
+        return fail(u"Die Vertragsakten schon vorhandener Verträge wurden nicht ergänzt: %1"_s.arg(
+            completed.result.error));
+    }
+    return printLines(env, plan.summary() + ContractImport::completionLines(
+                                                completed.completed, completed.differing));
 }
 
 int notifyDesktop(const ReminderData& data, const CommandLine::Request& request,

@@ -66,3 +66,12 @@ QString ContractImport::importedMessage(qsizetype count) {
     return count == 1 ? u"1 Vertrag wurde importiert."_s
                       : u"%1 Verträge wurden importiert."_s.arg(GermanCount(count));
 }
+
+QStringList ContractImport::completionLines(qsizetype completed, qsizetype differing) {
+    QStringList lines;
+    if (completed > 0)
+        lines.append(u"Vertragsakten ergänzt: %1"_s.arg(GermanCount(completed)));
+    if (differing > 0)
+        lines.append(u"abweichend: %1"_s.arg(GermanCount(differing)));
+    return lines;
+}

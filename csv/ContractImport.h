@@ -45,6 +45,9 @@ class ContractImport {
     lawOfAppended(const ContractBook& book, qsizetype firstAppended) const;
     // "1 Vertrag wurde importiert." / "%1 Verträge wurden importiert."
     static QString importedMessage(qsizetype count);
+    // The lines that tell how the rows of contracts already there completed their Vertragsakten:
+    // "Vertragsakten ergänzt: n", "abweichend: n" (each only when not 0).
+    static QStringList completionLines(qsizetype completed, qsizetype differing);
 
   private:
     QString m_path;

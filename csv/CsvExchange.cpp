@@ -563,6 +563,13 @@ Plan plan(const CsvText::Table& table, const LineStore& existing, QDate today,
         const QString key = pairKey(row.company, row.contractNo);
         if (known.contains(key) || fromFile.contains(key)) {
             row.reason = known.contains(key) ? u"schon vorhanden"_s : u"doppelt in der Datei"_s;
+            if (known.contains(key) && !fromFile.contains(key)) {
+                const LawCells law = readLawCells(source.fields, lawColumns, today);
+                if (law.unknownForm.isEmpty() &&
+                    (!law.facts.attributes().isEmpty() || !law.facts.course.isEmpty()))
+                    result.lawOfKnown.append(
+                        {ContractIdentity{row.company, row.contractNo, 1}, law.facts});
+            }
             result.duplicates.append(row);
             continue;
         }

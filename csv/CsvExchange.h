@@ -1,5 +1,6 @@
 #pragma once
 
+#include "book/ContractIdentity.h"
 #include "common/FileResult.h"
 #include "common/LineStore.h"
 #include "csv/CsvText.h"
@@ -70,6 +71,10 @@ struct Plan {
     // names counts as confirmed.
     QList<ContractLaw::Facts> law;
     QList<Row> duplicates;
+    // The law facts of the rows of contracts the book has already (by company and number), where
+    // the file gives any: an import killed before it recorded them is completed by importing the
+    // same file again.
+    QList<std::pair<ContractIdentity, ContractLaw::Facts>> lawOfKnown;
     QList<Row> problems;
     QStringList unknownColumns;
     // The columns whose names are unknown (not those named twice), by position and name: what

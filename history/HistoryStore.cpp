@@ -751,3 +751,59 @@ FileResult HistoryStore::removeOrphan(const Orphan& orphan) {
     });
 }
 
+HistoryStore::Completion HistoryStore::completeLawFacts(
+    const QList<std::pair<ContractIdentity, ContractLaw::Facts>>& rows) {
+    Completion completion;
+    if (rows.isEmpty())
+        return completion;
+    completion.result = inOneTransaction([&] {
+        for (const auto& [contract, given] : rows) {
+            bool added = false;
+            bool differs = false;
+            QList<std::pair<QString, QString>> missing;
+            for (const auto& [name, value] : given.attributes().asKeyValueRange()) {
+                const std::optional<QString> recorded = attribute(contract, name);
+                if (!recorded)
+                    missing.append({name, value});
+                else if (*recorded != value)
+                    differs = true;
+            }
+            QList<ContractEvent> state;
+            for (const ContractEvent& event : events(contract)) {
+                if (ContractLife::stateKinds().contains(event.kind))
+                    state.append(event);
+            }
+            QList<ContractEvent> course;
+            for (const ContractEvent& event : given.course) {
+                if (!ContractLife::stateKinds().contains(event.kind))
+                    continue;
+                const bool known = std::any_of(state.cbegin(), state.cend(), [&](const auto& e) {
+                    return e.kind == event.kind && e.day == event.day;
+                });
+                if (!known)
+                    course.append(event);
+            }
+            if (!state.isEmpty() && !course.isEmpty()) {
+                differs = true;
+                course.clear();
+            }
+            if (differs) {
+                ++completion.differing;
+                continue;
+            }
+            for (const auto& [name, value] : std::as_const(missing)) {
+                if (!setAttribute(contract, name, value))
+                    return false;
+                added = true;
+            }
+            for (const ContractEvent& event : std::as_const(course)) {
+                if (!addEvent(contract, event))
+                    return false;
+                added = true;
+            }
+            completion.completed += added ? 1 : 0;
+        }
+        return true;
+    });
+    return completion;
+}

@@ -115,6 +115,16 @@ class HistoryStore : public QObject {
     FileResult assign(const Orphan& orphan, const ContractIdentity& to);
     FileResult removeOrphan(const Orphan& orphan);
     FileResult removeContract(const ContractIdentity& contract);
+    // Completes the law facts of contracts the history has already from an import's rows: each
+    // attribute the contract has none of, and the course when it has no event of its state yet.
+    // A row whose facts differ from those recorded changes nothing and counts as differing.
+    struct Completion {
+        FileResult result = FileResult::success();
+        qsizetype completed = 0; // rows that added something
+        qsizetype differing = 0;
+    };
+    Completion completeLawFacts(
+        const QList<std::pair<ContractIdentity, ContractLaw::Facts>>& rows);
     // Runs several of the writes above as one batch: appended together, or none.
     FileResult inOneTransaction(const std::function<bool()>& writes);
 

@@ -446,6 +446,41 @@ TEST_F(CommandLineRun, ImportAddsWhatIsNewOnceAndExportGivesItBack) {
     EXPECT_TRUE(exported.out.contains(u"\r\nNeu GmbH;;;;24.05.2027;"_s));
 }
 
+// An import cut off after it wrote the contracts but before their Vertragsakten (killed, a full
+// disk): importing the same file again completes them; a row that says otherwise than the
+// Vertragsakte changes nothing and is counted.
+TEST_F(CommandLineRun, ImportingAgainCompletesTheVertragsaktenOfAnImportCutOff) {
+    // What the cut-off import left: the contracts, and no history.
+    writeContracts("Neu GmbH;;;;;;;;;;;;;;N-1;;;\r\nAlt AG;;;;;;;;;;;;;;A-1;;;\r\n");
+    const QString file = folder.writeFile(u"neu.csv"_s, "Firma;Kundennummer;Vertragsschluss\n"
+                                                        "Neu GmbH;N-1;2024-03-15\n"
+                                                        "Alt AG;A-1;2020-01-01\n");
+    const QByteArray contracts = readWholeFile(paths.contractFile());
+    const Result again = run({u"--import-csv"_s, file});
+    EXPECT_EQ(again.code, 0) << again.err.toStdString();
+    EXPECT_TRUE(again.out.startsWith(u"Neue Verträge: 0\n"_s));
+    EXPECT_TRUE(again.out.endsWith(u"Vertragsakten ergänzt: 2\n"_s)) << again.out.toStdString();
+    EXPECT_EQ(readWholeFile(paths.contractFile()), contracts);
+    const auto concluded = [this](const char* company, const char* number) {
+        HistoryStore history(paths.historyStoreFile(), nullptr, HistoryStore::Access::ReadOnly);
+        history.setLines(LineStore::fromBytes(readWholeFile(paths.contractFile())));
+        return history
+            .attribute({QString::fromUtf8(company), QString::fromUtf8(number), 1},
+                       HistoryStore::concludedAttribute())
+            .value_or(QString());
+    };
+    EXPECT_EQ(concluded("Neu GmbH", "N-1"), u"2024-03-15"_s);
+
+    // Once more: nothing left to complete. Another date for one of them: counted, not taken.
+    EXPECT_FALSE(run({u"--import-csv"_s, file}).out.contains(u"ergänzt"_s));
+    const QString other = folder.writeFile(u"anders.csv"_s, "Firma;Kundennummer;Vertragsschluss\n"
+                                                            "Alt AG;A-1;2021-06-01\n");
+    const Result differing = run({u"--import-csv"_s, other});
+    EXPECT_EQ(differing.code, 0);
+    EXPECT_TRUE(differing.out.endsWith(u"abweichend: 1\n"_s)) << differing.out.toStdString();
+    EXPECT_EQ(concluded("Alt AG", "A-1"), u"2020-01-01"_s);
+}
+
 // The date of conclusion goes into the new contract's history and comes back in the export.
 TEST_F(CommandLineRun, ImportAndExportCarryTheDateOfConclusion) {
     writeContracts(kThreeContracts);
