@@ -5,6 +5,7 @@
 #include "history/EventFacts.h"
 #include "history/LegacyStore.h"
 #include "history/facts/FactFolder.h"
+#include "history/facts/FactLine.h"
 #include "history/facts/FactLog.h"
 #include "model/ContractRecord.h"
 
@@ -216,6 +217,35 @@ void HistoryStore::takeOverVersion1() {
 
 QString HistoryStore::checkCopy(const QString& path) {
     return LegacyStore::read(path).problem;
+}
+
+QString HistoryStore::checkRestored(const QString& name, const QString& path) {
+    if (name == fileName())
+        return checkCopy(path);
+    const QString prefix = logFolderName() + u'/';
+    if (!name.startsWith(prefix))
+        return {};
+    const QString logName = name.mid(prefix.size());
+    const QByteArray machine = logName.chopped(qMin<qsizetype>(4, logName.size())).toLatin1();
+    if (!logName.endsWith(u".log"_s) || !Fact::isMachineId(machine))
+        return u"„%1“ ist kein Verlauf eines Rechners."_s.arg(name);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    const QByteArray bytes = file.readAll();
+    // A line that cannot be read is shown and ignored once restored, as any other; but a file
+    // without a single line of facts is no log.
+    qsizetype start = 0;
+    qsizetype facts = 0;
+    FactLine::Decoder decoder;
+    for (qsizetype end = bytes.indexOf('\n'); end >= 0;
+         start = end + 1, end = bytes.indexOf('\n', start)) {
+        facts += decoder.decode(QByteArrayView(bytes).sliced(start, end - start), machine)
+                         .status != FactLine::Decoded::Status::Unreadable;
+    }
+    if (!bytes.isEmpty() && facts == 0)
+        return u"„%1“ enthält keine lesbare Zeile des Verlaufs."_s.arg(name);
+    return {};
 }
 
 QString HistoryStore::newFactId() const {

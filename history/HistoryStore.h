@@ -131,6 +131,10 @@ class HistoryStore : public QObject {
     // Whether the file at `path` is a version-1 store this program can take over: empty when it
     // is, else why not (German). Reads it only.
     static QString checkCopy(const QString& path);
+    // Whether a file of the history in a backup may replace the one named `name` (relative to
+    // the data folder): an old store that can be taken over, a log with a machine's name that
+    // holds facts; empty for other names, else why not (German).
+    static QString checkRestored(const QString& name, const QString& path);
 
     // Reads what other machines appended since; `changed` when anything came.
     void refresh();

@@ -28,9 +28,10 @@ class BackupWindow : public GradientDialog, private BackupObserver {
     BackupWindow(Seams seams, QString configFile, QWidget* parent = nullptr);
     void setWindows(HistoryWindow* history, RestoreNotice* notice);
     // How the history store is saved and brought back: a consistent copy into a file, and the
-    // check of a copy before it replaces the store (empty: it may).
+    // check of a file of the history before it replaces the one of its name (relative to the data
+    // folder; empty: it may).
     void setHistoryStore(std::function<FileResult(const QString& target)> copy,
-                         std::function<QString(const QString& file)> check) {
+                         std::function<QString(const QString& name, const QString& file)> check) {
         m_historyCopy = std::move(copy);
         m_historyCheck = std::move(check);
     }
@@ -119,5 +120,5 @@ class BackupWindow : public GradientDialog, private BackupObserver {
     QStringList m_runEntries;
     bool m_runPacked = false;
     std::function<FileResult(const QString&)> m_historyCopy;
-    std::function<QString(const QString&)> m_historyCheck;
+    std::function<QString(const QString&, const QString&)> m_historyCheck;
 };

@@ -49,9 +49,9 @@ void BackupWindow::runRestore() {
     setRunning(true);
     // A copy of the history store replaces the store only when it is whole and known.
     const RestoreCheck check = [this](const QString& name, const QString& file) {
-        if (name != AppPaths::historyStoreName() || !m_historyCheck)
+        if (!m_historyCheck)
             return QString();
-        const QString problem = m_historyCheck(file);
+        const QString problem = m_historyCheck(name, file);
         return problem.isEmpty() ? QString()
                                  : u"Der Verlauf aus der Sicherung wurde nicht übernommen; der "
                                    "bisherige bleibt.\n%1"_s.arg(problem);

@@ -429,6 +429,28 @@ TEST_F(BackupHistoryTest, ARestoreBringsTheHistoryBackAndRefusesABadOldStore) {
             << picked.toStdString();
         EXPECT_EQ(concluded(), u"2021-01-01"_s);
     }
+
+    // A log that is none, or a file in the log folder without a machine's name: refused.
+    const struct {
+        QByteArray name;
+        QByteArray content;
+    } hostile[] = {
+        {name.toUtf8(), "kein Verlauf\nnur Text\n"},
+        {"verlauf/notiz.log", saved},
+    };
+    for (const auto& entry : hostile) {
+        dialogs.shown.clear();
+        ZipFixtures::writeArchive(archive(), {{entry.name, entry.content}});
+        restoreFrom(archive());
+        bool said = false;
+        for (const auto& shown : dialogs.shown)
+            said = said || shown.text.startsWith(u"Der Verlauf aus der Sicherung wurde nicht "
+                                                 "übernommen; der bisherige bleibt."_s);
+        EXPECT_TRUE(said) << entry.name.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(dataDir() + u"verlauf/notiz.log"_s));
+        history().refresh();
+        EXPECT_EQ(concluded(), u"2021-01-01"_s) << entry.name.toStdString();
+    }
 }
 
 } // namespace
