@@ -20,20 +20,19 @@ bool samePrice(const QString& a, const QString& b) {
     return left && left == readYearlyCost(b);
 }
 
-// The steps oldest first, and the price that counted before the first of them.
+// The steps oldest first, each with the price that counts from its day, and the price that
+// counted before the first of them.
 struct Course {
     QString initial;
-    QList<PriceStep> steps;
+    QList<std::pair<PriceStep, QString>> steps;
 };
 
 Course courseOf(const QList<ContractEvent>& events,
                 const QList<ContractLaw::PriceLetter>& letters, const QString& storedCost) {
     QList<PriceStep> all;
-    qsizetype lastChange = -1;
     for (const ContractEvent& event : events) {
-        if (event.kind != EventKind::CostChanged)
-            continue;
-        all.append({event.day, event.previousCost, event.newCost, false, std::nullopt});
+        if (event.kind == EventKind::CostChanged)
+            all.append({event.day, event.previousCost, event.newCost, false, std::nullopt});
     }
     for (const ContractLaw::PriceLetter& letter : letters)
         all.append({letter.applies, QString(), letter.newYearlyCostText(), true, std::nullopt});
@@ -41,21 +40,21 @@ Course courseOf(const QList<ContractEvent>& events,
     std::stable_sort(all.begin(), all.end(), [](const PriceStep& a, const PriceStep& b) {
         return a.day != b.day ? a.day < b.day : a.announced && !b.announced;
     });
+    qsizetype lastChange = -1;
     for (qsizetype i = 0; i < all.size(); ++i) {
         if (!all[i].announced)
             lastChange = i;
     }
-    Course course;
     const QString stored = storedCost.trimmed();
-    // The contract file holds what was typed last, whatever the history missed.
-    if (lastChange >= 0)
-        all[lastChange].newText = stored;
-    const auto firstChange = std::find_if(all.cbegin(), all.cend(),
-                                          [](const PriceStep& step) { return !step.announced; });
-    course.initial = firstChange != all.cend() ? firstChange->oldText : stored;
+    Course course;
+    course.initial = lastChange >= 0 ? std::find_if(all.cbegin(), all.cend(), [](const auto& step) {
+                                           return !step.announced;
+                                       })->oldText
+                                     : stored;
     QString price = course.initial;
     bool fromLetter = false;
-    for (PriceStep& step : all) {
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        PriceStep& step = all[i];
         if (step.announced) {
             step.oldText = price;
             if (!step.newText.isEmpty()) {
@@ -66,7 +65,8 @@ Course courseOf(const QList<ContractEvent>& events,
             const bool takesOver = fromLetter && samePrice(step.newText, price);
             if (fromLetter)
                 step.oldText = price;
-            price = step.newText;
+            // The contract file holds what was typed last, whatever the history missed.
+            price = i == lastChange ? stored : step.newText;
             fromLetter = false;
             if (takesOver)
                 continue;
@@ -75,7 +75,7 @@ Course courseOf(const QList<ContractEvent>& events,
         const auto after = readYearlyCost(step.newText);
         if (before && after)
             step.difference = Cents(*after) - Cents(*before);
-        course.steps.append(step);
+        course.steps.append({step, price});
     }
     return course;
 }
@@ -85,8 +85,11 @@ Course courseOf(const QList<ContractEvent>& events,
 QList<PriceStep> priceHistory(const QList<ContractEvent>& events,
                               const QList<ContractLaw::PriceLetter>& letters,
                               const QString& storedCost) {
-    QList<PriceStep> steps = courseOf(events, letters, storedCost).steps;
-    std::reverse(steps.begin(), steps.end());
+    const Course course = courseOf(events, letters, storedCost);
+    QList<PriceStep> steps;
+    steps.reserve(course.steps.size());
+    for (auto it = course.steps.crbegin(); it != course.steps.crend(); ++it)
+        steps.append(it->first);
     return steps;
 }
 
@@ -98,11 +101,10 @@ QString costOn(const QList<ContractEvent>& events, const QList<ContractLaw::Pric
         return storedCost;
     const Course course = courseOf(events, letters, storedCost);
     QString price = course.initial;
-    for (const PriceStep& step : course.steps) {
+    for (const auto& [step, from] : course.steps) {
         if (step.day > day)
             break;
-        if (!step.newText.isEmpty() || !step.announced)
-            price = step.newText;
+        price = from;
     }
     return price;
 }

@@ -30,6 +30,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -192,7 +194,11 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
                                  pricePage));
     ListPrices = listWith({u"Datum"_s, u"Bisher"_s, u"Neu"_s, u"Differenz pro Jahr"_s},
                           u"ListPrices"_s, pricePage);
-    ListPrices->setColumnWidth(0, 150);
+    // A letter's day stands with its mark.
+    ListPrices->setColumnWidth(
+        0, std::max(150, ListPrices->fontMetrics().horizontalAdvance(
+                             u"01.02.2027 (angekündigt)"_s) +
+                             24));
     ListPrices->setColumnWidth(1, 150);
     ListPrices->setColumnWidth(2, 150);
     prices->addWidget(ListPrices);
