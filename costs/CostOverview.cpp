@@ -60,9 +60,8 @@ CostOverview CostOverview::of(const LineStore& lines, const ContractLaw::FactsBy
                     if (state.endedOn > yearAgo) {
                         ++overview.endedLately;
                         overview.saved +=
-                            readYearlyCost(ContractLife::costOn(found->course,
-                                                                found->priceLetters, stored,
-                                                                state.endedOn))
+                            readYearlyCost(ContractLife::costOn(found->course, found->priceLetters,
+                                                                stored, state.endedOn))
                                 .value_or(0);
                     }
                     continue;

@@ -27,8 +27,8 @@ struct Course {
     QList<std::pair<PriceStep, QString>> steps;
 };
 
-Course courseOf(const QList<ContractEvent>& events,
-                const QList<ContractLaw::PriceLetter>& letters, const QString& storedCost) {
+Course courseOf(const QList<ContractEvent>& events, const QList<ContractLaw::PriceLetter>& letters,
+                const QString& storedCost) {
     QList<PriceStep> all;
     for (const ContractEvent& event : events) {
         if (event.kind == EventKind::CostChanged)
@@ -40,17 +40,18 @@ Course courseOf(const QList<ContractEvent>& events,
     std::stable_sort(all.begin(), all.end(), [](const PriceStep& a, const PriceStep& b) {
         return a.day != b.day ? a.day < b.day : a.announced && !b.announced;
     });
-    qsizetype lastChange = -1;
-    for (qsizetype i = 0; i < all.size(); ++i) {
-        if (!all[i].announced)
-            lastChange = i;
-    }
+    // Before the first saved change its old text counted; without one, the stored cost.
     const QString stored = storedCost.trimmed();
     Course course;
-    course.initial = lastChange >= 0 ? std::find_if(all.cbegin(), all.cend(), [](const auto& step) {
-                                           return !step.announced;
-                                       })->oldText
-                                     : stored;
+    course.initial = stored;
+    qsizetype lastChange = -1;
+    for (qsizetype i = all.size() - 1; i >= 0; --i) {
+        if (all[i].announced)
+            continue;
+        if (lastChange < 0)
+            lastChange = i;
+        course.initial = all[i].oldText;
+    }
     QString price = course.initial;
     bool fromLetter = false;
     for (qsizetype i = 0; i < all.size(); ++i) {

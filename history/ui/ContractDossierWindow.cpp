@@ -195,10 +195,9 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
     ListPrices = listWith({u"Datum"_s, u"Bisher"_s, u"Neu"_s, u"Differenz pro Jahr"_s},
                           u"ListPrices"_s, pricePage);
     // A letter's day stands with its mark.
-    ListPrices->setColumnWidth(
-        0, std::max(150, ListPrices->fontMetrics().horizontalAdvance(
-                             u"01.02.2027 (angekündigt)"_s) +
-                             24));
+    ListPrices->setColumnWidth(0, std::max(150, ListPrices->fontMetrics().horizontalAdvance(
+                                                    u"01.02.2027 (angekündigt)"_s) +
+                                                    24));
     ListPrices->setColumnWidth(1, 150);
     ListPrices->setColumnWidth(2, 150);
     prices->addWidget(ListPrices);
@@ -435,9 +434,8 @@ void ContractDossierWindow::fillState(const ContractLaw::Facts& facts) {
 
 void ContractDossierWindow::fillPrices(const ContractLaw::Facts& facts) {
     ListPrices->clear();
-    for (const ContractLife::PriceStep& step :
-         ContractLife::priceHistory(facts.course, facts.priceLetters,
-                                    m_record[ContractField::YearlyCost])) {
+    for (const ContractLife::PriceStep& step : ContractLife::priceHistory(
+             facts.course, facts.priceLetters, m_record[ContractField::YearlyCost])) {
         new QTreeWidgetItem(
             ListPrices,
             {DateText::format(step.day) + (step.announced ? u" (angekündigt)"_s : QString()),

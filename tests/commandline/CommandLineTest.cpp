@@ -431,11 +431,10 @@ TEST_F(CommandLineRun, CostsCountAPriceLetterFromTheDayItApplies) {
                                               QDate(2027, 2, 1), Cents(54000)};
         ASSERT_TRUE(history.addEvent({u"Netz AG"_s, u"N-1"_s, 1}, letter.event()));
         ASSERT_TRUE(history.addEvent({u"Funk AG"_s, u"F-1"_s, 1}, letter.event()));
-        ASSERT_TRUE(history.addEvent({u"Funk AG"_s, u"F-1"_s, 1},
-                                     {.kind = EventKind::CostChanged,
-                                      .day = QDate(2027, 2, 1),
-                                      .previousCost = u"480,00"_s,
-                                      .newCost = u"540,00"_s}));
+        ASSERT_TRUE(history.addEvent({u"Funk AG"_s, u"F-1"_s, 1}, {.kind = EventKind::CostChanged,
+                                                                   .day = QDate(2027, 2, 1),
+                                                                   .previousCost = u"480,00"_s,
+                                                                   .newCost = u"540,00"_s}));
     }
     EXPECT_EQ(run({u"--costs"_s}).out, u"DSL\t2\t960,00\t80,00\t100,0 %\n"
                                        "Summe\t2\t960,00\t80,00\t100,0 %\n"_s);

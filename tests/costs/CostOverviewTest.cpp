@@ -143,14 +143,12 @@ TEST(CostOverview, APriceLetterCountsFromTheDayItApplies) {
 
     const CostOverview after = CostOverview::of(lines, history, QDate(2027, 2, 1));
     EXPECT_EQ(after.reportLines(),
-              QStringList({u"DSL\t2\t1.080,00\t90,00\t64,3 %"_s,
-                           u"Gas\t1\t600,00\t50,00\t35,7 %"_s,
+              QStringList({u"DSL\t2\t1.080,00\t90,00\t64,3 %"_s, u"Gas\t1\t600,00\t50,00\t35,7 %"_s,
                            u"Summe\t3\t1.680,00\t140,00\t100,0 %"_s}));
     EXPECT_EQ(after.priceChangeRows(),
-              QList<QStringList>({{u"Netz AG"_s, u"01.02.2027"_s, u"480,00 → 540,00 €"_s,
-                                   u"+60,00 €"_s},
-                                  {u"Funk AG"_s, u"01.02.2027"_s, u"480,00 → 540,00 €"_s,
-                                   u"+60,00 €"_s}}));
+              QList<QStringList>(
+                  {{u"Netz AG"_s, u"01.02.2027"_s, u"480,00 → 540,00 €"_s, u"+60,00 €"_s},
+                   {u"Funk AG"_s, u"01.02.2027"_s, u"480,00 → 540,00 €"_s, u"+60,00 €"_s}}));
 }
 
 // The contract file quotes a field that holds ';' or begins with '"': it reads as stored.

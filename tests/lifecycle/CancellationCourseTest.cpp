@@ -293,17 +293,32 @@ TEST(PriceHistory, ALettersPriceCountsFromTheDayItAppliesWhetherOrNotItWasTakenO
         QString before, from; // the cost on 31.01.2027 and on 01.02.2027
         QString shown;        // the price history, newest first: day old → new difference
     } cases[] = {
-        {"not taken over", u"480,00"_s, {}, u"480,00"_s, u"540,00 €"_s,
+        {"not taken over",
+         u"480,00"_s,
+         {},
+         u"480,00"_s,
+         u"540,00 €"_s,
          u"01.02.2027 480,00 → 540,00 € +60,00 €"_s},
         // Taken over when it was recorded: the change is dated the day the letter applies.
-        {"taken over", u"540,00"_s, {changed("01.02.2027", "480,00", "540,00")}, u"480,00"_s,
-         u"540,00 €"_s, u"01.02.2027 480,00 → 540,00 € +60,00 €"_s},
+        {"taken over",
+         u"540,00"_s,
+         {changed("01.02.2027", "480,00", "540,00")},
+         u"480,00"_s,
+         u"540,00 €"_s,
+         u"01.02.2027 480,00 → 540,00 € +60,00 €"_s},
         // Typed in by hand after it applied: no second increase.
-        {"typed in later", u"540"_s, {changed("03.02.2027", "480,00", "540")}, u"480,00"_s,
-         u"540,00 €"_s, u"01.02.2027 480,00 → 540,00 € +60,00 €"_s},
+        {"typed in later",
+         u"540"_s,
+         {changed("03.02.2027", "480,00", "540")},
+         u"480,00"_s,
+         u"540,00 €"_s,
+         u"01.02.2027 480,00 → 540,00 € +60,00 €"_s},
         // A change typed before the letter applies counts until then.
-        {"changed before", u"500,00"_s, {changed("20.12.2026", "480,00", "500,00")},
-         u"500,00"_s, u"540,00 €"_s,
+        {"changed before",
+         u"500,00"_s,
+         {changed("20.12.2026", "480,00", "500,00")},
+         u"500,00"_s,
+         u"540,00 €"_s,
          u"01.02.2027 500,00 → 540,00 € +40,00 € | 20.12.2026 480,00 → 500,00 +20,00 €"_s},
     };
     for (const auto& c : cases) {
