@@ -222,6 +222,10 @@ void MainWindow::GetRecord() {
 }
 
 bool MainWindow::SaveRecord() {
+    return saveShownRecord(m_seams.clock.today());
+}
+
+bool MainWindow::saveShownRecord(QDate costChangedOn) {
     m_deadlines.recalcIfBasisChanged();
     // What was typed stays in the fields; the message says what is still to be filled in.
     if (const QStringList missing = missingRequiredFields(shownRecord()); !missing.isEmpty()) {
@@ -264,7 +268,7 @@ bool MainWindow::SaveRecord() {
     }
     if (m_data.lastSave() == ContractBook::Save::Replaced) {
         carryDocumentIndex(oldKey, DocumentIndex::contractKey(m_data.currentLine()));
-        recordSavedChanges(before, saved);
+        recordSavedChanges(before, saved, costChangedOn);
     }
     m_deadlines.clearExtended();
     showStatus();
@@ -276,7 +280,8 @@ bool MainWindow::SaveRecord() {
 }
 
 // What a save changed that belongs to the contract's history: its yearly cost, and an extension.
-void MainWindow::recordSavedChanges(const ContractRecord& before, const ContractRecord& after) {
+void MainWindow::recordSavedChanges(const ContractRecord& before, const ContractRecord& after,
+                                    QDate costChangedOn) {
     const QDate today = m_seams.clock.today();
     QList<HistoryStore::Event> events;
     const QString oldCost = TrimText(before[ContractField::YearlyCost]);
@@ -284,7 +289,7 @@ void MainWindow::recordSavedChanges(const ContractRecord& before, const Contract
     if (oldCost != newCost) {
         HistoryStore::Event changed;
         changed.kind = EventKind::CostChanged;
-        changed.day = today;
+        changed.day = costChangedOn;
         changed.previousCost = oldCost;
         changed.newCost = newCost;
         events.append(changed);

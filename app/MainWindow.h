@@ -37,6 +37,9 @@ class MainWindow : public QWidget {
     void writeCancellationLetter();
     // "Vertragsakte...": the history of the shown contract; a new or changed one is saved first.
     void showDossier();
+    // A price letter's price taken into the contract's "Kosten/Jahr" and saved; the change of
+    // cost is dated `from`, the day the letter applies. False when nothing was saved.
+    bool takeOverYearlyCost(const ContractIdentity& contract, const QString& cost, QDate from);
     // "Kostenübersicht...": the costs by contract type.
     void showCostOverview();
     // A backup or restore run has ended: the program ends now when the user asked it to.
@@ -104,7 +107,8 @@ class MainWindow : public QWidget {
     void recordContractEvent(const ContractIdentity& contract, const ContractEvent& event);
     // What the shown contract's Vertragsakte holds; nothing for a new one or without any.
     ContractLaw::Facts shownFacts();
-    void recordSavedChanges(const ContractRecord& before, const ContractRecord& after);
+    void recordSavedChanges(const ContractRecord& before, const ContractRecord& after,
+                            QDate costChangedOn);
     QString lawMessage();
     RecordSearch& recordSearch() { return m_search; }
     DeadlineEditor& deadlines() { return m_deadlines; }
@@ -127,6 +131,8 @@ class MainWindow : public QWidget {
     void showLoadedData();
     // "Änderungen speichern?"; false when the record is to stay shown unsaved.
     bool askToSaveChanges();
+    // SaveRecord, with a changed "Kosten/Jahr" recorded as changed on that day.
+    bool saveShownRecord(QDate costChangedOn);
     // Before leaving a record: the save question when something is new or changed.
     // False when the record is to stay shown: the caller does not move on.
     bool saveQuestion();

@@ -145,6 +145,28 @@ void MainWindow::showContract(int index) {
     bringToFront();
 }
 
+bool MainWindow::takeOverYearlyCost(const ContractIdentity& contract, const QString& cost,
+                                    QDate from) {
+    ContractIdentities identities;
+    int index = -1;
+    for (int i = 0; i < m_data.count() && index < 0; ++i) {
+        if (identities.nextOfLine(m_data.lines().line(i)).key() == contract.key())
+            index = i;
+    }
+    if (index < 0)
+        return false;
+    // Another shown contract gets its save question first; this one keeps what was typed.
+    if (m_data.isNewRecord() || index != m_data.currentIndex()) {
+        if (!saveQuestion())
+            return false;
+        m_data.setCurrentIndex(index);
+        GetRecord();
+    }
+    showField(int(ContractField::YearlyCost), cost);
+    m_data.setModified(true);
+    return saveShownRecord(from);
+}
+
 void MainWindow::writeCancellationLetter() {
     if (!m_windows)
         return;

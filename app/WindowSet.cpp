@@ -209,7 +209,10 @@ EndedContractsWindow* WindowSet::endedContractsWindow() {
 }
 
 ContractDossierWindow* WindowSet::dossierWindow() {
-    if (!m_dossierWindow)
+    if (!m_dossierWindow) {
         m_dossierWindow = new ContractDossierWindow(m_seams, m_historyStore, m_main);
+        QObject::connect(m_dossierWindow, &ContractDossierWindow::yearlyCostTakenOver, m_main,
+                         &MainWindow::takeOverYearlyCost);
+    }
     return m_dossierWindow;
 }

@@ -375,9 +375,14 @@ int run(const Request& request, const Environment& env) {
         return exportCalendar(*data, request, env);
     if (request.action == Action::History)
         return printHistory(*data, request, env);
-    if (request.action == Action::Costs)
-        return printLines(
-            env, CostOverview::of(data->lines, data->law, env.clock.today()).reportLines());
+    if (request.action == Action::Costs) {
+        // The saved changes of "Kosten/Jahr" say from when a taken-over price letter counts.
+        const ContractLaw::FactsByKey costs =
+            data->history ? data->history->lawFactsOfAll(HistoryStore::Course::WithCostChanges)
+                          : ContractLaw::FactsByKey();
+        return printLines(env,
+                          CostOverview::of(data->lines, costs, env.clock.today()).reportLines());
+    }
     if (request.action == Action::ExportCsv)
         return writeOut(env, request.file,
                         CsvExchange::exportContracts(data->lines, data->law,

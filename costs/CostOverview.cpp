@@ -35,25 +35,24 @@ CostOverview CostOverview::of(const LineStore& lines, const ContractLaw::FactsBy
         // Only the fields up to the contract number (for the identity) are looked at.
         const QString line = lines.line(i);
         const ContractRecord::FieldViews field(line, ContractField::ContractNo);
+        // The cost that counts today: a price letter's from the day it applies.
+        std::optional<QString> counted;
         if (!history.isEmpty()) {
             const auto found =
                 history.constFind(identities
                                       .next(TrimText(field[ContractField::Company]),
                                             TrimText(field[ContractField::ContractNo]))
                                       .key());
-            if (found != history.cend() && !found->course.isEmpty()) {
-                for (const ContractEvent& event : found->course) {
-                    if (event.kind != EventKind::CostChanged || event.day <= yearAgo ||
-                        event.day > today)
+            if (found != history.cend() &&
+                (!found->course.isEmpty() || !found->priceLetters.isEmpty())) {
+                const QString stored = field[ContractField::YearlyCost].toString();
+                for (const ContractLife::PriceStep& step :
+                     ContractLife::priceHistory(found->course, found->priceLetters, stored)) {
+                    if (step.day <= yearAgo || step.day > today)
                         continue;
-                    PriceChange row{int(i),         TrimText(field[ContractField::Company]),
-                                    event.day,      event.previousCost,
-                                    event.newCost, {}};
-                    const auto before = readYearlyCost(event.previousCost);
-                    const auto after = readYearlyCost(event.newCost);
-                    if (before && after)
-                        row.difference = Cents(*after) - Cents(*before);
-                    overview.priceChanges.append(row);
+                    overview.priceChanges.append({int(i), TrimText(field[ContractField::Company]),
+                                                  step.day, step.oldText, step.newText,
+                                                  step.difference});
                 }
                 const ContractLife::State state = ContractLife::stateOf(found->course, today);
                 if (state.ended()) {
@@ -61,10 +60,15 @@ CostOverview CostOverview::of(const LineStore& lines, const ContractLaw::FactsBy
                     if (state.endedOn > yearAgo) {
                         ++overview.endedLately;
                         overview.saved +=
-                            readYearlyCost(field[ContractField::YearlyCost]).value_or(0);
+                            readYearlyCost(ContractLife::costOn(found->course, found->priceLetters,
+                                                                stored, state.endedOn))
+                                .value_or(0);
                     }
                     continue;
                 }
+                counted = ContractLife::costOn(found->course, found->priceLetters, stored, today);
+                if (*counted == stored.trimmed())
+                    counted.reset();
             }
         }
         QString name = TrimText(field[ContractField::ContractType]);
@@ -77,7 +81,8 @@ CostOverview CostOverview::of(const LineStore& lines, const ContractLaw::FactsBy
         }
         Type& type = overview.types[*at];
         ++type.count;
-        const QStringView stored = field[ContractField::YearlyCost];
+        const QStringView stored =
+            counted ? QStringView(*counted) : field[ContractField::YearlyCost];
         if (const std::optional<qint64> cents = readYearlyCost(stored)) {
             type.perYear += *cents;
             overview.total += *cents;

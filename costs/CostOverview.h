@@ -30,7 +30,8 @@ struct CostOverview {
     // In file order.
     QList<Unreadable> unreadable;
 
-    // A yearly cost changed in the main window within the last twelve months.
+    // A yearly cost changed in the main window, or a price letter that applied, within the last
+    // twelve months.
     struct PriceChange {
         int index = 0;
         QString company;
@@ -45,7 +46,8 @@ struct CostOverview {
     int endedLately = 0;
     Cents saved = 0;
 
-    // Ended contracts (by what their Vertragsakten hold and `today`) are not counted.
+    // Ended contracts (by what their Vertragsakten hold and `today`) are not counted; a price
+    // letter's price counts from the day it applies.
     static CostOverview of(const LineStore& lines, const ContractLaw::FactsByKey& history = {},
                            QDate today = {});
 

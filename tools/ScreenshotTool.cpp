@@ -35,6 +35,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -197,8 +198,8 @@ int main(int argc, char** argv) {
         {.day = QDate(2025, 3, 3), .note = u"auf 5G Basic"_s, .unknownKind = u"Tarifwechsel"_s});
     program.history().addEvent(mobile, {.kind = EventKind::CostChanged,
                                         .day = QDate(2025, 3, 3),
-                                        .previousCost = u"239,88"_s,
-                                        .newCost = u"269,88"_s});
+                                        .previousCost = u"209,88"_s,
+                                        .newCost = u"239,88"_s});
     // Cancelled by registered letter after the price letter; the confirmation is awaited.
     program.history().addEvent(mobile, {.kind = EventKind::Sent,
                                         .day = QDate(2026, 12, 9),
@@ -207,6 +208,9 @@ int main(int argc, char** argv) {
                                         .document = paths.dataDir + u"einlieferungsbeleg.pdf"_s});
     windows.dossierWindow()->showFor(mobile, main.data());
     save(windows.dossierWindow(), out + u"/vertragsakte.png"_s);
+    // Its yearly cost over time, the letter's price with the one it replaces.
+    windows.dossierWindow()->findChild<QTabWidget*>(u"Tabs"_s)->setCurrentIndex(1);
+    save(windows.dossierWindow(), out + u"/vertragsakte-preise.png"_s);
     windows.dossierWindow()->close();
     // Its letter: the special right preselected, the cancellation already sent said.
     const ContractRecord mobileRecord = ContractRecord::fromLine(main.data().lines().line(3));

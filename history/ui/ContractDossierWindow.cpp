@@ -30,6 +30,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -192,7 +194,10 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
                                  pricePage));
     ListPrices = listWith({u"Datum"_s, u"Bisher"_s, u"Neu"_s, u"Differenz pro Jahr"_s},
                           u"ListPrices"_s, pricePage);
-    ListPrices->setColumnWidth(0, 150);
+    // A letter's day stands with its mark.
+    ListPrices->setColumnWidth(0, std::max(150, ListPrices->fontMetrics().horizontalAdvance(
+                                                    u"01.02.2027 (angekündigt)"_s) +
+                                                    24));
     ListPrices->setColumnWidth(1, 150);
     ListPrices->setColumnWidth(2, 150);
     prices->addWidget(ListPrices);
@@ -259,19 +264,9 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
 
 void ContractDossierWindow::showFor(const ContractIdentity& contract, const ContractBook& book) {
     m_contract = contract;
-    m_record = {};
-    m_documentKey.clear();
+    m_book = &book;
     m_dataDir = QFileInfo(book.filePath()).absolutePath() + u'/';
-    // The shown contract's line.
-    ContractIdentities identities;
-    for (qsizetype i = 0; i < book.lines().count(); ++i) {
-        const QString line = book.lines().line(i);
-        if (identities.nextOfLine(line).key() == contract.key()) {
-            m_record = ContractRecord::fromLine(line);
-            m_documentKey = DocumentIndex::contractKey(line);
-            break;
-        }
-    }
+    readRecord();
     // Histories no line of the book carries: of contracts removed outside Kalvenor.
     m_orphans = m_store.orphans();
     fill();
@@ -280,6 +275,23 @@ void ContractDossierWindow::showFor(const ContractIdentity& contract, const Cont
     show();
     raise();
     activateWindow();
+}
+
+// The shown contract's line.
+void ContractDossierWindow::readRecord() {
+    m_record = {};
+    m_documentKey.clear();
+    if (!m_book)
+        return;
+    ContractIdentities identities;
+    for (qsizetype i = 0; i < m_book->lines().count(); ++i) {
+        const QString line = m_book->lines().line(i);
+        if (identities.nextOfLine(line).key() == m_contract.key()) {
+            m_record = ContractRecord::fromLine(line);
+            m_documentKey = DocumentIndex::contractKey(line);
+            break;
+        }
+    }
 }
 
 void ContractDossierWindow::fill() {
@@ -422,8 +434,8 @@ void ContractDossierWindow::fillState(const ContractLaw::Facts& facts) {
 
 void ContractDossierWindow::fillPrices(const ContractLaw::Facts& facts) {
     ListPrices->clear();
-    for (const ContractLife::PriceStep& step :
-         ContractLife::priceHistory(facts.course, facts.priceLetters)) {
+    for (const ContractLife::PriceStep& step : ContractLife::priceHistory(
+             facts.course, facts.priceLetters, m_record[ContractField::YearlyCost])) {
         new QTreeWidgetItem(
             ListPrices,
             {DateText::format(step.day) + (step.announced ? u" (angekündigt)"_s : QString()),
@@ -560,8 +572,33 @@ void ContractDossierWindow::recordPriceLetter() {
     fileDocument(asked->document);
     HistoryStore::Event event = asked->letter.event();
     event.document = asked->document;
-    if (const FileResult added = m_store.addEvent(m_contract, event); !added)
+    if (const FileResult added = m_store.addEvent(m_contract, event); !added) {
         showError(m_seams.dialogs, this, added);
+        fill();
+        return;
+    }
+    fill();
+    offerTakeOver(asked->letter);
+}
+
+// The letter's price counts from the day it applies either way; taking it over changes the
+// contract file, through the main window's save.
+void ContractDossierWindow::offerTakeOver(const ContractLaw::PriceLetter& letter) {
+    if (!letter.newYearlyCents)
+        return;
+    const QString stored = TrimText(m_record[ContractField::YearlyCost]);
+    if (readYearlyCost(stored) == letter.newYearlyCents)
+        return;
+    const QString cost = formatAmount(*letter.newYearlyCents);
+    if (!m_seams.dialogs.askYesNo(
+            this, kTitle,
+            u"Den neuen Jahrespreis %1 € in „Kosten/Jahr“ übernehmen (bisher: %2)?\nAb dem %3 "
+            "zählt er in der Kostenübersicht auch ohne Übernahme."_s.arg(
+                cost, stored.isEmpty() ? u"ohne Angabe"_s : SingleLineCell(stored),
+                DateText::format(letter.applies))))
+        return;
+    emit yearlyCostTakenOver(m_contract, cost, letter.applies);
+    readRecord();
     fill();
 }
 

@@ -33,6 +33,11 @@ class ContractDossierWindow : public QWidget {
     // Shows the dossier of the contract with this identity among the book's contracts.
     void showFor(const ContractIdentity& contract, const ContractBook& book);
 
+  signals:
+    // The user chose to take a price letter's price into the contract's "Kosten/Jahr", as the
+    // price from `applies` on. The dossier reads the contract from the book again afterwards.
+    void yearlyCostTakenOver(const ContractIdentity& contract, const QString& cost, QDate applies);
+
   private:
     // The controls, by the names tests and automation find them by.
     QLabel* LabelContract;
@@ -72,6 +77,9 @@ class ContractDossierWindow : public QWidget {
     void saveConcluded();
     std::optional<ContractLaw::Facts> typedFacts();
     void recordPriceLetter();
+    // Asks whether the letter's price goes into "Kosten/Jahr" when it differs from it.
+    void offerTakeOver(const ContractLaw::PriceLetter& letter);
+    void readRecord();
     void fillState(const ContractLaw::Facts& facts);
     void fillPrices(const ContractLaw::Facts& facts);
     // Records a new event of this kind through the event form.
@@ -90,6 +98,7 @@ class ContractDossierWindow : public QWidget {
     HistoryStore& m_store;
     ContractIdentity m_contract;
     ContractRecord m_record;
+    const ContractBook* m_book = nullptr;
     QString m_dataDir;
     QString m_documentKey;
     PriceLetterDialog* m_priceLetter = nullptr;

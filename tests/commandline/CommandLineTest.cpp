@@ -420,6 +420,29 @@ TEST_F(CommandLineRun, CostsPrintTheTableByTypeTheSumAndTheContractsWithoutAmoun
                           "ohne Betrag\tC\tauf Anfrage\n"_s);
 }
 
+// A price letter's price counts from the day it applies, taken into "Kosten/Jahr" (the saved
+// change dated that day) or not.
+TEST_F(CommandLineRun, CostsCountAPriceLetterFromTheDayItApplies) {
+    writeContracts("Netz AG;;a@b.de;;;DSL;;;;;;;;480,00;N-1;;;\r\n"
+                   "Funk AG;;b@b.de;;;DSL;;;;;;;;540,00;F-1;;;\r\n");
+    {
+        HistoryStore history(paths.historyStoreFile());
+        const ContractLaw::PriceLetter letter{QDate(2026, 12, 1), QDate(2026, 12, 3),
+                                              QDate(2027, 2, 1), Cents(54000)};
+        ASSERT_TRUE(history.addEvent({u"Netz AG"_s, u"N-1"_s, 1}, letter.event()));
+        ASSERT_TRUE(history.addEvent({u"Funk AG"_s, u"F-1"_s, 1}, letter.event()));
+        ASSERT_TRUE(history.addEvent({u"Funk AG"_s, u"F-1"_s, 1}, {.kind = EventKind::CostChanged,
+                                                                   .day = QDate(2027, 2, 1),
+                                                                   .previousCost = u"480,00"_s,
+                                                                   .newCost = u"540,00"_s}));
+    }
+    EXPECT_EQ(run({u"--costs"_s}).out, u"DSL\t2\t960,00\t80,00\t100,0 %\n"
+                                       "Summe\t2\t960,00\t80,00\t100,0 %\n"_s);
+    clock.set(QDate(2027, 2, 1).startOfDay());
+    EXPECT_EQ(run({u"--costs"_s}).out, u"DSL\t2\t1.080,00\t90,00\t100,0 %\n"
+                                       "Summe\t2\t1.080,00\t90,00\t100,0 %\n"_s);
+}
+
 TEST_F(CommandLineRun, ImportAddsWhatIsNewOnceAndExportGivesItBack) {
     writeContracts(kThreeContracts);
     const QString file = folder.writeFile(u"neu.csv"_s, "Firma;Kundennummer;Ende;Kündigungsfrist\n"

@@ -1,5 +1,6 @@
 #include "costs/CostOverview.h"
 
+#include "book/ContractIdentity.h"
 #include "model/ContractRecord.h"
 
 #include "support/QtPrinters.h"
@@ -116,6 +117,38 @@ TEST(CostOverview, SumsByTypeLargestFirstAndNamesTheUnreadable) {
                      u"ohne Betrag\tFirma 4\tgratis"_s, u"ohne Betrag\tFirma 5\t"_s}));
     ASSERT_EQ(overview.unreadable.size(), 2);
     EXPECT_EQ(overview.unreadable[0].index, 4);
+}
+
+// A price letter's price counts in the totals from the day it applies and is listed among the
+// year's price changes once, whether or not "Kosten/Jahr" took it over.
+TEST(CostOverview, APriceLetterCountsFromTheDayItApplies) {
+    const LineStore lines = LineStore::fromLines({u"Netz AG;;a@b.de;;;DSL;;;;;;;;480,00;N-1;;;"_s,
+                                                  u"Funk AG;;a@b.de;;;DSL;;;;;;;;540,00;F-1;;;"_s,
+                                                  u"Gas AG;;a@b.de;;;Gas;;;;;;;;600;G-1;;;"_s});
+    const ContractLaw::PriceLetter letter{QDate(2026, 12, 10), QDate(2026, 12, 15),
+                                          QDate(2027, 2, 1), Cents(54000)};
+    ContractLaw::FactsByKey history;
+    history[ContractIdentity{u"Netz AG"_s, u"N-1"_s, 1}.key()].priceLetters = {letter};
+    // Funk AG took the letter into "Kosten/Jahr" when it was recorded.
+    ContractLaw::Facts& takenOver = history[ContractIdentity{u"Funk AG"_s, u"F-1"_s, 1}.key()];
+    takenOver.priceLetters = {letter};
+    takenOver.course = {{.kind = EventKind::CostChanged,
+                         .day = QDate(2027, 2, 1),
+                         .previousCost = u"480,00"_s,
+                         .newCost = u"540,00"_s}};
+
+    const CostOverview before = CostOverview::of(lines, history, QDate(2027, 1, 31));
+    EXPECT_EQ(before.reportLines().constFirst(), u"DSL\t2\t960,00\t80,00\t61,5 %"_s);
+    EXPECT_TRUE(before.priceChanges.isEmpty());
+
+    const CostOverview after = CostOverview::of(lines, history, QDate(2027, 2, 1));
+    EXPECT_EQ(after.reportLines(),
+              QStringList({u"DSL\t2\t1.080,00\t90,00\t64,3 %"_s, u"Gas\t1\t600,00\t50,00\t35,7 %"_s,
+                           u"Summe\t3\t1.680,00\t140,00\t100,0 %"_s}));
+    EXPECT_EQ(after.priceChangeRows(),
+              QList<QStringList>(
+                  {{u"Netz AG"_s, u"01.02.2027"_s, u"480,00 → 540,00 €"_s, u"+60,00 €"_s},
+                   {u"Funk AG"_s, u"01.02.2027"_s, u"480,00 → 540,00 €"_s, u"+60,00 €"_s}}));
 }
 
 // The contract file quotes a field that holds ';' or begins with '"': it reads as stored.

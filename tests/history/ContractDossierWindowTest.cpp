@@ -2,6 +2,7 @@
 
 #include "app/MainWindowControls.h"
 #include "app/WindowSet.h"
+#include "costs/ui/CostWindow.h"
 #include "documents/DocumentIndex.h"
 #include "history/HistoryStore.h"
 #include "history/ui/CourseEventDialog.h"
@@ -324,7 +325,10 @@ TEST_F(ContractDossierWindowTest, APriceLetterIsRecordedAndOpensItsSpecialRight)
         form->findChild<QLineEdit*>(u"EditLetterFile"_s)->setText(letterFile);
         form->findChild<QPushButton*>(u"ButtonOk"_s)->click();
     });
+    // The price stays out of "Kosten/Jahr".
+    dialogs.yesNoAnswers.push_back(false);
     QTest::mouseClick(control<QPushButton>(*dossier, "ButtonPriceLetter"), Qt::LeftButton);
+    EXPECT_EQ(contractBytes(), kContracts);
     EXPECT_EQ(column(control<QTreeWidget>(*dossier, "ListEvents"), 1),
               (QStringList{u"Preisänderung: Schreiben vom 12.12.2026, gilt ab 01.02.2027, neuer "
                            "Jahrespreis: 540,00 €"_s}));
@@ -343,6 +347,75 @@ TEST_F(ContractDossierWindowTest, APriceLetterIsRecordedAndOpensItsSpecialRight)
                                                                 DocumentIndex::documentKey(
                                                                     u"Telefon AG"_s, u"T-2"_s))))
                     .contains(letterFile));
+}
+
+// A recorded price letter counts from the day it applies in the Vertragsakte's
+// "Preisentwicklung" and the cost window; only taking it into "Kosten/Jahr" changes the file.
+TEST_F(ContractDossierWindowTest, APriceLettersPriceCountsFromItsDayAndIsTakenOverOnlyOnYes) {
+    writeContractFile("Stadtwerke;;s@x.de;;;Strom;;;;;;;;480,00;S-1;;;\r\n"
+                      "Telefon AG;;t@x.de;;;Handy;;;;;;;;480,00;T-2;;;\r\n");
+    start();
+    const auto recordLetter = [&](ContractDossierWindow* dossier, bool takeOver) {
+        whenModalShown<PriceLetterDialog>([](PriceLetterDialog* form) {
+            form->findChild<QLineEdit*>(u"EditApplies"_s)->setText(u"01.02.2027"_s);
+            form->findChild<QLineEdit*>(u"EditNewCost"_s)->setText(u"540,00 €"_s);
+            form->findChild<QPushButton*>(u"ButtonOk"_s)->click();
+        });
+        dialogs.yesNoAnswers.push_back(takeOver);
+        QTest::mouseClick(control<QPushButton>(*dossier, "ButtonPriceLetter"), Qt::LeftButton);
+        ASSERT_FALSE(dialogs.shown.empty());
+        EXPECT_EQ(dialogs.shown.back().text,
+                  u"Den neuen Jahrespreis 540,00 € in „Kosten/Jahr“ übernehmen (bisher: "
+                  "480,00)?\nAb dem 01.02.2027 zählt er in der Kostenübersicht auch ohne "
+                  "Übernahme."_s);
+    };
+    const auto prices = [&](ContractDossierWindow* dossier) {
+        QStringList rows;
+        QTreeWidget* list = control<QTreeWidget>(*dossier, "ListPrices");
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            QStringList cells;
+            for (int c = 0; c < list->columnCount(); ++c)
+                cells.append(list->topLevelItem(i)->text(c));
+            rows.append(cells.join(u" | "_s));
+        }
+        return rows;
+    };
+    const QStringList announced{u"01.02.2027 (angekündigt) | 480,00 | 540,00 € | +60,00 €"_s};
+
+    ContractDossierWindow* dossier = openDossier();
+    recordLetter(dossier, false);
+    EXPECT_EQ(contractBytes(), QByteArray("Stadtwerke;;s@x.de;;;Strom;;;;;;;;480,00;S-1;;;\r\n"
+                                          "Telefon AG;;t@x.de;;;Handy;;;;;;;;480,00;T-2;;;\r\n"));
+    EXPECT_EQ(prices(dossier), announced);
+    dossier->close();
+
+    click("ButtonNext");
+    dossier = openDossier();
+    recordLetter(dossier, true);
+    EXPECT_EQ(contractBytes(), QByteArray("Stadtwerke;;s@x.de;;;Strom;;;;;;;;480,00;S-1;;;\r\n"
+                                          "Telefon AG;;t@x.de;;;Handy;;;;;;;;540,00;T-2;;;"
+                                          "Zusatzinfo\r\n"));
+    EXPECT_EQ(fieldText(ContractField::YearlyCost), u"540,00"_s);
+    // The saved change is dated the day the letter applies and makes no second step.
+    EXPECT_EQ(prices(dossier), announced);
+    EXPECT_EQ(column(control<QTreeWidget>(*dossier, "ListEvents"), 0).constFirst(),
+              u"01.02.2027"_s);
+    dossier->close();
+
+    // Until the letters apply the old prices count, from that day on the new ones.
+    control<QAction>(window(), "MenuKosten")->trigger();
+    CostWindow* costs = windows().costWindow();
+    EXPECT_EQ(costs->typeModel().rows().constLast(),
+              (QStringList{u"Summe"_s, u"2"_s, u"960,00"_s, u"80,00"_s, u"100,0 %"_s}));
+    costs->close();
+    clock.set(QDate(2027, 2, 1).startOfDay());
+    control<QAction>(window(), "MenuKosten")->trigger();
+    EXPECT_EQ(costs->typeModel().rows().constLast(),
+              (QStringList{u"Summe"_s, u"2"_s, u"1.080,00"_s, u"90,00"_s, u"100,0 %"_s}));
+    EXPECT_EQ(costs->priceChangeModel().rows(),
+              QVector<QStringList>(
+                  {{u"Stadtwerke"_s, u"01.02.2027"_s, u"480,00 → 540,00 €"_s, u"+60,00 €"_s},
+                   {u"Telefon AG"_s, u"01.02.2027"_s, u"480,00 → 540,00 €"_s, u"+60,00 €"_s}}));
 }
 
 // A cancellation followed through the Vertragsakte: sent (today and the earliest end filled

@@ -261,7 +261,7 @@ TEST(PriceHistory, ListsChangesAndLettersNewestFirstWithTheDifferencePerYear) {
                    .newCost = u"unbekannt"_s});
     const QList<ContractLaw::PriceLetter> letters{
         {d("01.03.2027"), d("05.03.2027"), d("01.05.2027"), Cents(60000)}};
-    const QList<PriceStep> steps = priceHistory(events, letters);
+    const QList<PriceStep> steps = priceHistory(events, letters, u"unbekannt"_s);
     ASSERT_EQ(steps.size(), 3);
     EXPECT_EQ(steps[0].day, d("01.05.2027"));
     EXPECT_TRUE(steps[0].announced);
@@ -273,6 +273,76 @@ TEST(PriceHistory, ListsChangesAndLettersNewestFirstWithTheDifferencePerYear) {
     EXPECT_EQ(differenceText(*steps[2].difference), u"+60,00 €"_s);
     EXPECT_EQ(differenceText(-1250), u"−12,50 €"_s);
     EXPECT_EQ(steps[0].newText, u"600,00 €"_s);
+}
+
+// A letter's price counts from the day it applies, taken into "Kosten/Jahr" or not; a change
+// saved later counts from its own day. The history shows each step once with what it replaced.
+TEST(PriceHistory, ALettersPriceCountsFromTheDayItAppliesWhetherOrNotItWasTakenOver) {
+    const ContractLaw::PriceLetter letter{d("10.12.2026"), d("15.12.2026"), d("01.02.2027"),
+                                          Cents(54000)};
+    const auto changed = [](const char* day, const char* from, const char* to) {
+        return ContractEvent{.kind = EventKind::CostChanged,
+                             .day = d(day),
+                             .previousCost = QString::fromUtf8(from),
+                             .newCost = QString::fromUtf8(to)};
+    };
+    const struct {
+        const char* what;
+        QString stored; // "Kosten/Jahr" in the contract file
+        QList<ContractEvent> events;
+        QString before, from; // the cost on 31.01.2027 and on 01.02.2027
+        QString shown;        // the price history, newest first: day old → new difference
+    } cases[] = {
+        {"not taken over",
+         u"480,00"_s,
+         {},
+         u"480,00"_s,
+         u"540,00 €"_s,
+         u"01.02.2027 480,00 → 540,00 € +60,00 €"_s},
+        // Taken over when it was recorded: the change is dated the day the letter applies.
+        {"taken over",
+         u"540,00"_s,
+         {changed("01.02.2027", "480,00", "540,00")},
+         u"480,00"_s,
+         u"540,00 €"_s,
+         u"01.02.2027 480,00 → 540,00 € +60,00 €"_s},
+        // Typed in by hand after it applied: no second increase.
+        {"typed in later",
+         u"540"_s,
+         {changed("03.02.2027", "480,00", "540")},
+         u"480,00"_s,
+         u"540,00 €"_s,
+         u"01.02.2027 480,00 → 540,00 € +60,00 €"_s},
+        // A change typed before the letter applies counts until then.
+        {"changed before",
+         u"500,00"_s,
+         {changed("20.12.2026", "480,00", "500,00")},
+         u"500,00"_s,
+         u"540,00 €"_s,
+         u"01.02.2027 500,00 → 540,00 € +40,00 € | 20.12.2026 480,00 → 500,00 +20,00 €"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(costOn(c.events, {letter}, c.stored, d("31.01.2027")), c.before);
+        EXPECT_EQ(costOn(c.events, {letter}, c.stored, d("01.02.2027")), c.from);
+        QStringList shown;
+        for (const PriceStep& step : priceHistory(c.events, {letter}, c.stored)) {
+            shown.append(step.day.toString(u"dd.MM.yyyy"_s) + u' ' + step.oldText + u" → "_s +
+                         step.newText + u' ' +
+                         (step.difference ? differenceText(*step.difference) : QString()));
+        }
+        EXPECT_EQ(shown.join(u" | "_s), c.shown);
+    }
+    // A change after the letter applied counts from its day, and against the letter's price.
+    const QList<ContractEvent> lower{changed("01.03.2027", "480,00", "520,00")};
+    EXPECT_EQ(costOn(lower, {letter}, u"520,00"_s, d("15.02.2027")), u"540,00 €"_s);
+    EXPECT_EQ(costOn(lower, {letter}, u"520,00"_s, d("01.03.2027")), u"520,00"_s);
+    EXPECT_EQ(differenceText(*priceHistory(lower, {letter}, u"520,00"_s)[0].difference),
+              u"−20,00 €"_s);
+    // A letter without a price leaves the price as it is.
+    const ContractLaw::PriceLetter unpriced{d("10.12.2026"), d("15.12.2026"), d("01.02.2027"), {}};
+    EXPECT_EQ(costOn({}, {unpriced}, u"480,00"_s, d("01.02.2027")), u"480,00"_s);
+    EXPECT_EQ(priceHistory({}, {unpriced}, u"480,00"_s)[0].oldText, u"480,00"_s);
 }
 
 } // namespace
