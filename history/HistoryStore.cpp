@@ -103,9 +103,10 @@ bool HistoryStore::rebuild() {
     m_folder = std::make_unique<FactFolder>(logFolder());
     if (m_log)
         m_folder->setOwnMachine(m_log->machine());
-    const FactFolder::News news = m_folder->readNew();
-    for (const FactFolder::Line& line : news.lines)
-        m_index.take(line);
+    // Each line is folded as it is read: the logs' lines are never held all at once.
+    FactFolder::Sink sink;
+    sink.line = [this](FactFolder::Line&& line) { m_index.take(line); };
+    const FactFolder::News news = m_folder->readNew(sink);
     if (!news.problems.isEmpty())
         return fail(news.problems.constFirst().error);
     return true;
