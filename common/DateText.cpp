@@ -109,7 +109,20 @@ Reader::Reader(QDate today, const QLocale& locale) : m_today(today) {
 }
 
 QDate Reader::operator()(QStringView text) const {
-    QList<QStringView> parts = text.trimmed().split(m_separator);
+    const QDate date = read(text, m_order, m_separator);
+    // A contract file written on a German desktop keeps its dates as dd.MM.yyyy: where this
+    // desktop's form has another separator, that form is read too, so that no date of such a
+    // file is lost under an English or French desktop. It cannot be taken for the desktop's own
+    // form, whose separator differs.
+    if (!date.isValid() && m_separator != u'.') {
+        static constexpr QChar kGerman[3] = {u'd', u'M', u'y'};
+        return read(text, kGerman, u'.');
+    }
+    return date;
+}
+
+QDate Reader::read(QStringView text, const QChar (&order)[3], QChar separator) const {
+    QList<QStringView> parts = text.trimmed().split(separator);
     if (parts.size() == 4 && parts.last().trimmed().isEmpty())
         parts.removeLast(); // formats such as "yyyy. MM. dd."
     if (parts.size() != 3)
@@ -120,14 +133,14 @@ QDate Reader::operator()(QStringView text) const {
         const QStringView part = parts[i].trimmed();
         if (!allDigits(part))
             return {};
-        if (m_order[i] == u'y') {
+        if (order[i] == u'y') {
             if (part.size() != 2 && part.size() != 4)
                 return {};
             year = yearFromDigits(part, m_today);
         } else {
             if (part.size() > 2)
                 return {};
-            (m_order[i] == u'd' ? day : month) = part.toInt();
+            (order[i] == u'd' ? day : month) = part.toInt();
         }
     }
     return QDate(year, month, day);

@@ -11,7 +11,8 @@ namespace DateText {
 QString shortDateFormat(const QLocale& locale = QLocale());
 QString format(QDate date, const QLocale& locale = QLocale());
 // Accepts one- or two-digit day and month; a two-digit year lies within 50 years of `today`.
-// Returns an invalid date for anything else.
+// Where the locale's separator is not '.', the German form d.M.yyyy is read too (a contract file
+// from a German desktop). Returns an invalid date for anything else.
 QDate parse(QStringView text, QDate today, const QLocale& locale = QLocale());
 
 // "dd.MM.yyyy" exactly, the fixed form of texts that do not follow the desktop (the CSV, what the
@@ -25,6 +26,8 @@ class Reader {
     QDate operator()(QStringView text) const;
 
   private:
+    QDate read(QStringView text, const QChar (&order)[3], QChar separator) const;
+
     QDate m_today;
     QChar m_order[3];
     QChar m_separator;

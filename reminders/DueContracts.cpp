@@ -18,21 +18,30 @@ ContractRecord reminderRecord(QStringView line, QDate today, bool autoExtend) {
     return record;
 }
 
-QString DueContract::lawText() const {
+namespace {
+
+// A day for people (the desktop's form) or for scripts (a fixed form).
+QString dayText(QDate day, QStringView dayFormat) {
+    return dayFormat.isEmpty() ? DateText::format(day) : day.toString(dayFormat);
+}
+
+} // namespace
+
+QString DueContract::lawText(QStringView dayFormat) const {
     QString text;
     if (entry == Entry::SpecialRight)
-        text = u"Sonderkündigung nach Preisänderung vom %1"_s.arg(DateText::format(priceLetter));
+        text = u"Sonderkündigung nach Preisänderung vom %1"_s.arg(dayText(priceLetter, dayFormat));
     else if (entry == Entry::AnyTime)
-        text = u"Ende frühestens %1"_s.arg(DateText::format(earliestEnd));
+        text = u"Ende frühestens %1"_s.arg(dayText(earliestEnd, dayFormat));
     if (suggested && !text.isEmpty())
         text += u" (Vertragsform vorgeschlagen)"_s;
     return text;
 }
 
-QString DueContract::followUpText() const {
-    QString text = u"gekündigt am "_s + DateText::format(sentOn);
+QString DueContract::followUpText(QStringView dayFormat) const {
+    QString text = u"gekündigt am "_s + dayText(sentOn, dayFormat);
     if (endAsked.isValid())
-        text += u" zum "_s + DateText::format(endAsked);
+        text += u" zum "_s + dayText(endAsked, dayFormat);
     return text;
 }
 
@@ -189,11 +198,12 @@ QStringList dueReportLines(const DueList& list) {
     QStringList lines;
     lines.reserve(list.due.size() + list.withoutDate.size());
     for (const DueContract& c : list.due) {
-        QStringList cells{DateText::format(c.cancelDate), QString::number(c.daysLeft),
+        // Days in the fixed form: what a script reads does not follow the desktop.
+        QStringList cells{c.cancelDate.toString(kFixedDayFormat), QString::number(c.daysLeft),
                           SingleLineCell(c.type), SingleLineCell(c.company),
                           SingleLineCell(c.contractNo)};
         if (c.entry == DueContract::Entry::SpecialRight)
-            cells.append(SingleLineCell(c.lawText()));
+            cells.append(SingleLineCell(c.lawText(kFixedDayFormat)));
         if (c.late)
             cells.append(u"verspätet"_s);
         lines.append(cells.join(u'\t'));
@@ -201,13 +211,13 @@ QStringList dueReportLines(const DueList& list) {
     for (const DueContract& c : list.followUps) {
         lines.append(QStringList{u"Bestätigung fehlt"_s, SingleLineCell(c.type),
                                  SingleLineCell(c.company), SingleLineCell(c.contractNo),
-                                 c.followUpText()}
+                                 c.followUpText(kFixedDayFormat)}
                          .join(u'\t'));
     }
     for (const DueContract& c : list.anyTime) {
         lines.append(QStringList{u"jederzeit kündbar"_s, SingleLineCell(c.type),
                                  SingleLineCell(c.company), SingleLineCell(c.contractNo),
-                                 c.lawText()}
+                                 c.lawText(kFixedDayFormat)}
                          .join(u'\t'));
     }
     for (const DueContract& c : list.withoutDate) {

@@ -49,4 +49,26 @@ TEST(DateText, ParsesInTheLocaleOrder) {
               QDate(2030, 7, 4));
 }
 
+// A contract file from a German desktop read under an English or French one: its dates stay
+// dates; the desktop's own form still reads in its own order.
+TEST(DateText, ReadsTheGermanFormUnderADesktopWithAnotherSeparator) {
+    const struct {
+        QLocale locale;
+        const char* own;
+        QDate ownMeans;
+    } cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), "2/1/2027", QDate(2027, 2, 1)},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), "2/1/2027", QDate(2027, 1, 2)},
+        {QLocale(QLocale::French, QLocale::France), "2/1/2027", QDate(2027, 1, 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        EXPECT_EQ(DateText::parse(u"20.12.2026"_s, kToday, c.locale), QDate(2026, 12, 20));
+        EXPECT_EQ(DateText::parse(u"2.1.2027"_s, kToday, c.locale), QDate(2027, 1, 2));
+        EXPECT_EQ(DateText::parse(QString::fromLatin1(c.own), kToday, c.locale), c.ownMeans);
+        EXPECT_FALSE(DateText::parse(u"31.02.2027"_s, kToday, c.locale).isValid());
+        EXPECT_FALSE(DateText::parse(u"12-20-2026"_s, kToday, c.locale).isValid());
+    }
+}
+
 } // namespace

@@ -107,6 +107,26 @@ INSTANTIATE_TEST_SUITE_P(
                       0}),
     [](const ::testing::TestParamInfo<SelectionCase>& info) { return info.param.name; });
 
+// A German user with an English or French desktop: the contract file's dates (written on a
+// German one) are read, and the report keeps its fixed form.
+TEST(DueContracts, AGermanFileUnderAnotherDesktopLocaleIsDueAndReportedInTheFixedForm) {
+    const LineStore lines = storeOf({
+        {u"Bald"_s, u"20.12.2026"_s, u"31.12.2026"_s, u"5"_s},
+        {u"Late"_s, u"10.12.2026"_s, u"31.12.2026"_s, u""_s, u"Gas"_s, u"G-2"_s},
+    });
+    const QLocale before;
+    for (const QLocale& desktop : {QLocale(QLocale::English, QLocale::UnitedStates),
+                                   QLocale(QLocale::French, QLocale::France)}) {
+        QLocale::setDefault(desktop);
+        const DueList list = findDueContracts(lines, {kToday, 30, false});
+        EXPECT_EQ(Reminders::dueReportLines(list),
+                  QStringList({u"10.12.2026\t-5\tGas\tLate\tG-2\tverspätet"_s,
+                               u"20.12.2026\t5\tStrom\tBald\tK-1"_s}))
+            << desktop.name().toStdString();
+    }
+    QLocale::setDefault(before);
+}
+
 TEST(DueContracts, SortsByDateKeepsFileOrderForTheSameDateAndReportsTheRest) {
     const LineStore lines = storeOf({
         {u"Later"_s, u"10.01.2027"_s, u"31.03.2027"_s},
