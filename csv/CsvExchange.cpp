@@ -261,11 +261,15 @@ QByteArray exportContracts(const LineStore& lines, const ContractLaw::FactsByKey
     };
     static const Utf8OfWindows1252 table;
     const bool eightBit = lines.encoding() == TextEncoding::Windows1252;
+    // The contract file keeps the desktop's dates; the CSV keeps dd.MM.yyyy whatever the desktop.
+    // Where the two differ, every line goes through its fields.
+    const bool desktopDates = DateText::shortDateFormat() != kFixedDayFormat;
+    const DateText::Reader desktopDate(today);
     QStringList fields;
     for (qsizetype i = 0; i < lines.count(); ++i) {
         // Most lines: their Windows-1252 bytes turned into UTF-8 by table.
         if (const std::optional<QByteArrayView> raw = lines.originalBytes(i);
-            eightBit && raw && !raw->contains('"') && startsSafely(*raw)) {
+            !desktopDates && eightBit && raw && !raw->contains('"') && startsSafely(*raw)) {
             qsizetype semicolons = 0;
             const qsizetype end = fieldsEnd(*raw, semicolons);
             char* at = room(end * 3);
@@ -286,13 +290,20 @@ QByteArray exportContracts(const LineStore& lines, const ContractLaw::FactsByKey
             continue;
         }
         const QString line = lines.line(i);
-        if (!line.contains(u'"') && startsSafely(QStringView(line))) {
+        if (!desktopDates && !line.contains(u'"') && startsSafely(QStringView(line))) {
             qsizetype semicolons = 0;
             put(QStringView(line).first(fieldsEnd(QStringView(line), semicolons)));
             endRow(semicolons, concludedAt(i));
             continue;
         }
-        const ContractRecord record = ContractRecord::fromLine(line);
+        ContractRecord record = ContractRecord::fromLine(line);
+        if (desktopDates) {
+            for (const ContractField field :
+                 {ContractField::StartDate, ContractField::CancelDate, ContractField::EndDate}) {
+                if (const QDate day = desktopDate(record[field]); day.isValid())
+                    record[field] = day.toString(kFixedDayFormat);
+            }
+        }
         fields.clear();
         for (const QString& field : record.fields)
             fields.append(CsvText::guardedCell(field));

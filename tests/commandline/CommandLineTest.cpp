@@ -10,6 +10,7 @@
 #include "support/TempFolder.h"
 
 #include "TestPaths.h"
+#include "support/GermanDesktop.h"
 
 #include <QBuffer>
 #include <QDeadlineTimer>
@@ -444,6 +445,7 @@ TEST_F(CommandLineRun, CostsCountAPriceLetterFromTheDayItApplies) {
 }
 
 TEST_F(CommandLineRun, ImportAddsWhatIsNewOnceAndExportGivesItBack) {
+    const GermanDesktop german; // the texts read here follow the desktop
     writeContracts(kThreeContracts);
     const QString file = folder.writeFile(u"neu.csv"_s, "Firma;Kundennummer;Ende;Kündigungsfrist\n"
                                                         "Bald;A-1;;\n"

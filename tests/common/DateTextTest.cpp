@@ -1,6 +1,7 @@
 #include "common/DateText.h"
 
 #include "support/QtPrinters.h"
+#include "support/GermanDesktop.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@ namespace {
 const QDate kToday(2026, 12, 15);
 
 TEST(DateText, ShortFormatHasAFourDigitYear) {
+    const GermanDesktop german; // the texts read here follow the desktop
     EXPECT_EQ(DateText::shortDateFormat(QLocale(QLocale::German, QLocale::Germany)),
               u"dd.MM.yyyy"_s);
     EXPECT_EQ(DateText::shortDateFormat(QLocale::c()), u"dd.MM.yyyy"_s);
@@ -27,6 +29,7 @@ struct ParseCase {
 class DateParse : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(DateParse, ReadsGermanDates) {
+    const GermanDesktop german; // the texts read here follow the desktop
     EXPECT_EQ(DateText::parse(QString::fromUtf8(GetParam().text), kToday), GetParam().expected)
         << GetParam().text;
 }

@@ -4,6 +4,7 @@
 #include "model/ContractRecord.h"
 
 #include "support/QtPrinters.h"
+#include "support/GermanDesktop.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,7 @@ TEST(CostOverview, SumsByTypeLargestFirstAndNamesTheUnreadable) {
 // A price letter's price counts in the totals from the day it applies and is listed among the
 // year's price changes once, whether or not "Kosten/Jahr" took it over.
 TEST(CostOverview, APriceLetterCountsFromTheDayItApplies) {
+    const GermanDesktop german; // the texts read here follow the desktop
     const LineStore lines = LineStore::fromLines({u"Netz AG;;a@b.de;;;DSL;;;;;;;;480,00;N-1;;;"_s,
                                                   u"Funk AG;;a@b.de;;;DSL;;;;;;;;540,00;F-1;;;"_s,
                                                   u"Gas AG;;a@b.de;;;Gas;;;;;;;;600;G-1;;;"_s});

@@ -3,11 +3,15 @@
 
 #include "book/ContractIdentity.h"
 
+#include "csv/ContractImport.h"
 #include "csv/CsvText.h"
 #include "model/ContractRecord.h"
 #include "support/TempFolder.h"
 
 #include "TestPaths.h"
+#include "support/GermanDesktop.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -251,6 +255,7 @@ TEST(CsvImport, TakesTheLawAttributesAndRefusesAnUnknownForm) {
 // A cancellation the file states becomes the events it names and nothing more: "Status" is
 // derived, never read; what is exported reads back as the same state.
 TEST(CsvImport, TakesTheCancellationItStatesAndInventsNoEvent) {
+    const GermanDesktop german; // the texts read here follow the desktop
     const CsvExchange::ReadFile read = CsvExchange::readBytes(
         "Unternehmen;Status;Gekündigt am;Gekündigt zum;Bestätigt am;Bestätigt zum\r\n"
         "Sent;gekündigt;02.01.2027;31.03.2027;;\r\n"
@@ -296,6 +301,7 @@ struct Fixture {
 class CsvFixtures : public ::testing::TestWithParam<Fixture> {};
 
 TEST_P(CsvFixtures, AreReadWithTheirEncodingDelimiterAndColumnNames) {
+    const GermanDesktop german; // the texts read here follow the desktop
     const CsvExchange::ReadFile read = CsvExchange::readFile(
         QStringLiteral(KALVENOR_TEST_DATA "/csv/") + QString::fromLatin1(GetParam().file));
     ASSERT_TRUE(read.table) << read.error.toStdString();
@@ -462,6 +468,7 @@ TEST(CsvImport, PlanningCanBeStopped) {
 }
 
 TEST(CsvImport, CancellationDateIsKeptWhenGivenAndCalculatedOnlyWhenItCanBe) {
+    const GermanDesktop german; // the texts read here follow the desktop
     const Plan plan = planOf("Firma;Ende;Kündigungsfrist;Kündigungstermin\n"
                              "Gegeben;31.03.2027;90;01.01.2027\n"
                              "Leer;31.03.2027;90;\n"
@@ -476,6 +483,7 @@ TEST(CsvImport, CancellationDateIsKeptWhenGivenAndCalculatedOnlyWhenItCanBe) {
 // What the import changes is listed; what it cannot read makes a problem row with the reason,
 // which "trotzdem importieren" takes with the field empty and the text in Zusatzinfo.
 TEST(CsvImport, ValuesAreConvertedOrTheRowSaysWhyNot) {
+    const GermanDesktop german; // the texts read here follow the desktop
     struct Row {
         const char* cells; // Firma;Beginn;Ende;Kündigungsfrist;Zusatzinfo;Monatsbeitrag
         const char* changes;
@@ -673,6 +681,30 @@ struct StateRow {
     const char* name;
     QList<ContractEvent> course;
 };
+
+// Under an English desktop the contract file keeps the desktop's dates (and those of a file from
+// a German one); the CSV keeps dd.MM.yyyy, and an export imported and exported again is the same.
+TEST(CsvExport, KeepsTheFixedDayFormWhateverTheDesktop) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const QDate today(2026, 12, 15);
+    const LineStore lines = LineStore::fromLines(
+        {u"Neu GmbH;;n@x.de;1/2/2026;5/24/2027;Strom;;;;;;;30;;N-1;6/30/2027;;"_s,
+         u"Alt AG;;a@x.de;01.02.2026;24.05.2027;Gas;;;;;;;30;;A-1;30.06.2027;;"_s});
+    const QByteArray exported = CsvExchange::exportContracts(lines, {}, today);
+    EXPECT_TRUE(exported.contains("\r\nNeu GmbH;;n@x.de;02.01.2026;24.05.2027;Strom;"))
+        << exported.toStdString();
+    EXPECT_TRUE(exported.contains("\r\nAlt AG;;a@x.de;01.02.2026;24.05.2027;Gas;"));
+    QTemporaryDir folder;
+    const QString file = folder.filePath(u"export.csv"_s);
+    writeWholeFile(file, exported);
+    ContractImport import(file);
+    ASSERT_EQ(import.read(), ContractImport::Reading::Read);
+    const CsvExchange::Plan& plan = import.planAgainst(LineStore(), today);
+    ASSERT_EQ(plan.lines.size(), 2);
+    EXPECT_EQ(CsvExchange::exportContracts(LineStore::fromLines(plan.lines), {}, today), exported);
+    QLocale::setDefault(before);
+}
 
 } // namespace
 

@@ -3,6 +3,7 @@
 
 #include "TestPaths.h"
 #include "support/QtPrinters.h"
+#include "support/GermanDesktop.h"
 
 #include <QFile>
 
@@ -639,6 +640,7 @@ TEST(LawNotes, FlagClausesTheLawDoesNotAllow) {
 }
 
 TEST(LawMessage, NamesTheEarlierEndOnlyWhenTheLawGivesOne) {
+    const GermanDesktop german; // the texts read here follow the desktop
     ContractRecord record;
     record[ContractField::EndDate] = u"09.04.2027"_s;
     record[ContractField::NoticeDays] = u"30"_s;

@@ -3,6 +3,7 @@
 #include "common/TextHelpers.h"
 #include "reminders/ReminderNotice.h"
 #include "support/QtPrinters.h"
+#include "support/GermanDesktop.h"
 
 #include <gtest/gtest.h>
 
@@ -189,6 +190,7 @@ TEST(DueContracts, NoContractsNothingDue) {
 // A special right after a price letter is an entry of its own among the dated ones and in the
 // notification; a contract cancellable any time is counted by neither.
 TEST(DueContracts, SpecialRightsAreEntriesOfTheirOwnAndAnyTimeIsNoDueDate) {
+    const GermanDesktop german; // the texts read here follow the desktop
     const LineStore lines = LineStore::fromLines(
         {lineOf({u"Bald"_s, u"20.12.2026"_s, u"31.03.2027"_s, u"90"_s}),
          lineOf({u"Netz AG"_s, u"24.04.2027"_s, u"31.05.2027"_s, u"30"_s, u"DSL"_s, u"N-7"_s}),

@@ -3,6 +3,7 @@
 #include "reminders/ReminderNotice.h"
 #include "settings/ExtrasSettings.h"
 #include "support/TempFolder.h"
+#include "support/GermanDesktop.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -70,6 +71,7 @@ Reminders::DueContract dueContract(const QString& company, int day, bool late = 
 }
 
 TEST(ReminderNotice, NamesFiveThenCountsTheRestAndEscapesMarkup) {
+    const GermanDesktop german; // the texts read here follow the desktop
     QList<Reminders::DueContract> due{dueContract(u"Müller & <Söhne>"_s, 1, true)};
     EXPECT_EQ(ReminderNotice::forContracts(due).title, u"Kalvenor: 1 Vertrag ist zu kündigen"_s);
     EXPECT_EQ(ReminderNotice::forContracts(due).body,
@@ -92,6 +94,7 @@ TEST(ReminderNotice, NamesFiveThenCountsTheRestAndEscapesMarkup) {
 // Cancellations without confirmation are counted in the title beside the due contracts and
 // named after them; alone they make the whole title.
 TEST(ReminderNotice, CountsCancellationsWithoutConfirmation) {
+    const GermanDesktop german; // the texts read here follow the desktop
     Reminders::DueContract open = dueContract(u"Netz AG"_s, 5);
     open.entry = Reminders::DueContract::Entry::FollowUp;
     open.type = u"DSL"_s;

@@ -16,6 +16,9 @@
 // (exit code 77).
 int main(int argc, char** argv) {
     if (const char* wanted = std::getenv("KALVENOR_TEST_LOCALE"); wanted && *wanted) {
+        // The desktop's locale as a session gives it, to this program and the ones it starts.
+        setenv("LC_ALL", wanted, 1);
+        setenv("LANG", wanted, 1);
         if (!std::setlocale(LC_ALL, "")) {
             std::fprintf(stderr,
                          "Locale %s is not installed (bash scripts/deps.sh generates it): "
