@@ -133,8 +133,10 @@ void FactIndex::add(const Fact& fact, const QString& file, qint64 offset) {
             m_factOfHandle.insert(handle, id);
         }
         event.id = handle;
-        m_events.insert(id, {contractId, event, stamp});
+        m_eventAt.insert(id, qsizetype(m_eventList.size()));
+        m_eventList.push_back({id, contractId, event, stamp});
         contractFor(contractId).events.append(id);
+        forget(contractId);
     } else if (type == EventFacts::kChange) {
         ContractEvent event;
         QString problem;
@@ -144,8 +146,13 @@ void FactIndex::add(const Fact& fact, const QString& file, qint64 offset) {
         const QString target = fact.value(EventFacts::kTarget);
         if (const auto it = m_changes.constFind(target); it == m_changes.cend() || it->stamp < stamp)
             m_changes.insert(target, {stamp, event});
+        if (const Event* changed = eventOf(target))
+            forget(changed->contract);
     } else if (type == EventFacts::kDelete) {
-        m_deleted.insert(fact.value(EventFacts::kTarget));
+        const QString target = fact.value(EventFacts::kTarget);
+        m_deleted.insert(target);
+        if (const Event* deleted = eventOf(target))
+            forget(deleted->contract);
     } else if (type == EventFacts::kAttribute) {
         const QString contractId = fact.value(EventFacts::kContractField);
         const QString code = fact.value("name");
@@ -165,6 +172,8 @@ void FactIndex::add(const Fact& fact, const QString& file, qint64 offset) {
         contract.joinedTo = fact.value("to");
         if (!contract.joinedTo.isEmpty())
             m_joinedFrom.insert(contract.joinedTo, contract.id);
+        // Histories change owners: every order is made anew.
+        m_ordered.clear();
     } else if (type == EventFacts::kMigrated) {
         m_migrations.insert(fact.value("sha256"));
     } else if (type == EventFacts::kSeen) {
@@ -180,19 +189,19 @@ void FactIndex::add(const Fact& fact, const QString& file, qint64 offset) {
     }
 }
 
-QString FactIndex::contractOfEvent(const QString& eventId) const {
-    const auto it = m_events.constFind(eventId);
-    return it == m_events.cend() ? QString() : ownerOf(it->contract);
+const FactIndex::Event* FactIndex::eventOf(const QString& eventId) const {
+    const auto it = m_eventAt.constFind(eventId);
+    return it == m_eventAt.cend() ? nullptr : &m_eventList[*it];
 }
 
-std::optional<ContractEvent> FactIndex::current(const QString& eventId) const {
-    if (m_deleted.contains(eventId))
-        return std::nullopt;
-    const auto it = m_events.constFind(eventId);
-    if (it == m_events.cend())
-        return std::nullopt;
-    ContractEvent event = it->event;
-    if (const auto change = m_changes.constFind(eventId); change != m_changes.cend()) {
+QString FactIndex::contractOfEvent(const QString& eventId) const {
+    const Event* event = eventOf(eventId);
+    return event ? ownerOf(event->contract) : QString();
+}
+
+ContractEvent FactIndex::current(const Event& stored) const {
+    ContractEvent event = stored.event;
+    if (const auto change = m_changes.constFind(stored.id); change != m_changes.cend()) {
         // A correction mends the fields, never the kind.
         const EventKind kind = event.kind;
         const QString unknownKind = event.unknownKind;
@@ -205,30 +214,96 @@ std::optional<ContractEvent> FactIndex::current(const QString& eventId) const {
     return event;
 }
 
-QList<ContractEvent> FactIndex::events(const QString& id) const {
-    QList<std::pair<Stamp, ContractEvent>> found;
-    for (const QString& history : historiesOf(ownerOf(id))) {
+std::optional<ContractEvent> FactIndex::current(const QString& eventId) const {
+    if (m_deleted.contains(eventId))
+        return std::nullopt;
+    const Event* event = eventOf(eventId);
+    if (!event)
+        return std::nullopt;
+    return current(*event);
+}
+
+void FactIndex::forget(const QString& contract) {
+    if (!m_ordered.isEmpty())
+        m_ordered.remove(ownerOf(contract));
+}
+
+const QList<FactIndex::Ordered>& FactIndex::ordered(const QString& id) const {
+    const QString owner = ownerOf(id);
+    if (const auto it = m_ordered.constFind(owner); it != m_ordered.cend())
+        return *it;
+    QList<Ordered> order;
+    for (const QString& history : historiesOf(owner)) {
         const Contract* contract = this->contract(history);
         if (!contract)
             continue;
+        order.reserve(order.size() + contract->events.size());
         for (const QString& eventId : contract->events) {
-            if (const std::optional<ContractEvent> event = current(eventId))
-                found.append({m_events.value(eventId).stamp, *event});
+            if (m_deleted.contains(eventId))
+                continue;
+            const qsizetype at = m_eventAt.value(eventId, -1);
+            if (at < 0)
+                continue;
+            const auto change = m_changes.constFind(eventId);
+            order.append({change != m_changes.cend() ? change->event.day : m_eventList[at].event.day,
+                          at});
         }
     }
-    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-        return a.second.day != b.second.day ? a.second.day < b.second.day : a.first < b.first;
+    // By day, events of one day in recorded order.
+    std::stable_sort(order.begin(), order.end(), [this](const Ordered& a, const Ordered& b) {
+        return a.day != b.day ? a.day < b.day
+                              : m_eventList[a.event].stamp < m_eventList[b.event].stamp;
     });
+    return *m_ordered.insert(owner, std::move(order));
+}
+
+QList<ContractEvent> FactIndex::events(const QString& id) const {
+    const QList<Ordered>& order = ordered(id);
     QList<ContractEvent> events;
-    events.reserve(found.size());
-    for (auto& [stamp, event] : found)
-        events.append(std::move(event));
+    events.reserve(order.size());
+    for (const Ordered& entry : order)
+        events.append(current(m_eventList[entry.event]));
     return events;
 }
 
 QList<ContractEvent> FactIndex::events(const QString& id, const QList<EventKind>& kinds) const {
-    QList<ContractEvent> events = this->events(id);
-    events.removeIf([&](const ContractEvent& event) { return !kinds.contains(event.kind); });
+    QList<ContractEvent> events;
+    // The kind is never corrected: the others are passed over without being read.
+    for (const Ordered& entry : ordered(id)) {
+        const Event& event = m_eventList[entry.event];
+        if (kinds.contains(event.event.kind))
+            events.append(current(event));
+    }
+    return events;
+}
+
+FactIndex::Newest FactIndex::newestEvents(const QString& id, qsizetype limit) const {
+    const QList<Ordered>& order = ordered(id);
+    Newest newest;
+    newest.count = order.size();
+    const qsizetype taken = std::clamp<qsizetype>(limit, 0, order.size());
+    newest.events.reserve(taken);
+    for (qsizetype i = order.size() - 1; i >= order.size() - taken; --i)
+        newest.events.append(current(m_eventList[order[i].event]));
+    return newest;
+}
+
+QList<ContractEvent> FactIndex::eventsSince(const QString& id, const QList<EventKind>& kinds,
+                                            const QList<EventKind>& from) const {
+    const QList<Ordered>& order = ordered(id);
+    qsizetype first = order.size();
+    while (first > 0) {
+        const EventKind kind = m_eventList[order[first - 1].event].event.kind;
+        --first;
+        if (from.contains(kind))
+            break;
+    }
+    QList<ContractEvent> events;
+    for (qsizetype i = first; i < order.size(); ++i) {
+        const Event& event = m_eventList[order[i].event];
+        if (kinds.contains(event.event.kind))
+            events.append(current(event));
+    }
     return events;
 }
 
