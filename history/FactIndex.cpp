@@ -4,6 +4,7 @@
 #include "history/EventFacts.h"
 
 #include <algorithm>
+#include <numeric>
 
 using namespace Qt::StringLiterals;
 
@@ -223,6 +224,71 @@ std::optional<ContractEvent> FactIndex::current(const QString& eventId) const {
     return current(*event);
 }
 
+// Sorts as the stamps' texts compare, by numbers: a long history is put in order in a fraction
+// of the time. False, leaving the order as it was, when a time is not in the form this program
+// records (then only its text says where it goes).
+bool FactIndex::sortByNumbers(QList<Ordered>& order) const {
+    struct Key {
+        qint64 day;
+        qint64 at; // the time's digits, read as one number: they compare as the text does
+        qsizetype machine;
+        qint64 seq;
+        qsizetype event;
+        bool operator<(const Key& other) const {
+            return std::tie(day, at, machine, seq) <
+                   std::tie(other.day, other.at, other.machine, other.seq);
+        }
+    };
+    QStringList machines;
+    QList<Key> keys;
+    keys.reserve(order.size());
+    for (const Ordered& entry : std::as_const(order)) {
+        const Stamp& stamp = m_eventList[entry.event].stamp;
+        const std::optional<qint64> at = digitsOf(stamp.at);
+        if (!at)
+            return false;
+        qsizetype machine = machines.indexOf(stamp.machine);
+        if (machine < 0) {
+            machine = machines.size();
+            machines.append(stamp.machine);
+        }
+        keys.append({entry.day.toJulianDay(), *at, machine, stamp.seq, entry.event});
+    }
+    // The machines by their names.
+    QList<qsizetype> rank(machines.size());
+    QList<qsizetype> byName(machines.size());
+    std::iota(byName.begin(), byName.end(), 0);
+    std::sort(byName.begin(), byName.end(),
+              [&](qsizetype a, qsizetype b) { return machines[a] < machines[b]; });
+    for (qsizetype i = 0; i < byName.size(); ++i)
+        rank[byName[i]] = i;
+    for (Key& key : keys)
+        key.machine = rank[key.machine];
+    std::sort(keys.begin(), keys.end());
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        order[i] = {QDate::fromJulianDay(keys[i].day), keys[i].event};
+    return true;
+}
+
+std::optional<qint64> FactIndex::digitsOf(const QString& at) {
+    // "2026-12-18T05:21:50.123Z": 17 digits at their places.
+    static constexpr QStringView form = u"0000-00-00T00:00:00.000Z";
+    if (at.size() != form.size())
+        return std::nullopt;
+    qint64 number = 0;
+    for (qsizetype i = 0; i < form.size(); ++i) {
+        const QChar c = at[i];
+        if (form[i] == u'0') {
+            if (c < u'0' || c > u'9')
+                return std::nullopt;
+            number = number * 10 + (c.unicode() - u'0');
+        } else if (c != form[i]) {
+            return std::nullopt;
+        }
+    }
+    return number;
+}
+
 void FactIndex::forget(const QString& contract) {
     if (!m_ordered.isEmpty())
         m_ordered.remove(ownerOf(contract));
@@ -250,10 +316,12 @@ const QList<FactIndex::Ordered>& FactIndex::ordered(const QString& id) const {
         }
     }
     // By day, events of one day in recorded order.
-    std::stable_sort(order.begin(), order.end(), [this](const Ordered& a, const Ordered& b) {
-        return a.day != b.day ? a.day < b.day
-                              : m_eventList[a.event].stamp < m_eventList[b.event].stamp;
-    });
+    if (!sortByNumbers(order)) {
+        std::sort(order.begin(), order.end(), [this](const Ordered& a, const Ordered& b) {
+            return a.day != b.day ? a.day < b.day
+                                  : m_eventList[a.event].stamp < m_eventList[b.event].stamp;
+        });
+    }
     return *m_ordered.insert(owner, std::move(order));
 }
 

@@ -123,6 +123,8 @@ class FactIndex {
     // comes, so that reading a long history again costs nothing.
     const QList<Ordered>& ordered(const QString& id) const;
     void forget(const QString& contract);
+    bool sortByNumbers(QList<Ordered>& order) const;
+    static std::optional<qint64> digitsOf(const QString& at);
     Contract& contractFor(const QString& id);
 
     QHash<QString, Contract> m_contracts;
