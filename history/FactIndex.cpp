@@ -137,7 +137,7 @@ void FactIndex::add(const Fact& fact, const QString& file, qint64 offset) {
         m_eventAt.insert(id, qsizetype(m_eventList.size()));
         m_eventList.push_back({id, contractId, event, stamp});
         contractFor(contractId).events.append(id);
-        forget(contractId);
+        reorder(m_eventList.back());
     } else if (type == EventFacts::kChange) {
         ContractEvent event;
         QString problem;
@@ -148,12 +148,12 @@ void FactIndex::add(const Fact& fact, const QString& file, qint64 offset) {
         if (const auto it = m_changes.constFind(target); it == m_changes.cend() || it->stamp < stamp)
             m_changes.insert(target, {stamp, event});
         if (const Event* changed = eventOf(target))
-            forget(changed->contract);
+            reorder(*changed);
     } else if (type == EventFacts::kDelete) {
         const QString target = fact.value(EventFacts::kTarget);
         m_deleted.insert(target);
         if (const Event* deleted = eventOf(target))
-            forget(deleted->contract);
+            reorder(*deleted);
     } else if (type == EventFacts::kAttribute) {
         const QString contractId = fact.value(EventFacts::kContractField);
         const QString code = fact.value("name");
@@ -289,9 +289,27 @@ std::optional<qint64> FactIndex::digitsOf(const QString& at) {
     return number;
 }
 
-void FactIndex::forget(const QString& contract) {
-    if (!m_ordered.isEmpty())
-        m_ordered.remove(ownerOf(contract));
+void FactIndex::reorder(const Event& event) {
+    // A contract's order, once made, takes each new, mended or deleted event at its place: a
+    // long history is not put in order again for one fact.
+    if (m_ordered.isEmpty())
+        return;
+    const auto it = m_ordered.find(ownerOf(event.contract));
+    if (it == m_ordered.end())
+        return;
+    QList<Ordered>& order = *it;
+    const qsizetype at = m_eventAt.value(event.id);
+    order.removeIf([at](const Ordered& entry) { return entry.event == at; });
+    if (m_deleted.contains(event.id))
+        return;
+    const auto change = m_changes.constFind(event.id);
+    const Ordered entry{change != m_changes.cend() ? change->event.day : event.event.day, at};
+    const auto place = std::upper_bound(
+        order.begin(), order.end(), entry, [this](const Ordered& a, const Ordered& b) {
+            return a.day != b.day ? a.day < b.day
+                                  : m_eventList[a.event].stamp < m_eventList[b.event].stamp;
+        });
+    order.insert(place, entry);
 }
 
 const QList<FactIndex::Ordered>& FactIndex::ordered(const QString& id) const {

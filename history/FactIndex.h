@@ -122,7 +122,8 @@ class FactIndex {
     // The contract's events as they stand now, in order; kept until a fact about one of them
     // comes, so that reading a long history again costs nothing.
     const QList<Ordered>& ordered(const QString& id) const;
-    void forget(const QString& contract);
+    // Takes a new, mended or deleted event into its contract's order, when one was made.
+    void reorder(const Event& event);
     bool sortByNumbers(QList<Ordered>& order) const;
     static std::optional<qint64> digitsOf(const QString& at);
     Contract& contractFor(const QString& id);
