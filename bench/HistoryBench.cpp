@@ -123,7 +123,7 @@ void mainWindowReads(HistoryStore& store, benchmark::State& state) {
         state.SkipWithError("the last cancellation was not sent");
 }
 
-// The first read after the logs were read puts the events in order; the open is not timed.
+// The first read after the logs were read; the open is not timed.
 template <void (*read)(HistoryStore&, benchmark::State&)>
 void BM_LongHistoryFirstRead(benchmark::State& state) {
     const QString path = longHistory();
@@ -148,6 +148,16 @@ void BM_LongHistoryAgain(benchmark::State& state) {
         read(store, state);
 }
 
+// Reading the million facts at the start, and putting them in order.
+void BM_LongHistoryOpen(benchmark::State& state) {
+    const QString path = longHistory();
+    for (auto _ : state) {
+        HistoryStore store(path);
+        benchmark::DoNotOptimize(store.open());
+    }
+}
+
+BENCHMARK(BM_LongHistoryOpen)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_LongHistoryFirstRead<dossierReads>)
     ->Name("BM_LongHistory_Vertragsakte_first")
     ->Unit(benchmark::kMillisecond)

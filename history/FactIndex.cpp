@@ -289,6 +289,13 @@ std::optional<qint64> FactIndex::digitsOf(const QString& at) {
     return number;
 }
 
+void FactIndex::orderAll() const {
+    for (const Contract& contract : m_contracts) {
+        if (!contract.events.isEmpty())
+            ordered(contract.id);
+    }
+}
+
 void FactIndex::reorder(const Event& event) {
     // A contract's order, once made, takes each new, mended or deleted event at its place: a
     // long history is not put in order again for one fact.

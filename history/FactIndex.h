@@ -63,6 +63,9 @@ class FactIndex {
     // fact taken before (recorded here, then read back) is not taken twice.
     void take(const FactFolder::Line& line);
 
+    // Puts every contract's events in order, as the reads after it need them: done once the logs
+    // are read, so that the first look at a long history costs no more than the next.
+    void orderAll() const;
     const QHash<QString, Contract>& contracts() const { return m_contracts; }
     const Contract* contract(const QString& id) const;
     // The history a contract's facts end up in: itself, or the one it was given to.

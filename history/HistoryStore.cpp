@@ -107,6 +107,7 @@ bool HistoryStore::rebuild() {
         m_index.take(line);
     if (!news.problems.isEmpty())
         return fail(news.problems.constFirst().error);
+    m_index.orderAll();
     return true;
 }
 
