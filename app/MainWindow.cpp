@@ -331,7 +331,9 @@ ContractLaw::Facts MainWindow::shownFacts() {
     if (!m_history.holdsAny(TrimText(record[ContractField::Company]),
                             TrimText(record[ContractField::ContractNo])))
         return {};
-    return m_history.lawFacts(m_data.identityAt(index), record[ContractField::ContractType]);
+    // The main window shows the state and what the law allows: not the whole course.
+    return m_history.lawFacts(m_data.identityAt(index), record[ContractField::ContractType],
+                              HistoryStore::Course::State);
 }
 
 // A field of many megabytes would keep a line edit busy for seconds and take gigabytes to lay

@@ -1,8 +1,11 @@
-// The history at scale: one contract's events read at 100,000 contracts with ten events each, and
+// The history at scale: one contract's events read at 100,000 contracts with ten events each,
 // opening the history as the start would (every log read and folded) at 1,000 contracts with ten
-// events each.
+// events each, and one contract with 1,000,000 events: what the Vertragsakte reads to open (the
+// newest 200 events, the law's facts) and what the main window reads at each navigation (the
+// state), the first time after the logs were read and again.
 
 #include "history/HistoryStore.h"
+#include "lifecycle/CancellationCourse.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -73,6 +78,100 @@ void BM_OpenAtStart(benchmark::State& state) {
     }
 }
 
+// One contract's million events: notes on their days, a hundred a day, and every thousandth a
+// cancellation sent, refused halfway to the next.
+constexpr int kLongHistory = 1000000;
+const ContractIdentity kLong{u"Fitnessstudio GmbH"_s, u"M-1"_s, 1};
+
+QString longHistory() {
+    static QTemporaryDir folder;
+    const QString path = folder.filePath(HistoryStore::fileName());
+    if (QFileInfo::exists(folder.filePath(HistoryStore::logFolderName())))
+        return path;
+    HistoryStore store(path);
+    store.inOneTransaction([&] {
+        for (int i = 0; i < kLongHistory; ++i) {
+            const QDate day = QDate(2000, 1, 1).addDays(i / 100);
+            ContractEvent event{.kind = EventKind::LetterWritten, .day = day,
+                                .note = u"Notiz %1"_s.arg(i)};
+            if (i % 1000 == 999)
+                event = {.kind = EventKind::Sent, .day = day, .endAsked = day.addDays(90),
+                         .way = SendingWay::Letter};
+            else if (i % 1000 == 500)
+                event = {.kind = EventKind::Refused, .day = day};
+            if (!store.addEvent(kLong, event))
+                return false;
+        }
+        return true;
+    });
+    return path;
+}
+
+// The newest 200 and the law's facts with the course, as the Vertragsakte's opening reads them.
+void dossierReads(HistoryStore& store, benchmark::State& state) {
+    const HistoryStore::Newest newest = store.newestEvents(kLong, 200);
+    const ContractLaw::Facts facts = store.lawFacts(kLong, u"Fitness"_s);
+    if (newest.events.size() != 200 || newest.count != kLongHistory || facts.course.isEmpty())
+        state.SkipWithError("events missing");
+}
+
+// What the main window reads at a navigation: the state and the law's facts without the course.
+void mainWindowReads(HistoryStore& store, benchmark::State& state) {
+    const ContractLaw::Facts facts =
+        store.lawFacts(kLong, u"Fitness"_s, HistoryStore::Course::State);
+    if (ContractLife::stateOf(facts.course, QDate(2030, 1, 1)).runs())
+        state.SkipWithError("the last cancellation was not sent");
+}
+
+// The first read after the logs were read; the open is not timed.
+template <void (*read)(HistoryStore&, benchmark::State&)>
+void BM_LongHistoryFirstRead(benchmark::State& state) {
+    const QString path = longHistory();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto store = std::make_unique<HistoryStore>(path);
+        store->open();
+        state.ResumeTiming();
+        read(*store, state);
+        state.PauseTiming();
+        store.reset();
+        state.ResumeTiming();
+    }
+}
+
+template <void (*read)(HistoryStore&, benchmark::State&)>
+void BM_LongHistoryAgain(benchmark::State& state) {
+    HistoryStore store(longHistory());
+    store.open();
+    read(store, state);
+    for (auto _ : state)
+        read(store, state);
+}
+
+// Reading the million facts at the start, and putting them in order.
+void BM_LongHistoryOpen(benchmark::State& state) {
+    const QString path = longHistory();
+    for (auto _ : state) {
+        HistoryStore store(path);
+        benchmark::DoNotOptimize(store.open());
+    }
+}
+
+BENCHMARK(BM_LongHistoryOpen)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_LongHistoryFirstRead<dossierReads>)
+    ->Name("BM_LongHistory_Vertragsakte_first")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_LongHistoryAgain<dossierReads>)
+    ->Name("BM_LongHistory_Vertragsakte_again")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongHistoryFirstRead<mainWindowReads>)
+    ->Name("BM_LongHistory_MainWindowState_first")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_LongHistoryAgain<mainWindowReads>)
+    ->Name("BM_LongHistory_MainWindowState_again")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EventsOfOneContract)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenAtStart)->Unit(benchmark::kMillisecond);
 

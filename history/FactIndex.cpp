@@ -4,6 +4,7 @@
 #include "history/EventFacts.h"
 
 #include <algorithm>
+#include <numeric>
 
 using namespace Qt::StringLiterals;
 
@@ -133,8 +134,10 @@ void FactIndex::add(const Fact& fact, const QString& file, qint64 offset) {
             m_factOfHandle.insert(handle, id);
         }
         event.id = handle;
-        m_events.insert(id, {contractId, event, stamp});
+        m_eventAt.insert(id, qsizetype(m_eventList.size()));
+        m_eventList.push_back({id, contractId, event, stamp});
         contractFor(contractId).events.append(id);
+        reorder(m_eventList.back());
     } else if (type == EventFacts::kChange) {
         ContractEvent event;
         QString problem;
@@ -144,8 +147,13 @@ void FactIndex::add(const Fact& fact, const QString& file, qint64 offset) {
         const QString target = fact.value(EventFacts::kTarget);
         if (const auto it = m_changes.constFind(target); it == m_changes.cend() || it->stamp < stamp)
             m_changes.insert(target, {stamp, event});
+        if (const Event* changed = eventOf(target))
+            reorder(*changed);
     } else if (type == EventFacts::kDelete) {
-        m_deleted.insert(fact.value(EventFacts::kTarget));
+        const QString target = fact.value(EventFacts::kTarget);
+        m_deleted.insert(target);
+        if (const Event* deleted = eventOf(target))
+            reorder(*deleted);
     } else if (type == EventFacts::kAttribute) {
         const QString contractId = fact.value(EventFacts::kContractField);
         const QString code = fact.value("name");
@@ -165,6 +173,8 @@ void FactIndex::add(const Fact& fact, const QString& file, qint64 offset) {
         contract.joinedTo = fact.value("to");
         if (!contract.joinedTo.isEmpty())
             m_joinedFrom.insert(contract.joinedTo, contract.id);
+        // Histories change owners: every order is made anew.
+        m_ordered.clear();
     } else if (type == EventFacts::kMigrated) {
         m_migrations.insert(fact.value("sha256"));
     } else if (type == EventFacts::kSeen) {
@@ -180,19 +190,19 @@ void FactIndex::add(const Fact& fact, const QString& file, qint64 offset) {
     }
 }
 
-QString FactIndex::contractOfEvent(const QString& eventId) const {
-    const auto it = m_events.constFind(eventId);
-    return it == m_events.cend() ? QString() : ownerOf(it->contract);
+const FactIndex::Event* FactIndex::eventOf(const QString& eventId) const {
+    const auto it = m_eventAt.constFind(eventId);
+    return it == m_eventAt.cend() ? nullptr : &m_eventList[*it];
 }
 
-std::optional<ContractEvent> FactIndex::current(const QString& eventId) const {
-    if (m_deleted.contains(eventId))
-        return std::nullopt;
-    const auto it = m_events.constFind(eventId);
-    if (it == m_events.cend())
-        return std::nullopt;
-    ContractEvent event = it->event;
-    if (const auto change = m_changes.constFind(eventId); change != m_changes.cend()) {
+QString FactIndex::contractOfEvent(const QString& eventId) const {
+    const Event* event = eventOf(eventId);
+    return event ? ownerOf(event->contract) : QString();
+}
+
+ContractEvent FactIndex::current(const Event& stored) const {
+    ContractEvent event = stored.event;
+    if (const auto change = m_changes.constFind(stored.id); change != m_changes.cend()) {
         // A correction mends the fields, never the kind.
         const EventKind kind = event.kind;
         const QString unknownKind = event.unknownKind;
@@ -205,30 +215,188 @@ std::optional<ContractEvent> FactIndex::current(const QString& eventId) const {
     return event;
 }
 
-QList<ContractEvent> FactIndex::events(const QString& id) const {
-    QList<std::pair<Stamp, ContractEvent>> found;
-    for (const QString& history : historiesOf(ownerOf(id))) {
+std::optional<ContractEvent> FactIndex::current(const QString& eventId) const {
+    if (m_deleted.contains(eventId))
+        return std::nullopt;
+    const Event* event = eventOf(eventId);
+    if (!event)
+        return std::nullopt;
+    return current(*event);
+}
+
+// Sorts as the stamps' texts compare, by numbers: a long history is put in order in a fraction
+// of the time. False, leaving the order as it was, when a time is not in the form this program
+// records (then only its text says where it goes).
+bool FactIndex::sortByNumbers(QList<Ordered>& order) const {
+    struct Key {
+        qint64 day;
+        qint64 at; // the time's digits, read as one number: they compare as the text does
+        qsizetype machine;
+        qint64 seq;
+        qsizetype event;
+        bool operator<(const Key& other) const {
+            return std::tie(day, at, machine, seq) <
+                   std::tie(other.day, other.at, other.machine, other.seq);
+        }
+    };
+    QStringList machines;
+    QList<Key> keys;
+    keys.reserve(order.size());
+    for (const Ordered& entry : std::as_const(order)) {
+        const Stamp& stamp = m_eventList[entry.event].stamp;
+        const std::optional<qint64> at = digitsOf(stamp.at);
+        if (!at)
+            return false;
+        qsizetype machine = machines.indexOf(stamp.machine);
+        if (machine < 0) {
+            machine = machines.size();
+            machines.append(stamp.machine);
+        }
+        keys.append({entry.day.toJulianDay(), *at, machine, stamp.seq, entry.event});
+    }
+    // The machines by their names.
+    QList<qsizetype> rank(machines.size());
+    QList<qsizetype> byName(machines.size());
+    std::iota(byName.begin(), byName.end(), 0);
+    std::sort(byName.begin(), byName.end(),
+              [&](qsizetype a, qsizetype b) { return machines[a] < machines[b]; });
+    for (qsizetype i = 0; i < byName.size(); ++i)
+        rank[byName[i]] = i;
+    for (Key& key : keys)
+        key.machine = rank[key.machine];
+    std::sort(keys.begin(), keys.end());
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        order[i] = {QDate::fromJulianDay(keys[i].day), keys[i].event};
+    return true;
+}
+
+std::optional<qint64> FactIndex::digitsOf(const QString& at) {
+    // "2026-12-18T05:21:50.123Z": 17 digits at their places.
+    static constexpr QStringView form = u"0000-00-00T00:00:00.000Z";
+    if (at.size() != form.size())
+        return std::nullopt;
+    qint64 number = 0;
+    for (qsizetype i = 0; i < form.size(); ++i) {
+        const QChar c = at[i];
+        if (form[i] == u'0') {
+            if (c < u'0' || c > u'9')
+                return std::nullopt;
+            number = number * 10 + (c.unicode() - u'0');
+        } else if (c != form[i]) {
+            return std::nullopt;
+        }
+    }
+    return number;
+}
+
+void FactIndex::orderAll() const {
+    for (const Contract& contract : m_contracts) {
+        if (!contract.events.isEmpty())
+            ordered(contract.id);
+    }
+}
+
+void FactIndex::reorder(const Event& event) {
+    // A contract's order, once made, takes each new, mended or deleted event at its place: a
+    // long history is not put in order again for one fact.
+    if (m_ordered.isEmpty())
+        return;
+    const auto it = m_ordered.find(ownerOf(event.contract));
+    if (it == m_ordered.end())
+        return;
+    QList<Ordered>& order = *it;
+    const qsizetype at = m_eventAt.value(event.id);
+    order.removeIf([at](const Ordered& entry) { return entry.event == at; });
+    if (m_deleted.contains(event.id))
+        return;
+    const auto change = m_changes.constFind(event.id);
+    const Ordered entry{change != m_changes.cend() ? change->event.day : event.event.day, at};
+    const auto place = std::upper_bound(
+        order.begin(), order.end(), entry, [this](const Ordered& a, const Ordered& b) {
+            return a.day != b.day ? a.day < b.day
+                                  : m_eventList[a.event].stamp < m_eventList[b.event].stamp;
+        });
+    order.insert(place, entry);
+}
+
+const QList<FactIndex::Ordered>& FactIndex::ordered(const QString& id) const {
+    const QString owner = ownerOf(id);
+    if (const auto it = m_ordered.constFind(owner); it != m_ordered.cend())
+        return *it;
+    QList<Ordered> order;
+    for (const QString& history : historiesOf(owner)) {
         const Contract* contract = this->contract(history);
         if (!contract)
             continue;
+        order.reserve(order.size() + contract->events.size());
         for (const QString& eventId : contract->events) {
-            if (const std::optional<ContractEvent> event = current(eventId))
-                found.append({m_events.value(eventId).stamp, *event});
+            if (m_deleted.contains(eventId))
+                continue;
+            const qsizetype at = m_eventAt.value(eventId, -1);
+            if (at < 0)
+                continue;
+            const auto change = m_changes.constFind(eventId);
+            order.append({change != m_changes.cend() ? change->event.day : m_eventList[at].event.day,
+                          at});
         }
     }
-    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-        return a.second.day != b.second.day ? a.second.day < b.second.day : a.first < b.first;
-    });
+    // By day, events of one day in recorded order.
+    if (!sortByNumbers(order)) {
+        std::sort(order.begin(), order.end(), [this](const Ordered& a, const Ordered& b) {
+            return a.day != b.day ? a.day < b.day
+                                  : m_eventList[a.event].stamp < m_eventList[b.event].stamp;
+        });
+    }
+    return *m_ordered.insert(owner, std::move(order));
+}
+
+QList<ContractEvent> FactIndex::events(const QString& id) const {
+    const QList<Ordered>& order = ordered(id);
     QList<ContractEvent> events;
-    events.reserve(found.size());
-    for (auto& [stamp, event] : found)
-        events.append(std::move(event));
+    events.reserve(order.size());
+    for (const Ordered& entry : order)
+        events.append(current(m_eventList[entry.event]));
     return events;
 }
 
 QList<ContractEvent> FactIndex::events(const QString& id, const QList<EventKind>& kinds) const {
-    QList<ContractEvent> events = this->events(id);
-    events.removeIf([&](const ContractEvent& event) { return !kinds.contains(event.kind); });
+    QList<ContractEvent> events;
+    // The kind is never corrected: the others are passed over without being read.
+    for (const Ordered& entry : ordered(id)) {
+        const Event& event = m_eventList[entry.event];
+        if (kinds.contains(event.event.kind))
+            events.append(current(event));
+    }
+    return events;
+}
+
+FactIndex::Newest FactIndex::newestEvents(const QString& id, qsizetype limit) const {
+    const QList<Ordered>& order = ordered(id);
+    Newest newest;
+    newest.count = order.size();
+    const qsizetype taken = std::clamp<qsizetype>(limit, 0, order.size());
+    newest.events.reserve(taken);
+    for (qsizetype i = order.size() - 1; i >= order.size() - taken; --i)
+        newest.events.append(current(m_eventList[order[i].event]));
+    return newest;
+}
+
+QList<ContractEvent> FactIndex::eventsSince(const QString& id, const QList<EventKind>& kinds,
+                                            const QList<EventKind>& from) const {
+    const QList<Ordered>& order = ordered(id);
+    qsizetype first = order.size();
+    while (first > 0) {
+        const EventKind kind = m_eventList[order[first - 1].event].event.kind;
+        --first;
+        if (from.contains(kind))
+            break;
+    }
+    QList<ContractEvent> events;
+    for (qsizetype i = first; i < order.size(); ++i) {
+        const Event& event = m_eventList[order[i].event];
+        if (kinds.contains(event.event.kind))
+            events.append(current(event));
+    }
     return events;
 }
 

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QString>
 
+#include <deque>
 #include <optional>
 #include <tuple>
 
@@ -62,6 +63,9 @@ class FactIndex {
     // fact taken before (recorded here, then read back) is not taken twice.
     void take(const FactFolder::Line& line);
 
+    // Puts every contract's events in order, as the reads after it need them: done once the logs
+    // are read, so that the first look at a long history costs no more than the next.
+    void orderAll() const;
     const QHash<QString, Contract>& contracts() const { return m_contracts; }
     const Contract* contract(const QString& id) const;
     // The history a contract's facts end up in: itself, or the one it was given to.
@@ -71,6 +75,17 @@ class FactIndex {
     QList<ContractEvent> events(const QString& id) const;
     // The same, only of the kinds given.
     QList<ContractEvent> events(const QString& id, const QList<EventKind>& kinds) const;
+    // The newest `limit` of them, newest first, and how many there are in all.
+    struct Newest {
+        QList<ContractEvent> events;
+        qsizetype count = 0;
+    };
+    Newest newestEvents(const QString& id, qsizetype limit) const;
+    // The events of the kinds given from the newest of the kinds `from` on (all of them when
+    // there is none), oldest first: a cancellation's state is read from its last sending or
+    // refusal on, whatever came before.
+    QList<ContractEvent> eventsSince(const QString& id, const QList<EventKind>& kinds,
+                                     const QList<EventKind>& from) const;
     // An attribute of the contract or of a history given to it, the newest; none when unset.
     std::optional<QString> attribute(const QString& id, const QString& code) const;
     QHash<QString, QString> attributes(const QString& id) const;
@@ -90,19 +105,37 @@ class FactIndex {
 
   private:
     struct Event {
+        QString id;
         QString contract;
         ContractEvent event;
         Stamp stamp;
+    };
+    // An event of a contract's order: its day as it stands now and where it is kept.
+    struct Ordered {
+        QDate day;
+        qsizetype event = 0;
     };
     struct Change {
         Stamp stamp;
         ContractEvent event;
     };
     std::optional<ContractEvent> current(const QString& eventId) const;
+    ContractEvent current(const Event& event) const;
+    const Event* eventOf(const QString& eventId) const;
+    // The contract's events as they stand now, in order; kept until a fact about one of them
+    // comes, so that reading a long history again costs nothing.
+    const QList<Ordered>& ordered(const QString& id) const;
+    // Takes a new, mended or deleted event into its contract's order, when one was made.
+    void reorder(const Event& event);
+    bool sortByNumbers(QList<Ordered>& order) const;
+    static std::optional<qint64> digitsOf(const QString& at);
     Contract& contractFor(const QString& id);
 
     QHash<QString, Contract> m_contracts;
-    QHash<QString, Event> m_events;
+    // Events are kept in the order read and found by their global id.
+    std::deque<Event> m_eventList;
+    QHash<QString, qsizetype> m_eventAt;
+    mutable QHash<QString, QList<Ordered>> m_ordered; // by the history that owns them
     QMultiHash<QString, QString> m_joinedFrom; // histories given to a contract, by it
     QHash<QString, Change> m_changes; // the newest correction, by the event it names
     QSet<QString> m_deleted;

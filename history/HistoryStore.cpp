@@ -109,6 +109,7 @@ bool HistoryStore::rebuild() {
     const FactFolder::News news = m_folder->readNew(sink);
     if (!news.problems.isEmpty())
         return fail(news.problems.constFirst().error);
+    m_index.orderAll();
     return true;
 }
 
@@ -552,6 +553,28 @@ QList<HistoryStore::Event> HistoryStore::events(const ContractIdentity& contract
     return found;
 }
 
+HistoryStore::Newest HistoryStore::newestEvents(const ContractIdentity& contract,
+                                               qsizetype limit) {
+    Newest newest;
+    if (!open())
+        return newest;
+    const QStringList ids = historiesOf(contract);
+    for (const QString& id : ids) {
+        Newest of = m_index.newestEvents(id, limit);
+        newest.count += of.count;
+        newest.events.append(std::move(of.events));
+    }
+    if (ids.size() > 1) {
+        std::stable_sort(newest.events.begin(), newest.events.end(),
+                         [](const Event& a, const Event& b) {
+                             return a.day != b.day ? a.day > b.day : a.id > b.id;
+                         });
+        if (newest.events.size() > limit)
+            newest.events.resize(std::max<qsizetype>(limit, 0));
+    }
+    return newest;
+}
+
 QStringList HistoryStore::unreadableOf(const ContractIdentity& contract) {
     QStringList reasons;
     if (!open())
@@ -569,20 +592,20 @@ QStringList HistoryStore::unreadableOf(const ContractIdentity& contract) {
 namespace {
 
 ContractLaw::Facts factsOf(const FactIndex& index, const QStringList& ids,
-                           const QList<EventKind>& kinds) {
+                           HistoryStore::Course course) {
     ContractLaw::Facts facts;
     for (const QString& id : ids) {
         for (const auto& [code, value] : index.attributes(id).asKeyValueRange())
             facts.setAttribute(EventFacts::attributeName(code),
                                EventFacts::valueFromLog(code, value));
-        for (const ContractEvent& event : index.events(id)) {
-            if (event.kind == EventKind::PriceLetter) {
-                if (const auto letter = ContractLaw::PriceLetter::of(event))
-                    facts.priceLetters.append(*letter);
-            }
-            if (kinds.contains(event.kind))
-                facts.course.append(event);
+        for (const ContractEvent& event : index.events(id, {EventKind::PriceLetter})) {
+            if (const auto letter = ContractLaw::PriceLetter::of(event))
+                facts.priceLetters.append(*letter);
         }
+        facts.course.append(course == HistoryStore::Course::State
+                                ? index.eventsSince(id, ContractLife::stateKinds(),
+                                                    {EventKind::Sent, EventKind::Refused})
+                                : index.events(id, ContractLife::courseKinds()));
     }
     return facts;
 }
@@ -590,10 +613,10 @@ ContractLaw::Facts factsOf(const FactIndex& index, const QStringList& ids,
 } // namespace
 
 ContractLaw::Facts HistoryStore::lawFacts(const ContractIdentity& contract,
-                                          const QString& contractType) {
+                                          const QString& contractType, Course course) {
     ContractLaw::Facts facts;
     if (open())
-        facts = factsOf(m_index, historiesOf(contract), ContractLife::courseKinds());
+        facts = factsOf(m_index, historiesOf(contract), course);
     if (!facts.form) {
         facts.form = ContractLaw::suggestedForm(contractType);
         facts.formConfirmed = false;
@@ -605,10 +628,8 @@ ContractLaw::FactsByKey HistoryStore::lawFactsOfAll(Course course) {
     ContractLaw::FactsByKey all;
     if (!open())
         return all;
-    const QList<EventKind>& kinds = course == Course::State ? ContractLife::stateKinds()
-                                                            : ContractLife::courseKinds();
     for (const auto& [key, ids] : m_historiesOfKey.asKeyValueRange())
-        all.insert(key, factsOf(m_index, ids, kinds));
+        all.insert(key, factsOf(m_index, ids, course));
     return all;
 }
 

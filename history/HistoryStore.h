@@ -82,12 +82,19 @@ class HistoryStore : public QObject {
     FileResult
     setLawFactsOfMany(const QList<std::pair<ContractIdentity, ContractLaw::Facts>>& facts);
     bool holdsAny(const QString& company, const QString& contractNo);
-    ContractLaw::Facts lawFacts(const ContractIdentity& contract, const QString& contractType);
+    // What the law and the state need. The course: with the changed costs, or only what the
+    // state is read from (the cancellation's course since its last sending or refusal) — cheap
+    // however long the history is.
     enum class Course { State, WithCostChanges };
+    ContractLaw::Facts lawFacts(const ContractIdentity& contract, const QString& contractType,
+                                Course course = Course::WithCostChanges);
     ContractLaw::FactsByKey lawFactsOfAll(Course course = Course::State);
     FileResult setLawFacts(const ContractIdentity& contract, const ContractLaw::Facts& facts);
     // The contract's events, newest first (events of one day: the last recorded first).
     QList<Event> events(const ContractIdentity& contract);
+    // The newest `limit` of them in the same order, and how many there are in all.
+    using Newest = FactIndex::Newest;
+    Newest newestEvents(const ContractIdentity& contract, qsizetype limit);
     FileResult addEvent(const ContractIdentity& contract, const Event& event);
     // Mends an event's day and fields (the kind stays); the event by its handle of this run.
     FileResult updateEvent(const Event& event);

@@ -160,6 +160,12 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
     ListEvents->setColumnWidth(0, 90);
     ListEvents->setColumnWidth(1, 380);
     life->addWidget(ListEvents, 1);
+    ButtonOlderEvents =
+        named(new QPushButton(u"Ältere &anzeigen"_s, lifePage), u"ButtonOlderEvents"_s);
+    auto* olderRow = new QHBoxLayout;
+    olderRow->addWidget(ButtonOlderEvents);
+    olderRow->addStretch();
+    life->addLayout(olderRow);
     LabelUnreadable = named(new QLabel(lifePage), u"LabelUnreadable"_s);
     LabelUnreadable->setWordWrap(true);
     LabelUnreadable->setTextFormat(Qt::PlainText);
@@ -251,6 +257,8 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
     connect(ButtonRefused, &QPushButton::clicked, this,
             [this] { recordEvent(EventKind::Refused); });
     connect(ButtonEnded, &QPushButton::clicked, this, [this] { recordEvent(EventKind::Ended); });
+    connect(ButtonOlderEvents, &QPushButton::clicked, this,
+            &ContractDossierWindow::showOlderEvents);
     connect(ButtonEditEvent, &QPushButton::clicked, this, &ContractDossierWindow::editEvent);
     connect(ButtonDeleteEvent, &QPushButton::clicked, this, &ContractDossierWindow::deleteEvent);
     connect(ButtonAssign, &QPushButton::clicked, this, &ContractDossierWindow::assignOrphan);
@@ -265,6 +273,7 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
 void ContractDossierWindow::showFor(const ContractIdentity& contract, const ContractBook& book) {
     m_contract = contract;
     m_book = &book;
+    m_eventsWanted = kEventPage;
     m_dataDir = QFileInfo(book.filePath()).absolutePath() + u'/';
     readRecord();
     // Histories no line of the book carries: of contracts removed outside Kalvenor.
@@ -312,7 +321,28 @@ void ContractDossierWindow::fill() {
     fillState(facts);
     fillPrices(facts);
 
-    m_events = m_store.events(m_contract);
+    fillEvents(usable);
+    // Lines of the history that cannot be read are named; the state rests on the others.
+    const QStringList unreadable = m_store.unreadableOf(m_contract);
+    LabelUnreadable->setText(
+        unreadable.isEmpty()
+            ? QString()
+            : u"%1 Zeile(n) des Verlaufs zählen nicht: %2"_s.arg(unreadable.size())
+                  .arg(SingleLineCell(unreadable.join(u"; "_s))));
+    LabelUnreadable->setVisible(!unreadable.isEmpty());
+    ListOrphans->clear();
+    for (qsizetype i = 0; i < m_orphans.size(); ++i)
+        new QTreeWidgetItem(ListOrphans, {SingleLineCell(m_orphans[i].company),
+                                          SingleLineCell(m_orphans[i].contractNo),
+                                          QString::number(i + 1)});
+    const bool anyOrphan = usable && !m_orphans.isEmpty();
+    ButtonAssign->setEnabled(anyOrphan);
+    ButtonDeleteOrphan->setEnabled(anyOrphan);
+}
+
+void ContractDossierWindow::fillEvents(bool usable) {
+    const HistoryStore::Newest newest = m_store.newestEvents(m_contract, m_eventsWanted);
+    m_events = newest.events;
     ListEvents->clear();
     for (const HistoryStore::Event& event : std::as_const(m_events)) {
         const QString details = detailsText(event, DateText::shortDateFormat());
@@ -325,24 +355,20 @@ void ContractDossierWindow::fill() {
         item->setToolTip(1, PlainToolTip(what));
         item->setToolTip(2, PlainToolTip(event.document));
     }
-    // Lines of the history that cannot be read are named; the state rests on the others.
-    const QStringList unreadable = m_store.unreadableOf(m_contract);
-    LabelUnreadable->setText(
-        unreadable.isEmpty()
-            ? QString()
-            : u"%1 Zeile(n) des Verlaufs zählen nicht: %2"_s.arg(unreadable.size())
-                  .arg(SingleLineCell(unreadable.join(u"; "_s))));
-    LabelUnreadable->setVisible(!unreadable.isEmpty());
+    ButtonOlderEvents->setVisible(newest.count > m_events.size());
     ButtonEditEvent->setEnabled(usable && !m_events.isEmpty());
     ButtonDeleteEvent->setEnabled(usable && !m_events.isEmpty());
-    ListOrphans->clear();
-    for (qsizetype i = 0; i < m_orphans.size(); ++i)
-        new QTreeWidgetItem(ListOrphans, {SingleLineCell(m_orphans[i].company),
-                                          SingleLineCell(m_orphans[i].contractNo),
-                                          QString::number(i + 1)});
-    const bool anyOrphan = usable && !m_orphans.isEmpty();
-    ButtonAssign->setEnabled(anyOrphan);
-    ButtonDeleteOrphan->setEnabled(anyOrphan);
+}
+
+void ContractDossierWindow::showOlderEvents() {
+    const qsizetype shown = m_events.size();
+    m_eventsWanted = shown + kEventPage;
+    fillEvents(m_store.isOpen());
+    // The list goes on where it ended.
+    if (QTreeWidgetItem* first = ListEvents->topLevelItem(int(shown)))
+        ListEvents->scrollToItem(first, QAbstractItemView::PositionAtTop);
+    if (!ButtonOlderEvents->isVisible())
+        ListEvents->setFocus();
 }
 
 void ContractDossierWindow::fillFacts(const ContractLaw::Facts& facts) {

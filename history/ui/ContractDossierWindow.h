@@ -62,6 +62,7 @@ class ContractDossierWindow : public QWidget {
     QPushButton* ButtonEditEvent;
     QPushButton* ButtonDeleteEvent;
     QTreeWidget* ListEvents;
+    QPushButton* ButtonOlderEvents;
     QTreeWidget* ListPrices;
     QTreeWidget* ListOrphans;
     QTabWidget* Tabs;
@@ -70,6 +71,10 @@ class ContractDossierWindow : public QWidget {
     QPushButton* ButtonClose;
 
     void fill();
+    void fillEvents(bool usable);
+    void showOlderEvents();
+    // A long history is shown from its newest events on, so many at a time.
+    static constexpr qsizetype kEventPage = 200;
     void fillFacts(const ContractLaw::Facts& facts);
     void fillLaw(const ContractLaw::Facts& facts);
     void fitRuleRows();
@@ -104,5 +109,6 @@ class ContractDossierWindow : public QWidget {
     PriceLetterDialog* m_priceLetter = nullptr;
     CourseEventDialog* m_eventForm = nullptr;
     QList<HistoryStore::Event> m_events;
+    qsizetype m_eventsWanted = kEventPage;
     QList<HistoryStore::Orphan> m_orphans;
 };

@@ -110,6 +110,49 @@ TEST_F(ContractDossierWindowTest, ShowsAndKeepsTheDateOfConclusionAndTheEventsNe
     EXPECT_EQ(help.topics[0], HelpTopic::Dossier);
 }
 
+// A long history opens at its newest 200 events; "Ältere anzeigen" adds the next 200 and goes
+// once there are no older ones.
+TEST_F(ContractDossierWindowTest, ALongHistoryShowsItsNewestEventsAndOlderOnesOnAsking) {
+    writeContractFile(kContracts);
+    start();
+    ASSERT_TRUE(history()
+                    .inOneTransaction([&] {
+                        for (int n = 0; n < 300; ++n) {
+                            if (!history().addEvent(stadtwerke(),
+                                                    {.kind = EventKind::LetterWritten,
+                                                     .day = QDate(2025, 1, 1).addDays(n),
+                                                     .note = u"Nr. %1"_s.arg(n)}))
+                                return false;
+                        }
+                        return true;
+                    })
+                    .ok);
+    ContractDossierWindow* dossier = openDossier();
+    auto* list = control<QTreeWidget>(*dossier, "ListEvents");
+    auto* older = control<QPushButton>(*dossier, "ButtonOlderEvents");
+    ASSERT_EQ(list->topLevelItemCount(), 200);
+    EXPECT_EQ(list->topLevelItem(0)->text(1), u"Kündigungsschreiben erstellt: Nr. 299"_s);
+    EXPECT_EQ(list->topLevelItem(199)->text(1), u"Kündigungsschreiben erstellt: Nr. 100"_s);
+    EXPECT_EQ(older->text(), u"Ältere &anzeigen"_s);
+    ASSERT_TRUE(older->isVisible());
+
+    QTest::mouseClick(older, Qt::LeftButton);
+    ASSERT_EQ(list->topLevelItemCount(), 300);
+    EXPECT_EQ(list->topLevelItem(200)->text(1), u"Kündigungsschreiben erstellt: Nr. 99"_s);
+    EXPECT_EQ(list->topLevelItem(299)->text(0), u"01.01.2025"_s);
+    EXPECT_FALSE(older->isVisible()) << "nothing older is left";
+
+    // An event recorded meanwhile keeps what is shown, and the next contract starts anew.
+    ASSERT_TRUE(
+        history().addEvent(stadtwerke(), {.kind = EventKind::Sent, .day = QDate(2026, 11, 2)}).ok);
+    EXPECT_EQ(list->topLevelItemCount(), 301);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), u"02.11.2026"_s);
+    dossier->close();
+    openDossier();
+    EXPECT_EQ(list->topLevelItemCount(), 200);
+    EXPECT_TRUE(older->isVisible());
+}
+
 TEST_F(ContractDossierWindowTest, TheHistoryFollowsASaveWithANewNumberAndADelete) {
     writeContractFile(kContracts);
     start();

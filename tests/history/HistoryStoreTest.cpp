@@ -1,6 +1,7 @@
 #include "history/HistoryStore.h"
 
 #include "book/ContractBook.h"
+#include "lifecycle/CancellationCourse.h"
 #include "model/ContractRecord.h"
 
 #include "history/facts/FactLine.h"
@@ -184,6 +185,72 @@ TEST_F(HistoryStoreTest, KeepsTheLawFactsAndSaysWhichContractsItHolds) {
     // Emptied fields are removed.
     ASSERT_TRUE(store.setLawFacts(id(u"A"_s, u"N-1"_s, 2), {}).ok);
     EXPECT_FALSE(store.attribute(id(u"A"_s, u"N-1"_s, 2), ContractLaw::formAttribute()));
+}
+
+// A long history is read from its newest end: so many events, newest first, and how many there
+// are; a correction moves an event, a deletion takes it out, on this machine as on the next.
+TEST_F(HistoryStoreTest, ReadsTheNewestEventsOfALongHistoryAndItsStateCheaply) {
+    const LineStore lines = LineStore::fromLines({line(u"Fit"_s, u"F-1"_s)});
+    const ContractIdentity fit = id(u"Fit"_s, u"F-1"_s);
+    HistoryStore store(path());
+    store.setLines(lines);
+    // Three notes a day, recorded out of their days' order.
+    for (int n : {7, 8, 6, 1, 2, 0, 3, 4, 5, 9, 10, 11})
+        ASSERT_TRUE(store.addEvent(fit, {.kind = EventKind::LetterWritten,
+                                         .day = QDate(2026, 1, 1 + n / 3),
+                                         .note = QString::number(n)})
+                        .ok);
+    const auto notes = [](const QList<ContractEvent>& events) {
+        QStringList texts;
+        for (const ContractEvent& event : events)
+            texts.append(event.note);
+        return texts;
+    };
+    // Of one day, the one recorded last counts as the newer.
+    const QStringList newestFirst{u"11"_s, u"10"_s, u"9"_s, u"6"_s, u"8"_s, u"7"_s,
+                                  u"5"_s,  u"4"_s,  u"3"_s, u"0"_s, u"2"_s, u"1"_s};
+    ASSERT_EQ(notes(store.events(fit)), newestFirst);
+    struct Case {
+        qsizetype limit;
+        QStringList shown;
+    };
+    for (const Case& c : {Case{0, {}}, Case{4, newestFirst.mid(0, 4)}, Case{12, newestFirst},
+                          Case{200, newestFirst}}) {
+        const HistoryStore::Newest newest = store.newestEvents(fit, c.limit);
+        EXPECT_EQ(notes(newest.events), c.shown) << c.limit;
+        EXPECT_EQ(newest.count, 12) << c.limit;
+    }
+
+    // Mended and deleted after it was read: the next read follows.
+    ContractEvent oldest = store.events(fit).constLast();
+    oldest.day = QDate(2026, 2, 1);
+    ASSERT_TRUE(store.updateEvent(oldest).ok);
+    ASSERT_TRUE(store.removeEvent(store.events(fit)[1].id).ok);
+    const QStringList now{u"1"_s, u"10"_s, u"9"_s};
+    EXPECT_EQ(notes(store.newestEvents(fit, 3).events), now);
+    EXPECT_EQ(store.newestEvents(fit, 3).count, 11);
+    HistoryStore next(path());
+    next.setLines(lines);
+    EXPECT_EQ(notes(next.newestEvents(fit, 3).events), now);
+    EXPECT_EQ(next.newestEvents(fit, 3).count, 11);
+
+    // The state reads the cancellation's course from its last sending or refusal on: the same
+    // state as all of it gives, without the notes and the older cancellations.
+    const QDate today(2026, 6, 1);
+    for (const ContractEvent& event :
+         {sent(5), ContractEvent{.kind = EventKind::Confirmed, .day = QDate(2026, 1, 9)},
+          ContractEvent{.kind = EventKind::Refused, .day = QDate(2026, 1, 10)}, sent(12),
+          ContractEvent{.kind = EventKind::Confirmed, .day = QDate(2026, 1, 20),
+                        .confirmedEnd = QDate(2026, 12, 31)}})
+        ASSERT_TRUE(store.addEvent(fit, event).ok);
+    const QList<ContractEvent> stateCourse =
+        store.lawFacts(fit, u"Fitness"_s, HistoryStore::Course::State).course;
+    EXPECT_EQ(kindsOf(stateCourse), (QList<EventKind>{EventKind::Sent, EventKind::Confirmed}));
+    const ContractLife::State state = ContractLife::stateOf(stateCourse, today);
+    EXPECT_EQ(state, ContractLife::stateOf(store.lawFacts(fit, u"Fitness"_s).course, today));
+    EXPECT_EQ(state.phase, ContractLife::State::Phase::Confirmed);
+    EXPECT_EQ(state.sentOn, QDate(2026, 1, 12));
+    EXPECT_EQ(state.confirmedEnd, QDate(2026, 12, 31));
 }
 
 // Another program (a sync tool, a spreadsheet) changes the contract file: every history stays
