@@ -16,6 +16,7 @@
 #include "widgets/WindowKey.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -131,6 +132,8 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
         if (section == kRuleColumn)
             fitRuleRows();
     });
+    // The rule column stretches with the list, which its header does not always report.
+    ListLaw->viewport()->installEventFilter(this);
     ListLaw->setMaximumHeight(ListLaw->fontMetrics().height() * 12);
     law->addWidget(ListLaw);
     LabelLawNotes = named(new QLabel(lawBox), u"LabelLawNotes"_s);
@@ -426,10 +429,21 @@ void ContractDossierWindow::fillLaw(const ContractLaw::Facts& facts) {
     LabelLawNotes->setVisible(!law.notes.isEmpty());
 }
 
+bool ContractDossierWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ListLaw->viewport() && event->type() == QEvent::Resize)
+        fitRuleRows();
+    return QWidget::eventFilter(watched, event);
+}
+
 // A tree view does not measure wrapped text by its column's width: each row is given the height
 // its rule needs at the width the column has now.
 void ContractDossierWindow::fitRuleRows() {
-    const int width = std::max(40, ListLaw->columnWidth(kRuleColumn) - 8);
+    int others = 0;
+    for (int column = 0; column < kRuleColumn; ++column)
+        others += ListLaw->columnWidth(column);
+    const int width =
+        std::max({40, ListLaw->columnWidth(kRuleColumn), ListLaw->viewport()->width() - others}) -
+        8;
     const QFontMetrics metrics = ListLaw->fontMetrics();
     for (int i = 0; i < ListLaw->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = ListLaw->topLevelItem(i);

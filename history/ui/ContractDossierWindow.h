@@ -38,6 +38,9 @@ class ContractDossierWindow : public QWidget {
     // price from `applies` on. The dossier reads the contract from the book again afterwards.
     void yearlyCostTakenOver(const ContractIdentity& contract, const QString& cost, QDate applies);
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     // The controls, by the names tests and automation find them by.
     QLabel* LabelContract;
