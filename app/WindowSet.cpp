@@ -91,9 +91,8 @@ BackupWindow* WindowSet::backupWindow() {
         return m_backupWindow;
     m_backupWindow = new BackupWindow(m_seams, m_data.paths().configFile, m_main);
     m_backupWindow->setWindows(historyWindow(), restoreNotice());
-    // The history's logs are only ever appended to, and are saved as they lie; a log or an old
-    // store brought back by a restore must be one Kalvenor can read.
-    m_backupWindow->setHistoryStore({}, [](const QString& name, const QString& file) {
+    // A log or an old store brought back by a restore must be one Kalvenor can read.
+    m_backupWindow->setHistoryCheck([](const QString& name, const QString& file) {
         return HistoryStore::checkRestored(name, file);
     });
     QObject::connect(m_backupWindow, &BackupWindow::runFinished, m_main,

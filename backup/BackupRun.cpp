@@ -184,8 +184,7 @@ BackupOutcome packedBackup(const BackupRequest& request, BackupObserver& observe
         [&](int index, const QString& path) {
             const QByteArray name =
                 (relativeFolder(path, request.dataDir) + QFileInfo(path).fileName()).toUtf8();
-            const QString source = request.readFrom.value(path, path);
-            zip_source_t* zipSource = FileSource::create(archive, &state, index, source);
+            zip_source_t* zipSource = FileSource::create(archive, &state, index, path);
             if (!zipSource)
                 return false;
             const zip_int64_t at = zip_file_add(archive, name.constData(), zipSource,
@@ -196,8 +195,8 @@ BackupOutcome packedBackup(const BackupRequest& request, BackupObserver& observe
             }
             zip_set_file_compression(archive, zip_uint64_t(at), ZIP_CM_DEFLATE, kDeflateLevel);
             zip_file_set_mtime(archive, zip_uint64_t(at),
-                               QFileInfo(source).lastModified().toSecsSinceEpoch(), 0);
-            state.totalBytes += QFileInfo(source).size();
+                               QFileInfo(path).lastModified().toSecsSinceEpoch(), 0);
+            state.totalBytes += QFileInfo(path).size();
             added.append(index);
             return true;
         },
@@ -244,8 +243,7 @@ BackupOutcome plainBackup(const BackupRequest& request, BackupObserver& observer
             const QString folder = request.backupDir + relativeFolder(path, request.dataDir);
             FileResult copied = makeOwnerFolders(folder);
             if (copied)
-                copied = copyFileSafely(request.readFrom.value(path, path),
-                                        folder + QFileInfo(path).fileName());
+                copied = copyFileSafely(path, folder + QFileInfo(path).fileName());
             if (!copied) {
                 if (outcome.firstFileError)
                     outcome.firstFileError = copied;

@@ -18,9 +18,6 @@ struct BackupRequest {
     QStringList entries;
     bool pack = true;
     QString archiveName; // the archive's file name, when packing
-    // Entries saved from another file under their own name: a file that must not be read while
-    // it may be written (the history store) is saved from a consistent copy made beforehand.
-    QHash<QString, QString> readFrom;
 };
 
 // What the run asks of its window while it works.

@@ -419,15 +419,8 @@ void HistoryStore::rebind() {
         return;
     m_reanchoring = true;
     ++m_batchDepth;
-    for (const auto& [line, index] : std::as_const(anchored)) {
-        const ContractRecord fields = ContractRecord::fromLine(lines[line]);
-        Fact fact(EventFacts::kContract);
-        fact.set(EventFacts::kContractField, ids[index]);
-        fact.set("company", TrimText(fields[ContractField::Company]));
-        fact.set("number", TrimText(fields[ContractField::ContractNo]));
-        fact.set("line", lines[line]);
-        record(fact);
-    }
+    for (const auto& [line, index] : std::as_const(anchored))
+        recordLineOf(ids[index], lines[line]);
     if (seenChanged) {
         Fact seen(EventFacts::kSeen);
         seen.set("lines", hashes.join(u','));
@@ -436,6 +429,16 @@ void HistoryStore::rebind() {
     --m_batchDepth;
     commit();
     m_reanchoring = false;
+}
+
+void HistoryStore::recordLineOf(const QString& history, const QString& line) {
+    const ContractRecord fields = ContractRecord::fromLine(line);
+    Fact fact(EventFacts::kContract);
+    fact.set(EventFacts::kContractField, history);
+    fact.set("company", TrimText(fields[ContractField::Company]));
+    fact.set("number", TrimText(fields[ContractField::ContractNo]));
+    fact.set("line", line);
+    record(fact);
 }
 
 void HistoryStore::recordStoredLine(const QString& before, const QString& after) {
@@ -449,16 +452,9 @@ void HistoryStore::recordStoredLine(const QString& before, const QString& after)
     }
     if (carried.isEmpty())
         return;
-    const ContractRecord record = ContractRecord::fromLine(after);
     inOneTransaction([&] {
-        for (const QString& id : std::as_const(carried)) {
-            Fact fact(EventFacts::kContract);
-            fact.set(EventFacts::kContractField, id);
-            fact.set("company", TrimText(record[ContractField::Company]));
-            fact.set("number", TrimText(record[ContractField::ContractNo]));
-            fact.set("line", after);
-            this->record(fact);
-        }
+        for (const QString& id : std::as_const(carried))
+            recordLineOf(id, after);
         return true;
     });
 }

@@ -170,6 +170,8 @@ class HistoryStore : public QObject {
     void record(Fact fact);
     FileResult commit();
     void recordStoredLine(const QString& before, const QString& after);
+    // Records the line a history's contract has now (a save, an outside change in one field).
+    void recordLineOf(const QString& history, const QString& line);
 
     QString m_path;
     Access m_access;

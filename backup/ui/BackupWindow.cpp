@@ -346,18 +346,8 @@ void BackupWindow::runBackup() {
 
     m_runEntries = fileList();
     m_runPacked = request.pack;
-    // The history store may be written meanwhile: it is saved from a consistent copy, under a
-    // hidden name in the data folder that no list shows and the next start removes if left.
-    const QString store = dataDir + AppPaths::historyStoreName();
-    const QString storeCopy = dataDir + u".kalvenor-verlauf-kopie.sqlite"_s;
-    if (m_historyCopy && m_runEntries.contains(store)) {
-        // A store that cannot be opened is saved as it lies: nothing writes it then.
-        if (m_historyCopy(storeCopy) && QFileInfo::exists(storeCopy))
-            request.readFrom.insert(store, storeCopy);
-    }
     setRunning(true);
     const BackupOutcome outcome = ::runBackup(request, *this);
-    QFile::remove(storeCopy);
     finishBackup(outcome);
     setRunning(false);
     closeIfAsked();

@@ -27,12 +27,10 @@ class BackupWindow : public GradientDialog, private BackupObserver {
   public:
     BackupWindow(Seams seams, QString configFile, QWidget* parent = nullptr);
     void setWindows(HistoryWindow* history, RestoreNotice* notice);
-    // How the history store is saved and brought back: a consistent copy into a file, and the
-    // check of a file of the history before it replaces the one of its name (relative to the data
-    // folder; empty: it may).
-    void setHistoryStore(std::function<FileResult(const QString& target)> copy,
-                         std::function<QString(const QString& name, const QString& file)> check) {
-        m_historyCopy = std::move(copy);
+    // The check of a file of the history before a restore puts it in place of the one of its
+    // name (relative to the data folder): empty when it may, else why not. The history's files
+    // are saved as they lie: its logs are only ever appended to.
+    void setHistoryCheck(std::function<QString(const QString& name, const QString& file)> check) {
         m_historyCheck = std::move(check);
     }
 
@@ -119,6 +117,5 @@ class BackupWindow : public GradientDialog, private BackupObserver {
     // The list as the run started, to show again when a packed run wrote no archive.
     QStringList m_runEntries;
     bool m_runPacked = false;
-    std::function<FileResult(const QString&)> m_historyCopy;
     std::function<QString(const QString&, const QString&)> m_historyCheck;
 };
