@@ -80,7 +80,7 @@ void MainWindow::connectTools() {
     connect(m_ui.ButtonWeb, &QToolButton::clicked, this, &MainWindow::openWebLogin);
     connect(m_ui.MenuDokumente, &QAction::triggered, this, [this] {
         if (m_windows)
-            m_windows->documentsWindow()->open(
+            m_windows->documentsWindow()->execFor(
                 DocumentIndex::documentKey(m_ui.edit(ContractField::Company)->text(),
                                            m_ui.edit(ContractField::ContractNo)->text()),
                 m_paths.dataDir);
@@ -91,7 +91,7 @@ void MainWindow::connectTools() {
     });
     connect(m_ui.MenuInfo, &QAction::triggered, this, [this] {
         if (m_windows)
-            m_windows->aboutWindow()->open(
+            m_windows->aboutWindow()->execFor(
                 AboutWindow::versionText(QStringLiteral(KALVENOR_VERSION)));
     });
 
@@ -177,7 +177,7 @@ void MainWindow::writeCancellationLetter() {
     const ContractLaw::Facts facts =
         stored ? m_history.lawFacts(m_data.identityAt(index), record[ContractField::ContractType])
                : ContractLaw::Facts();
-    m_windows->letterWindow()->open(
+    m_windows->letterWindow()->execFor(
         {record,
          DocumentIndex::documentKey(record[ContractField::Company],
                                     record[ContractField::ContractNo]),
@@ -392,7 +392,7 @@ void MainWindow::openWebLogin() {
         return;
     }
     if (m_windows)
-        m_windows->webLoginWindow()->open(web, m_paths.dataDir);
+        m_windows->webLoginWindow()->execFor(web, m_paths.dataDir);
 }
 
 void MainWindow::renameExtraCaption() {

@@ -52,7 +52,10 @@ int listedMemory(int argc, char** argv, const QString& dataDir) {
     {
         Program program(paths, seams.seams());
         program.start();
-        QTest::qWaitForWindowExposed(&program.mainWindow());
+        if (!QTest::qWaitForWindowExposed(&program.mainWindow())) {
+            std::fprintf(stderr, "the main window was not shown\n");
+            return 1;
+        }
         program.mainWindow().FillContractList(false);
         QApplication::processEvents();
         std::printf("%ld\n", residentKilobytes());

@@ -95,7 +95,7 @@ QString AboutWindow::homepage() {
     return QStringLiteral(KALVENOR_HOMEPAGE);
 }
 
-void AboutWindow::open(const QString& version) {
+void AboutWindow::execFor(const QString& version) {
     LabelVersion->setText(version);
     exec();
 }

@@ -66,19 +66,22 @@ QDate nextEnd(QDate start, QDate end) {
 EndDate endDate(const ContractRecord& record, QDate today) {
     const QString text = field(record, ContractField::EndDate);
     if (text.isEmpty())
-        return {EndDate::State::Missing, {}, {}, {}};
+        return {.state = EndDate::State::Missing};
     const QDate date = DateText::parse(text, today);
     if (!date.isValid())
-        return {EndDate::State::Unreadable, {}, {}, {}};
+        return {.state = EndDate::State::Unreadable};
     const int gap = daysBeforeEnd(record, date, today);
     if (date.addDays(-gap) >= today)
-        return {EndDate::State::Usable, date, {}, {}};
+        return {.state = EndDate::State::Usable, .date = date};
     const QDate start = DateText::parse(field(record, ContractField::StartDate), today);
     QDate next = date;
     // Bounded: a term of a single day from an end decades ago still ends the loop.
     for (int step = 0; step < 100000 && next.addDays(-gap) < today; ++step)
         next = nextEnd(start, next);
-    return {EndDate::State::Usable, next, date, date.addDays(-gap)};
+    return {.state = EndDate::State::Usable,
+            .date = next,
+            .passedEnd = date,
+            .passedDeadline = date.addDays(-gap)};
 }
 
 Kind preselectedKind(const ContractLaw::Assessment& law) {

@@ -25,12 +25,12 @@ enum class Kind {
 struct EndDate {
     enum class State { Usable, Missing, Unreadable };
     State state = State::Missing;
-    QDate date;
+    QDate date{};
     // Set when the deadline for the contract's own end had passed: that end and its deadline.
-    QDate passedEnd;
-    QDate passedDeadline;
+    QDate passedEnd{};
+    QDate passedDeadline{};
     // Set when the law ends the contract earlier than its own terms: the rule that does.
-    QString byLaw;
+    QString byLaw{};
 };
 EndDate endDate(const ContractRecord& record, QDate today);
 // The end by the contract, or the earlier one the law gives when cancelled today without

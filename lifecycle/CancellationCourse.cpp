@@ -9,14 +9,6 @@ using namespace Qt::StringLiterals;
 
 namespace ContractLife {
 
-namespace {
-
-QString day(QDate date) {
-    return DateText::format(date);
-}
-
-} // namespace
-
 bool State::endDiffers() const {
     return confirmedEnd.isValid() && endAsked.isValid() && confirmedEnd != endAsked;
 }

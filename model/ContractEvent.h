@@ -37,24 +37,25 @@ QString wayText(SendingWay way); // "Brief", "Einschreiben", …; empty for None
 std::optional<SendingWay> wayFromText(QStringView text);
 
 // One dated entry of a contract's Vertragsakte, with an optional document of the contract. Each
-// kind fills its own fields; the others stay empty.
+// kind fills its own fields; the others stay empty (each has an initializer, so an event is
+// written with only its kind's fields: `{.kind = EventKind::Sent, .day = …, .endAsked = …}`).
 struct ContractEvent {
     qint64 id = 0;
     EventKind kind = EventKind::Unknown;
-    QDate day;
-    QDate endAsked;     // Sent
-    QDate confirmedEnd; // Confirmed; invalid when the confirmation names no end
-    QDate written;      // PriceLetter: the letter's date (day: the day it was received)
-    QDate applies;      // PriceLetter: the day the new price applies
-    std::optional<Cents> newYearlyCents; // PriceLetter
-    QString previousCost;                // CostChanged: the "Kosten/Jahr" texts as typed
-    QString newCost;
-    QDate previousEnd; // Extended
-    QDate newEnd;
+    QDate day{};
+    QDate endAsked{};     // Sent
+    QDate confirmedEnd{}; // Confirmed; invalid when the confirmation names no end
+    QDate written{};      // PriceLetter: the letter's date (day: the day it was received)
+    QDate applies{};      // PriceLetter: the day the new price applies
+    std::optional<Cents> newYearlyCents{}; // PriceLetter
+    QString previousCost{};                // CostChanged: the "Kosten/Jahr" texts as typed
+    QString newCost{};
+    QDate previousEnd{}; // Extended
+    QDate newEnd{};
     SendingWay way = SendingWay::None; // Sent
-    QString note;        // what the user typed, or an old text that could not be read
-    QString document;    // a document of the contract, by its path; may be empty
-    QString unknownKind; // Unknown: the kind as found
+    QString note{};        // what the user typed, or an old text that could not be read
+    QString document{};    // a document of the contract, by its path; may be empty
+    QString unknownKind{}; // Unknown: the kind as found
 
     // The kind's German text, or the unknown kind as found.
     QString kindName() const;

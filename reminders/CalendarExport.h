@@ -21,12 +21,12 @@ namespace CalendarExport {
 inline const QString kFileName = QStringLiteral("kalvenor-termine.ics");
 
 struct Request {
-    QDate today;
-    QDateTime stamp; // DTSTAMP of every event
+    QDate today{};
+    QDateTime stamp{}; // DTSTAMP of every event
     QList<int> alarmDays{14, 1};
     bool autoExtend = false;
     // What the Vertragsakten hold for the cancellation rules, by identity key.
-    ContractLaw::FactsByKey law;
+    ContractLaw::FactsByKey law{};
 
     // Made at the moment `now`: today and every event's stamp come from it.
     static Request at(const QDateTime& now, QList<int> alarmDays, bool autoExtend,

@@ -65,11 +65,11 @@ struct DueList {
 };
 
 struct DueRequest {
-    QDate today;
+    QDate today{};
     int days = 30; // how far ahead a cancellation date counts as due
     bool autoExtend = false;
     // What the Vertragsakten hold for the cancellation rules, by identity key.
-    ContractLaw::FactsByKey law;
+    ContractLaw::FactsByKey law{};
 };
 
 // Every contract as the reminders see it: the record with the year roll applied when asked.

@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     windows.contractListWindow()->hide();
 
     saveModal(windows.backupWindow(), out + u"/datensicherung.png"_s, [&] {
-        windows.backupWindow()->open(paths.dataDir, u"/media/anna/USB-STICK/Sicherung/"_s);
+        windows.backupWindow()->execFor(paths.dataDir, u"/media/anna/USB-STICK/Sicherung/"_s);
     });
 
     // The smaller windows, for a look at their layout.
@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
     };
     dialog(windows.settingsWindow(), u"einstellungen"_s);
     saveModal(windows.webLoginWindow(), out + u"/logindaten.png"_s,
-              [&] { windows.webLoginWindow()->open(u"www.sw-nord.de"_s, paths.dataDir); });
+              [&] { windows.webLoginWindow()->execFor(u"www.sw-nord.de"_s, paths.dataDir); });
     windows.aboutWindow()
         ->findChild<QLabel*>(u"LabelVersion"_s)
         ->setText(QStringLiteral(KALVENOR_VERSION));

@@ -77,5 +77,5 @@ void BackupWindow::openHistory() {
         return;
     }
     if (m_history)
-        m_history->open(file, DateText::format(m_seams.clock.today()));
+        m_history->execFor(file, DateText::format(m_seams.clock.today()));
 }

@@ -127,7 +127,7 @@ DocumentsWindow::DocumentsWindow(Seams seams, SearchPrompt* searchPrompt, QWidge
                  [this] { m_seams.help.ShowHelpTopic(HelpTopic::Documents, this); });
 }
 
-void DocumentsWindow::open(const QString& key, const QString& dataDir) {
+void DocumentsWindow::execFor(const QString& key, const QString& dataDir) {
     m_key = key;
     m_dataDir = dataDir;
     exec();

@@ -180,7 +180,7 @@ LetterWindow::LetterWindow(Seams seams, ExtrasSettings& extras,
                  [this] { m_seams.help.ShowHelpTopic(HelpTopic::Letter, this); });
 }
 
-void LetterWindow::open(const Contract& contract) {
+void LetterWindow::execFor(const Contract& contract) {
     prepare(contract);
     exec();
 }

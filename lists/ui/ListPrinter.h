@@ -17,11 +17,11 @@ class QWidget;
 // What a window prints of its list: the columns as they stand on screen and the rows in their
 // current order (cell 0 is the first column).
 struct PrintableList {
-    QStringList captions;
-    QVector<int> widths;
-    QVector<QStringList> rows;
+    QStringList captions{};
+    QVector<int> widths{};
+    QVector<QStringList> rows{};
     // Per column; a column without an entry stands left. Amounts stand right.
-    QVector<Qt::Alignment> alignments;
+    QVector<Qt::Alignment> alignments{};
     // The last column's text goes on in the lines below where its column is too narrow for it
     // (the due list's "Hinweis"); otherwise every cell is cut at its column.
     bool wrapLastColumn = false;

@@ -109,8 +109,9 @@ TEST_P(CancelDateColour, IsDarkRedOnlyForAPassedDate) {
     writeContractFile("A;;a@b.de;01.01.2026;" + QByteArray(GetParam().cancelDate) + "\r\n");
     start();
     EXPECT_EQ(cancelDateColour() == QColor(128, 0, 0), GetParam().darkRed) << GetParam().cancelDate;
-    if (!GetParam().darkRed)
+    if (!GetParam().darkRed) {
         EXPECT_EQ(cancelDateColour(), QColor(Qt::black));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, CancelDateColour,

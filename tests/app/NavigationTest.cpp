@@ -94,8 +94,9 @@ TEST_P(IncompleteRecord, YesKeepsTheTypedChangeAndTheStepStops) {
     else
         click(button);
     EXPECT_TRUE(contractBytes().startsWith("R1;Hauptweg 7;r1@x.de;"));
-    if (!closing)
+    if (!closing) {
         EXPECT_EQ(shownCompany(), u"R2"_s);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, IncompleteRecord,

@@ -240,8 +240,9 @@ TEST_P(DocumentKeyMove, IndexFollowsTheChangedKey) {
         EXPECT_EQ(readWholeFile(newIndex), "/belege/neu.pdf\r\n");
         EXPECT_TRUE(dialogs.texts().value(0).contains(u"stadtw12345.dat"_s));
     }
-    if (c.oldStays && c.newIsOld)
+    if (c.oldStays && c.newIsOld) {
         EXPECT_EQ(fileMode(newIndex), 0600) << "a copy in the data folder is the owner's only";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

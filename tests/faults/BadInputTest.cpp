@@ -40,8 +40,9 @@ TEST_P(HostileArchives, RestoreKeepsTheDataFolderUsable) {
 
     restoreFiles({archive}, data, [](int) {});
     EXPECT_EQ(readWholeFile(data + u"kalvenor.csv"_s), c.contractsAfter) << c.what;
-    if (c.extraFile)
+    if (c.extraFile) {
         EXPECT_TRUE(QFileInfo::exists(data + QString::fromLatin1(c.extraFile))) << c.what;
+    }
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList({u"backup.zip"_s, u"daten"_s}))
         << c.what;

@@ -245,8 +245,9 @@ TEST(FaultCrashWhileSaving, FileIsAlwaysOneWholeVersion) {
     // file: it is known as a leftover, no backup list holds it, and the next start removes it.
     const QStringList all = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
     for (const QString& name : all) {
-        if (name != u"kalvenor.csv"_s)
+        if (name != u"kalvenor.csv"_s) {
             EXPECT_TRUE(isSaveLeftover(name)) << name.toStdString();
+        }
     }
     EXPECT_EQ(backupFileList(folder.path()), QStringList{path});
     removeSaveLeftovers(folder.path());

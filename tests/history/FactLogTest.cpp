@@ -177,8 +177,9 @@ TEST_F(FactLogTest, ReadsOnlyWhatEachMachineAddedSince) {
     EXPECT_EQ(idsOf(news.lines), expected);
     for (const FactFolder::Line& line : news.lines) {
         EXPECT_EQ(line.machine, line.decoded.fact.machine);
-        if (line.machine == machineOf(2))
+        if (line.machine == machineOf(2)) {
             EXPECT_EQ(line.decoded.fact.value("note"), u"vom Laptop"_s);
+        }
     }
     EXPECT_TRUE(news.reset.isEmpty());
 }
@@ -275,8 +276,9 @@ TEST_P(FactLogRefusal, NothingIsWrittenThroughIt) {
         QDir().mkpath(logs());
         if (kind == InTheWay::LogLink)
             link(file, own);
-        if (kind == InTheWay::Fifo)
+        if (kind == InTheWay::Fifo) {
             ASSERT_EQ(::mkfifo(QFile::encodeName(own), 0600), 0);
+        }
         if (kind == InTheWay::Folder)
             QDir().mkpath(own);
     }
@@ -297,8 +299,9 @@ TEST_P(FactLogRefusal, NothingIsWrittenThroughIt) {
     EXPECT_TRUE(appended.result.error.contains(named)) << appended.result.error.toStdString();
     EXPECT_EQ(readWholeFile(file), target);
     EXPECT_TRUE(QDir(elsewhere).isEmpty());
-    if (kind == InTheWay::FileAsFolder)
+    if (kind == InTheWay::FileAsFolder) {
         EXPECT_EQ(readWholeFile(logs()), target);
+    }
 
     // The reader refuses a linked folder with the same words and reads nothing through it.
     if (kind == InTheWay::FolderLink) {

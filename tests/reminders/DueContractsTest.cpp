@@ -16,10 +16,10 @@ namespace {
 const QDate kToday(2026, 12, 15);
 
 struct Contract {
-    QString company;
-    QString cancel;
-    QString end;
-    QString notice;
+    QString company{};
+    QString cancel{};
+    QString end{};
+    QString notice{};
     QString type = u"Strom"_s;
     QString number = u"K-1"_s;
 };

@@ -87,11 +87,14 @@ TEST_F(ProgramInAnOddPlace, TheAutostartEntryStartsTheProgram) {
 
     const ToolRun launch = runTool(u"gio"_s, {u"launch"_s, autostart.filePath()});
     EXPECT_EQ(launch.code, 0) << launch.output.toStdString();
+    // The started program makes the file and then writes its line: wait for the whole line.
     const QDeadlineTimer deadline(20000);
-    while (!QFileInfo::exists(marker) && !deadline.hasExpired())
+    const auto wholeLine = [this] {
+        return QFileInfo::exists(marker) && readWholeFile(marker).endsWith('\n');
+    };
+    while (!wholeLine() && !deadline.hasExpired())
         QThread::msleep(50);
     ASSERT_TRUE(QFileInfo::exists(marker)) << readWholeFile(autostart.filePath()).toStdString();
-    QThread::msleep(100); // the line is written after the file is made
     EXPECT_EQ(readWholeFile(marker), "--notify\n");
 }
 

@@ -43,9 +43,14 @@ std::optional<QString> ScriptedDialogs::askText(QWidget*, const QString& caption
         ADD_FAILURE() << "unexpected input box: " << prompt.toStdString();
         return std::nullopt;
     }
-    std::optional<QString> answer = textAnswers.front();
+    // The answer's text is taken out on its own: copying the whole optional makes g++ 12 see
+    // an uninitialised string where there is none.
+    const bool cancelled = !textAnswers.front().has_value();
+    QString text = cancelled ? QString() : std::move(*textAnswers.front());
     textAnswers.pop_front();
-    return answer;
+    if (cancelled)
+        return std::nullopt;
+    return text;
 }
 
 QStringList ScriptedDialogs::nextFiles(const QString& caption, const QString& text) {
