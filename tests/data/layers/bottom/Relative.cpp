@@ -1,0 +1,3 @@
+#include "Base.h"
+#include "../middle/Middle.h"
+#include <top/Top.h>

@@ -1,0 +1,3 @@
+#include "Middle.h"
+#include "top/Top.h"
+#include <bottom/Base.h>

@@ -1,0 +1,2 @@
+#include "middle/Middle.h"
+#include "top/Top.h"

@@ -1,0 +1,2 @@
+#include "bottom/Base.h"
+#include "middle/Middle.h"
