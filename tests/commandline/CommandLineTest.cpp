@@ -568,8 +568,52 @@ TEST_F(CommandLineRun, ImportAndExportCarryTheDateOfConclusion) {
     }
     const Result exported = run({u"--export-csv"_s, u"-"_s});
     EXPECT_TRUE(exported.out.contains(u";Vertragsschluss;Vertragsform;"_s));
-    EXPECT_TRUE(exported.out.endsWith(u";N-1;;;;15.03.2024;;;;;;;;;;;\r\n"_s))
+    EXPECT_TRUE(exported.out.endsWith(u";N-1;;;;15.03.2024;;;;;;;;;;;;;;;\r\n"_s))
         << exported.out.toStdString();
+}
+
+// Price letters come in by CSV, one per row: for a contract already there (a row with only its
+// company, number and the letter will do) and for a new one; each stands in --history as a
+// "Preisänderung", a letter of a date the contract holds is not added twice, and the export
+// writes the newest.
+TEST_F(CommandLineRun, ImportRecordsPriceLettersAndTheExportWritesTheNewest) {
+    writeContracts("Netz AG;;;;24.04.2027;DSL;;;;;;;30;;N-7;31.05.2027;;\r\n");
+    const QString file = folder.writeFile(
+        u"preise.csv"_s, "Firma;Kundennummer;Preisschreiben vom;Preisschreiben erhalten am;"
+                         "Neuer Preis gilt ab;Neuer Jahrespreis\n"
+                         "Netz AG;N-7;01.12.2026;03.12.2026;01.02.2027;540,00\n"
+                         "Netz AG;N-7;2025-11-01;2025-11-04;2026-01-01;480 €\n"
+                         "Neu GmbH;X-1;;10.12.2026;01.03.2027;\n"
+                         "Neu GmbH;X-1;01.06.2026;05.06.2026;01.08.2026;300,00\n");
+    const Result imported = run({u"--import-csv"_s, file});
+    EXPECT_EQ(imported.code, 0) << imported.err.toStdString();
+    EXPECT_TRUE(imported.out.startsWith(u"Neue Verträge: 1\n"_s)) << imported.out.toStdString();
+    EXPECT_TRUE(imported.out.endsWith(u"Vertragsakten ergänzt: 2\n"_s)) << imported.out.toStdString();
+
+    EXPECT_EQ(run({u"--history"_s, u"N-7"_s}).out,
+              u"Status\taktiv\n"
+              "03.12.2026\tPreisänderung\tSchreiben vom 01.12.2026, gilt ab 01.02.2027, neuer "
+              "Jahrespreis: 540,00 €\n"
+              "04.11.2025\tPreisänderung\tSchreiben vom 01.11.2025, gilt ab 01.01.2026, neuer "
+              "Jahrespreis: 480,00 €\n"_s);
+    const QString added = run({u"--history"_s, u"X-1"_s}).out;
+    EXPECT_EQ(added.count(u"\tPreisänderung\t"_s), 2) << added.toStdString();
+    EXPECT_TRUE(added.contains(u"10.12.2026\tPreisänderung\t"_s)) << added.toStdString();
+
+    // The same file again: every letter is held already.
+    const Result again = run({u"--import-csv"_s, file});
+    EXPECT_EQ(again.code, 0);
+    EXPECT_FALSE(again.out.contains(u"ergänzt"_s)) << again.out.toStdString();
+    EXPECT_EQ(run({u"--history"_s, u"N-7"_s}).out.count(u"\tPreisänderung\t"_s), 2);
+
+    const QString exported = run({u"--export-csv"_s, u"-"_s}).out;
+    EXPECT_TRUE(exported.contains(u";Versandweg;Preisschreiben vom;Preisschreiben erhalten am;"
+                                  "Neuer Preis gilt ab;Neuer Jahrespreis\r\n"_s));
+    EXPECT_TRUE(exported.contains(u";N-7;31.05.2027;;;;;;;;;;;;;;;01.12.2026;03.12.2026;"
+                                  "01.02.2027;540,00\r\n"_s))
+        << exported.toStdString();
+    EXPECT_TRUE(exported.endsWith(u";X-1;;;;;;;;;;;;;;;;;10.12.2026;01.03.2027;\r\n"_s))
+        << exported.toStdString();
 }
 
 TEST_F(CommandLineRun, BadImportsEndWithCodeOneAndLeaveTheContractFileAsItWas) {
