@@ -191,10 +191,9 @@ QStringList lawCells(const ContractLaw::Facts& facts, QDate today) {
     const QDate confirmedEnd = !state.confirmedOn.isValid()   ? QDate()
                                : state.confirmedEnd.isValid() ? state.confirmedEnd
                                                               : state.endAsked;
-    return cells +
-           QStringList{state.statusWord(),     day(state.sentOn), day(state.endAsked),
-                       day(state.confirmedOn), day(confirmedEnd), day(state.endedByUser),
-                       wayText(state.way)} +
+    return cells + QStringList{state.statusWord(),     day(state.sentOn), day(state.endAsked),
+                               day(state.confirmedOn), day(confirmedEnd), day(state.endedByUser),
+                               wayText(state.way)} +
            letterCells;
 }
 

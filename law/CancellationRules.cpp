@@ -186,8 +186,8 @@ class Assessor {
             const QDate lastReceipt = LegalPeriods::monthsBefore(yearEnd, 3);
             if (lastReceipt < m_receipt)
                 continue;
-            if (!first && (!m_listUntil.isValid() ||
-                           lastReceipt.addDays(-kBufferDays) > m_listUntil))
+            if (!first &&
+                (!m_listUntil.isValid() || lastReceipt.addDays(-kBufferDays) > m_listUntil))
                 return;
             first = false;
             Deadline year;

@@ -39,7 +39,8 @@ struct Options {
         "TT.MM.JJJJ zum TT.MM.JJJJ\". Dann die Verträge, die das Gesetz jederzeit kündbar macht: "
         "\"jederzeit kündbar\", Vertragsart, Unternehmen, Vertragsnummer, \"Ende frühestens "
         "TT.MM.JJJJ\" (mit \"(Vertragsform vorgeschlagen)\", solange die Vertragsform nicht "
-        "bestätigt ist; mit bestätigter Vertragsform steht ein solcher Vertrag nur hier). Zuletzt \"ohne gültigen Kündigungstermin\", Vertragsart, Unternehmen, "
+        "bestätigt ist; mit bestätigter Vertragsform steht ein solcher Vertrag nur hier). Zuletzt "
+        "\"ohne gültigen Kündigungstermin\", Vertragsart, Unternehmen, "
         "Vertragsnummer. Ein gekündigter Vertrag erscheint nur noch mit der fehlenden "
         "Bestätigung, ein beendeter gar nicht."_s};
     QCommandLineOption days{u"days"_s,

@@ -176,7 +176,8 @@ QString specialRightUid(const ContractIdentity& identity, QDate letterDate) {
 
 QString insuranceYearUid(const ContractIdentity& identity, QDate yearEnd) {
     QString uid = eventUid(identity);
-    return uid.insert(uid.indexOf(u'@'), u"-versicherungsjahr-"_s + yearEnd.toString(u"yyyyMMdd"_s));
+    return uid.insert(uid.indexOf(u'@'),
+                      u"-versicherungsjahr-"_s + yearEnd.toString(u"yyyyMMdd"_s));
 }
 
 QString followUpUid(const ContractIdentity& identity) {
@@ -243,13 +244,12 @@ QByteArray calendarText(const LineStore& lines, const Request& request) {
                     heading, TrimText(record[ContractField::ContractType]), company)));
                 QString details = deadline.ruleText() + u'\n';
                 if (!priceRight)
-                    details += u"Ende des Versicherungsjahres: "_s + fixedDay(deadline.earliestEnd) +
-                               u'\n';
+                    details += u"Ende des Versicherungsjahres: "_s +
+                               fixedDay(deadline.earliestEnd) + u'\n';
                 details += u"Eingang beim Anbieter spätestens: "_s +
                            fixedDay(deadline.lastReceipt) + u'\n' + description(record);
-                const QString uid =
-                    priceRight ? specialRightUid(identity, deadline.priceLetter)
-                               : insuranceYearUid(identity, deadline.earliestEnd);
+                const QString uid = priceRight ? specialRightUid(identity, deadline.priceLetter)
+                                               : insuranceYearUid(identity, deadline.earliestEnd);
                 event.appendTo(text, utf8(uid), deadline.actBy(), summary, utf8(details),
                                deadline.actBy() >= request.today);
             }

@@ -86,8 +86,8 @@ std::optional<ContractLaw::Assessment> LawOfContracts::assess(const ContractReco
         if (!*known)
             return std::nullopt;
     }
-    return ContractLaw::assess(record, stored ? *stored : ContractLaw::Facts(), m_today,
-                               m_readDate, m_listUntil);
+    return ContractLaw::assess(record, stored ? *stored : ContractLaw::Facts(), m_today, m_readDate,
+                               m_listUntil);
 }
 
 namespace {

@@ -20,13 +20,13 @@ namespace Reminders {
 struct DueContract {
     // What the entry is for: one contract may stand in several entries.
     enum class Entry {
-        Deadline,     // its Kündigungstermin
-        SpecialRight, // the special right after a price letter: cancelDate is the day to act by
+        Deadline,      // its Kündigungstermin
+        SpecialRight,  // the special right after a price letter: cancelDate is the day to act by
         InsuranceYear, // the end of an insurance year (§11 Abs. 4 VVG): cancelDate is the day
                        // to act by, earliestEnd the year's end
-        AnyTime,      // cancellable any time: no date, the earliest end instead
-        FollowUp,     // a cancellation sent without confirmation: cancelDate is the day it
-                      // became due
+        AnyTime,       // cancellable any time: no date, the earliest end instead
+        FollowUp,      // a cancellation sent without confirmation: cancelDate is the day it
+                       // became due
     };
     Entry entry = Entry::Deadline;
     int index = 0;      // position in the contract file, from 0

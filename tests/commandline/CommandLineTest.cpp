@@ -423,10 +423,10 @@ TEST_F(CommandLineRun, HelpDescribesEveryKindOfDueLine) {
          {u"Kündigungstermin, verbleibende Tage, Vertragsart, Unternehmen, Vertragsnummer"_s,
           u"\"Sonderkündigung nach Preisänderung vom TT.MM.JJJJ\""_s,
           u"\"Kündigung zum Ende des Versicherungsjahres TT.MM.JJJJ (§11 Abs. 4 VVG)\""_s,
-          u"\"verspätet\""_s,
-          u"\"Bestätigung fehlt\""_s, u"\"gekündigt am TT.MM.JJJJ zum TT.MM.JJJJ\""_s,
-          u"\"jederzeit kündbar\""_s, u"\"Ende frühestens TT.MM.JJJJ\""_s,
-          u"\"(Vertragsform vorgeschlagen)\""_s, u"\"ohne gültigen Kündigungstermin\""_s})
+          u"\"verspätet\""_s, u"\"Bestätigung fehlt\""_s,
+          u"\"gekündigt am TT.MM.JJJJ zum TT.MM.JJJJ\""_s, u"\"jederzeit kündbar\""_s,
+          u"\"Ende frühestens TT.MM.JJJJ\""_s, u"\"(Vertragsform vorgeschlagen)\""_s,
+          u"\"ohne gültigen Kündigungstermin\""_s})
         EXPECT_TRUE(text.contains(kind)) << kind.toStdString() << "\n" << help.out.toStdString();
 }
 
@@ -588,7 +588,8 @@ TEST_F(CommandLineRun, ImportRecordsPriceLettersAndTheExportWritesTheNewest) {
     const Result imported = run({u"--import-csv"_s, file});
     EXPECT_EQ(imported.code, 0) << imported.err.toStdString();
     EXPECT_TRUE(imported.out.startsWith(u"Neue Verträge: 1\n"_s)) << imported.out.toStdString();
-    EXPECT_TRUE(imported.out.endsWith(u"Vertragsakten ergänzt: 2\n"_s)) << imported.out.toStdString();
+    EXPECT_TRUE(imported.out.endsWith(u"Vertragsakten ergänzt: 2\n"_s))
+        << imported.out.toStdString();
 
     EXPECT_EQ(run({u"--history"_s, u"N-7"_s}).out,
               u"Status\taktiv\n"

@@ -189,9 +189,8 @@ TEST(CsvExport, FileBytesAndDecodedLinesGiveTheSameRows) {
                     .way = SendingWay::Fax},
                    {.id = 2, .kind = EventKind::Confirmed, .day = QDate(2027, 1, 9)}};
     // Of two price letters the newer one, by its date, in the four columns after those.
-    alle.priceLetters = {
-        {QDate(2026, 12, 1), QDate(2026, 12, 3), QDate(2027, 2, 1), Cents(54000)},
-        {QDate(2025, 11, 1), QDate(2025, 11, 4), QDate(2026, 1, 1), Cents(48000)}};
+    alle.priceLetters = {{QDate(2026, 12, 1), QDate(2026, 12, 3), QDate(2027, 2, 1), Cents(54000)},
+                         {QDate(2025, 11, 1), QDate(2025, 11, 4), QDate(2026, 1, 1), Cents(48000)}};
     const ContractLaw::FactsByKey law{
         {ContractIdentity{u"Kurz"_s, QString(), 1}.key(), concludedOn(QDate(2024, 3, 15))},
         {ContractIdentity{u"Zitat; mit"_s, QString(), 1}.key(), concludedOn(QDate(2020, 1, 2))},
@@ -590,8 +589,8 @@ TEST(CsvImport, APriceLetterIsTakenWhenItsDaysCanBeRead) {
                              "Netz AG;N-7;;10.12.2026;01.03.2027;viel\n"
                              "Halb AG;H-1;01.12.2026;;01.02.2027;\n");
     ASSERT_EQ(plan.law.size(), 2);
-    const ContractLaw::PriceLetter first{QDate(2026, 12, 1), QDate(2026, 12, 3),
-                                         QDate(2027, 2, 1), Cents(54000)};
+    const ContractLaw::PriceLetter first{QDate(2026, 12, 1), QDate(2026, 12, 3), QDate(2027, 2, 1),
+                                         Cents(54000)};
     const ContractLaw::PriceLetter second{QDate(), QDate(2026, 12, 10), QDate(2027, 3, 1), {}};
     EXPECT_EQ(plan.law[0].priceLetters, (QList<ContractLaw::PriceLetter>{first, second}));
     EXPECT_EQ(plan.law[0].newestPriceLetter(), second);

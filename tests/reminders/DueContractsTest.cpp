@@ -2,8 +2,8 @@
 
 #include "common/TextHelpers.h"
 #include "reminders/ReminderNotice.h"
-#include "support/QtPrinters.h"
 #include "support/GermanDesktop.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -343,8 +343,7 @@ TEST(DueContracts, WithoutADateOnlyWhereTheLawGivesNone) {
 // late, it is in the notification as before; with the form confirmed it is not.
 TEST(DueContracts, ASuggestedFormKeepsTheOwnDeadlineAConfirmedOneMakesItAnyTimeOnly) {
     const GermanDesktop german; // the texts read here follow the desktop
-    const Contract streamo{u"Streamo"_s, u"10.12.2026"_s, u"11.01.2027"_s, u"32"_s,
-                           u"Streaming"_s};
+    const Contract streamo{u"Streamo"_s, u"10.12.2026"_s, u"11.01.2027"_s, u"32"_s, u"Streaming"_s};
     ContractLaw::Facts streaming;
     streaming.form = ContractLaw::Form::Subscription;
     streaming.concluded = QDate(2023, 1, 11);
@@ -385,8 +384,8 @@ void PrintTo(const InsuranceYearCase& c, std::ostream* out) {
 
 class InsuranceYears : public ::testing::TestWithParam<InsuranceYearCase> {};
 
-const Contract kHausrat{u"Hausrat AG"_s, u"14.12.2029"_s, u"23.03.2030"_s, u"92"_s,
-                        u"Hausratversicherung"_s, u"H-1"_s};
+const Contract kHausrat{u"Hausrat AG"_s, u"14.12.2029"_s,          u"23.03.2030"_s,
+                        u"92"_s,         u"Hausratversicherung"_s, u"H-1"_s};
 
 ContractLaw::FactsByKey hausratFacts(bool confirmed) {
     ContractLaw::Facts facts;
@@ -430,8 +429,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DueContracts, AnInsuranceYearStandsInTheNotificationAndTheListMarkedWhereSuggested) {
     const GermanDesktop german; // the texts read here follow the desktop
-    const DueList list = findDueContracts(storeOf({kHausrat}),
-                                          {QDate(2026, 12, 9), 30, false, hausratFacts(false)});
+    const DueList list =
+        findDueContracts(storeOf({kHausrat}), {QDate(2026, 12, 9), 30, false, hausratFacts(false)});
     ASSERT_EQ(list.due.size(), 1);
     EXPECT_EQ(list.due[0].entry, Reminders::DueContract::Entry::InsuranceYear);
     EXPECT_EQ(Reminders::dueReportLines(list),
@@ -442,11 +441,11 @@ TEST(DueContracts, AnInsuranceYearStandsInTheNotificationAndTheListMarkedWhereSu
                            "Versicherungsjahres 23.03.2027)"_s);
     const QVector<ContractListRow> rows = Reminders::dueListRows(list);
     ASSERT_EQ(rows.size(), 1);
-    EXPECT_EQ(rows[0], (ContractListRow{ContractListRow::Kind::SpecialRight, 0,
-                                        u"Hausratversicherung"_s, u"16.12.2026"_s,
-                                        QDate(2026, 12, 16), u"Hausrat AG"_s,
-                                        u"Kündigung zum Ende des Versicherungsjahres 23.03.2027 "
-                                        "(§11 Abs. 4 VVG) (Vertragsform vorgeschlagen)"_s}));
+    EXPECT_EQ(rows[0],
+              (ContractListRow{ContractListRow::Kind::SpecialRight, 0, u"Hausratversicherung"_s,
+                               u"16.12.2026"_s, QDate(2026, 12, 16), u"Hausrat AG"_s,
+                               u"Kündigung zum Ende des Versicherungsjahres 23.03.2027 "
+                               "(§11 Abs. 4 VVG) (Vertragsform vorgeschlagen)"_s}));
 }
 
 } // namespace
