@@ -18,11 +18,17 @@ for file in bin/kalvenor \
             share/icons/hicolor/16x16/apps/$id.png \
             share/icons/hicolor/48x48/apps/$id.png \
             share/icons/hicolor/256x256/apps/$id.png \
-            lib/systemd/user/kalvenor-erinnerung.service \
-            lib/systemd/user/kalvenor-erinnerung.timer; do
+            share/man/man1/kalvenor.1.gz \
+            share/doc/kalvenor/changelog.gz \
+            share/lintian/overrides/kalvenor \
+            share/systemd/user/kalvenor-erinnerung.service \
+            share/systemd/user/kalvenor-erinnerung.timer; do
   [ -e "$prefix/$file" ] || { echo "missing: $file"; exit 1; }
 done
 [ -x "$prefix/bin/kalvenor" ] || { echo "bin/kalvenor is not executable"; exit 1; }
+# A prefix other than /usr keeps the user units where its user manager looks ($XDG_DATA_HOME for
+# ~/.local, $XDG_DATA_DIRS for /usr/local), not in lib/systemd/user.
+[ ! -e "$prefix/lib/systemd" ] || { echo "user units in lib/systemd under $prefix"; exit 1; }
 
 # The installed command runs its options without a display and finds the window program.
 home="$(mktemp -d)"
@@ -44,14 +50,33 @@ grep -q '^Categories=Office;$' "$prefix/share/applications/$id.desktop"
 # The reminder units, verified by systemd itself against the installed program.
 units="$(mktemp -d)"
 trap 'rm -rf "$prefix" "$home" "$units"' EXIT
-cp "$prefix"/lib/systemd/user/kalvenor-erinnerung.* "$units/"
-grep -q '^ExecStart=kalvenor --notify$' "$units/kalvenor-erinnerung.service"
+cp "$prefix"/share/systemd/user/kalvenor-erinnerung.* "$units/"
+grep -qx "ExecStart=\"$prefix/bin/kalvenor\" --notify" "$units/kalvenor-erinnerung.service" ||
+  { echo "the service does not start $prefix/bin/kalvenor"; exit 1; }
 grep -q '^KillMode=process$' "$units/kalvenor-erinnerung.service"
 grep -q '^Persistent=true$' "$units/kalvenor-erinnerung.timer"
 grep -q '^WantedBy=timers.target$' "$units/kalvenor-erinnerung.timer"
-sed -i "s|^ExecStart=kalvenor |ExecStart=$prefix/bin/kalvenor |" "$units/kalvenor-erinnerung.service"
+# The user manager of a user whose data home is the prefix's share folder (an install under
+# ~/.local) reads the units from there, so the reminder window enables them as they are.
+XDG_DATA_HOME="$prefix/share" XDG_RUNTIME_DIR="$home" systemd-analyze --user unit-paths 2> /dev/null |
+  grep -qx "$prefix/share/systemd/user" ||
+  { echo "the user manager does not read $prefix/share/systemd/user"; exit 1; }
 # Any complaint counts: systemd ignores a wrong setting with only a warning.
 complaints="$(systemd-analyze verify "$units/kalvenor-erinnerung.service" \
               "$units/kalvenor-erinnerung.timer" 2>&1)" || true
 [ -z "$complaints" ] || { echo "$complaints"; exit 1; }
+
+# The manual page: German, valid for man, and it explains every option that --help lists.
+manual="$prefix/share/man/man1/kalvenor.1.gz"
+gzip -t "$manual"
+warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$manual" 2>&1 > /dev/null)"
+[ -z "$warnings" ] || { echo "$warnings"; exit 1; }
+page="$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$manual" 2> /dev/null)"
+grep -q '^OPTIONEN' <<< "$page" || { echo "the manual page has no OPTIONEN"; exit 1; }
+options="$(env -u DISPLAY -u WAYLAND_DISPLAY HOME="$home" "$prefix/bin/kalvenor" --help |
+           grep -oE '^ +(-[a-z], )?--[a-z-]+' | grep -oE -- '--[a-z-]+')"
+[ -n "$options" ] || { echo "--help lists no options"; exit 1; }
+for option in $options; do
+  grep -qE -- "(^|[ ,])$option( |,|$)" <<< "$page" || { echo "the manual page lacks $option"; exit 1; }
+done
 echo "install layout ok"
