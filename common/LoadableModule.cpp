@@ -20,9 +20,9 @@ QString programFolder() {
 QStringList candidates(const char* name) {
     const QString file = u"libkalvenor-"_s + QString::fromLatin1(name) + u".so"_s;
     const QString folder = programFolder();
-    return {folder + u'/' + file,
-            folder + u"/" KALVENOR_MODULES_FROM_PROGRAM "/"_s + file,
-            folder + u"/../app/"_s + file};
+    // Beside the window and command-line programs, installed or in the build's app/ folder;
+    // the build's tests, benchmarks and tools find them from their sibling folders.
+    return {folder + u'/' + file, folder + u"/../app/"_s + file};
 }
 
 } // namespace

@@ -20,7 +20,7 @@ if ! command -v lintian > /dev/null; then
   "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends lintian > /dev/null
 fi
 # Overridden tags are not reported; what is left must be neither an error nor a warning.
-report="$(lintian --no-tag-display-limit "$deb" 2>&1 || true)"
+report="$(lintian --tag-display-limit 0 "$deb" 2>&1 | grep -v '^running with root privileges' || true)"
 [ -z "$report" ] || echo "$report"
 if grep -qE '^[EW]: ' <<< "$report"; then
   echo "lintian: errors or warnings the package's overrides do not list"
@@ -39,6 +39,8 @@ dpkg-deb -f "$deb" Depends | grep -qE '(^|, )libqt6sql6-sqlite(,| |$)' ||
 "${sudo_cmd[@]}" apt-get install -y -qq "./$deb" > /dev/null
 for file in /usr/bin/kalvenor /usr/libexec/kalvenor/kalvenor-window \
             /usr/libexec/kalvenor/kalvenor-cli \
+            /usr/libexec/kalvenor/libkalvenor-calendar.so \
+            /usr/libexec/kalvenor/libkalvenor-archive.so \
             /usr/share/man/man1/kalvenor.1.gz \
             /usr/share/doc/kalvenor/changelog.gz \
             /usr/lib/systemd/user/kalvenor-erinnerung.service \
@@ -59,7 +61,8 @@ trap 'rm -rf "$home"' EXIT
 HOME="$home" /usr/bin/kalvenor --export-ics - | grep -q '^BEGIN:VCALENDAR' ||
   { echo "the installed command line wrote no calendar"; exit 1; }
 "${sudo_cmd[@]}" apt-get remove -y -qq kalvenor > /dev/null
-for file in /usr/bin/kalvenor /usr/libexec/kalvenor/kalvenor-window /usr/libexec/kalvenor/kalvenor-cli; do
+for file in /usr/bin/kalvenor /usr/libexec/kalvenor/kalvenor-window /usr/libexec/kalvenor/kalvenor-cli \
+            /usr/libexec/kalvenor/libkalvenor-calendar.so /usr/libexec/kalvenor/libkalvenor-archive.so; do
   [ ! -e "$file" ] || { echo "still there after removal: $file"; exit 1; }
 done
 echo "package installs and removes cleanly"

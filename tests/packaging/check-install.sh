@@ -11,6 +11,8 @@ id=de.kalvenor.Kalvenor
 for file in bin/kalvenor \
             libexec/kalvenor/kalvenor-window \
             libexec/kalvenor/kalvenor-cli \
+            libexec/kalvenor/libkalvenor-calendar.so \
+            libexec/kalvenor/libkalvenor-archive.so \
             share/applications/$id.desktop \
             share/metainfo/$id.metainfo.xml \
             share/doc/kalvenor/copyright \
@@ -30,11 +32,14 @@ done
 # ~/.local, $XDG_DATA_DIRS for /usr/local), not in lib/systemd/user.
 [ ! -e "$prefix/lib/systemd" ] || { echo "user units in lib/systemd under $prefix"; exit 1; }
 
-# The installed command runs its options without a display and finds the window program.
+# The installed command runs its options without a display and finds the window program; the
+# command line finds the calendar module where it was installed.
 home="$(mktemp -d)"
 trap 'rm -rf "$prefix" "$home"' EXIT
 [ "$(env -u DISPLAY -u WAYLAND_DISPLAY HOME="$home" "$prefix/bin/kalvenor" --version)" = "kalvenor $(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")" ]
 chmod 700 "$home"
+env -u DISPLAY -u WAYLAND_DISPLAY HOME="$home" "$prefix/bin/kalvenor" --export-ics - |
+  grep -q '^BEGIN:VCALENDAR' || { echo "the installed command line wrote no calendar"; exit 1; }
 HOME="$home" XDG_RUNTIME_DIR="$home" QT_QPA_PLATFORM=offscreen KALVENOR_QUIT_AFTER_FIRST_FRAME=1 \
   timeout 60 "$prefix/bin/kalvenor" | grep -q '^peak-kB ' || { echo "the window did not start"; exit 1; }
 
