@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QIconEngine>
+#include <QImageReader>
 #include <QList>
 #include <QPainter>
 #include <QPaintDevice>
@@ -77,10 +78,15 @@ class LazyPictureEngine : public QIconEngine {
     }
     static qint64 area(const QSize& size) { return qint64(size.width()) * size.height(); }
 
+    // Read by Qt's own PNG reader: left to find the reader itself, Qt would load every image
+    // plugin to ask each whether it reads the file.
     const QIcon& iconFor(const QSize& size) {
         const qsizetype i = pick(size);
-        if (m_icons[i].isNull())
-            m_icons[i].addFile(m_pictures[i].file, m_pictures[i].size);
+        if (m_icons[i].isNull()) {
+            QImageReader reader(m_pictures[i].file, "png");
+            reader.setAutoDetectImageFormat(false);
+            m_icons[i].addPixmap(QPixmap::fromImage(reader.read()));
+        }
         return m_icons[i];
     }
 
