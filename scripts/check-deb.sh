@@ -55,7 +55,7 @@ dpkg -s kalvenor | grep -q '^Status: install ok installed'
 # The installed service starts the installed command by its absolute path.
 grep -qx 'ExecStart="/usr/bin/kalvenor" --notify' /usr/lib/systemd/user/kalvenor-erinnerung.service ||
   { echo "the installed service does not start /usr/bin/kalvenor"; exit 1; }
-# The installed window and the command line find their modules (calendar file and backups).
+# The installed command line finds its calendar module.
 home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT
 HOME="$home" /usr/bin/kalvenor --export-ics - | grep -q '^BEGIN:VCALENDAR' ||

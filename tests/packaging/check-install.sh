@@ -28,6 +28,12 @@ for file in bin/kalvenor \
   [ -e "$prefix/$file" ] || { echo "missing: $file"; exit 1; }
 done
 [ -x "$prefix/bin/kalvenor" ] || { echo "bin/kalvenor is not executable"; exit 1; }
+# Each module shows its entries, which the programs look up by name.
+for entry in calendar:kalvenorMakeCalendarWriter archive:kalvenorMakeZipPacker \
+             archive:kalvenorMakeZipUnpacker; do
+  nm -D --defined-only "$prefix/libexec/kalvenor/libkalvenor-${entry%%:*}.so" | grep -qw "${entry#*:}" ||
+    { echo "libkalvenor-${entry%%:*}.so lacks ${entry#*:}"; exit 1; }
+done
 # A prefix other than /usr keeps the user units where its user manager looks ($XDG_DATA_HOME for
 # ~/.local, $XDG_DATA_DIRS for /usr/local), not in lib/systemd/user.
 [ ! -e "$prefix/lib/systemd" ] || { echo "user units in lib/systemd under $prefix"; exit 1; }
