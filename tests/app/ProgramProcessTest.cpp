@@ -95,7 +95,8 @@ TEST_F(ProgramProcess, TheGuardHoldsWhateverTheEnvironment) {
 }
 
 // The first frame needs neither libical nor libzip: the modules that bring them are loaded when a
-// calendar or an archive is first written. The dynamic loader says which libraries it maps.
+// calendar or an archive is first written; the single-instance socket needs no Qt Network. The
+// dynamic loader says which libraries it maps.
 TEST_F(ProgramProcess, TheFirstFrameLoadsNoCalendarOrArchiveLibrary) {
     ASSERT_TRUE(QDir().mkpath(home.path(u"share/kalvenordata"_s)));
     home.writeFile(u"share/kalvenordata/kalvenor.csv"_s,
@@ -115,7 +116,8 @@ TEST_F(ProgramProcess, TheFirstFrameLoadsNoCalendarOrArchiveLibrary) {
     const QString window = mapped({});
     ASSERT_TRUE(window.contains(u"file=libQt6Widgets.so"_s)) << "LD_DEBUG says nothing here";
     for (const QString& library :
-         {u"libical"_s, u"libzip"_s, u"libkalvenor-calendar"_s, u"libkalvenor-archive"_s})
+         {u"libical"_s, u"libzip"_s, u"libkalvenor-calendar"_s, u"libkalvenor-archive"_s,
+          u"libQt6Network"_s})
         EXPECT_FALSE(window.contains(library)) << library.toStdString();
 
     const QString calendar = mapped({u"--export-ics"_s, u"-"_s});
