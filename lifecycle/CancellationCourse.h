@@ -6,7 +6,7 @@
 #include <QList>
 #include <QString>
 
-class ContractRecord;
+struct ContractRecord;
 namespace ContractLaw {
 struct Facts;
 }

@@ -255,7 +255,7 @@ TEST_F(BackupWindowTest, RestoreUnpacksShowsTheNoticeAndRestartsAfterLettingGo) 
     windows().restoreNotice()->setBeforeRestart([&] { restartsWhenReleased = desktop.restarts; });
     dialogs.yesNoAnswers = {true};
     dialogs.fileAnswers = {{archive()}};
-    withBackupWindow([this](BackupWindow* b) {
+    withBackupWindow([](BackupWindow* b) {
         whenModalShown<RestoreNotice>([](RestoreNotice* notice) {
             EXPECT_EQ(notice->windowTitle(), u"Restore"_s);
             EXPECT_EQ(control<QLabel>(*notice, "Label1")->text(), u"Daten wiederhergestellt."_s);
