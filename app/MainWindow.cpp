@@ -58,8 +58,7 @@ MainWindow::MainWindow(ContractUseCases& useCases, Seams seams, QWidget* parent)
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_useCases(useCases), m_programData(useCases.data()), m_history(useCases.history()),
       m_paths(m_programData.paths()), m_seams(seams), m_settings(m_programData.settings()),
-      m_ui(this), m_data(m_programData.contracts()),
-      m_deadlines(m_ui, m_data, seams, this),
+      m_ui(this), m_data(m_programData.contracts()), m_deadlines(m_ui, m_data, seams, this),
       m_pictures(new PictureStrip(seams.desktop, defaultPictureLinks(), this)) {
     m_pictures->setGeometry(0, MainWindowControls::kGradientTop, MainWindowControls::kGradientLeft,
                             MainWindowControls::kGradientHeight);
@@ -96,9 +95,9 @@ MainWindow::MainWindow(ContractUseCases& useCases, Seams seams, QWidget* parent)
     });
     connect(&m_useCases, &ContractUseCases::calendarNotWritten, this,
             [this](const FileResult& written) {
-                information(u"Die Kalenderdatei \"%1\" wurde nicht aktualisiert; die Verträge "
-                            "sind gespeichert.\n\n%2"_s.arg(CalendarFile::path(m_paths),
-                                                          written.error));
+                information(
+                    u"Die Kalenderdatei \"%1\" wurde nicht aktualisiert; die Verträge "
+                    "sind gespeichert.\n\n%2"_s.arg(CalendarFile::path(m_paths), written.error));
             });
     m_useCases.keepCalendarFileUpdated();
     connect(&m_history, &HistoryStore::changed, this, [this] {
@@ -395,7 +394,7 @@ void MainWindow::deleteRecord() {
     // An unsaved new record stands behind the last line: then nothing is removed, but the file is
     // still written and the first record shown.
     const bool wasUnreadable = m_data.isUnreadable();
-    if (const FileResult removed = m_data.remove(m_data.currentIndex()); !removed) {
+    if (const FileResult removed = m_useCases.deleteRecord(m_data.currentIndex()); !removed) {
         showFileError(removed);
         // A file that could be read at last is shown as it is; nothing was removed from it.
         if (wasUnreadable && !m_data.isUnreadable())

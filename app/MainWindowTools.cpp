@@ -380,8 +380,7 @@ void MainWindow::exportCsv() {
         u"CSV-Dateien (*.csv)"_s);
     if (path.isEmpty())
         return;
-    if (const FileResult written = m_useCases.writeExport(path, m_useCases.csvExport());
-        !written) {
+    if (const FileResult written = m_useCases.writeExport(path, m_useCases.csvExport()); !written) {
         showFileError(written);
         return;
     }

@@ -13,11 +13,11 @@
 #include "history/HistoryStore.h"
 #include "lifecycle/CancellationCourse.h"
 #include "program/ProgramData.h"
-#include "usecases/ContractUseCases.h"
 #include "reminders/CalendarExport.h"
 #include "reminders/DueContracts.h"
 #include "reminders/ReminderNotice.h"
 #include "reminders/ReminderSettings.h"
+#include "usecases/ContractUseCases.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -247,7 +247,7 @@ int importContracts(const CommandLine::Request& request, const CommandLine::Envi
         printLines(env, plan.summary());
         return fail(u"Die Verträge sind importiert, ihr Vertragsschluss aber nicht im "
                     "Verlauf gespeichert (%1): %2"_s.arg(imported.notRecorded.join(u", "_s),
-                                                       imported.recorded.error));
+                                                         imported.recorded.error));
     }
     if (!imported.completion) {
         printLines(env, plan.summary());
@@ -355,8 +355,8 @@ int printHistory(const ReadData& data, const CommandLine::Request& request,
     }
     // A line of the history this program cannot read counts for nothing; it is named.
     for (const QString& reason : std::as_const(unreadable))
-        print(env.err, u"Kalvenor: Eine Zeile des Verlaufs zählt nicht, %1\n"_s.arg(
-                           SingleLineCell(reason)));
+        print(env.err,
+              u"Kalvenor: Eine Zeile des Verlaufs zählt nicht, %1\n"_s.arg(SingleLineCell(reason)));
     // Days in the fixed form: what a script reads does not follow the desktop.
     QStringList lines{u"Status\t"_s +
                       ContractLife::stateOf(events, env.clock.today()).text(kFixedDayFormat)};
@@ -405,15 +405,13 @@ int run(const Request& request, const Environment& env) {
     if (request.action == Action::Costs) {
         // The saved changes of "Kosten/Jahr" say from when a taken-over price letter counts.
         const ContractLaw::FactsByKey costs =
-            data->historyRead
-                ? data->history->lawFactsOfAll(HistoryStore::Course::WithCostChanges)
-                : ContractLaw::FactsByKey();
+            data->historyRead ? data->history->lawFactsOfAll(HistoryStore::Course::WithCostChanges)
+                              : ContractLaw::FactsByKey();
         return printLines(env,
                           CostOverview::of(data->lines(), costs, env.clock.today()).reportLines());
     }
     if (request.action == Action::ExportCsv)
-        return writeOut(*data, env, request.file, data->useCases->csvExport(),
-                        u"Die CSV-Datei"_s);
+        return writeOut(*data, env, request.file, data->useCases->csvExport(), u"Die CSV-Datei"_s);
     return notifyDesktop(*data, request, env);
 }
 

@@ -39,7 +39,10 @@ int runWithoutWindow(int argc, char* argv[]) {
     err.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
     const SystemClock clock;
     DetachedProgramStarter programs;
-    CommandLine::Environment environment{AppPaths::standard(), clock, out, err,
+    CommandLine::Environment environment{AppPaths::standard(),
+                                         clock,
+                                         out,
+                                         err,
                                          QFile::decodeName(ProgramFiles::command().c_str()),
                                          programs};
     environment.errIsTerminal = ::isatty(STDERR_FILENO) == 1;

@@ -18,9 +18,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // After a save that changed the contract's document key: its document index follows it.
-std::optional<DocumentIndex::KeyChangeResult>
-carryDocumentIndex(const QString& dataDir, const ContractBook& book, const QString& oldKey,
-                   const QString& newKey) {
+std::optional<DocumentIndex::KeyChangeResult> carryDocumentIndex(const QString& dataDir,
+                                                                 const ContractBook& book,
+                                                                 const QString& oldKey,
+                                                                 const QString& newKey) {
     // Keys that differ only in blanks share one index file. Most saves keep the key or have no
     // documents: then no line needs decoding.
     const QString oldFile = DocumentIndex::indexFileName(oldKey);
@@ -115,9 +116,9 @@ ContractUseCases::SaveResult ContractUseCases::saveRecord(const SaveRequest& req
             journal.clear();
         return result;
     }
-    result.documents = carryDocumentIndex(m_data.paths().dataDir, book,
-                                          DocumentIndex::contractKey(beforeLine),
-                                          DocumentIndex::contractKey(book.currentLine()));
+    result.documents =
+        carryDocumentIndex(m_data.paths().dataDir, book, DocumentIndex::contractKey(beforeLine),
+                           DocumentIndex::contractKey(book.currentLine()));
     if (m_afterContractFile && !m_afterContractFile())
         return result;
     result.recorded = recordEvents(book.identityAt(book.currentIndex()), events);

@@ -96,8 +96,7 @@ QByteArray ContractUseCases::csvExport() {
 }
 
 QByteArray ContractUseCases::calendarExport() {
-    return CalendarExport::calendarText(contracts().lines(),
-                                        m_data.calendarRequest(m_clock.now()));
+    return CalendarExport::calendarText(contracts().lines(), m_data.calendarRequest(m_clock.now()));
 }
 
 FileResult ContractUseCases::writeExport(const QString& path, const QByteArray& bytes) const {

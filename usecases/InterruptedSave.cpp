@@ -51,7 +51,8 @@ InterruptedSave::InterruptedSave(const QString& stateFolder, const QString& data
         canonical = QDir::cleanPath(QDir(dataDir).absolutePath());
     const QByteArray hash =
         QCryptographicHash::hash(QFile::encodeName(canonical), QCryptographicHash::Sha256).toHex();
-    m_path = QDir(stateFolder).filePath(u"save-%1.pending"_s.arg(QString::fromLatin1(hash.left(16))));
+    m_path =
+        QDir(stateFolder).filePath(u"save-%1.pending"_s.arg(QString::fromLatin1(hash.left(16))));
 }
 
 FileResult InterruptedSave::keep(const Pending& pending) const {

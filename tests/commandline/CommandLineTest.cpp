@@ -482,7 +482,7 @@ TEST_F(CommandLineRun, ImportShowsItsProgressOnATerminalOnly) {
     const QString file = folder.writeFile(u"viele.csv"_s, csv);
     const Result terminal = run({u"--import-csv"_s, file}, true);
     EXPECT_EQ(terminal.code, 0) << terminal.err.toStdString();
-    EXPECT_TRUE(terminal.err.contains(u"\rKalvenor: Die Verträge werden geprüft … 40 %"_s))
+    EXPECT_TRUE(terminal.err.contains(u"\r\x1b[KKalvenor: Die Verträge werden geprüft … 40 %"_s))
         << terminal.err.toStdString();
     EXPECT_TRUE(terminal.err.contains(u"Kalvenor: Die Verträge werden gespeichert …"_s));
     EXPECT_TRUE(terminal.err.endsWith(u"\r\x1b[K"_s));

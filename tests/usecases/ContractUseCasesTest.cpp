@@ -184,9 +184,9 @@ TEST_F(ContractUseCasesTest, TheNextStartCompletesASaveCutOffBeforeItsHistory) {
         storeContracts(*run);
         run->show(1);
         run->useCases.setAfterContractFileWritten([] { return false; });
-        ASSERT_TRUE(run->useCases.saveRecord(
-                                    {record(u"Gas AG"_s, u"240"_s, u"G-1"_s), false, kToday})
-                        .stored);
+        ASSERT_TRUE(
+            run->useCases.saveRecord({record(u"Gas AG"_s, u"240"_s, u"G-1"_s), false, kToday})
+                .stored);
         EXPECT_EQ(kindsOf(run->history.events(run->book().identityAt(1))),
                   QList{EventKind::LetterWritten});
         EXPECT_TRUE(QFileInfo::exists(run->useCases.interruptedSaveFile()));
@@ -251,7 +251,8 @@ TEST_F(ContractUseCasesTest, ASaveThatNeverReachedTheFileRecordsNothing) {
                                 .previousCost = u"200"_s,
                                 .newCost = u"240"_s};
     ASSERT_TRUE(journal.keep({run->book().lines().line(1),
-                              record(u"Gas AG"_s, u"240"_s, u"G-1"_s).toLine(), {changed}}));
+                              record(u"Gas AG"_s, u"240"_s, u"G-1"_s).toLine(),
+                              {changed}}));
     EXPECT_TRUE(run->useCases.completeInterruptedSave());
     EXPECT_EQ(kindsOf(run->history.events(run->book().identityAt(1))),
               QList{EventKind::LetterWritten});
@@ -293,13 +294,13 @@ TEST_F(ContractUseCasesTest, AnImportRecordsTheFactsOfNewAndKnownContracts) {
 TEST_F(ContractUseCasesTest, TheDueSelectionReadsTheHistory) {
     const auto run = start();
     run->book().setNewRecord(true);
-    ASSERT_TRUE(run->useCases
-                    .saveRecord({record(u"Strom AG"_s, u"100"_s, u"S-1"_s, QDate(2026, 6, 30))})
-                    .stored);
+    ASSERT_TRUE(
+        run->useCases.saveRecord({record(u"Strom AG"_s, u"100"_s, u"S-1"_s, QDate(2026, 6, 30))})
+            .stored);
     EXPECT_EQ(run->useCases.dueContracts(60).due.size(), 1);
-    ASSERT_TRUE(run->history.addEvent(run->book().identityAt(0), {.kind = EventKind::Confirmed,
-                                                                  .day = kToday,
-                                                                  .confirmedEnd = QDate(2026, 6, 30)}));
+    ASSERT_TRUE(run->history.addEvent(
+        run->book().identityAt(0),
+        {.kind = EventKind::Confirmed, .day = kToday, .confirmedEnd = QDate(2026, 6, 30)}));
     EXPECT_TRUE(run->useCases.dueContracts(60).due.isEmpty());
     EXPECT_EQ(run->useCases.lawFactsOfAll().size(), 1);
 }
@@ -309,7 +310,8 @@ TEST_F(ContractUseCasesTest, AnExportNeverReplacesADataFile) {
     const auto run = start();
     storeContracts(*run);
     const QByteArray contracts = readWholeFile(dataDir() + u"kalvenor.csv"_s);
-    EXPECT_FALSE(run->useCases.writeExport(dataDir() + u"kalvenor.csv"_s, run->useCases.csvExport()));
+    EXPECT_FALSE(
+        run->useCases.writeExport(dataDir() + u"kalvenor.csv"_s, run->useCases.csvExport()));
     EXPECT_EQ(readWholeFile(dataDir() + u"kalvenor.csv"_s), contracts);
     const QString target = folder.path(u"export.csv"_s);
     ASSERT_TRUE(run->useCases.writeExport(target, run->useCases.csvExport()));
