@@ -96,6 +96,7 @@ class MainWindow : public QWidget {
     void openMenu(bool fromKeyboard);
 
     ContractBook& data() { return m_data; }
+    ContractUseCases& useCases() { return m_useCases; }
     // The message panel's text now: one message at a time, the most important.
     QString statusMessage() const;
     // What the law says of the shown, stored contract when it gives an earlier end.

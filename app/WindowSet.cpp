@@ -167,8 +167,7 @@ CostWindow* WindowSet::costWindow() {
         return m_costWindow;
     m_costWindow = new CostWindow(m_seams, m_main);
     // The cost overview lists the changed costs as well.
-    m_costWindow->setHistory(
-        [this] { return m_historyStore.lawFactsOfAll(HistoryStore::Course::WithCostChanges); });
+    m_costWindow->setHistory([this] { return m_main->useCases().costFactsOfAll(); });
     QObject::connect(m_costWindow, &CostWindow::contractPicked, m_main, &MainWindow::showContract);
     return m_costWindow;
 }

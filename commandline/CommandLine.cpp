@@ -405,8 +405,7 @@ int run(const Request& request, const Environment& env) {
     if (request.action == Action::Costs) {
         // The saved changes of "Kosten/Jahr" say from when a taken-over price letter counts.
         const ContractLaw::FactsByKey costs =
-            data->historyRead ? data->history->lawFactsOfAll(HistoryStore::Course::WithCostChanges)
-                              : ContractLaw::FactsByKey();
+            data->historyRead ? data->useCases->costFactsOfAll() : ContractLaw::FactsByKey();
         return printLines(env,
                           CostOverview::of(data->lines(), costs, env.clock.today()).reportLines());
     }

@@ -52,6 +52,10 @@ ContractLaw::FactsByKey ContractUseCases::lawFactsOfAll() {
     return m_data.lawFacts();
 }
 
+ContractLaw::FactsByKey ContractUseCases::costFactsOfAll() {
+    return m_history.lawFactsOfAll(HistoryStore::Course::WithCostChanges);
+}
+
 ContractLaw::Facts ContractUseCases::stateFactsOf(int index) {
     ContractBook& book = contracts();
     if (index < 0 || index >= book.count())

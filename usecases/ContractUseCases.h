@@ -84,6 +84,8 @@ class ContractUseCases : public QObject {
     // What the Vertragsakten hold for the cancellation rules, every contract's: one read of the
     // history for all who ask (the due selection, the calendar, the export).
     ContractLaw::FactsByKey lawFactsOfAll();
+    // The same with every changed "Kosten/Jahr": what the cost overview reads.
+    ContractLaw::FactsByKey costFactsOfAll();
     // What the state and the rules need of the stored contract at `index`; for one the history
     // holds nothing, the suggestion its type gives.
     ContractLaw::Facts stateFactsOf(int index);
