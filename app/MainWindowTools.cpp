@@ -197,8 +197,11 @@ void MainWindow::historyChanged() {
 }
 
 void MainWindow::recordContractEvent(const ContractIdentity& contract, const ContractEvent& event) {
-    if (const FileResult recorded = m_useCases.recordEvent(contract, event); !recorded)
-        showFileError(recorded);
+    const ContractUseCases::EventResult recorded = m_useCases.recordEvent(contract, event);
+    if (!recorded.document)
+        showFileError(recorded.document);
+    if (!recorded.history)
+        showFileError(recorded.history);
 }
 
 void MainWindow::showDossier() {

@@ -82,17 +82,16 @@ Reminders::DueList ContractUseCases::dueContracts(std::optional<int> leadDays) c
     return m_data.dueContracts(m_clock.today(), leadDays);
 }
 
-FileResult ContractUseCases::recordEvent(const ContractIdentity& contract,
-                                         const ContractEvent& event) {
+ContractUseCases::EventResult ContractUseCases::recordEvent(const ContractIdentity& contract,
+                                                            const ContractEvent& event) {
+    EventResult result;
     // A proof the user picked joins the contract's documents; the letter's PDF is there already.
-    if (!event.document.isEmpty()) {
-        if (const FileResult filed = DocumentIndex::addDocumentOnce(
-                m_data.paths().dataDir,
-                DocumentIndex::documentKey(contract.company, contract.contractNo), event.document);
-            !filed)
-            return filed;
-    }
-    return m_history.addEvent(contract, event);
+    if (!event.document.isEmpty())
+        result.document = DocumentIndex::addDocumentOnce(
+            m_data.paths().dataDir,
+            DocumentIndex::documentKey(contract.company, contract.contractNo), event.document);
+    result.history = m_history.addEvent(contract, event);
+    return result;
 }
 
 QByteArray ContractUseCases::csvExport() {

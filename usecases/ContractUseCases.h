@@ -98,8 +98,13 @@ class ContractUseCases : public QObject {
     // ---- Events ----
 
     // Records an event of a contract that a window reports (a letter written, a sending
-    // marked); a proof picked with it joins the contract's documents first.
-    FileResult recordEvent(const ContractIdentity& contract, const ContractEvent& event);
+    // marked); a proof picked with it joins the contract's documents first. A proof that
+    // cannot be filed does not keep the event out of the history.
+    struct EventResult {
+        FileResult document;
+        FileResult history;
+    };
+    EventResult recordEvent(const ContractIdentity& contract, const ContractEvent& event);
 
     // ---- Exchange ----
 

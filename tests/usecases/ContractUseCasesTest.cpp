@@ -10,6 +10,7 @@
 
 #include "support/TempFolder.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -303,6 +304,37 @@ TEST_F(ContractUseCasesTest, TheDueSelectionReadsTheHistory) {
         {.kind = EventKind::Confirmed, .day = kToday, .confirmedEnd = QDate(2026, 6, 30)}));
     EXPECT_TRUE(run->useCases.dueContracts(60).due.isEmpty());
     EXPECT_EQ(run->useCases.lawFactsOfAll().size(), 1);
+}
+
+// An event a window reports joins the contract's history, its proof the contract's documents
+// once; a proof that cannot be filed keeps the event in the history all the same.
+TEST_F(ContractUseCasesTest, AnEventIsRecordedWithItsProof) {
+    const auto run = start();
+    storeContracts(*run);
+    const ContractIdentity gas = run->book().identityAt(1);
+    const ContractEvent sent{.kind = EventKind::Sent,
+                             .day = kToday,
+                             .endAsked = QDate(2026, 12, 31),
+                             .way = SendingWay::Registered,
+                             .document = u"/tmp/einschreiben.pdf"_s};
+    for (int time = 0; time < 2; ++time) {
+        const ContractUseCases::EventResult recorded = run->useCases.recordEvent(gas, sent);
+        EXPECT_TRUE(recorded.document);
+        EXPECT_TRUE(recorded.history);
+    }
+    const QString index = dataDir() + DocumentIndex::indexFileName(
+                                          DocumentIndex::documentKey(u"Gas AG"_s, u"G-1"_s));
+    EXPECT_EQ(readWholeFile(index).count("einschreiben.pdf"), 1);
+    EXPECT_EQ(kindsOf(run->history.events(gas)).count(EventKind::Sent), 2);
+
+    // A folder where the index should be: the event is kept, the failure told.
+    const ContractIdentity power = run->book().identityAt(0);
+    QDir().mkpath(dataDir() + DocumentIndex::indexFileName(
+                                  DocumentIndex::documentKey(u"Strom AG"_s, u"S-1"_s)));
+    const ContractUseCases::EventResult recorded = run->useCases.recordEvent(power, sent);
+    EXPECT_FALSE(recorded.document);
+    EXPECT_TRUE(recorded.history);
+    EXPECT_EQ(kindsOf(run->history.events(power)).count(EventKind::Sent), 1);
 }
 
 // An export never replaces one of the program's data files.
