@@ -322,8 +322,8 @@ TEST_F(ContractUseCasesTest, AnEventIsRecordedWithItsProof) {
         EXPECT_TRUE(recorded.document);
         EXPECT_TRUE(recorded.history);
     }
-    const QString index = dataDir() + DocumentIndex::indexFileName(
-                                          DocumentIndex::documentKey(u"Gas AG"_s, u"G-1"_s));
+    const QString index =
+        dataDir() + DocumentIndex::indexFileName(DocumentIndex::documentKey(u"Gas AG"_s, u"G-1"_s));
     EXPECT_EQ(readWholeFile(index).count("einschreiben.pdf"), 1);
     EXPECT_EQ(kindsOf(run->history.events(gas)).count(EventKind::Sent), 2);
 
