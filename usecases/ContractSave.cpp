@@ -151,8 +151,9 @@ FileResult ContractUseCases::completeInterruptedSave() {
     // record belongs to no line there is.
     if (index < 0)
         return journal.clear();
+    // A history that is off says so itself; the journal waits for it to work again.
     if (!m_history.open())
-        return FileResult::failure(m_history.problem());
+        return FileResult::success();
     const ContractIdentity identity = book.identityAt(index);
     // Cut off before the history named the saved line: when that differs from the line it
     // named in more than one field, the contract's history stands without a contract. The one
