@@ -81,8 +81,8 @@ class ContractUseCases : public QObject {
 
     // ---- Reading the contracts ----
 
-    // What the Vertragsakten hold for the cancellation rules, every contract's: one read of the
-    // history for all who ask (the due selection, the calendar, the export).
+    // What the Vertragsakten hold for the cancellation rules, every contract's, by the one route
+    // the due selection, the calendar file and both exports take.
     ContractLaw::FactsByKey lawFactsOfAll();
     // The same with every changed "Kosten/Jahr": what the cost overview reads.
     ContractLaw::FactsByKey costFactsOfAll();
