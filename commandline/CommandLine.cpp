@@ -212,9 +212,9 @@ int importContracts(const CommandLine::Request& request, const CommandLine::Envi
                 QStringList companies;
                 for (const auto& [identity, facts] : concluded)
                     companies.append(SingleLineCell(identity.company));
-                return fail(u"Die Verträge sind importiert, ihr Vertragsschluss aber nicht im "
-                            "Verlauf gespeichert (%1): %2"_s.arg(companies.join(u", "_s),
-                                                               recorded.error));
+                return fail(
+                    u"Die Verträge sind importiert, ihr Vertragsschluss aber nicht im "
+                    "Verlauf gespeichert (%1): %2"_s.arg(companies.join(u", "_s), recorded.error));
             }
         }
     }
@@ -226,8 +226,8 @@ int importContracts(const CommandLine::Request& request, const CommandLine::Envi
         return fail(u"Die Vertragsakten schon vorhandener Verträge wurden nicht ergänzt: %1"_s.arg(
             completed.result.error));
     }
-    return printLines(env, plan.summary() + ContractImport::completionLines(
-                                                completed.completed, completed.differing));
+    return printLines(env, plan.summary() + ContractImport::completionLines(completed.completed,
+                                                                            completed.differing));
 }
 
 int notifyDesktop(const ReminderData& data, const CommandLine::Request& request,
@@ -328,15 +328,15 @@ int printHistory(const ReminderData& data, const CommandLine::Request& request,
     }
     // A line of the history this program cannot read counts for nothing; it is named.
     for (const QString& reason : std::as_const(unreadable))
-        print(env.err, u"Kalvenor: Eine Zeile des Verlaufs zählt nicht, %1\n"_s.arg(
-                           SingleLineCell(reason)));
+        print(env.err,
+              u"Kalvenor: Eine Zeile des Verlaufs zählt nicht, %1\n"_s.arg(SingleLineCell(reason)));
     // Days in the fixed form: what a script reads does not follow the desktop.
     QStringList lines{u"Status\t"_s +
-                      ContractLife::stateOf(events, env.clock.today()).text(kFixedDayFormat)};
+                      ContractLife::stateOf(events, env.clock.today()).text(DateText::Form::Fixed)};
     for (const ContractEvent& event : std::as_const(events))
-        lines.append(QStringList{event.day.toString(kFixedDayFormat),
+        lines.append(QStringList{DateText::text(event.day, DateText::Form::Fixed),
                                  SingleLineCell(event.kindName()),
-                                 SingleLineCell(detailsText(event, kFixedDayFormat))}
+                                 SingleLineCell(detailsText(event, DateText::Form::Fixed))}
                          .join(u'\t'));
     return printLines(env, lines);
 }
@@ -385,8 +385,7 @@ int run(const Request& request, const Environment& env) {
     }
     if (request.action == Action::ExportCsv)
         return writeOut(env, request.file,
-                        CsvExchange::exportContracts(data->lines, data->law,
-                                                     env.clock.today()),
+                        CsvExchange::exportContracts(data->lines, data->law, env.clock.today()),
                         u"Die CSV-Datei"_s);
     return notifyDesktop(*data, request, env);
 }

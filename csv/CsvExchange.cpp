@@ -167,9 +167,7 @@ namespace {
 // cancellation (empty while it runs), dates as dd.MM.yyyy: what an import needs to give the
 // contract the same state again.
 QStringList lawCells(const ContractLaw::Facts& facts, QDate today) {
-    const auto day = [](QDate date) {
-        return date.isValid() ? date.toString(u"dd.MM.yyyy"_s) : QString();
-    };
+    const auto day = [](QDate date) { return DateText::text(date, DateText::Form::Fixed); };
     QStringList cells{
         day(facts.concluded),
         facts.form && facts.formConfirmed ? ContractLaw::formText(*facts.form) : QString(),
@@ -263,7 +261,7 @@ QByteArray exportContracts(const LineStore& lines, const ContractLaw::FactsByKey
     const bool eightBit = lines.encoding() == TextEncoding::Windows1252;
     // The contract file keeps the desktop's dates; the CSV keeps dd.MM.yyyy whatever the desktop.
     // Where the two differ, every line goes through its fields.
-    const bool desktopDates = DateText::shortDateFormat() != kFixedDayFormat;
+    const bool desktopDates = DateText::shortDateFormat() != DateText::kFixedFormat;
     const DateText::Reader desktopDate(today);
     QStringList fields;
     for (qsizetype i = 0; i < lines.count(); ++i) {
@@ -301,7 +299,7 @@ QByteArray exportContracts(const LineStore& lines, const ContractLaw::FactsByKey
             for (const ContractField field :
                  {ContractField::StartDate, ContractField::CancelDate, ContractField::EndDate}) {
                 if (const QDate day = desktopDate(record[field]); day.isValid())
-                    record[field] = day.toString(kFixedDayFormat);
+                    record[field] = DateText::text(day, DateText::Form::Fixed);
             }
         }
         fields.clear();
@@ -396,7 +394,7 @@ LawCells readLawCells(const QList<QStringView>& fields, const QList<qsizetype>& 
         const QString text = cell(index);
         into = DateText::parseFixed(text);
         if (!into.isValid())
-            into = QDate::fromString(text, Qt::ISODate);
+            into = DateText::parseStored(text);
         if (!into.isValid())
             into = DateText::parse(text, today);
         if (!text.isEmpty() && !into.isValid())

@@ -42,12 +42,12 @@ struct DueContract {
     QDate endAsked;         // FollowUp: the end it asked for
 
     // "gekündigt am 02.01.2027 zum 31.03.2027" for a follow-up.
-    // Days in `dayFormat`; empty: the desktop's short date (windows).
-    QString followUpText(QStringView dayFormat = {}) const;
+    // Days in `form`: on screen as the desktop writes them.
+    QString followUpText(DateText::Form form = DateText::Form::Screen) const;
 
     // "Sonderkündigung nach Preisänderung vom 14.03.2025", "Ende frühestens 16.01.2027", marked
     // where it rests on a suggestion; empty for a Kündigungstermin.
-    QString lawText(QStringView dayFormat = {}) const;
+    QString lawText(DateText::Form form = DateText::Form::Screen) const;
 };
 
 struct DueList {

@@ -328,16 +328,15 @@ void ContractDossierWindow::fill() {
     // Lines of the history that cannot be read are named; the state rests on the others.
     const QStringList unreadable = m_store.unreadableOf(m_contract);
     LabelUnreadable->setText(
-        unreadable.isEmpty()
-            ? QString()
-            : u"%1 Zeile(n) des Verlaufs zählen nicht: %2"_s.arg(unreadable.size())
-                  .arg(SingleLineCell(unreadable.join(u"; "_s))));
+        unreadable.isEmpty() ? QString()
+                             : u"%1 Zeile(n) des Verlaufs zählen nicht: %2"_s.arg(unreadable.size())
+                                   .arg(SingleLineCell(unreadable.join(u"; "_s))));
     LabelUnreadable->setVisible(!unreadable.isEmpty());
     ListOrphans->clear();
     for (qsizetype i = 0; i < m_orphans.size(); ++i)
-        new QTreeWidgetItem(ListOrphans, {SingleLineCell(m_orphans[i].company),
-                                          SingleLineCell(m_orphans[i].contractNo),
-                                          QString::number(i + 1)});
+        new QTreeWidgetItem(ListOrphans,
+                            {SingleLineCell(m_orphans[i].company),
+                             SingleLineCell(m_orphans[i].contractNo), QString::number(i + 1)});
     const bool anyOrphan = usable && !m_orphans.isEmpty();
     ButtonAssign->setEnabled(anyOrphan);
     ButtonDeleteOrphan->setEnabled(anyOrphan);
@@ -348,7 +347,7 @@ void ContractDossierWindow::fillEvents(bool usable) {
     m_events = newest.events;
     ListEvents->clear();
     for (const HistoryStore::Event& event : std::as_const(m_events)) {
-        const QString details = detailsText(event, DateText::shortDateFormat());
+        const QString details = detailsText(event, DateText::Form::Screen);
         const QString what =
             details.isEmpty() ? event.kindName() : event.kindName() + u": "_s + details;
         auto* item =
@@ -665,9 +664,9 @@ void ContractDossierWindow::assignOrphan() {
     const std::optional<HistoryStore::Orphan> orphan = pickedOrphan();
     if (!orphan)
         return;
-    if (!m_seams.dialogs.askYesNo(
-            this, kTitle,
-            u"Den Verlauf von \"%1\" diesem Vertrag zuordnen?"_s.arg(contractName({orphan->company, orphan->contractNo, 1}))))
+    if (!m_seams.dialogs.askYesNo(this, kTitle,
+                                  u"Den Verlauf von \"%1\" diesem Vertrag zuordnen?"_s.arg(
+                                      contractName({orphan->company, orphan->contractNo, 1}))))
         return;
     if (const FileResult assigned = m_store.assign(*orphan, m_contract); !assigned) {
         showError(m_seams.dialogs, this, assigned);
@@ -682,7 +681,9 @@ void ContractDossierWindow::deleteOrphan() {
     if (!orphan)
         return;
     if (!m_seams.dialogs.askWithSafeAnswer(
-            this, kTitle, u"Den Verlauf von \"%1\" endgültig löschen?"_s.arg(contractName({orphan->company, orphan->contractNo, 1})),
+            this, kTitle,
+            u"Den Verlauf von \"%1\" endgültig löschen?"_s.arg(
+                contractName({orphan->company, orphan->contractNo, 1})),
             false))
         return;
     if (const FileResult removed = m_store.removeOrphan(*orphan); !removed) {
@@ -692,4 +693,3 @@ void ContractDossierWindow::deleteOrphan() {
     m_orphans.removeOne(*orphan);
     fill();
 }
-
