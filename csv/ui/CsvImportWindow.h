@@ -34,8 +34,8 @@ class CsvImportWindow : public QDialog {
         std::function<const CsvExchange::Plan&(const CsvExchange::Assignments& assigned)>;
     // Shows the plan modally; no value when the user cancelled. With `replan`, each unknown
     // column can be assigned to a field, and the plan follows.
-    std::optional<Choice> confirm(const QString& file, const CsvExchange::Plan& plan,
-                                  Replan replan = {});
+    std::optional<Choice> showModal(const QString& file, const CsvExchange::Plan& plan,
+                                    Replan replan = {});
     // Fills the window with the plan.
     void showPlan(const QString& file, const CsvExchange::Plan& plan);
 

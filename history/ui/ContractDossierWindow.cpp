@@ -510,7 +510,7 @@ void ContractDossierWindow::recordEvent(EventKind kind) {
         if (state.end().isValid())
             start.day = state.end();
     }
-    const std::optional<HistoryStore::Event> event = m_eventForm->ask(start);
+    const std::optional<HistoryStore::Event> event = m_eventForm->showModal(start);
     if (!event)
         return;
     fileDocument(event->document);
@@ -530,7 +530,7 @@ void ContractDossierWindow::editEvent() {
         return;
     if (!m_eventForm)
         m_eventForm = new CourseEventDialog(m_seams, this);
-    const std::optional<HistoryStore::Event> event = m_eventForm->ask(*picked);
+    const std::optional<HistoryStore::Event> event = m_eventForm->showModal(*picked);
     if (!event)
         return;
     if (event->document != picked->document)
@@ -604,7 +604,7 @@ void ContractDossierWindow::saveConcluded() {
 void ContractDossierWindow::recordPriceLetter() {
     if (!m_priceLetter)
         m_priceLetter = new PriceLetterDialog(m_seams, this);
-    const std::optional<PriceLetterDialog::Result> asked = m_priceLetter->ask();
+    const std::optional<PriceLetterDialog::Result> asked = m_priceLetter->showModal();
     if (!asked)
         return;
     // The letter joins the contract's documents, as a document added in the documents window.
