@@ -141,10 +141,6 @@ QStringList assignableCaptions() {
     return captions;
 }
 
-QString concludedCaption() {
-    return u"Vertragsschluss"_s;
-}
-
 const QStringList& lawCaptions() {
     static const QStringList captions{ContractLaw::concludedAttribute(),
                                       ContractLaw::formAttribute(),

@@ -60,15 +60,6 @@ const AttributeCode kAttributes[] = {
 
 } // namespace
 
-bool isKnownType(const QByteArray& type) {
-    for (const char* known :
-         {kContract, kEvent, kChange, kDelete, kAttribute, kGone, kJoin, kMigrated, kSeen}) {
-        if (type == known)
-            return true;
-    }
-    return false;
-}
-
 namespace {
 const QString kOtherKind = u"other"_s;
 } // namespace

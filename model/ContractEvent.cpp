@@ -167,10 +167,6 @@ const QList<EventKind>& courseKinds() {
     return kinds;
 }
 
-const QList<EventKind>& recordableKinds() {
-    return stateKinds();
-}
-
 const QList<SendingWay>& sendingWays() {
     static const QList<SendingWay> ways{SendingWay::Letter, SendingWay::Registered,
                                         SendingWay::Fax,    SendingWay::Email,

@@ -77,8 +77,6 @@ namespace ContractLife {
 const QList<EventKind>& stateKinds();
 // Those and the changed costs: what the price history and the cost overview read too.
 const QList<EventKind>& courseKinds();
-// The kinds the user records in the Vertragsakte's form, in the order it offers them.
-const QList<EventKind>& recordableKinds();
 // The ways a cancellation can go out, in the order the forms offer them.
 const QList<SendingWay>& sendingWays();
 

@@ -9,14 +9,12 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Reminders {
+namespace {
+// The note of a contract whose cancellation date is missing or unreadable.
+const QString kWithoutDate = u"ohne gültigen Kündigungstermin"_s;
+} // namespace
 
-ContractRecord reminderRecord(QStringView line, QDate today, bool autoExtend) {
-    ContractRecord record = ContractRecord::fromLine(line);
-    if (autoExtend)
-        rollToThisYear(record, today);
-    return record;
-}
+namespace Reminders {
 
 QString DueContract::lawText(DateText::Form form) const {
     QString text;
@@ -213,8 +211,8 @@ QStringList dueReportLines(const DueList& list) {
                          .join(u'\t'));
     }
     for (const DueContract& c : list.withoutDate) {
-        lines.append(QStringList{u"ohne gültigen Kündigungstermin"_s, SingleLineCell(c.type),
-                                 SingleLineCell(c.company), SingleLineCell(c.contractNo)}
+        lines.append(QStringList{kWithoutDate, SingleLineCell(c.type), SingleLineCell(c.company),
+                                 SingleLineCell(c.contractNo)}
                          .join(u'\t'));
     }
     return lines;
@@ -259,8 +257,7 @@ QVector<ContractListRow> dueListRows(const DueList& list, AnyTimeRows anyTime,
     if (withoutDate == WithoutDateRows::Left)
         return rows;
     for (const DueContract& c : list.withoutDate)
-        add(ContractListRow::Kind::WithoutDate, c, c.cancelText, QDate(),
-            u"ohne gültigen Kündigungstermin"_s);
+        add(ContractListRow::Kind::WithoutDate, c, c.cancelText, QDate(), kWithoutDate);
     return rows;
 }
 

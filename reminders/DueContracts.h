@@ -72,9 +72,6 @@ struct DueRequest {
     ContractLaw::FactsByKey law;
 };
 
-// Every contract as the reminders see it: the record with the year roll applied when asked.
-ContractRecord reminderRecord(QStringView line, QDate today, bool autoExtend);
-
 // What the law says of each contract of a file, taken in file order: with the facts its
 // Vertragsakte holds (by its identity) or, without any, the form its type suggests. Contracts
 // for which the law can add nothing cost no rules: identities are counted only when there are

@@ -40,7 +40,6 @@ class CsvImportWindow : public QDialog {
     void showPlan(const QString& file, const CsvExchange::Plan& plan);
 
     const ListTableModel& addedModel() const { return m_added; }
-    const ListTableModel& duplicatesModel() const { return m_duplicates; }
     const ListTableModel& problemsModel() const { return m_problems; }
 
   private:
