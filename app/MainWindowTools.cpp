@@ -79,18 +79,18 @@ void MainWindow::connectTools() {
     connect(m_ui.ButtonWeb, &QToolButton::clicked, this, &MainWindow::openWebLogin);
     connect(m_ui.MenuDokumente, &QAction::triggered, this, [this] {
         if (m_windows)
-            m_windows->documentsWindow()->open(
+            m_windows->documentsWindow()->showModal(
                 DocumentIndex::documentKey(m_ui.edit(ContractField::Company)->text(),
                                            m_ui.edit(ContractField::ContractNo)->text()),
                 m_paths.dataDir);
     });
     connect(m_ui.MenuEinstellungen, &QAction::triggered, this, [this] {
         if (m_windows)
-            m_windows->settingsWindow()->exec();
+            m_windows->settingsWindow()->showModal();
     });
     connect(m_ui.MenuInfo, &QAction::triggered, this, [this] {
         if (m_windows)
-            m_windows->aboutWindow()->open(
+            m_windows->aboutWindow()->showModal(
                 AboutWindow::versionText(QStringLiteral(KALVENOR_VERSION)));
     });
 
@@ -101,7 +101,7 @@ void MainWindow::connectTools() {
     connect(m_ui.MenuEnergiekosten, &QAction::triggered, this, &MainWindow::startEnergyCosts);
     connect(m_ui.MenuErinnerungen, &QAction::triggered, this, [this] {
         if (m_windows)
-            m_windows->reminderWindow()->exec();
+            m_windows->reminderWindow()->showModal();
     });
     connect(m_ui.MenuKalender, &QAction::triggered, this, &MainWindow::exportCalendar);
     connect(m_ui.MenuKuendigungSchreiben, &QAction::triggered, this,
@@ -176,7 +176,7 @@ void MainWindow::writeCancellationLetter() {
     const ContractLaw::Facts facts =
         stored ? m_history.lawFacts(m_data.identityAt(index), record[ContractField::ContractType])
                : ContractLaw::Facts();
-    m_windows->letterWindow()->open(
+    m_windows->letterWindow()->showModal(
         {record,
          DocumentIndex::documentKey(record[ContractField::Company],
                                     record[ContractField::ContractNo]),
@@ -310,7 +310,7 @@ void MainWindow::search() {
     const QStringList lines = m_data.MemoData(); // decoded once for the whole search
     if (TrimText(lines.join(u"\r\n"_s)).isEmpty() || !m_windows)
         return;
-    const QString term = m_windows->searchPrompt()->ask();
+    const QString term = m_windows->searchPrompt()->showModal();
     if (term.isEmpty())
         return;
     const int found = m_search.start(lines, term);
@@ -351,7 +351,7 @@ void MainWindow::openWebLogin() {
         return;
     }
     if (m_windows)
-        m_windows->webLoginWindow()->open(web, m_paths.dataDir);
+        m_windows->webLoginWindow()->showModal(web, m_paths.dataDir);
 }
 
 void MainWindow::renameExtraCaption() {
@@ -425,7 +425,7 @@ void MainWindow::importCsv() {
         return;
     }
     // An unknown column the user assigns in the preview is planned again at once.
-    const std::optional<CsvImportWindow::Choice> choice = m_windows->csvImportWindow()->confirm(
+    const std::optional<CsvImportWindow::Choice> choice = m_windows->csvImportWindow()->showModal(
         path, import.plan(),
         [&](const CsvExchange::Assignments& assigned) -> const CsvExchange::Plan& {
             import.assign(assigned);

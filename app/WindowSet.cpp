@@ -58,7 +58,7 @@ SettingsWindow* WindowSet::settingsWindow() {
     m_settingsWindow = new SettingsWindow(
         m_seams, m_data.settings(),
         [this](const QString& dataDir, const QString& backupFolder) {
-            return backupWindow()->open(dataDir, backupFolder);
+            return backupWindow()->showModal(dataDir, backupFolder);
         },
         m_main);
     return m_settingsWindow;

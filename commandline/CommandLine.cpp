@@ -359,11 +359,11 @@ int printHistory(const ReadData& data, const CommandLine::Request& request,
               u"Kalvenor: Eine Zeile des Verlaufs zählt nicht, %1\n"_s.arg(SingleLineCell(reason)));
     // Days in the fixed form: what a script reads does not follow the desktop.
     QStringList lines{u"Status\t"_s +
-                      ContractLife::stateOf(events, env.clock.today()).text(kFixedDayFormat)};
+                      ContractLife::stateOf(events, env.clock.today()).text(DateText::Form::Fixed)};
     for (const ContractEvent& event : std::as_const(events))
-        lines.append(QStringList{event.day.toString(kFixedDayFormat),
+        lines.append(QStringList{DateText::text(event.day, DateText::Form::Fixed),
                                  SingleLineCell(event.kindName()),
-                                 SingleLineCell(detailsText(event, kFixedDayFormat))}
+                                 SingleLineCell(detailsText(event, DateText::Form::Fixed))}
                          .join(u'\t'));
     return printLines(env, lines);
 }

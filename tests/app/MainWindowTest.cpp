@@ -462,7 +462,7 @@ TEST_F(MainWindowTest, TheMessagesStandWholeAndANewRecordClearsThem) {
     dialogs.yesNoAnswers = {false}; // "Änderungen speichern?"
     click("ButtonNext");
     const ContractIdentity gym{u"Kraftwerk Gym"_s, u"G-1"_s, 1};
-    ASSERT_TRUE(history().setAttribute(gym, HistoryStore::concludedAttribute(), u"2023-04-10"_s));
+    ASSERT_TRUE(history().setAttribute(gym, ContractLaw::concludedAttribute(), u"2023-04-10"_s));
     ASSERT_TRUE(history().setAttribute(gym, u"Mindestlaufzeit (Monate)"_s, u"24"_s));
     click("ButtonLast");
     EXPECT_TRUE(statusBar->text(MainStatus::Message).endsWith(u"(Vertragsform vorgeschlagen)"_s))

@@ -564,7 +564,7 @@ TEST_F(CommandLineRun, ImportingAgainCompletesTheVertragsaktenOfAnImportCutOff) 
         history.setLines(LineStore::fromBytes(readWholeFile(paths.contractFile())));
         return history
             .attribute({QString::fromUtf8(company), QString::fromUtf8(number), 1},
-                       HistoryStore::concludedAttribute())
+                       ContractLaw::concludedAttribute())
             .value_or(QString());
     };
     EXPECT_EQ(concluded("Neu GmbH", "N-1"), u"2024-03-15"_s);
@@ -588,7 +588,7 @@ TEST_F(CommandLineRun, ImportAndExportCarryTheDateOfConclusion) {
     {
         HistoryStore history(paths.historyStoreFile());
         EXPECT_EQ(
-            history.attribute({u"Neu GmbH"_s, u"N-1"_s, 1}, HistoryStore::concludedAttribute()),
+            history.attribute({u"Neu GmbH"_s, u"N-1"_s, 1}, ContractLaw::concludedAttribute()),
             u"2024-03-15"_s);
     }
     const Result exported = run({u"--export-csv"_s, u"-"_s});
