@@ -27,7 +27,8 @@ bool readDay(const Fact& fact, const char* key, QDate& day, QString& problem) {
     const QString text = fact.value(key);
     day = text.size() == 10 ? QDate::fromString(text, Qt::ISODate) : QDate();
     if (!day.isValid())
-        problem = u"Das Feld „%1“ ist kein Datum: %2"_s.arg(QString::fromLatin1(key), text.left(40));
+        problem =
+            u"Das Feld „%1“ ist kein Datum: %2"_s.arg(QString::fromLatin1(key), text.left(40));
     return day.isValid();
 }
 
@@ -75,7 +76,8 @@ bool readPayment(const Fact& fact, PaymentFacts& payment, QString& problem) {
     payment.cents = fact.value("amount").toLongLong(&ok);
     const QString direction = fact.value("dir");
     if (!ok || payment.cents < 0 || (direction != u"debit"_s && direction != u"credit"_s)) {
-        problem = u"Die Zahlung hat keinen lesbaren Betrag: %1"_s.arg(fact.value("amount").left(40));
+        problem =
+            u"Die Zahlung hat keinen lesbaren Betrag: %1"_s.arg(fact.value("amount").left(40));
         return false;
     }
     payment.credit = direction == u"credit"_s;
@@ -161,7 +163,8 @@ Reading readEvent(const Fact& fact, ContractEvent& event, QString& problem) {
         problem = u"Dem Ereignis fehlt sein Tag"_s;
         return Reading::Unreadable;
     }
-    if (!readDay(fact, "day", event.day, problem) || !readDay(fact, "asked", event.endAsked, problem) ||
+    if (!readDay(fact, "day", event.day, problem) ||
+        !readDay(fact, "asked", event.endAsked, problem) ||
         !readDay(fact, "confirmed", event.confirmedEnd, problem) ||
         !readDay(fact, "written", event.written, problem) ||
         !readDay(fact, "applies", event.applies, problem) ||

@@ -133,8 +133,7 @@ QString factsText(const ContractEvent& event, QStringView dayFormat) {
         if (event.applies.isValid())
             parts.append(u"gilt ab "_s + dayText(event.applies, dayFormat));
         if (event.newYearlyCents)
-            parts.append(u"neuer Jahrespreis: "_s + formatAmount(*event.newYearlyCents) +
-                         u" €"_s);
+            parts.append(u"neuer Jahrespreis: "_s + formatAmount(*event.newYearlyCents) + u" €"_s);
         return parts.join(u", "_s);
     }
     case EventKind::CostChanged:
@@ -143,14 +142,14 @@ QString factsText(const ContractEvent& event, QStringView dayFormat) {
         if (!event.previousEnd.isValid() && !event.newEnd.isValid())
             return {};
         return u"Vertragsende %1 → %2"_s.arg(dayText(event.previousEnd, dayFormat),
-                                               dayText(event.newEnd, dayFormat));
+                                             dayText(event.newEnd, dayFormat));
     case EventKind::Payment:
         if (!event.payment)
             return {};
-        return u"%1 %2 € %3 %4"_s.arg(event.payment->credit ? u"zurück:"_s : u"abgebucht:"_s,
-                                      formatAmount(event.payment->cents),
-                                      event.payment->credit ? u"von"_s : u"an"_s,
-                                      event.payment->payee)
+        return u"%1 %2 € %3 %4"_s
+            .arg(event.payment->credit ? u"zurück:"_s : u"abgebucht:"_s,
+                 formatAmount(event.payment->cents), event.payment->credit ? u"von"_s : u"an"_s,
+                 event.payment->payee)
             .trimmed();
     case EventKind::Refused:
     case EventKind::Ended:

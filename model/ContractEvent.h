@@ -68,9 +68,9 @@ struct ContractEvent {
     QDate previousEnd; // Extended
     QDate newEnd;
     SendingWay way = SendingWay::None; // Sent
-    QString note;        // what the user typed, or an old text that could not be read
-    QString document;    // a document of the contract, by its path; may be empty
-    QString unknownKind; // Unknown: the kind as found
+    QString note;                      // what the user typed, or an old text that could not be read
+    QString document;                  // a document of the contract, by its path; may be empty
+    QString unknownKind;               // Unknown: the kind as found
     std::optional<PaymentFacts> payment; // Payment
 
     // The kind's German text, or the unknown kind as found.
