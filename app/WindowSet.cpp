@@ -24,6 +24,7 @@
 #include "settings/ui/LoginWindow.h"
 #include "settings/ui/SettingsWindow.h"
 #include "settings/ui/WebLoginWindow.h"
+#include "statement/ui/StatementWindow.h"
 #include "widgets/SearchPrompt.h"
 
 #include <QFile>
@@ -171,6 +172,12 @@ CostWindow* WindowSet::costWindow() {
         [this] { return m_historyStore.lawFactsOfAll(HistoryStore::Course::WithCostChanges); });
     QObject::connect(m_costWindow, &CostWindow::contractPicked, m_main, &MainWindow::showContract);
     return m_costWindow;
+}
+
+StatementWindow* WindowSet::statementWindow() {
+    if (!m_statementWindow)
+        m_statementWindow = new StatementWindow(m_seams, m_main);
+    return m_statementWindow;
 }
 
 CsvImportWindow* WindowSet::csvImportWindow() {

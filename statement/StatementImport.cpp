@@ -10,6 +10,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace StatementImport {
@@ -77,8 +79,7 @@ QString bookingKey(const ContractEvent& event) {
         .join(u'\x1f');
 }
 
-Plan plan(const QList<Booking>& bookings, const QList<Known>& contracts,
-          const QSet<QString>& rejected) {
+Plan plan(const QList<Booking>& bookings, const QList<Known>& contracts, const Rejected& rejected) {
     QList<StatementMatch::Contract> matchable;
     matchable.reserve(contracts.size());
     for (const Known& known : contracts)
@@ -101,19 +102,31 @@ Plan plan(const QList<Booking>& bookings, const QList<Known>& contracts,
         // A credit counts only where it certainly belongs: a returned debit.
         if (!booking.isDebit() && match.level != Level::Certain)
             continue;
+        const ContractEvent event = PaymentFindings::paymentEvent(booking);
+        const QString key = bookingKey(event);
+        // Whether the contract has this booking already (as often as this file had it so far).
+        const auto alreadyAt = [&](qsizetype c) {
+            if (!recorded.contains(c)) {
+                QHash<QString, int>& counts = recorded[c];
+                for (const ContractEvent& payment : contracts[c].payments)
+                    ++counts[bookingKey(payment)];
+            }
+            if (recorded[c].value(key) == 0)
+                return false;
+            return ++seen[c][key] <= recorded[c].value(key);
+        };
         if (match.level != Level::Certain) {
-            result.toCheck.append({booking, match});
+            // One the user confirmed before is not asked for again.
+            const QList<qsizetype> candidates =
+                match.contract >= 0 ? QList<qsizetype>{match.contract} : match.candidates;
+            if (std::any_of(candidates.cbegin(), candidates.cend(), alreadyAt))
+                ++result.alreadyRecorded;
+            else
+                result.toCheck.append({booking, match});
             continue;
         }
         const qsizetype c = match.contract;
-        if (!recorded.contains(c)) {
-            QHash<QString, int>& counts = recorded[c];
-            for (const ContractEvent& payment : contracts[c].payments)
-                ++counts[bookingKey(payment)];
-        }
-        const ContractEvent event = PaymentFindings::paymentEvent(booking);
-        const QString key = bookingKey(event);
-        if (++seen[c][key] <= recorded[c].value(key)) {
+        if (alreadyAt(c)) {
             ++result.alreadyRecorded;
             continue;
         }
@@ -143,7 +156,7 @@ Plan plan(const QList<Booking>& bookings, const QList<Known>& contracts,
     std::sort(result.priceChanges.begin(), result.priceChanges.end(),
               [](const PriceChange& a, const PriceChange& b) { return a.contract < b.contract; });
     for (const PaymentFindings::Proposal& proposal : PaymentFindings::proposals(unmatched)) {
-        if (!rejected.contains(proposal.payeeKey))
+        if (!rejected || !rejected(proposal.payeeKey))
             result.proposals.append(proposal);
     }
     return result;

@@ -11,6 +11,8 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
+
 class HistoryStore;
 
 // Reading a statement against the contracts: what belongs to which contract, what is new, and
@@ -54,9 +56,10 @@ struct Plan {
     QList<PriceChange> priceChanges;
     QList<PaymentFindings::Proposal> proposals;
 };
-// `rejected`: the payee keys the user said no to.
+// `rejected`: whether the user said no to proposing a payee (by its key).
+using Rejected = std::function<bool(const QString& payeeKey)>;
 Plan plan(const QList<Booking>& bookings, const QList<Known>& contracts,
-          const QSet<QString>& rejected);
+          const Rejected& rejected = {});
 
 // Records the certain bookings and those the user confirmed (each with its contract) as
 // payments, and learns creditor id and mandate where the contract has none yet. One batch.

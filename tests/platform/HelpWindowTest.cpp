@@ -63,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         TopicCase{HelpTopic::Restore, "sicherung.html#wiederherstellen", "Wiederherstellen"},
         TopicCase{HelpTopic::NoticePeriod, "kuendigung.html#fristen",
                   "Kündigungsfristen in Monaten oder Wochen"},
-        TopicCase{HelpTopic::Term, "hauptfenster.html#verlaengern", "Vertrag verlängern"}));
+        TopicCase{HelpTopic::Term, "hauptfenster.html#verlaengern", "Vertrag verlängern"},
+        TopicCase{HelpTopic::Statement, "kontoauszug.html", "§ 675x Abs. 2 und 4 BGB"}));
 
 // Every section a window opens the help at is a heading of its page.
 TEST(HelpWindow, EverySectionOfAWindowIsAHeadingOfItsPage) {

@@ -2,6 +2,8 @@
 
 #include "history/EventFacts.h"
 #include "history/HistoryStore.h"
+#include "settings/ExtrasSettings.h"
+#include "statement/StatementChoices.h"
 #include "support/TempFolder.h"
 
 #include <QDir>
@@ -73,7 +75,7 @@ class StatementImportTest : public ::testing::Test {
         store.setLines(lines);
         EXPECT_TRUE(store.open());
         known = StatementImport::knownContracts(lines, store, kToday);
-        StatementImport::Plan plan = StatementImport::plan(bookings, known, {});
+        StatementImport::Plan plan = StatementImport::plan(bookings, known);
         if (recordIt)
             EXPECT_TRUE(StatementImport::record(plan.certain, known, store));
         return plan;
@@ -185,8 +187,15 @@ TEST_F(StatementImportTest, AReturnedDebitClearsItsEntryAndARejectedPayeeIsNotPr
         StatementImport::knownContracts(lines, store, kToday);
     const QList<Booking> songs{music(QDate(2026, 10, 3)), music(QDate(2026, 11, 3)),
                                music(QDate(2026, 12, 3))};
-    EXPECT_EQ(StatementImport::plan(songs, contracts, {}).proposals.size(), 1);
-    EXPECT_TRUE(StatementImport::plan(songs, contracts, {u"spotify"_s}).proposals.isEmpty());
+    EXPECT_EQ(StatementImport::plan(songs, contracts).proposals.size(), 1);
+    // Said no to once, kept in extras.ini: not proposed again.
+    ExtrasSettings extras(folder.path(u"extras.ini"_s));
+    ASSERT_TRUE(StatementChoices::reject(extras, {{u"spotify"_s, u"Spotify AB"_s}}));
+    ExtrasSettings again(folder.path(u"extras.ini"_s));
+    again.read();
+    EXPECT_TRUE(StatementImport::plan(songs, contracts, [&](const QString& key) {
+                    return StatementChoices::isRejected(again, key);
+                }).proposals.isEmpty());
 }
 
 } // namespace

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "lists/ListTableModel.h"
+#include "platform/Seams.h"
+#include "statement/BankCsv.h"
+#include "statement/StatementImport.h"
+
+#include <QDialog>
+
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QTreeView;
+
+// "Kontoauszug einlesen": what a statement tells before anything is recorded — the payments
+// matched to contracts, debits after a contract's end with the last day to reclaim them, price
+// changes, proposals for contracts Kalvenor does not know, and the payments whose contract the
+// user should confirm. "Eintragen" records.
+class StatementWindow : public QDialog {
+    Q_OBJECT
+  public:
+    explicit StatementWindow(Seams seams, QWidget* parent = nullptr);
+
+    struct Choice {
+        QList<StatementImport::Item> toRecord;       // the certain ones and those confirmed
+        QList<std::pair<QString, QString>> rejected; // payee keys and names not to propose again
+    };
+    // Shows the plan modally; no value when the user cancelled.
+    std::optional<Choice> confirm(const QString& file, const StatementImport::Plan& plan,
+                                  const QList<StatementImport::Known>& contracts);
+    // Fills the window with the plan.
+    void showPlan(const QString& file, const StatementImport::Plan& plan,
+                  const QList<StatementImport::Known>& contracts);
+
+    // The columns of a CSV whose layout Kalvenor does not know, as the user assigns them; none
+    // when cancelled.
+    std::optional<BankCsv::Columns> assignColumns(const QString& file, const BankCsv::Table& table);
+
+  private:
+    // The controls, by the names tests and automation find them by.
+    QLabel* LabelSummary;
+    QTabWidget* Tabs;
+    QTreeView* ListMatched;
+    QTreeView* ListAfterEnd;
+    QTreeView* ListPrices;
+    QTreeView* ListProposals;
+    QTreeView* ListCheck;
+    QPushButton* ButtonConfirm;
+    QPushButton* ButtonReject;
+    QPushButton* ButtonRecord;
+    QPushButton* ButtonCancel;
+
+    void updateButtons();
+    void showCounts();
+    void confirmSelected();
+    void rejectSelected();
+    QString contractName(qsizetype contract) const;
+
+    Seams m_seams;
+    QString m_file;
+    StatementImport::Plan m_plan;
+    QList<StatementImport::Known> m_contracts;
+    QList<bool> m_confirmed; // per row of "Zuordnung prüfen"
+    QList<bool> m_rejected;  // per proposal
+    ListTableModel m_matched;
+    ListTableModel m_afterEnd;
+    ListTableModel m_prices;
+    ListTableModel m_proposals;
+    ListTableModel m_check;
+};
