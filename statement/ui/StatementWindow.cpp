@@ -95,6 +95,17 @@ StatementWindow::StatementWindow(Seams seams, QWidget* parent)
         connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                 &StatementWindow::updateButtons);
 
+    // What the user can do about a debit after the end, beside the list of them.
+    LabelLaw = new QLabel(
+        u"Eine SEPA-Lastschrift mit Mandat holt Ihre Bank bis acht Wochen nach der Belastung ohne "
+        u"Angabe von Gründen zurück (§ 675x Abs. 2 und 4 BGB). Ohne gültiges Mandat – mit der "
+        u"Kündigung widerrufen oder nie erteilt – können Sie sie bis 13 Monate danach melden "
+        u"(§ 675u, § 676b Abs. 2 BGB). Firmenlastschriften haben kein solches Erstattungsrecht; "
+        u"Ihr Anspruch gegen das Unternehmen bleibt in jedem Fall."_s,
+        this);
+    LabelLaw->setObjectName(u"LabelLaw"_s);
+    LabelLaw->setWordWrap(true);
+
     ButtonConfirm = new QPushButton(u"Zuordnung bestätigen"_s, this);
     ButtonConfirm->setObjectName(u"ButtonConfirm"_s);
     ButtonConfirm->setToolTip(u"Die gewählte Zahlung wird dem genannten Vertrag zugeordnet und "
@@ -120,6 +131,7 @@ StatementWindow::StatementWindow(Seams seams, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(LabelSummary);
     layout->addWidget(Tabs, 1);
+    layout->addWidget(LabelLaw);
     layout->addLayout(actions);
     layout->addWidget(buttons);
     ScreenFit::apply(this, QSize(900, 520));
@@ -229,6 +241,7 @@ void StatementWindow::showCounts() {
 }
 
 void StatementWindow::updateButtons() {
+    LabelLaw->setVisible(Tabs->currentWidget() == ListAfterEnd);
     const int check = selectedRow(ListCheck);
     ButtonConfirm->setVisible(Tabs->currentWidget() == ListCheck);
     ButtonConfirm->setEnabled(check >= 0 && m_plan.toCheck[check].match.contract >= 0 &&

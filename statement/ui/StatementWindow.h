@@ -48,6 +48,7 @@ class StatementWindow : public QDialog {
     QTreeView* ListPrices;
     QTreeView* ListProposals;
     QTreeView* ListCheck;
+    QLabel* LabelLaw;
     QPushButton* ButtonConfirm;
     QPushButton* ButtonReject;
     QPushButton* ButtonRecord;

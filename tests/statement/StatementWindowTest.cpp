@@ -88,6 +88,9 @@ TEST_F(StatementWindowTest, ShowsWhatTheStatementTellsAndRecordsOnlyWhatTheUserK
         EXPECT_EQ(afterEnd->index(0, 3).data().toString(), u"26.01.2027"_s);
         EXPECT_EQ(afterEnd->index(0, 4).data().toString(), u"Abbuchung nach Vertragsende"_s);
         EXPECT_TRUE(paymentsOf(history(), kGym).isEmpty()) << "recorded before „Eintragen“";
+        tabs->setCurrentIndex(1);
+        EXPECT_TRUE(control<QLabel>(*window, "LabelLaw")->isVisible());
+        EXPECT_TRUE(control<QLabel>(*window, "LabelLaw")->text().contains(u"13 Monate"_s));
 
         // The payment of the company with an amount near its instalment, confirmed.
         tabs->setCurrentIndex(4);
