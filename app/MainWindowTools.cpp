@@ -67,7 +67,8 @@ void MainWindow::connectTools() {
     connect(m_ui.MenuWeitersuchen, &QAction::triggered, this, &MainWindow::searchNext);
 
     connect(m_ui.MenuAlle, &QAction::triggered, this, [this] { FillContractList(false); });
-    connect(m_ui.ToolButton2, &QToolButton::clicked, this, [this] { FillContractList(false); });
+    connect(m_ui.m_contractListButton, &QToolButton::clicked, this,
+            [this] { FillContractList(false); });
     connect(m_ui.MenuKuendigung, &QAction::triggered, this, [this] { FillContractList(true); });
 
     connect(m_ui.ButtonMail, &QToolButton::clicked, this, &MainWindow::ComposeMail);
