@@ -76,62 +76,63 @@ StatementWindow::StatementWindow(Seams seams, QWidget* parent)
     setObjectName(u"StatementWindow"_s);
     setWindowTitle(kCaption);
 
-    LabelSummary = new QLabel(this);
-    LabelSummary->setObjectName(u"LabelSummary"_s);
-    LabelSummary->setWordWrap(true);
-    LabelSummary->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_summary = new QLabel(this);
+    m_summary->setObjectName(u"LabelSummary"_s);
+    m_summary->setWordWrap(true);
+    m_summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    Tabs = new QTabWidget(this);
-    Tabs->setObjectName(u"Tabs"_s);
-    ListMatched = ListView::fixedOrderView(Tabs, u"ListMatched"_s, &m_matched);
-    ListAfterEnd = ListView::fixedOrderView(Tabs, u"ListAfterEnd"_s, &m_afterEnd);
-    ListPrices = ListView::fixedOrderView(Tabs, u"ListPrices"_s, &m_prices);
-    ListProposals = ListView::fixedOrderView(Tabs, u"ListProposals"_s, &m_proposals);
-    ListCheck = ListView::fixedOrderView(Tabs, u"ListCheck"_s, &m_check);
-    for (QTreeView* view : {ListMatched, ListAfterEnd, ListPrices, ListProposals, ListCheck})
-        Tabs->addTab(view, QString());
-    connect(Tabs, &QTabWidget::currentChanged, this, &StatementWindow::updateButtons);
-    for (QTreeView* view : {ListProposals, ListCheck})
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(u"Tabs"_s);
+    m_matchedList = ListView::fixedOrderView(m_tabs, u"ListMatched"_s, &m_matched);
+    m_afterEndList = ListView::fixedOrderView(m_tabs, u"ListAfterEnd"_s, &m_afterEnd);
+    m_priceList = ListView::fixedOrderView(m_tabs, u"ListPrices"_s, &m_prices);
+    m_proposalList = ListView::fixedOrderView(m_tabs, u"ListProposals"_s, &m_proposals);
+    m_checkList = ListView::fixedOrderView(m_tabs, u"ListCheck"_s, &m_check);
+    for (QTreeView* view :
+         {m_matchedList, m_afterEndList, m_priceList, m_proposalList, m_checkList})
+        m_tabs->addTab(view, QString());
+    connect(m_tabs, &QTabWidget::currentChanged, this, &StatementWindow::updateButtons);
+    for (QTreeView* view : {m_proposalList, m_checkList})
         connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                 &StatementWindow::updateButtons);
 
     // What the user can do about a debit after the end, beside the list of them.
-    LabelLaw = new QLabel(
+    m_lawNote = new QLabel(
         u"Eine SEPA-Lastschrift mit Mandat holt Ihre Bank bis acht Wochen nach der Belastung ohne "
         u"Angabe von Gründen zurück (§ 675x Abs. 2 und 4 BGB). Ohne gültiges Mandat – mit der "
         u"Kündigung widerrufen oder nie erteilt – können Sie sie bis 13 Monate danach melden "
         u"(§ 675u, § 676b Abs. 2 BGB). Firmenlastschriften haben kein solches Erstattungsrecht; "
         u"Ihr Anspruch gegen das Unternehmen bleibt in jedem Fall."_s,
         this);
-    LabelLaw->setObjectName(u"LabelLaw"_s);
-    LabelLaw->setWordWrap(true);
+    m_lawNote->setObjectName(u"LabelLaw"_s);
+    m_lawNote->setWordWrap(true);
 
-    ButtonConfirm = new QPushButton(u"Zuordnung bestätigen"_s, this);
-    ButtonConfirm->setObjectName(u"ButtonConfirm"_s);
-    ButtonConfirm->setToolTip(u"Die gewählte Zahlung wird dem genannten Vertrag zugeordnet und "
-                              u"mit eingetragen."_s);
-    connect(ButtonConfirm, &QPushButton::clicked, this, &StatementWindow::confirmSelected);
-    ButtonReject = new QPushButton(u"Nicht mehr vorschlagen"_s, this);
-    ButtonReject->setObjectName(u"ButtonReject"_s);
-    connect(ButtonReject, &QPushButton::clicked, this, &StatementWindow::rejectSelected);
+    m_confirmButton = new QPushButton(u"Zuordnung bestätigen"_s, this);
+    m_confirmButton->setObjectName(u"ButtonConfirm"_s);
+    m_confirmButton->setToolTip(u"Die gewählte Zahlung wird dem genannten Vertrag zugeordnet und "
+                                u"mit eingetragen."_s);
+    connect(m_confirmButton, &QPushButton::clicked, this, &StatementWindow::confirmSelected);
+    m_rejectButton = new QPushButton(u"Nicht mehr vorschlagen"_s, this);
+    m_rejectButton->setObjectName(u"ButtonReject"_s);
+    connect(m_rejectButton, &QPushButton::clicked, this, &StatementWindow::rejectSelected);
 
     auto* buttons = new QDialogButtonBox(this);
-    ButtonRecord = buttons->addButton(u"Eintragen"_s, QDialogButtonBox::AcceptRole);
-    ButtonRecord->setObjectName(u"ButtonRecord"_s);
-    ButtonCancel = buttons->addButton(u"Abbrechen"_s, QDialogButtonBox::RejectRole);
-    ButtonCancel->setObjectName(u"ButtonCancel"_s);
-    connect(ButtonRecord, &QPushButton::clicked, this, &QDialog::accept);
-    connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
+    m_recordButton = buttons->addButton(u"Eintragen"_s, QDialogButtonBox::AcceptRole);
+    m_recordButton->setObjectName(u"ButtonRecord"_s);
+    m_cancelButton = buttons->addButton(u"Abbrechen"_s, QDialogButtonBox::RejectRole);
+    m_cancelButton->setObjectName(u"ButtonCancel"_s);
+    connect(m_recordButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* actions = new QHBoxLayout;
-    actions->addWidget(ButtonConfirm);
-    actions->addWidget(ButtonReject);
+    actions->addWidget(m_confirmButton);
+    actions->addWidget(m_rejectButton);
     actions->addStretch(1);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(LabelSummary);
-    layout->addWidget(Tabs, 1);
-    layout->addWidget(LabelLaw);
+    layout->addWidget(m_summary);
+    layout->addWidget(m_tabs, 1);
+    layout->addWidget(m_lawNote);
     layout->addLayout(actions);
     layout->addWidget(buttons);
     ScreenFit::apply(this, QSize(900, 520));
@@ -225,55 +226,55 @@ void StatementWindow::showCounts() {
     }
     m_check.setRows(rows);
 
-    Tabs->setTabText(0, u"Zugeordnet (%1)"_s.arg(m_plan.certain.size() + confirmed));
-    Tabs->setTabText(1, u"Nach Vertragsende (%1)"_s.arg(m_plan.afterEnd.size()));
-    Tabs->setTabText(2, u"Preisänderungen (%1)"_s.arg(m_plan.priceChanges.size()));
-    Tabs->setTabText(3, u"Vorschläge (%1)"_s.arg(m_plan.proposals.size()));
-    Tabs->setTabText(4, u"Zuordnung prüfen (%1)"_s.arg(m_plan.toCheck.size()));
+    m_tabs->setTabText(0, u"Zugeordnet (%1)"_s.arg(m_plan.certain.size() + confirmed));
+    m_tabs->setTabText(1, u"Nach Vertragsende (%1)"_s.arg(m_plan.afterEnd.size()));
+    m_tabs->setTabText(2, u"Preisänderungen (%1)"_s.arg(m_plan.priceChanges.size()));
+    m_tabs->setTabText(3, u"Vorschläge (%1)"_s.arg(m_plan.proposals.size()));
+    m_tabs->setTabText(4, u"Zuordnung prüfen (%1)"_s.arg(m_plan.toCheck.size()));
     const qsizetype toRecord = m_plan.certain.size() + confirmed;
     QString summary = u"„%1“: %2 neue Zahlungen zugeordnet"_s.arg(m_file).arg(toRecord);
     if (m_plan.alreadyRecorded > 0)
         summary += u", %1 schon eingetragen"_s.arg(m_plan.alreadyRecorded);
     summary += u". Eingetragen wird erst mit „Eintragen“; der Kontoauszug selbst wird nicht "
                u"gespeichert."_s;
-    LabelSummary->setText(summary);
+    m_summary->setText(summary);
     updateButtons();
 }
 
 void StatementWindow::updateButtons() {
-    LabelLaw->setVisible(Tabs->currentWidget() == ListAfterEnd);
-    const int check = selectedRow(ListCheck);
-    ButtonConfirm->setVisible(Tabs->currentWidget() == ListCheck);
-    ButtonConfirm->setEnabled(check >= 0 && m_plan.toCheck[check].match.contract >= 0 &&
-                              !m_confirmed[check]);
-    const int proposal = selectedRow(ListProposals);
-    ButtonReject->setVisible(Tabs->currentWidget() == ListProposals);
-    ButtonReject->setEnabled(proposal >= 0 && !m_rejected[proposal]);
+    m_lawNote->setVisible(m_tabs->currentWidget() == m_afterEndList);
+    const int check = selectedRow(m_checkList);
+    m_confirmButton->setVisible(m_tabs->currentWidget() == m_checkList);
+    m_confirmButton->setEnabled(check >= 0 && m_plan.toCheck[check].match.contract >= 0 &&
+                                !m_confirmed[check]);
+    const int proposal = selectedRow(m_proposalList);
+    m_rejectButton->setVisible(m_tabs->currentWidget() == m_proposalList);
+    m_rejectButton->setEnabled(proposal >= 0 && !m_rejected[proposal]);
     qsizetype confirmed = 0;
     for (bool yes : m_confirmed)
         confirmed += yes ? 1 : 0;
     qsizetype rejected = 0;
     for (bool yes : m_rejected)
         rejected += yes ? 1 : 0;
-    ButtonRecord->setEnabled(m_plan.certain.size() + confirmed + rejected > 0);
+    m_recordButton->setEnabled(m_plan.certain.size() + confirmed + rejected > 0);
 }
 
 void StatementWindow::confirmSelected() {
-    const int row = selectedRow(ListCheck);
+    const int row = selectedRow(m_checkList);
     if (row < 0 || m_plan.toCheck[row].match.contract < 0)
         return;
     m_confirmed[row] = true;
     showCounts();
-    ListCheck->setCurrentIndex(m_check.index(row, 0));
+    m_checkList->setCurrentIndex(m_check.index(row, 0));
 }
 
 void StatementWindow::rejectSelected() {
-    const int row = selectedRow(ListProposals);
+    const int row = selectedRow(m_proposalList);
     if (row < 0)
         return;
     m_rejected[row] = true;
     showCounts();
-    ListProposals->setCurrentIndex(m_proposals.index(row, 0));
+    m_proposalList->setCurrentIndex(m_proposals.index(row, 0));
 }
 
 std::optional<BankCsv::Columns> StatementWindow::assignColumns(const QString& file,

@@ -40,19 +40,20 @@ class StatementWindow : public QDialog {
     std::optional<BankCsv::Columns> assignColumns(const QString& file, const BankCsv::Table& table);
 
   private:
-    // The controls, by the names tests and automation find them by.
-    QLabel* LabelSummary;
-    QTabWidget* Tabs;
-    QTreeView* ListMatched;
-    QTreeView* ListAfterEnd;
-    QTreeView* ListPrices;
-    QTreeView* ListProposals;
-    QTreeView* ListCheck;
-    QLabel* LabelLaw;
-    QPushButton* ButtonConfirm;
-    QPushButton* ButtonReject;
-    QPushButton* ButtonRecord;
-    QPushButton* ButtonCancel;
+    // The controls; each keeps its name of the form ("LabelSummary", "ButtonRecord", …) as its
+    // object name, by which tests and automation find it.
+    QLabel* m_summary;
+    QTabWidget* m_tabs;
+    QTreeView* m_matchedList;
+    QTreeView* m_afterEndList;
+    QTreeView* m_priceList;
+    QTreeView* m_proposalList;
+    QTreeView* m_checkList;
+    QLabel* m_lawNote;
+    QPushButton* m_confirmButton;
+    QPushButton* m_rejectButton;
+    QPushButton* m_recordButton;
+    QPushButton* m_cancelButton;
 
     void updateButtons();
     void showCounts();
