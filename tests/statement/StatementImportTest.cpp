@@ -103,6 +103,11 @@ TEST_F(StatementImportTest, RecordsTheCertainMatchesAndFindsWhatTheyTell) {
         debit(u"Stadtwerke Talheim GmbH"_s, QDate(2026, 12, 20), 8500, u"Nachzahlung"_s),
     };
     const StatementImport::Plan plan = planOf(statement);
+    // Energy is billed in arrears (its type suggests the form), a gym is not.
+    ASSERT_EQ(known.size(), 2);
+    EXPECT_FALSE(known[0].billedInArrears);
+    EXPECT_TRUE(known[1].billedInArrears);
+    EXPECT_EQ(known[0].state.phase, ContractLife::State::Phase::Ended); // the confirmed end passed
     EXPECT_EQ(plan.certain.size(), 7);
     EXPECT_EQ(plan.alreadyRecorded, 0);
     ASSERT_EQ(plan.toCheck.size(), 1);
