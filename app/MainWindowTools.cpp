@@ -23,6 +23,7 @@
 #include "lifecycle/CancellationCourse.h"
 #include "lists/ContractRows.h"
 #include "lists/ui/ContractListWindow.h"
+#include "model/CostReading.h"
 #include "reminders/CalendarExport.h"
 #include "reminders/CalendarFile.h"
 #include "reminders/ReminderSettings.h"
@@ -577,8 +578,17 @@ void MainWindow::importStatement() {
         showFileError(recorded);
         return;
     }
-    information(choice->toRecord.size() == 1
-                    ? u"Eine Zahlung wurde in die Vertragsakte eingetragen."_s
-                    : u"%1 Zahlungen wurden in die Vertragsakten eingetragen."_s.arg(
-                          choice->toRecord.size()));
+    if (!choice->toRecord.isEmpty())
+        information(choice->toRecord.size() == 1
+                        ? u"Eine Zahlung wurde in die Vertragsakte eingetragen."_s
+                        : u"%1 Zahlungen wurden in die Vertragsakten eingetragen."_s.arg(
+                              choice->toRecord.size()));
+    // "Neuer Vertrag?" accepted: a new record, prefilled, for the user to complete and save.
+    if (const auto& proposal = choice->newContract; proposal && saveQuestion()) {
+        newRecord();
+        m_ui.edit(ContractField::Company)->setText(proposal->company);
+        m_ui.edit(ContractField::ContractType)->setText(proposal->type);
+        m_ui.edit(ContractField::YearlyCost)->setText(formatAmount(proposal->yearlyCents()));
+        m_data.setModified(true);
+    }
 }

@@ -115,6 +115,13 @@ StatementWindow::StatementWindow(Seams seams, QWidget* parent)
     m_rejectButton = new QPushButton(u"Nicht mehr vorschlagen"_s, this);
     m_rejectButton->setObjectName(u"ButtonReject"_s);
     connect(m_rejectButton, &QPushButton::clicked, this, &StatementWindow::rejectSelected);
+    m_newContractButton = new QPushButton(u"Als neuen Vertrag anlegen"_s, this);
+    m_newContractButton->setObjectName(u"ButtonNewContract"_s);
+    m_newContractButton->setToolTip(u"Trägt die zugeordneten Zahlungen ein und öffnet einen neuen "
+                                    u"Datensatz mit Unternehmen, Vertragsart und Kosten/Jahr "
+                                    u"zum Ergänzen und Speichern."_s);
+    connect(m_newContractButton, &QPushButton::clicked, this,
+            &StatementWindow::takeSelectedProposal);
 
     auto* buttons = new QDialogButtonBox(this);
     m_recordButton = buttons->addButton(u"Eintragen"_s, QDialogButtonBox::AcceptRole);
@@ -126,6 +133,7 @@ StatementWindow::StatementWindow(Seams seams, QWidget* parent)
 
     auto* actions = new QHBoxLayout;
     actions->addWidget(m_confirmButton);
+    actions->addWidget(m_newContractButton);
     actions->addWidget(m_rejectButton);
     actions->addStretch(1);
 
@@ -151,9 +159,11 @@ std::optional<StatementWindow::Choice>
 StatementWindow::confirm(const QString& file, const StatementImport::Plan& plan,
                          const QList<StatementImport::Known>& contracts) {
     showPlan(file, plan, contracts);
+    m_newContract.reset();
     if (exec() != QDialog::Accepted)
         return std::nullopt;
     Choice choice;
+    choice.newContract = m_newContract;
     choice.toRecord = m_plan.certain;
     for (qsizetype i = 0; i < m_plan.toCheck.size(); ++i) {
         if (m_confirmed[i])
@@ -250,6 +260,8 @@ void StatementWindow::updateButtons() {
     const int proposal = selectedRow(m_proposalList);
     m_rejectButton->setVisible(m_tabs->currentWidget() == m_proposalList);
     m_rejectButton->setEnabled(proposal >= 0 && !m_rejected[proposal]);
+    m_newContractButton->setVisible(m_tabs->currentWidget() == m_proposalList);
+    m_newContractButton->setEnabled(proposal >= 0 && !m_rejected[proposal]);
     qsizetype confirmed = 0;
     for (bool yes : m_confirmed)
         confirmed += yes ? 1 : 0;
@@ -275,6 +287,14 @@ void StatementWindow::rejectSelected() {
     m_rejected[row] = true;
     showCounts();
     m_proposalList->setCurrentIndex(m_proposals.index(row, 0));
+}
+
+void StatementWindow::takeSelectedProposal() {
+    const int row = selectedRow(m_proposalList);
+    if (row < 0 || m_rejected[row])
+        return;
+    m_newContract = m_plan.proposals[row];
+    accept();
 }
 
 std::optional<BankCsv::Columns> StatementWindow::assignColumns(const QString& file,

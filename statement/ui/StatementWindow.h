@@ -27,6 +27,8 @@ class StatementWindow : public QDialog {
     struct Choice {
         QList<StatementImport::Item> toRecord;       // the certain ones and those confirmed
         QList<std::pair<QString, QString>> rejected; // payee keys and names not to propose again
+        // A proposal to open as a new record for the user to complete and save.
+        std::optional<PaymentFindings::Proposal> newContract;
     };
     // Shows the plan modally; no value when the user cancelled.
     std::optional<Choice> confirm(const QString& file, const StatementImport::Plan& plan,
@@ -52,6 +54,7 @@ class StatementWindow : public QDialog {
     QLabel* m_lawNote;
     QPushButton* m_confirmButton;
     QPushButton* m_rejectButton;
+    QPushButton* m_newContractButton;
     QPushButton* m_recordButton;
     QPushButton* m_cancelButton;
 
@@ -59,6 +62,7 @@ class StatementWindow : public QDialog {
     void showCounts();
     void confirmSelected();
     void rejectSelected();
+    void takeSelectedProposal();
     QString contractName(qsizetype contract) const;
 
     Seams m_seams;
@@ -67,6 +71,7 @@ class StatementWindow : public QDialog {
     QList<StatementImport::Known> m_contracts;
     QList<bool> m_confirmed; // per row of "Zuordnung prüfen"
     QList<bool> m_rejected;  // per proposal
+    std::optional<PaymentFindings::Proposal> m_newContract;
     ListTableModel m_matched;
     ListTableModel m_afterEnd;
     ListTableModel m_prices;

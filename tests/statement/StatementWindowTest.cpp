@@ -140,6 +140,27 @@ TEST_F(StatementWindowTest, ShowsWhatTheStatementTellsAndRecordsOnlyWhatTheUserK
     EXPECT_EQ(paymentsOf(history(), kGym).size(), 1);
 }
 
+TEST_F(StatementWindowTest, AProposalOpensAsANewRecordToCompleteAndSave) {
+    startWithContracts();
+    dialogs.fileAnswers.push_back({statement()});
+    whenModalShown<StatementWindow>([](StatementWindow* window) {
+        control<QTabWidget>(*window, "Tabs")->setCurrentIndex(3);
+        auto* take = control<QPushButton>(*window, "ButtonNewContract");
+        EXPECT_FALSE(take->isEnabled());
+        select(control<QTreeView>(*window, "ListProposals"), 0);
+        ASSERT_TRUE(take->isEnabled());
+        QTest::mouseClick(take, Qt::LeftButton);
+    });
+    control<QAction>(window(), "MenuKontoauszug")->trigger();
+    // The certain payment is recorded; the proposal waits in the fields, not yet saved.
+    EXPECT_EQ(paymentsOf(history(), kGym).size(), 1);
+    EXPECT_EQ(fieldText(ContractField::Company), u"Spotify AB"_s);
+    EXPECT_EQ(fieldText(ContractField::ContractType), u"Streaming"_s);
+    EXPECT_EQ(fieldText(ContractField::YearlyCost), u"131,88"_s);
+    EXPECT_FALSE(contractBytes().contains("Spotify"));
+    EXPECT_EQ(dialogs.texts().last(), u"Eine Zahlung wurde in die Vertragsakte eingetragen."_s);
+}
+
 TEST_F(StatementWindowTest, AFileThatIsNoStatementIsRefusedNamingIt) {
     startWithContracts();
     dialogs.fileAnswers.push_back({m_folder.writeFile(u"brief.pdf"_s, "%PDF-1.4\n%\xe2\xe3\n")});
