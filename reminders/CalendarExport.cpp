@@ -32,6 +32,11 @@ QByteArray utf8(QString text) {
     return text.toUtf8();
 }
 
+// Days in the events' texts keep one form whatever the desktop: the file is read elsewhere.
+QString fixedDay(QDate day) {
+    return day.toString(kFixedDayFormat);
+}
+
 icaltimetype icalDate(QDate date) {
     icaltimetype time = icaltime_null_date();
     time.year = date.year();
@@ -169,6 +174,12 @@ QString specialRightUid(const ContractIdentity& identity, QDate letterDate) {
     return uid.insert(uid.indexOf(u'@'), u"-preis-"_s + letterDate.toString(u"yyyyMMdd"_s));
 }
 
+QString insuranceYearUid(const ContractIdentity& identity, QDate yearEnd) {
+    QString uid = eventUid(identity);
+    return uid.insert(uid.indexOf(u'@'),
+                      u"-versicherungsjahr-"_s + yearEnd.toString(u"yyyyMMdd"_s));
+}
+
 QString followUpUid(const ContractIdentity& identity) {
     QString uid = eventUid(identity);
     return uid.insert(uid.indexOf(u'@'), u"-bestaetigung"_s);
@@ -207,7 +218,7 @@ QByteArray calendarText(const LineStore& lines, const Request& request) {
                             TrimText(record[ContractField::ContractType]), company)));
                     const QString details = u"Kündigung versendet am %1 – ohne Bestätigung "
                                             "kündigen Sie erneut auf einem anderen Weg.\n"_s.arg(
-                                                DateText::format(state.sentOn)) +
+                                                fixedDay(state.sentOn)) +
                                             description(record);
                     // A day that has passed is still to be acted on: it stands on today,
                     // without the alarms a calendar would fire as missed.
@@ -219,23 +230,33 @@ QByteArray calendarText(const LineStore& lines, const Request& request) {
         }
         if (request.autoExtend)
             rollToThisYear(record, request.today);
+        bool anyTimeOnly = false;
         if (const auto law = lawOf.assess(record, facts)) {
+            anyTimeOnly = law->anyTimeInsteadOfContract() != nullptr;
             for (const ContractLaw::Deadline& deadline : law->deadlines) {
-                if (deadline.kind != ContractLaw::Deadline::Kind::PriceChange)
+                const bool priceRight = deadline.kind == ContractLaw::Deadline::Kind::PriceChange;
+                if (!priceRight && deadline.kind != ContractLaw::Deadline::Kind::InsuranceYear)
                     continue;
-                const QByteArray summary =
-                    utf8(ControlFreeLine(u"Sonderkündigung nach Preisänderung: %1 – %2"_s.arg(
-                        TrimText(record[ContractField::ContractType]), company)));
-                const QString details =
-                    deadline.ruleText() + u"\nEingang beim Anbieter spätestens: "_s +
-                    DateText::format(deadline.lastReceipt) + u'\n' + description(record);
-                event.appendTo(text, utf8(specialRightUid(identity, deadline.priceLetter)),
-                               deadline.actBy(), summary, utf8(details),
+                const QString heading = priceRight
+                                            ? u"Sonderkündigung nach Preisänderung"_s
+                                            : u"Kündigung zum Ende des Versicherungsjahres"_s;
+                const QByteArray summary = utf8(ControlFreeLine(u"%1: %2 – %3"_s.arg(
+                    heading, TrimText(record[ContractField::ContractType]), company)));
+                QString details = deadline.ruleText() + u'\n';
+                if (!priceRight)
+                    details += u"Ende des Versicherungsjahres: "_s +
+                               fixedDay(deadline.earliestEnd) + u'\n';
+                details += u"Eingang beim Anbieter spätestens: "_s +
+                           fixedDay(deadline.lastReceipt) + u'\n' + description(record);
+                const QString uid = priceRight ? specialRightUid(identity, deadline.priceLetter)
+                                               : insuranceYearUid(identity, deadline.earliestEnd);
+                event.appendTo(text, utf8(uid), deadline.actBy(), summary, utf8(details),
                                deadline.actBy() >= request.today);
             }
         }
         const QDate cancel = readDate(TrimText(record[ContractField::CancelDate]));
-        if (!cancel.isValid())
+        // Cancellable any time by its confirmed form: no Kündigungstermin to be reminded of.
+        if (!cancel.isValid() || anyTimeOnly)
             continue;
 
         const QByteArray summary = utf8(ControlFreeLine(u"Kündigungstermin: %1 – %2"_s.arg(
