@@ -113,17 +113,18 @@ void readDetails(QStringView field86, Booking& booking) {
     }
     booking.name = BookingText::field(name);
     // The structured purpose: each key's text runs to the next key.
-    struct Part {
+    struct KeyAt {
         qsizetype at;
         QStringView key;
     };
-    QList<Part> parts;
+    QList<KeyAt> parts;
     for (QStringView key : kKeys) {
         for (qsizetype found = purpose.indexOf(key); found >= 0;
              found = purpose.indexOf(key, found + key.size()))
             parts.append({found, key});
     }
-    std::sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) { return a.at < b.at; });
+    std::sort(parts.begin(), parts.end(),
+              [](const KeyAt& a, const KeyAt& b) { return a.at < b.at; });
     if (parts.isEmpty()) {
         booking.text = BookingText::field(purpose);
         return;
