@@ -4,12 +4,14 @@
 #include "statement/CamtReader.h"
 #include "statement/Mt940Reader.h"
 
+#include "backup/ZipArchive.h"
+
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <algorithm>
 
-#include <zip.h>
 
 using namespace Qt::StringLiterals;
 
@@ -36,70 +38,70 @@ bool isTrickyName(const QString& name) {
     return parts.contains(u".."_s);
 }
 
-// The XML entries of a ZIP, read in memory (nothing is unpacked to disk), at most kMaxBytes in
-// all whatever the archive claims.
-StatementFile::Result readZip(const QByteArray& bytes, const QString& name) {
+// Takes an entry's bytes up to a limit: an entry larger than it fails to be read whatever the
+// archive claims of its size.
+class CappedBuffer : public QIODevice {
+  public:
+    explicit CappedBuffer(qint64 room) : m_room(room) { open(QIODevice::WriteOnly); }
+    QByteArray bytes;
+
+  protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 length) override {
+        if (length > m_room)
+            return -1;
+        m_room -= length;
+        bytes.append(data, qsizetype(length));
+        return length;
+    }
+
+  private:
+    qint64 m_room;
+};
+
+// The XML entries of a ZIP, through the backup's archive module; read in memory, nothing is
+// unpacked to disk, at most kMaxBytes in all.
+StatementFile::Result readZip(const QString& path, const QString& name) {
     StatementFile::Result result;
     result.format = StatementFile::Format::CamtZip;
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source =
-        zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
-    zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
-    if (!archive) {
+    const std::unique_ptr<ZipUnpacker> archive = ZipUnpacker::make();
+    if (!archive->open(path)) {
         result.error = failed(name, u"Das ZIP-Archiv ist beschädigt."_s);
-        if (source)
-            zip_source_free(source);
-        zip_error_fini(&error);
         return result;
     }
-    zip_error_fini(&error);
-    qint64 total = 0;
+    qint64 room = StatementFile::kMaxBytes;
     int xmlFiles = 0;
-    const zip_int64_t count = zip_get_num_entries(archive, 0);
-    for (zip_int64_t index = 0; index < count && result.error.isEmpty(); ++index) {
-        const char* raw = zip_get_name(archive, zip_uint64_t(index), ZIP_FL_ENC_GUESS);
-        const QString entryName = raw ? QString::fromUtf8(raw) : QString();
-        if (isTrickyName(entryName)) {
-            result.error = failed(
-                name,
-                u"Das ZIP-Archiv enthält den unzulässigen Namen „%1“."_s.arg(entryName.left(80)));
+    const qint64 count = archive->count();
+    for (qint64 index = 0; index < count; ++index) {
+        const ZipUnpacker::Entry entry = archive->entry(index);
+        if (!entry.readable || isTrickyName(entry.name) || entry.symlink) {
+            result.error = failed(name, u"Das ZIP-Archiv enthält den unzulässigen Namen „%1“."_s.arg(
+                                            entry.name.left(80)));
             break;
         }
-        if (!entryName.endsWith(u".xml"_s, Qt::CaseInsensitive))
+        if (!entry.name.endsWith(u".xml"_s, Qt::CaseInsensitive))
             continue;
-        zip_file_t* entry = zip_fopen_index(archive, zip_uint64_t(index), 0);
-        QByteArray content;
-        bool ok = entry != nullptr;
-        char chunk[65536];
-        while (ok) {
-            const zip_int64_t n = zip_fread(entry, chunk, sizeof chunk);
-            if (n == 0)
-                break;
-            total += n;
-            ok = n > 0 && total <= StatementFile::kMaxBytes;
-            if (ok)
-                content.append(chunk, qsizetype(n));
-        }
-        if (entry)
-            zip_fclose(entry);
-        if (!ok) {
-            result.error =
-                failed(name, total > StatementFile::kMaxBytes
-                                 ? u"Das ZIP-Archiv ist entpackt zu groß."_s
-                                 : u"Der Eintrag „%1“ ist beschädigt."_s.arg(entryName.left(80)));
+        CappedBuffer content(room);
+        if (!archive->read(index, content)) {
+            result.error = failed(name, content.bytes.size() >= room
+                                            ? u"Das ZIP-Archiv ist entpackt zu groß."_s
+                                            : u"Der Eintrag „%1“ ist beschädigt."_s.arg(
+                                                  entry.name.left(80)));
             break;
         }
-        const CamtReader::Result read = CamtReader::read(content);
-        if (!read.error.isEmpty()) {
-            result.error = u"„%1“, Eintrag „%2“: %3"_s.arg(name, entryName.left(80), read.error);
+        room -= content.bytes.size();
+        const CamtReader::Result read = CamtReader::read(content.bytes);
+        if (!read.error.isEmpty() || !read.isCamt) {
+            result.error = u"„%1“, Eintrag „%2“: %3"_s.arg(
+                name, entry.name.left(80),
+                read.error.isEmpty() ? u"Die Datei ist kein Kontoauszug im Format camt.053."_s
+                                     : read.error);
             break;
         }
         ++xmlFiles;
         result.bookings += read.bookings;
         result.notBooked += read.notBooked;
     }
-    zip_discard(archive);
     if (result.error.isEmpty() && xmlFiles == 0)
         result.error = notAStatement(name);
     if (!result.error.isEmpty())
@@ -133,13 +135,22 @@ Result read(const QString& path, const ColumnsOfHeader& assigned) {
         result.error = failed(name, u"Die Datei ist zu groß für einen Kontoauszug."_s);
         return result;
     }
+    if (isZip(bytes))
+        return readZip(path, name);
     return readBytes(bytes, name, assigned);
 }
 
 Result readBytes(const QByteArray& bytes, const QString& name, const ColumnsOfHeader& assigned) {
     Result result;
-    if (isZip(bytes))
-        return readZip(bytes, name);
+    if (isZip(bytes)) {
+        // The archive module reads files: the bytes go into a private temporary one.
+        QTemporaryFile file;
+        if (!file.open() || file.write(bytes) != bytes.size() || !file.flush()) {
+            result.error = failed(name, file.errorString());
+            return result;
+        }
+        return readZip(file.fileName(), name);
+    }
     if (CamtReader::looksLikeXml(bytes)) {
         const CamtReader::Result read = CamtReader::read(bytes);
         result.format = Format::Camt;
