@@ -82,6 +82,8 @@ class MainWindow : public QWidget {
     // "Als CSV exportieren..." and "CSV importieren...": the contracts to and from a spreadsheet.
     void exportCsv();
     void importCsv();
+    // "Kontoauszug einlesen...": the payments of a bank statement to the contracts.
+    void importStatement();
     void search();
     void searchNext();
     void ComposeMail();

@@ -21,12 +21,17 @@
 #include "lifecycle/CancellationCourse.h"
 #include "lists/ContractRows.h"
 #include "lists/ui/ContractListWindow.h"
+#include "model/CostReading.h"
 #include "reminders/CalendarExport.h"
 #include "reminders/CalendarFile.h"
 #include "reminders/ReminderSettings.h"
 #include "reminders/ui/ReminderWindow.h"
 #include "settings/ui/SettingsWindow.h"
 #include "settings/ui/WebLoginWindow.h"
+#include "statement/StatementChoices.h"
+#include "statement/StatementFile.h"
+#include "statement/StatementImport.h"
+#include "statement/ui/StatementWindow.h"
 #include "widgets/BackgroundWork.h"
 #include "widgets/ClickableLabel.h"
 #include "widgets/SearchPrompt.h"
@@ -114,6 +119,7 @@ void MainWindow::connectTools() {
     });
     connect(m_ui.MenuCsvExport, &QAction::triggered, this, &MainWindow::exportCsv);
     connect(m_ui.MenuCsvImport, &QAction::triggered, this, &MainWindow::importCsv);
+    connect(m_ui.MenuKontoauszug, &QAction::triggered, this, &MainWindow::importStatement);
 }
 
 void MainWindow::pickRecord(int satzNr) {
@@ -467,4 +473,71 @@ void MainWindow::importCsv() {
         GetRecord();
     showStatus();
     information(ContractImport::importedMessage(imported.added) + completion);
+}
+
+void MainWindow::importStatement() {
+    if (!m_windows)
+        return;
+    const QString caption = u"Kontoauszug einlesen"_s;
+    const QString path = m_seams.dialogs.openFileName(
+        this, caption, QDir::homePath(),
+        u"Kontoauszüge (*.xml *.zip *.sta *.mt940 *.940 *.txt *.csv);;Alle Dateien (*)"_s);
+    if (path.isEmpty())
+        return;
+    if (!m_history.isOpen()) {
+        m_seams.dialogs.message(
+            this, kCaption,
+            u"Die Vertragsakten sind nicht verfügbar: %1"_s.arg(m_history.problem()),
+            MessageIcon::Warning);
+        return;
+    }
+    ExtrasSettings& extras = m_programData.extras();
+    const QString name = QFileInfo(path).fileName();
+    StatementFile::Result read = StatementFile::read(
+        path, [&](const QString& key) { return StatementChoices::columns(extras, key); });
+    StatementWindow* window = m_windows->statementWindow();
+    if (read.unassigned) {
+        const std::optional<BankCsv::Columns> columns =
+            window->assignColumns(name, *read.unassigned);
+        if (!columns)
+            return;
+        if (const FileResult kept = StatementChoices::rememberColumns(
+                extras, BankCsv::headerKey(*read.unassigned), *columns);
+            !kept)
+            showFileError(kept);
+        read = StatementFile::readCsv(*read.unassigned, *columns, name);
+    }
+    if (!read.error.isEmpty()) {
+        m_seams.dialogs.message(this, kCaption, read.error, MessageIcon::Warning);
+        return;
+    }
+    const QList<StatementImport::Known> contracts =
+        StatementImport::knownContracts(m_data.lines(), m_history, m_seams.clock.today());
+    const StatementImport::Plan plan =
+        StatementImport::plan(read.bookings, contracts, [&](const QString& payee) {
+            return StatementChoices::isRejected(extras, payee);
+        });
+    const std::optional<StatementWindow::Choice> choice = window->confirm(name, plan, contracts);
+    if (!choice)
+        return;
+    if (const FileResult rejected = StatementChoices::reject(extras, choice->rejected); !rejected)
+        showFileError(rejected);
+    if (const FileResult recorded = StatementImport::record(choice->toRecord, contracts, m_history);
+        !recorded) {
+        showFileError(recorded);
+        return;
+    }
+    if (!choice->toRecord.isEmpty())
+        information(choice->toRecord.size() == 1
+                        ? u"Eine Zahlung wurde in die Vertragsakte eingetragen."_s
+                        : u"%1 Zahlungen wurden in die Vertragsakten eingetragen."_s.arg(
+                              choice->toRecord.size()));
+    // "Neuer Vertrag?" accepted: a new record, prefilled, for the user to complete and save.
+    if (const auto& proposal = choice->newContract; proposal && saveQuestion()) {
+        newRecord();
+        m_ui.edit(ContractField::Company)->setText(proposal->company);
+        m_ui.edit(ContractField::ContractType)->setText(proposal->type);
+        m_ui.edit(ContractField::YearlyCost)->setText(formatAmount(proposal->yearlyCents()));
+        m_data.setModified(true);
+    }
 }

@@ -56,9 +56,50 @@ const AttributeCode kAttributes[] = {
     {ContractLaw::termStartAttribute, u"term-start"},
     {ContractLaw::termMonthsAttribute, u"term-months"},
     {ContractLaw::termEndAttribute, u"term-end"},
+    {creditorIdAttribute, u"creditor-id"},
+    {mandateAttribute, u"mandate"},
 };
 
+// A payment's fields: the amount in cents, the direction by its code, the references as read.
+void putPayment(Fact& fact, const PaymentFacts& payment) {
+    fact.set("amount", QString::number(payment.cents));
+    fact.set("dir", payment.credit ? u"credit"_s : u"debit"_s);
+    putText(fact, "payee", payment.payee);
+    putText(fact, "creditor", payment.creditorId);
+    putText(fact, "mandate", payment.mandate);
+    putText(fact, "e2e", payment.endToEnd);
+    putText(fact, "ref", payment.bankReference);
+    putText(fact, "text", payment.text.left(PaymentFacts::kMaxText));
+}
+
+bool readPayment(const Fact& fact, PaymentFacts& payment, QString& problem) {
+    bool ok = false;
+    payment.cents = fact.value("amount").toLongLong(&ok);
+    const QString direction = fact.value("dir");
+    if (!ok || payment.cents < 0 || (direction != u"debit"_s && direction != u"credit"_s)) {
+        problem =
+            u"Die Zahlung hat keinen lesbaren Betrag: %1"_s.arg(fact.value("amount").left(40));
+        return false;
+    }
+    payment.credit = direction == u"credit"_s;
+    payment.payee = fact.value("payee");
+    payment.creditorId = fact.value("creditor");
+    payment.mandate = fact.value("mandate");
+    payment.endToEnd = fact.value("e2e");
+    payment.bankReference = fact.value("ref");
+    payment.text = fact.value("text");
+    return true;
+}
+
 } // namespace
+
+QString creditorIdAttribute() {
+    return u"Gläubiger-ID"_s;
+}
+
+QString mandateAttribute() {
+    return u"Mandatsreferenz"_s;
+}
 
 namespace {
 const QString kOtherKind = u"other"_s;
@@ -94,6 +135,8 @@ void putEvent(Fact& fact, const ContractEvent& event) {
         fact.set("way", wayCode(event.way));
     putText(fact, "note", event.note);
     putText(fact, "doc", event.document);
+    if (event.payment)
+        putPayment(fact, *event.payment);
 }
 
 Reading readEvent(const Fact& fact, ContractEvent& event, QString& problem) {
@@ -142,6 +185,12 @@ Reading readEvent(const Fact& fact, ContractEvent& event, QString& problem) {
     event.newCost = fact.value("to");
     event.note = fact.value("note");
     event.document = fact.value("doc");
+    if (event.kind == EventKind::Payment) {
+        PaymentFacts payment;
+        if (!readPayment(fact, payment, problem))
+            return Reading::Unreadable;
+        event.payment = payment;
+    }
     return Reading::Ok;
 }
 

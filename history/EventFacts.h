@@ -40,6 +40,11 @@ enum class Reading { Ok, Unreadable, Newer };
 // The event of an event or change fact; `problem` says why not (German).
 Reading readEvent(const Fact& fact, ContractEvent& event, QString& problem);
 
+// The direct debit a contract is paid by, learnt from the bank statement: attributes with the
+// codes "creditor-id" and "mandate".
+QString creditorIdAttribute();
+QString mandateAttribute();
+
 // The law attributes by code, as the logs keep them: "form", "concluded", "term-start",
 // "term-months", "term-end"; values in fixed forms (a form by its code, ISO days, a number).
 QString attributeCode(const QString& name); // from the program's attribute name; empty if unknown

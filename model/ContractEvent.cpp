@@ -12,7 +12,7 @@ struct KindName {
     QStringView text;
 };
 
-constexpr std::array<KindName, 8> kKinds{{
+constexpr std::array<KindName, 9> kKinds{{
     {EventKind::Sent, u"sent", u"Kündigung versendet"},
     {EventKind::Confirmed, u"confirmed", u"Kündigungsbestätigung erhalten"},
     {EventKind::Refused, u"refused", u"Kündigung abgelehnt / zurückgenommen"},
@@ -21,6 +21,7 @@ constexpr std::array<KindName, 8> kKinds{{
     {EventKind::Extended, u"extended", u"Vertrag verlängert"},
     {EventKind::LetterWritten, u"letter", u"Kündigungsschreiben erstellt"},
     {EventKind::PriceLetter, u"price", u"Preisänderung"},
+    {EventKind::Payment, u"payment", u"Zahlung"},
 }};
 
 struct WayName {
@@ -138,6 +139,14 @@ QString factsText(const ContractEvent& event, DateText::Form form) {
             return {};
         return u"Vertragsende %1 → %2"_s.arg(DateText::text(event.previousEnd, form),
                                              DateText::text(event.newEnd, form));
+    case EventKind::Payment:
+        if (!event.payment)
+            return {};
+        return u"%1 %2 € %3 %4"_s
+            .arg(event.payment->credit ? u"zurück:"_s : u"abgebucht:"_s,
+                 formatAmount(event.payment->cents), event.payment->credit ? u"von"_s : u"an"_s,
+                 event.payment->payee)
+            .trimmed();
     case EventKind::Refused:
     case EventKind::Ended:
     case EventKind::LetterWritten:

@@ -20,6 +20,7 @@ enum class EventKind : quint8 {
     Extended,      // "extended": "Vertrag verlängert"
     LetterWritten, // "letter": "Kündigungsschreiben erstellt"
     PriceLetter,   // "price": "Preisänderung"
+    Payment,       // "payment": "Zahlung" (a booking of a bank statement)
     Unknown,       // a kind this program does not know (kept as found)
 };
 
@@ -36,6 +37,21 @@ QString wayCode(SendingWay way); // "letter", "registered", …; empty for None
 std::optional<SendingWay> wayFromCode(QStringView code);
 QString wayText(SendingWay way); // "Brief", "Einschreiben", …; empty for None
 std::optional<SendingWay> wayFromText(QStringView text);
+
+// A booking of a bank statement that belongs to the contract, as much of it as is kept: no
+// account of the user, the remittance text cut to its first 140 characters.
+struct PaymentFacts {
+    static constexpr qsizetype kMaxText = 140;
+    qint64 cents = 0;
+    bool credit = false; // money back (a returned or reversed debit)
+    QString payee;
+    QString creditorId;
+    QString mandate;
+    QString endToEnd;
+    QString bankReference;
+    QString text;
+    bool operator==(const PaymentFacts&) const = default;
+};
 
 // One dated entry of a contract's Vertragsakte, with an optional document of the contract. Each
 // kind fills its own fields; the others stay empty.
@@ -56,6 +72,7 @@ struct ContractEvent {
     QString note;                      // what the user typed, or an old text that could not be read
     QString document;                  // a document of the contract, by its path; may be empty
     QString unknownKind;               // Unknown: the kind as found
+    std::optional<PaymentFacts> payment; // Payment
 
     // The kind's German text, or the unknown kind as found.
     QString kindName() const;

@@ -28,6 +28,8 @@
 #include "settings/ui/LoginWindow.h"
 #include "settings/ui/SettingsWindow.h"
 #include "settings/ui/WebLoginWindow.h"
+#include "statement/StatementImport.h"
+#include "statement/ui/StatementWindow.h"
 #include "widgets/SearchPrompt.h"
 
 #include <QApplication>
@@ -246,6 +248,39 @@ int main(int argc, char** argv) {
     main.FillContractList(true);
     save(windows.contractListWindow(), out + u"/faellige-vertraege.png"_s);
     windows.contractListWindow()->hide();
+    // "Kontoauszug einlesen": a debit after a confirmed end, a price change, a payment to
+    // confirm and a proposal.
+    program.history().addEvent(main.data().identityAt(4), {.kind = EventKind::Confirmed,
+                                                           .day = QDate(2026, 10, 2),
+                                                           .confirmedEnd = QDate(2026, 11, 30)});
+    const auto booking = [](QDate day, const char* name, qint64 cents, const char* text) {
+        Booking b;
+        b.day = day;
+        b.name = QString::fromUtf8(name);
+        b.cents = cents;
+        b.text = QString::fromUtf8(text);
+        return b;
+    };
+    const QList<Booking> bookings{
+        booking(QDate(2026, 9, 15), "Stadtwerke Nord GmbH", 4000, "Abschlag 12 345"),
+        booking(QDate(2026, 10, 15), "Stadtwerke Nord GmbH", 4000, "Abschlag 12 345"),
+        booking(QDate(2026, 11, 16), "Stadtwerke Nord GmbH", 4600, "Abschlag 12 345"),
+        booking(QDate(2026, 12, 15), "Stadtwerke Nord GmbH", 4600, "Abschlag 12 345"),
+        booking(QDate(2026, 12, 10), "KFZ-SCHUTZ EG", 4270, "Beitrag KS-2026-17 Dezember"),
+        booking(QDate(2026, 12, 1), "Mobilfunk Plus", 1999, "Rechnung Dezember"),
+        booking(QDate(2026, 10, 3), "Spotify AB", 1099, "Premium"),
+        booking(QDate(2026, 11, 3), "Spotify AB", 1099, "Premium"),
+        booking(QDate(2026, 12, 3), "Spotify AB", 1099, "Premium"),
+    };
+    const QList<StatementImport::Known> known =
+        StatementImport::knownContracts(main.data().lines(), program.history(), clock.today());
+    const StatementImport::Plan statementPlan = StatementImport::plan(bookings, known);
+    StatementWindow* statement = windows.statementWindow();
+    for (int tab = 0; tab < 5; ++tab) {
+        statement->findChild<QTabWidget*>(u"Tabs"_s)->setCurrentIndex(tab);
+        saveModal(statement, out + u"/kontoauszug-%1.png"_s.arg(tab),
+                  [&] { statement->confirm(u"umsaetze-2026.xml"_s, statementPlan, known); });
+    }
     QString error;
     QFile letter(out + u"/kuendigungsschreiben.pdf"_s);
     if (letter.open(QIODevice::WriteOnly))

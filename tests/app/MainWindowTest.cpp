@@ -393,7 +393,8 @@ TEST_F(MainWindowTest, MenuHoldsTheEntriesInOrderWithTheirSeparators) {
     EXPECT_EQ(extraEntries, QStringList({u"Erinnerungen..."_s, u"Kalender exportieren..."_s,
                                          u"Kündigung schreiben..."_s, u"Vertragsakte..."_s,
                                          u"Kostenübersicht..."_s, u"Beendete Verträge..."_s,
-                                         u"Als CSV exportieren..."_s, u"CSV importieren..."_s}));
+                                         u"Als CSV exportieren..."_s, u"CSV importieren..."_s,
+                                         u"Kontoauszug einlesen..."_s}));
 }
 
 } // namespace
