@@ -1,7 +1,10 @@
-// `kalvenor --due` and `kalvenor --export-ics FILE` on 1,000 and 100,000 contracts, each timed as
-// a whole process beside the start of a minimal Qt Core program, in interleaved pairs; `--due`
-// also with a Vertragsakte for every contract (form, conclusion, initial term; a price letter for
-// every tenth), and with ten events of its life for every contract.
+// `kalvenor --due`, `--export-ics FILE` and `--history #1` on 1,000 and 100,000 contracts, each
+// timed as a whole process beside the start of a minimal Qt Core program, in interleaved pairs;
+// `--due` also with a Vertragsakte for every contract (form, conclusion, initial term; a price
+// letter for every tenth), and with those and ten events of its life for every contract, and
+// `--history #1` with that history, each beside the same option without a history. The program
+// reads the real logs from disk; its first run makes the index in its cache folder (timed on its
+// own), the others read through it. The data folders are made once and kept for the next run.
 
 #include "ProcessTiming.h"
 
@@ -50,6 +53,7 @@ void writeContracts(const QString& dataDir, int count) {
 // with a price letter, all in one transaction.
 void writeVertragsakten(const QString& dataDir, int count) {
     HistoryStore store(dataDir + HistoryStore::fileName());
+    store.setCacheFolder(QString());
     const QDate today = QDate::currentDate();
     store.inOneTransaction([&] {
         for (int i = 0; i < count; ++i) {
@@ -76,6 +80,7 @@ void writeVertragsakten(const QString& dataDir, int count) {
 // contract cancelled without confirmation, every third confirmed for an end ahead.
 void writeCourses(const QString& dataDir, int count) {
     HistoryStore store(dataDir + HistoryStore::fileName());
+    store.setCacheFolder(QString());
     const QDate today = QDate::currentDate();
     store.inOneTransaction([&] {
         for (int i = 0; i < count; ++i) {
@@ -117,11 +122,43 @@ double timedRun(const QString& program, const QStringList& arguments, const QStr
     QProcess child;
     child.setProcessEnvironment(env);
     child.setStandardOutputFile(QProcess::nullDevice());
+    child.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer timer;
     timer.start();
     child.start(program, arguments);
     child.waitForFinished(-1);
     return timer.nsecsElapsed() / 1e6;
+}
+
+// The data folders, made once and kept on disk for the next run (a folder per size and kind of
+// history; remade when the fixtures' form or the day changed, since the due dates count from
+// today).
+QString fixtureHome(const QString& root, int count, const QString& kind) {
+    const QString home = root + u"/home%1%2"_s.arg(count).arg(kind);
+    const QString stamp = home + u"/fixture"_s;
+    const QByteArray wanted = "3 " + QDate::currentDate().toString(Qt::ISODate).toLatin1();
+    QFile stampFile(stamp);
+    if (stampFile.open(QIODevice::ReadOnly) && stampFile.readAll() == wanted)
+        return home;
+    stampFile.close();
+    QDir(home).removeRecursively();
+    const QString dataDir = home + u"/share/kalvenordata/"_s;
+    QElapsedTimer timer;
+    timer.start();
+    writeContracts(dataDir, count);
+    // The writer keeps its machine id beside the fixture and no index: each run of the program
+    // makes its own in the home's cache folder.
+    qputenv("XDG_STATE_HOME", QFile::encodeName(home + u"/writer-state"_s));
+    if (kind == u"a"_s || kind == u"v"_s)
+        writeVertragsakten(dataDir, count);
+    if (kind == u"v"_s)
+        writeCourses(dataDir, count);
+    QFile done(stamp);
+    done.open(QIODevice::WriteOnly);
+    done.write(wanted);
+    std::printf("(fixture %s made in %.1f s)\n", qPrintable(QDir(home).dirName()),
+                timer.nsecsElapsed() / 1e9);
+    return home;
 }
 
 } // namespace
@@ -131,43 +168,40 @@ int main(int argc, char** argv) {
     const QString binDir = QCoreApplication::applicationDirPath();
     const QString minimal = binDir + u"/bench_minimal_core"_s;
     const QString kalvenor = binDir + u"/../app/kalvenor"_s;
-    constexpr int kPairs = 11;
-    std::printf("window-less options as whole processes; %d interleaved pairs with a minimal Qt "
-                "Core program\n",
-                kPairs);
-    std::printf("%-12s %9s %12s %12s %14s %14s\n", "option", "contracts", "minimal ms",
-                "kalvenor ms", "median ratio", "min ratio");
-    // A folder given on the command line keeps the data for a profiler.
-    QTemporaryDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) + u"/bench-XXXXXX"_s
-                                  : QDir::tempPath() + u"/bench_commandline-XXXXXX"_s);
-    folder.setAutoRemove(argc <= 1);
+    // The fixtures stay in the folder given (else one in the temporary folder) for the next run.
+    const QString root = argc > 1 ? QString::fromLocal8Bit(argv[1])
+                                  : QDir::tempPath() + u"/kalvenor-bench-commandline"_s;
+    QDir().mkpath(root);
+    std::printf("window-less options as whole processes, medians of interleaved pairs with a "
+                "minimal Qt Core program; fixtures in %s\n",
+                qPrintable(root));
+    std::printf("%-22s %9s %10s %12s %12s %10s %10s\n", "option", "contracts", "minimal ms",
+                "kalvenor ms", "first run ms", "ratio", "min ratio");
     struct Option {
         const char* name;
         QStringList arguments;
+        QString kind; // the fixture: "" no history, "a" Vertragsakten, "v" and ten events each
+        const char* reference; // the option its time is compared to, in the same run
     };
-    const QString icsFile = folder.filePath(u"termine.ics"_s);
-    const Option options[] = {{"--due", {u"--due"_s}},
-                              {"--export-ics", {u"--export-ics"_s, icsFile}},
-                              {"--due+akte", {u"--due"_s}},
-                              {"--due+verlauf", {u"--due"_s}}};
-    for (const Option& option : options) {
-        double msAtThousand = 0;
-        const bool withAkten = QByteArray(option.name).endsWith("akte");
-        const bool withCourses = QByteArray(option.name).endsWith("verlauf");
-        for (int count : {1000, 100000}) {
-            const QString home =
-                folder.filePath(u"home%1%2"_s.arg(count).arg(withAkten     ? u"a"_s
-                                                             : withCourses ? u"v"_s
-                                                                           : QString()));
-            if (!QFile::exists(home + u"/share/kalvenordata/kalvenor.csv"_s)) {
-                writeContracts(home + u"/share/kalvenordata/"_s, count);
-                if (withAkten)
-                    writeVertragsakten(home + u"/share/kalvenordata/"_s, count);
-                if (withCourses)
-                    writeCourses(home + u"/share/kalvenordata/"_s, count);
-            }
+    const QString icsFile = root + u"/termine.ics"_s;
+    const Option options[] = {
+        {"--due", {u"--due"_s}, QString(), nullptr},
+        {"--export-ics", {u"--export-ics"_s, icsFile}, QString(), nullptr},
+        {"--due+akte", {u"--due"_s}, u"a"_s, "--due"},
+        {"--due+verlauf", {u"--due"_s}, u"v"_s, "--due"},
+        {"--history #1", {u"--history"_s, u"#1"_s}, QString(), nullptr},
+        {"--history #1+verlauf", {u"--history"_s, u"#1"_s}, u"v"_s, "--history #1"},
+    };
+    QHash<QString, double> measured;
+    for (int count : {1000, 100000}) {
+        const int pairs = count > 1000 ? 5 : 11;
+        for (const Option& option : options) {
+            const QString home = fixtureHome(root, count, option.kind);
+            // The first run makes the index in the cache folder; the others read through it.
+            QDir(home + u"/cache"_s).removeRecursively();
+            const double first = timedRun(kalvenor, option.arguments, home);
             std::vector<double> ours, theirs, ratios;
-            for (int pair = 0; pair < kPairs; ++pair) {
+            for (int pair = 0; pair < pairs; ++pair) {
                 double a = 0, b = 0;
                 if (pair % 2) {
                     a = timedRun(minimal, {}, home);
@@ -180,16 +214,18 @@ int main(int argc, char** argv) {
                 ours.push_back(b);
                 ratios.push_back(b / a);
             }
-            std::printf("%-12s %9d %12.1f %12.1f %14.2f %14.2f\n", option.name, count,
-                        median(theirs), median(ours), median(ratios),
+            const double ms = median(ours);
+            measured.insert(u"%1 %2"_s.arg(QLatin1StringView(option.name)).arg(count), ms);
+            std::printf("%-22s %9d %10.1f %12.1f %12.1f %10.2f %10.2f\n", option.name, count,
+                        median(theirs), ms, first, median(ratios),
                         *std::min_element(ratios.begin(), ratios.end()));
-            if (count == 1000) {
-                msAtThousand = median(ours);
-            } else {
-                // Linear growth: the time per contract beyond the first thousand.
-                std::printf("%-12s %9s %.2f µs per contract from 1000 to 100000\n", option.name, "",
-                            (median(ours) - msAtThousand) * 1000.0 / 99000.0);
+            if (option.reference) {
+                const double reference = measured.value(
+                    u"%1 %2"_s.arg(QLatin1StringView(option.reference)).arg(count));
+                std::printf("%-22s %9s %.2f x %s without a history, same run\n", "", "",
+                            ms / reference, option.reference);
             }
+            std::fflush(stdout);
         }
     }
     return 0;

@@ -40,9 +40,11 @@ void print(QIODevice& device, const QString& text) {
 // or changed. Why it is off, and histories no line of the contract file carries, are said on
 // `err`.
 std::shared_ptr<HistoryStore> readHistory(const AppPaths& paths, const LineStore& lines,
-                                          QIODevice& err) {
+                                          QIODevice& err, bool oneContract) {
     auto history = std::make_shared<HistoryStore>(paths.historyStoreFile(), nullptr,
                                                   HistoryStore::Access::ReadOnly);
+    // One contract's history is read from the index alone, without folding every other.
+    history->setFoldOnDemand(oneContract);
     history->setLines(lines);
     if (!history->hasRecords())
         return history;
@@ -68,7 +70,9 @@ struct ReminderData {
     ContractLaw::FactsByKey law;
 };
 
-std::optional<ReminderData> readData(const AppPaths& paths, QIODevice& err) {
+// `oneContract`: only one contract's history is asked for, not the rules of every contract.
+std::optional<ReminderData> readData(const AppPaths& paths, QIODevice& err,
+                                     bool oneContract = false) {
     ReminderData data;
     if (!QFileInfo(paths.dataDir).isDir())
         return data;
@@ -90,8 +94,9 @@ std::optional<ReminderData> readData(const AppPaths& paths, QIODevice& err) {
         if (const ContractBook::LoadResult loaded = program.contracts().load(); !loaded.result)
             return failed(loaded.result);
         data.lines = program.contracts().lines();
-        data.history = readHistory(paths, data.lines, err);
-        data.law = data.history->lawFactsOfAll();
+        data.history = readHistory(paths, data.lines, err, oneContract);
+        if (!oneContract)
+            data.law = data.history->lawFactsOfAll();
     }
     return data;
 }
@@ -366,7 +371,8 @@ int run(const Request& request, const Environment& env) {
     case Action::ImportCsv:
         return importContracts(request, env);
     }
-    const std::optional<ReminderData> data = readData(env.paths, env.err);
+    const std::optional<ReminderData> data =
+        readData(env.paths, env.err, request.action == Action::History);
     if (!data)
         return 1;
     if (request.action == Action::Due)

@@ -3,6 +3,7 @@
 #include "book/ContractMatch.h"
 #include "common/TextHelpers.h"
 #include "history/EventFacts.h"
+#include "history/HistoryCache.h"
 #include "history/LegacyStore.h"
 #include "history/facts/FactFolder.h"
 #include "history/facts/FactLine.h"
@@ -49,7 +50,8 @@ QString sha256Of(const QString& path) {
 } // namespace
 
 HistoryStore::HistoryStore(QString path, QObject* parent, Access access)
-    : QObject(parent), m_path(std::move(path)), m_access(access) {
+    : QObject(parent), m_path(std::move(path)), m_access(access),
+      m_cacheFolder(HistoryCache::standardFolder()) {
     m_poll.setInterval(kPollMs);
     connect(&m_poll, &QTimer::timeout, this, &HistoryStore::refresh);
 }
@@ -82,15 +84,33 @@ bool HistoryStore::open() {
         return fail(u"Der Verlaufsordner \"%1\" ist kein Ordner. Der Verlauf der Verträge ist "
                     "ausgeschaltet."_s.arg(QDir::toNativeSeparators(folder.filePath())));
     m_log = std::make_unique<FactLog>(logFolder());
+    if (!m_cacheFolder.isEmpty() && !m_cache)
+        m_cache = std::make_unique<HistoryCache>(logFolder(), m_cacheFolder);
+    m_allDetails = !m_onDemand;
     // A reader never appends: it needs no machine id of its own.
     if (m_access == Access::Write) {
-        if (const FileResult opened = m_log->open(); !opened)
+        // The logs are read once the machine id is known, and the own log is not read again
+        // for its numbers.
+        bool built = false;
+        const FactLog::Reader known =
+            [this, &built](const QByteArray& machine) -> std::optional<FactLog::Known> {
+            built = rebuild();
+            const auto mark = m_folder ? m_folder->marks().constFind(machine)
+                                       : QHash<QByteArray, FactFolder::Mark>::const_iterator();
+            if (!built || mark == m_folder->marks().cend() || mark->size < 0)
+                return std::nullopt;
+            return FactLog::Known{mark->device, mark->inode, mark->size,
+                                  m_lastSeqs.value(machine)};
+        };
+        if (const FileResult opened = m_log->open(known); !opened)
             return fail(opened.error);
         if (!m_log->notice().isEmpty())
             m_notices.append(m_log->notice());
-    }
-    if (!rebuild())
+        if (!built && !rebuild())
+            return false;
+    } else if (!rebuild()) {
         return false;
+    }
     m_open = true;
     m_problem.clear();
     takeOverVersion1();
@@ -98,30 +118,142 @@ bool HistoryStore::open() {
     return true;
 }
 
-bool HistoryStore::rebuild() {
+void HistoryStore::forgetIndex() {
     m_index.clear();
+    m_detailed.clear();
+    m_lastSeqs.clear();
     m_folder = std::make_unique<FactFolder>(logFolder());
     if (m_log)
         m_folder->setOwnMachine(m_log->machine());
+}
+
+bool HistoryStore::rebuild() {
+    if (m_cache && (m_cache->isOpen() || m_cache->open())) {
+        Through through = rebuildThroughCache();
+        // An index that cannot be read or written (damaged since it was opened) is made anew;
+        // failing that, the logs are read alone.
+        if (through == Through::CacheUnusable && m_cache->remake())
+            through = rebuildThroughCache();
+        if (through != Through::CacheUnusable)
+            return through == Through::Done;
+        m_cache.reset();
+    }
+    return rebuildFromLogs();
+}
+
+bool HistoryStore::rebuildFromLogs() {
+    forgetIndex();
     // Each line is folded as it is read: the logs' lines are never held all at once.
     FactFolder::Sink sink;
-    sink.line = [this](FactFolder::Line&& line) { m_index.take(line); };
+    sink.line = [this](FactFolder::Line&& line) {
+        qint64& last = m_lastSeqs[line.machine];
+        last = qMax(last, FactLine::seqOf(line.decoded));
+        m_index.take(line);
+    };
     const FactFolder::News news = m_folder->readNew(sink);
     if (!news.problems.isEmpty())
         return fail(news.problems.constFirst().error);
+    m_allDetails = true;
     m_index.orderAll();
     return true;
 }
 
+HistoryStore::Through HistoryStore::rebuildThroughCache() {
+    forgetIndex();
+    if (!m_cache->begin())
+        return Through::CacheUnusable;
+    // The index is brought up to date first: what was appended since it was last read, and the
+    // logs that were replaced or shortened read again from their start.
+    m_folder->setMarks(m_cache->marks());
+    bool written = true;
+    FactFolder::Sink sink;
+    sink.reset = [&](const QByteArray& machine) { written = written && m_cache->forget(machine); };
+    sink.line = [&](FactFolder::Line&& line) { written = written && m_cache->add(line); };
+    const FactFolder::News news = m_folder->readNew(sink);
+    if (!news.problems.isEmpty()) {
+        m_cache->rollback();
+        fail(news.problems.constFirst().error);
+        return Through::Failed;
+    }
+    for (const QByteArray& machine : news.gone)
+        written = written && m_cache->forget(machine);
+    written = written && m_cache->setMarks(m_folder->marks());
+    // Then folded from the index, in the logs' order.
+    const auto fold = [this](FactFolder::Line&& line) { m_index.take(line); };
+    written = written &&
+              m_cache->read(m_onDemand ? HistoryCache::Part::Outline : HistoryCache::Part::All,
+                            fold);
+    if (written)
+        m_lastSeqs = m_cache->lastSeqs();
+    if (!written || !m_cache->commit()) {
+        m_cache->rollback();
+        return Through::CacheUnusable;
+    }
+    m_allDetails = !m_onDemand;
+    if (m_allDetails)
+        m_index.orderAll();
+    return Through::Done;
+}
+
+void HistoryStore::foldDetailsOf(const QStringList& histories) {
+    if (m_allDetails)
+        return;
+    QStringList wanted;
+    for (const QString& id : histories) {
+        for (const QString& history : m_index.historiesOf(m_index.ownerOf(id))) {
+            if (!m_detailed.contains(history) && !wanted.contains(history))
+                wanted.append(history);
+        }
+    }
+    if (wanted.isEmpty())
+        return;
+    const auto fold = [this](FactFolder::Line&& line) { m_index.take(line); };
+    if (!m_cache || !m_cache->readOf(wanted, fold))
+        return foldAllDetails();
+    for (const QString& history : std::as_const(wanted))
+        m_detailed.insert(history);
+}
+
+void HistoryStore::foldAllDetails() {
+    if (m_allDetails)
+        return;
+    const auto fold = [this](FactFolder::Line&& line) { m_index.take(line); };
+    if (!m_cache || !m_cache->read(HistoryCache::Part::Details, fold)) {
+        // The index failed under way: everything read anew from the logs.
+        m_cache.reset();
+        rebuildFromLogs();
+        rebind();
+        return;
+    }
+    m_allDetails = true;
+    m_index.orderAll();
+}
+
 bool HistoryStore::readNew() {
+    const bool cached = m_cache && m_cache->isOpen() && m_cache->begin();
     FactFolder::News news = m_folder->readNew();
+    if (cached) {
+        bool written = true;
+        for (const QByteArray& machine : news.reset + news.gone)
+            written = written && m_cache->forget(machine);
+        for (const FactFolder::Line& line : std::as_const(news.lines))
+            written = written && m_cache->add(line);
+        written = written && m_cache->setMarks(m_folder->marks());
+        if (!written || !m_cache->commit()) {
+            m_cache->rollback();
+            m_cache.reset();
+        }
+    }
     if (!news.reset.isEmpty() || !news.gone.isEmpty()) {
         // A log was replaced, shortened or removed (a restore, a sync tool): all read anew.
         rebuild();
         return true;
     }
-    for (const FactFolder::Line& line : news.lines)
+    for (const FactFolder::Line& line : news.lines) {
+        qint64& last = m_lastSeqs[line.machine];
+        last = qMax(last, FactLine::seqOf(line.decoded));
         m_index.take(line);
+    }
     return news.changed();
 }
 
@@ -489,6 +621,7 @@ std::optional<QString> HistoryStore::attribute(const ContractIdentity& contract,
     if (!open())
         return std::nullopt;
     const QString code = EventFacts::attributeCode(name);
+    foldDetailsOf(historiesOf(contract));
     for (const QString& id : historiesOf(contract)) {
         if (const std::optional<QString> value = m_index.attribute(id, code))
             return EventFacts::valueFromLog(code, *value);
@@ -500,6 +633,7 @@ QHash<QString, QString> HistoryStore::attributeOfAll(const QString& name) {
     QHash<QString, QString> found;
     if (!open())
         return found;
+    foldAllDetails();
     const QString code = EventFacts::attributeCode(name);
     for (const auto& [key, ids] : m_historiesOfKey.asKeyValueRange()) {
         for (const QString& id : ids) {
@@ -538,6 +672,7 @@ QList<HistoryStore::Event> HistoryStore::events(const ContractIdentity& contract
     if (!open())
         return found;
     const QStringList ids = historiesOf(contract);
+    foldDetailsOf(ids);
     for (const QString& id : ids)
         found.append(m_index.events(id));
     if (ids.size() > 1) {
@@ -555,6 +690,7 @@ HistoryStore::Newest HistoryStore::newestEvents(const ContractIdentity& contract
     if (!open())
         return newest;
     const QStringList ids = historiesOf(contract);
+    foldDetailsOf(ids);
     for (const QString& id : ids) {
         Newest of = m_index.newestEvents(id, limit);
         newest.count += of.count;
@@ -611,8 +747,10 @@ ContractLaw::Facts factsOf(const FactIndex& index, const QStringList& ids,
 ContractLaw::Facts HistoryStore::lawFacts(const ContractIdentity& contract,
                                           const QString& contractType, Course course) {
     ContractLaw::Facts facts;
-    if (open())
+    if (open()) {
+        foldDetailsOf(historiesOf(contract));
         facts = factsOf(m_index, historiesOf(contract), course);
+    }
     if (!facts.form) {
         facts.form = ContractLaw::suggestedForm(contractType);
         facts.formConfirmed = false;
@@ -624,6 +762,7 @@ ContractLaw::FactsByKey HistoryStore::lawFactsOfAll(Course course) {
     ContractLaw::FactsByKey all;
     if (!open())
         return all;
+    foldAllDetails();
     for (const auto& [key, ids] : m_historiesOfKey.asKeyValueRange())
         all.insert(key, factsOf(m_index, ids, course));
     return all;
