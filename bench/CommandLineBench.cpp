@@ -8,6 +8,7 @@
 
 #include "ProcessTiming.h"
 
+#include "book/ContractBook.h"
 #include "book/ContractIdentity.h"
 #include "history/HistoryStore.h"
 #include "lifecycle/CancellationCourse.h"
@@ -54,6 +55,10 @@ void writeContracts(const QString& dataDir, int count) {
 void writeVertragsakten(const QString& dataDir, int count) {
     HistoryStore store(dataDir + HistoryStore::fileName());
     store.setCacheFolder(QString());
+    // Beside the contract file, as the program records them: each history names its line.
+    ContractBook book(dataDir + u"kalvenor.csv"_s);
+    book.load();
+    store.setLines(book.lines());
     const QDate today = QDate::currentDate();
     store.inOneTransaction([&] {
         for (int i = 0; i < count; ++i) {
@@ -81,6 +86,10 @@ void writeVertragsakten(const QString& dataDir, int count) {
 void writeCourses(const QString& dataDir, int count) {
     HistoryStore store(dataDir + HistoryStore::fileName());
     store.setCacheFolder(QString());
+    // Beside the contract file, as the program records them: each history names its line.
+    ContractBook book(dataDir + u"kalvenor.csv"_s);
+    book.load();
+    store.setLines(book.lines());
     const QDate today = QDate::currentDate();
     store.inOneTransaction([&] {
         for (int i = 0; i < count; ++i) {
@@ -136,7 +145,7 @@ double timedRun(const QString& program, const QStringList& arguments, const QStr
 QString fixtureHome(const QString& root, int count, const QString& kind) {
     const QString home = root + u"/home%1%2"_s.arg(count).arg(kind);
     const QString stamp = home + u"/fixture"_s;
-    const QByteArray wanted = "3 " + QDate::currentDate().toString(Qt::ISODate).toLatin1();
+    const QByteArray wanted = "4 " + QDate::currentDate().toString(Qt::ISODate).toLatin1();
     QFile stampFile(stamp);
     if (stampFile.open(QIODevice::ReadOnly) && stampFile.readAll() == wanted)
         return home;

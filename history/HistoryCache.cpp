@@ -36,13 +36,21 @@ CREATE TABLE line(
 CREATE INDEX line_contract ON line(contract) WHERE contract IS NOT NULL;
 CREATE INDEX line_target ON line(target) WHERE target IS NOT NULL;
 CREATE INDEX line_id ON line(machine, seq);
+CREATE INDEX line_outline ON line(machine, offset)
+    WHERE status != 0 OR type NOT IN ('event','change','delete','attr');
 CREATE TABLE folder(path TEXT NOT NULL);
 )";
 
 // The types Outline reads; Details the others.
 constexpr char kDetailTypes[] = "('event','change','delete','attr')";
 
+// The folder and any missing parents (the cache base may not exist yet), each made 0700.
 bool makePrivateFolder(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    struct stat parent {};
+    if (slash > 0 && ::stat(path.left(slash).constData(), &parent) != 0 &&
+        !makePrivateFolder(path.left(slash)))
+        return false;
     if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
         return false;
     struct stat info {};

@@ -482,13 +482,22 @@ void HistoryStore::rebind() {
         if (!contract.gone && contract.joinedTo.isEmpty() && !contract.lineStamp.at.isEmpty())
             histories.append(&contract);
     }
-    std::sort(histories.begin(), histories.end(), [](const auto* a, const auto* b) {
-        const std::optional<GlobalId> left = GlobalId::parse(a->id);
-        const std::optional<GlobalId> right = GlobalId::parse(b->id);
-        if (left && right)
-            return std::tie(left->machine, left->seq) < std::tie(right->machine, right->seq);
-        return a->id < b->id;
+    // Each id taken apart once, not at every comparison.
+    struct Made {
+        std::optional<GlobalId> id;
+        const FactIndex::Contract* contract;
+    };
+    QList<Made> made;
+    made.reserve(histories.size());
+    for (const FactIndex::Contract* contract : std::as_const(histories))
+        made.append({GlobalId::parse(contract->id), contract});
+    std::sort(made.begin(), made.end(), [](const Made& a, const Made& b) {
+        if (a.id && b.id)
+            return std::tie(a.id->machine, a.id->seq) < std::tie(b.id->machine, b.id->seq);
+        return a.contract->id < b.contract->id;
     });
+    for (qsizetype i = 0; i < made.size(); ++i)
+        histories[i] = made[i].contract;
     QList<ContractMatch::Recorded> recorded;
     QStringList ids;
     for (const FactIndex::Contract* contract : std::as_const(histories)) {

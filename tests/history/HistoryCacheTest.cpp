@@ -271,8 +271,10 @@ TEST_F(HistoryCacheTest, ADamagedIndexIsMadeAnewWithTheSameAnswers) {
 TEST_F(HistoryCacheTest, AReaderLeavesTheDataFolderAndMakesTheIndexInTheCache) {
     here.use();
     record(3, 1, u"hier"_s);
-    QFile::remove(indexFile());
-    QDir(cache.folder()).removeRecursively();
+    // A cache folder that does not exist yet, nor its parent.
+    QTemporaryDir cacheHome;
+    const QString base = cacheHome.path() + u"/noch/nicht"_s;
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(base));
     const auto files = [this] {
         QMap<QString, QByteArray> all;
         for (const QString& name : QDir(data.path()).entryList(QDir::Files | QDir::Hidden))
@@ -290,7 +292,10 @@ TEST_F(HistoryCacheTest, AReaderLeavesTheDataFolderAndMakesTheIndexInTheCache) {
     struct stat folderAfter {};
     ::stat(QFile::encodeName(logFolder()).constData(), &folderAfter);
     EXPECT_EQ(folderAfter.st_mtim.tv_nsec, folderBefore.st_mtim.tv_nsec);
-    EXPECT_EQ(cache.indexFiles().size(), 1);
+    EXPECT_EQ(QDir(base + u"/kalvenor"_s).entryList({u"verlauf-*.sqlite"_s}, QDir::Files),
+              QStringList{QFileInfo(HistoryCache::fileFor(logFolder(), base + u"/kalvenor"_s))
+                              .fileName()});
+    EXPECT_EQ(fileMode(base), 0700);
     EXPECT_EQ(seenAfterOpen(3, true), shown) << "folded whole, the same";
 
     // Without XDG_CACHE_HOME: ~/.cache/kalvenor.
