@@ -8,14 +8,15 @@
 
 #include "ProcessTiming.h"
 
-#include "book/ContractBook.h"
-#include "book/ContractIdentity.h"
+#include "history/EventFacts.h"
 #include "history/HistoryStore.h"
+#include "history/facts/FactLog.h"
 #include "lifecycle/CancellationCourse.h"
 #include "lifecycle/PriceHistory.h"
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -31,70 +32,78 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Contracts whose cancellation dates spread over two years from today: about one in twenty-four
-// is due within the 30 days of the default lead time.
-void writeContracts(const QString& dataDir, int count) {
+// is due within the 30 days of the default lead time. Returns the lines.
+QStringList writeContracts(const QString& dataDir, int count) {
     QDir().mkpath(dataDir);
     const QDate today = QDate::currentDate();
+    QStringList lines;
     QByteArray bytes;
     bytes.reserve(qsizetype(count) * 160);
     for (int i = 0; i < count; ++i) {
         const QDate cancel = today.addDays(i % 730 - 10);
         const QDate end = cancel.addDays(97);
-        bytes += "Anbieter " + QByteArray::number(i) + " GmbH;Strasse 1;k@example.de;01.01.2020;" +
-                 cancel.toString(u"dd.MM.yyyy"_s).toLatin1() +
-                 ";Strom;DE;www.example.de;12345;Stadt;0123;;90;480,00;K-" + QByteArray::number(i) +
-                 ";" + end.toString(u"dd.MM.yyyy"_s).toLatin1() + ";;Zusatzinfo\r\n";
+        const QByteArray line =
+            "Anbieter " + QByteArray::number(i) + " GmbH;Strasse 1;k@example.de;01.01.2020;" +
+            cancel.toString(u"dd.MM.yyyy"_s).toLatin1() +
+            ";Strom;DE;www.example.de;12345;Stadt;0123;;90;480,00;K-" + QByteArray::number(i) +
+            ";" + end.toString(u"dd.MM.yyyy"_s).toLatin1() + ";;Zusatzinfo";
+        lines.append(QString::fromLatin1(line));
+        bytes += line + "\r\n";
     }
     QFile file(dataDir + u"kalvenor.csv"_s);
     file.open(QIODevice::WriteOnly);
     file.write(bytes);
+    return lines;
 }
 
-// Every contract marked as a subscription concluded in 2023 with two years' term, every tenth
-// with a price letter, all in one transaction.
-void writeVertragsakten(const QString& dataDir, int count) {
-    HistoryStore store(dataDir + HistoryStore::fileName());
-    store.setCacheFolder(QString());
-    // Beside the contract file, as the program records them: each history names its line.
-    ContractBook book(dataDir + u"kalvenor.csv"_s);
-    book.load();
-    store.setLines(book.lines());
+// The facts a contract's history holds as the program records them, written in batches into
+// this machine's log: each contract's first fact names its line (so that the history is paired
+// with it by the line's bytes), then its Vertragsakte: a subscription or telecom contract
+// concluded in 2023 with two years' term, every tenth with a price letter; with `courses` also
+// ten events of its life: six changed costs, extensions, a letter written; every third contract
+// cancelled without confirmation, every third confirmed for an end ahead.
+void writeHistory(const QString& dataDir, const QStringList& lines, bool courses,
+                  const QString& stateFolder) {
+    FactLog log(dataDir + HistoryStore::logFolderName(), stateFolder);
+    log.open();
+    const QString at = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+    const QString machine = QString::fromLatin1(log.machine());
     const QDate today = QDate::currentDate();
-    store.inOneTransaction([&] {
-        for (int i = 0; i < count; ++i) {
-            const ContractIdentity contract{u"Anbieter %1 GmbH"_s.arg(i), u"K-%1"_s.arg(i), 1};
-            ContractLaw::Facts facts;
-            facts.form = i % 2 ? ContractLaw::Form::Subscription : ContractLaw::Form::Telecom;
-            facts.formConfirmed = true;
-            facts.concluded = QDate(2023, 1 + i % 12, 1 + i % 28);
-            facts.termMonths = 24;
-            if (!store.setLawFacts(contract, facts))
-                return false;
-            if (i % 10 == 0) {
-                const ContractLaw::PriceLetter letter{today.addDays(-20), today.addDays(-15),
-                                                      today.addDays(40), Cents(48000)};
-                if (!store.addEvent(contract, letter.event()))
-                    return false;
-            }
+    QList<Fact> batch;
+    const auto add = [&](Fact fact) {
+        fact.set(EventFacts::kAt, at);
+        batch.append(std::move(fact));
+    };
+    const auto flush = [&] {
+        log.append(batch);
+        batch.clear();
+    };
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString id = machine + u':' + QString::number(log.nextSeq() + batch.size());
+        Fact made(EventFacts::kContract);
+        made.set("company", u"Anbieter %1 GmbH"_s.arg(i)).set("number", u"K-%1"_s.arg(i));
+        made.set("ordinal", u"1"_s).set("line", lines[i]);
+        add(made);
+        ContractLaw::Facts facts;
+        facts.form = i % 2 ? ContractLaw::Form::Subscription : ContractLaw::Form::Telecom;
+        facts.formConfirmed = true;
+        facts.concluded = QDate(2023, 1 + i % 12, 1 + i % 28);
+        facts.termMonths = 24;
+        for (const auto& [name, value] : facts.attributes().asKeyValueRange()) {
+            if (value.isEmpty() || EventFacts::attributeCode(name).isEmpty())
+                continue;
+            Fact attribute(EventFacts::kAttribute);
+            attribute.set(EventFacts::kContractField, id);
+            attribute.set("name", EventFacts::attributeCode(name));
+            attribute.set("value", EventFacts::valueToLog(name, value));
+            add(attribute);
         }
-        return true;
-    });
-}
-
-// Ten events for every contract: six changed costs, extensions, a letter written; every third
-// contract cancelled without confirmation, every third confirmed for an end ahead.
-void writeCourses(const QString& dataDir, int count) {
-    HistoryStore store(dataDir + HistoryStore::fileName());
-    store.setCacheFolder(QString());
-    // Beside the contract file, as the program records them: each history names its line.
-    ContractBook book(dataDir + u"kalvenor.csv"_s);
-    book.load();
-    store.setLines(book.lines());
-    const QDate today = QDate::currentDate();
-    store.inOneTransaction([&] {
-        for (int i = 0; i < count; ++i) {
-            const ContractIdentity contract{u"Anbieter %1 GmbH"_s.arg(i), u"K-%1"_s.arg(i), 1};
-            QList<ContractEvent> events;
+        QList<ContractEvent> events;
+        if (i % 10 == 0)
+            events.append(ContractLaw::PriceLetter{today.addDays(-20), today.addDays(-15),
+                                                   today.addDays(40), Cents(48000)}
+                              .event());
+        if (courses) {
             for (int k = 0; k < 6; ++k)
                 events.append({.kind = EventKind::CostChanged,
                                .day = today.addMonths(-60 + 10 * k),
@@ -117,13 +126,17 @@ void writeCourses(const QString& dataDir, int count) {
                                .way = SendingWay::Letter});
             if (i % 3 == 1)
                 events.append({.kind = EventKind::Confirmed, .day = today.addDays(-20)});
-            for (const ContractEvent& event : std::as_const(events)) {
-                if (!store.addEvent(contract, event))
-                    return false;
-            }
         }
-        return true;
-    });
+        for (const ContractEvent& event : std::as_const(events)) {
+            Fact fact(EventFacts::kEvent);
+            fact.set(EventFacts::kContractField, id);
+            EventFacts::putEvent(fact, event);
+            add(fact);
+        }
+        if (batch.size() >= 20000)
+            flush();
+    }
+    flush();
 }
 
 double timedRun(const QString& program, const QStringList& arguments, const QString& home) {
@@ -145,7 +158,7 @@ double timedRun(const QString& program, const QStringList& arguments, const QStr
 QString fixtureHome(const QString& root, int count, const QString& kind) {
     const QString home = root + u"/home%1%2"_s.arg(count).arg(kind);
     const QString stamp = home + u"/fixture"_s;
-    const QByteArray wanted = "4 " + QDate::currentDate().toString(Qt::ISODate).toLatin1();
+    const QByteArray wanted = "5 " + QDate::currentDate().toString(Qt::ISODate).toLatin1();
     QFile stampFile(stamp);
     if (stampFile.open(QIODevice::ReadOnly) && stampFile.readAll() == wanted)
         return home;
@@ -154,14 +167,11 @@ QString fixtureHome(const QString& root, int count, const QString& kind) {
     const QString dataDir = home + u"/share/kalvenordata/"_s;
     QElapsedTimer timer;
     timer.start();
-    writeContracts(dataDir, count);
-    // The writer keeps its machine id beside the fixture and no index: each run of the program
-    // makes its own in the home's cache folder.
-    qputenv("XDG_STATE_HOME", QFile::encodeName(home + u"/writer-state"_s));
-    if (kind == u"a"_s || kind == u"v"_s)
-        writeVertragsakten(dataDir, count);
-    if (kind == u"v"_s)
-        writeCourses(dataDir, count);
+    const QStringList lines = writeContracts(dataDir, count);
+    // The writer keeps its machine id beside the fixture; each run of the program makes its
+    // index in the home's cache folder.
+    if (!kind.isEmpty())
+        writeHistory(dataDir, lines, kind == u"v"_s, home + u"/writer-state"_s);
     QFile done(stamp);
     done.open(QIODevice::WriteOnly);
     done.write(wanted);

@@ -721,6 +721,8 @@ QStringList HistoryStore::unreadableOf(const ContractIdentity& contract) {
     if (!open())
         return reasons;
     const QStringList ids = historiesOf(contract);
+    // An event whose fields cannot be read is listed once its contract's facts are folded.
+    foldDetailsOf(ids);
     for (const FactIndex::Unreadable& line : m_index.unreadable()) {
         if (!ids.contains(m_index.ownerOf(line.contract)))
             continue;

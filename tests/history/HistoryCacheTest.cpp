@@ -1,5 +1,7 @@
+#include "history/EventFacts.h"
 #include "history/HistoryCache.h"
 #include "history/HistoryStore.h"
+#include "history/facts/FactLine.h"
 
 #include "support/TempFolder.h"
 
@@ -264,6 +266,73 @@ TEST_F(HistoryCacheTest, ADamagedIndexIsMadeAnewWithTheSameAnswers) {
         EXPECT_GT(index.lineCount(), 20);
         EXPECT_EQ(seenAfterOpen(3, true, true), expected);
     }
+}
+
+// The command line's reader of one contract folds only that contract's facts from the index:
+// the same events and unreadable lines as the whole fold, with corrections and deletions, a
+// history given to it and a line whose fields cannot be read.
+TEST_F(HistoryCacheTest, OneContractReadOnDemandIsWhatTheWholeFoldSays) {
+    here.use();
+    const LineStore withOld = contractLines(3);
+    {
+        HistoryStore store(path());
+        store.setLines(withOld);
+        for (int i = 0; i < 3; ++i)
+            for (int n = 0; n < 3; ++n)
+                ASSERT_TRUE(store.addEvent(contract(i), note(1 + n, u"%1/%2"_s.arg(i).arg(n))).ok);
+        QList<ContractEvent> events = store.events(contract(0));
+        events[0].day = QDate(2026, 3, 1);
+        ASSERT_TRUE(store.updateEvent(events[0]).ok);
+        ASSERT_TRUE(store.removeEvent(events[1].id).ok);
+        ASSERT_TRUE(store.setAttribute(contract(1), HistoryStore::concludedAttribute(),
+                                       u"2021-04-01"_s)
+                        .ok);
+    }
+    {
+        // The third contract's line gone: its history is given to the second.
+        HistoryStore store(path());
+        store.setLines(contractLines(2));
+        ASSERT_EQ(store.orphans().size(), 1);
+        ASSERT_TRUE(store.assign(store.orphans().constFirst(), contract(1)).ok);
+    }
+    // Another machine's event for the first contract with a day that is none.
+    const QString own = logFolder() + u'/' + QDir(logFolder()).entryList(QDir::Files).value(0);
+    const QByteArray firstLine = readWholeFile(own).split('\n').value(0);
+    const QString firstId = own.section(u'/', -1).chopped(4) + u":1"_s;
+    ASSERT_TRUE(firstLine.contains("\tcompany=Firma 0\t")) << firstLine.toStdString();
+    Fact bad(EventFacts::kEvent);
+    bad.machine = QByteArray(32, 'b');
+    bad.seq = 1;
+    bad.set(EventFacts::kContractField, firstId);
+    EventFacts::putEvent(bad, note(5, u"kaputt"_s));
+    bad.set("day", u"2026-13-45"_s);
+    writeWholeFile(logFolder() + u'/' + QString(32, u'b') + u".log"_s,
+                   FactLine::encode(bad) + '\n');
+
+    const auto shown = [this](bool onDemand, bool withIndex) {
+        HistoryStore store(path(), nullptr, HistoryStore::Access::ReadOnly);
+        if (!withIndex)
+            store.setCacheFolder(QString());
+        store.setFoldOnDemand(onDemand);
+        store.setLines(contractLines(2));
+        EXPECT_TRUE(store.open());
+        QStringList all;
+        for (int i = 0; i < 2; ++i) {
+            for (const ContractEvent& event : store.events(contract(i)))
+                all.append(u"%1 %2 %3"_s.arg(i).arg(event.day.toString(Qt::ISODate), event.note));
+            all.append(store.unreadableOf(contract(i)));
+            all.append(store.attribute(contract(i), HistoryStore::concludedAttribute())
+                           .value_or(u"-"_s));
+        }
+        return all;
+    };
+    const QStringList whole = shown(false, false);
+    EXPECT_TRUE(whole.contains(u"1 2026-01-03 2/2"_s)) << whole.join(u'\n').toStdString();
+    EXPECT_TRUE(whole.contains(u"0 2026-03-01 0/2"_s)) << whole.join(u'\n').toStdString();
+    EXPECT_EQ(whole.filter(u"nicht lesbar"_s).size(), 1) << whole.join(u'\n').toStdString();
+    EXPECT_EQ(shown(false, true), whole);
+    EXPECT_EQ(shown(true, true), whole);
+    EXPECT_EQ(shown(true, true), whole) << "read again through the index";
 }
 
 // The command line's reader leaves the data folder byte for byte: the index it needs is made in
