@@ -197,6 +197,13 @@ void FactIndex::add(const Fact& fact, const QString& file, qint64 offset) {
     }
 }
 
+void FactIndex::orderUnreadable() {
+    std::stable_sort(m_unreadable.begin(), m_unreadable.end(),
+                     [](const Unreadable& a, const Unreadable& b) {
+                         return std::tie(a.file, a.offset) < std::tie(b.file, b.offset);
+                     });
+}
+
 const FactIndex::Event* FactIndex::eventOf(const QString& eventId) const {
     const auto it = m_eventAt.constFind(eventId);
     return it == m_eventAt.cend() ? nullptr : &m_eventList[*it];

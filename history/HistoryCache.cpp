@@ -28,21 +28,31 @@ constexpr char kSchema[] = R"(
 CREATE TABLE log(
     machine TEXT PRIMARY KEY, device INTEGER, inode INTEGER, size INTEGER, mtime INTEGER,
     offset INTEGER, head_size INTEGER, head_hash INTEGER, last_start INTEGER,
-    last_hash INTEGER, torn_at INTEGER) WITHOUT ROWID;
+    last_hash INTEGER, torn_at INTEGER, last_seq INTEGER) WITHOUT ROWID;
 CREATE TABLE line(
-    machine TEXT NOT NULL, offset INTEGER NOT NULL, status INTEGER NOT NULL, torn INTEGER,
-    seq INTEGER, type TEXT, contract TEXT, target TEXT, body BLOB, reason TEXT,
-    PRIMARY KEY(machine, offset)) WITHOUT ROWID;
+    part INTEGER NOT NULL, machine TEXT NOT NULL, offset INTEGER NOT NULL,
+    status INTEGER NOT NULL, torn INTEGER, seq INTEGER, type TEXT, contract TEXT, target TEXT,
+    body BLOB, reason TEXT, PRIMARY KEY(part, machine, offset)) WITHOUT ROWID;
 CREATE INDEX line_contract ON line(contract) WHERE contract IS NOT NULL;
 CREATE INDEX line_target ON line(target) WHERE target IS NOT NULL;
 CREATE INDEX line_id ON line(machine, seq);
-CREATE INDEX line_outline ON line(machine, offset)
-    WHERE status != 0 OR type NOT IN ('event','change','delete','attr');
+CREATE INDEX line_torn ON line(machine, offset) WHERE torn = 1;
 CREATE TABLE folder(path TEXT NOT NULL);
 )";
 
-// The types Outline reads; Details the others.
-constexpr char kDetailTypes[] = "('event','change','delete','attr')";
+// Where a line is kept: the outline (what pairs histories with contracts, and every line that
+// is not a fact) apart from the details (events, their corrections, attributes), so that each
+// is read in one pass over its part.
+enum Part { kOutlinePart = 0, kDetailPart = 1 };
+int partOf(const FactFolder::Line& line) {
+    if (!line.decoded.ok())
+        return kOutlinePart;
+    const QByteArray& type = line.decoded.fact.type;
+    return type == EventFacts::kEvent || type == EventFacts::kChange ||
+                   type == EventFacts::kDelete || type == EventFacts::kAttribute
+               ? kDetailPart
+               : kOutlinePart;
+}
 
 // The folder and any missing parents (the cache base may not exist yet), each made 0700.
 bool makePrivateFolder(const QByteArray& path) {
@@ -208,6 +218,8 @@ bool HistoryCache::remake() {
         return false;
     removeFiles();
     m_startedEmpty = false;
+    m_lastSeq.clear();
+    m_torn.clear();
     if (openFile(true))
         return true;
     close();
@@ -318,7 +330,7 @@ QHash<QByteArray, FactFolder::Mark> HistoryCache::marks() {
     QHash<QByteArray, FactFolder::Mark> found;
     sqlite3_stmt* select = statement(
         "SELECT machine, device, inode, size, mtime, offset, head_size, head_hash, last_start, "
-        "last_hash, torn_at FROM log");
+        "last_hash, torn_at, last_seq FROM log");
     if (!select)
         return found;
     while (sqlite3_step(select) == SQLITE_ROW) {
@@ -333,16 +345,25 @@ QHash<QByteArray, FactFolder::Mark> HistoryCache::marks() {
         mark.lastLineStart = sqlite3_column_int64(select, 8);
         mark.lastLineHash = quint64(sqlite3_column_int64(select, 9));
         mark.tornReportedAt = sqlite3_column_int64(select, 10);
-        found.insert(columnBytes(select, 0), mark);
+        const QByteArray machine = columnBytes(select, 0);
+        found.insert(machine, mark);
+        m_lastSeq.insert(machine, sqlite3_column_int64(select, 11));
     }
     sqlite3_reset(select);
+    // The own log's unfinished lines, which are reported again at their offset once ended.
+    m_torn.clear();
+    if (sqlite3_stmt* torn = statement("SELECT machine, offset FROM line WHERE torn = 1")) {
+        while (sqlite3_step(torn) == SQLITE_ROW)
+            m_torn.insert({columnBytes(torn, 0), sqlite3_column_int64(torn, 1)});
+        sqlite3_reset(torn);
+    }
     return found;
 }
 
 bool HistoryCache::setMarks(const QHash<QByteArray, FactFolder::Mark>& marks) {
     if (!m_db || !exec("DELETE FROM log"))
         return false;
-    sqlite3_stmt* insert = statement("INSERT INTO log VALUES(?,?,?,?,?,?,?,?,?,?,?)");
+    sqlite3_stmt* insert = statement("INSERT INTO log VALUES(?,?,?,?,?,?,?,?,?,?,?,?)");
     if (!insert)
         return fail(u"Index"_s);
     for (auto it = marks.cbegin(); it != marks.cend(); ++it) {
@@ -359,6 +380,7 @@ bool HistoryCache::setMarks(const QHash<QByteArray, FactFolder::Mark>& marks) {
         sqlite3_bind_int64(insert, 9, mark.lastLineStart);
         sqlite3_bind_int64(insert, 10, sqlite3_int64(mark.lastLineHash));
         sqlite3_bind_int64(insert, 11, mark.tornReportedAt);
+        sqlite3_bind_int64(insert, 12, m_lastSeq.value(it.key()));
         if (sqlite3_step(insert) != SQLITE_DONE)
             return fail(u"Index"_s);
     }
@@ -367,9 +389,10 @@ bool HistoryCache::setMarks(const QHash<QByteArray, FactFolder::Mark>& marks) {
 }
 
 bool HistoryCache::forget(const QByteArray& machine) {
-    sqlite3_stmt* remove = statement("DELETE FROM line WHERE machine = ?");
+    sqlite3_stmt* remove = statement("DELETE FROM line WHERE part IN (0, 1) AND machine = ?");
     if (!remove)
         return fail(u"Index"_s);
+    m_lastSeq.remove(machine);
     bindText(remove, 1, machine);
     const bool done = sqlite3_step(remove) == SQLITE_DONE;
     sqlite3_reset(remove);
@@ -377,14 +400,34 @@ bool HistoryCache::forget(const QByteArray& machine) {
 }
 
 bool HistoryCache::add(const FactFolder::Line& line) {
-    sqlite3_stmt* insert = statement("INSERT OR REPLACE INTO line(machine, offset, status, torn, "
-                                     "seq, type, contract, target, body, reason) "
-                                     "VALUES(?,?,?,?,?,?,?,?,?,?)");
+    // An unfinished line reported before: the line it became takes its place.
+    if (!m_torn.isEmpty() && m_torn.remove({line.machine, line.offset})) {
+        sqlite3_stmt* remove = statement("DELETE FROM line WHERE machine = ? AND offset = ? "
+                                         "AND torn = 1");
+        if (!remove)
+            return fail(u"Index"_s);
+        bindText(remove, 1, line.machine);
+        sqlite3_bind_int64(remove, 2, line.offset);
+        const bool removed = sqlite3_step(remove) == SQLITE_DONE;
+        sqlite3_reset(remove);
+        if (!removed)
+            return fail(u"Index"_s);
+    }
+    if (line.torn)
+        m_torn.insert({line.machine, line.offset});
+    sqlite3_stmt* insert = statement("INSERT OR REPLACE INTO line(part, machine, offset, status, "
+                                     "torn, seq, type, contract, target, body, reason) "
+                                     "VALUES(?11,?1,?2,?3,?4,?5,?6,?7,?8,?9,?10)");
     if (!insert)
         return fail(u"Index"_s);
+    sqlite3_bind_int(insert, 11, partOf(line));
     bindText(insert, 1, line.machine);
     sqlite3_bind_int64(insert, 2, line.offset);
     sqlite3_bind_int(insert, 4, line.torn ? 1 : 0);
+    if (const qint64 seq = FactLine::seqOf(line.decoded); seq > 0) {
+        qint64& last = m_lastSeq[line.machine];
+        last = qMax(last, seq);
+    }
     const FactLine::Decoded& decoded = line.decoded;
     QByteArray body;
     switch (decoded.status) {
@@ -483,11 +526,10 @@ bool HistoryCache::read(Part part, const Sink& sink) {
         return false;
     static const QByteArray columns =
         "SELECT machine, offset, status, torn, seq, type, body, reason FROM line";
-    static const QByteArray all = columns + " ORDER BY machine, offset";
-    static const QByteArray outline = columns + " WHERE status != 0 OR type NOT IN " +
-                                      kDetailTypes + " ORDER BY machine, offset";
-    static const QByteArray details = columns + " WHERE status = 0 AND type IN " + kDetailTypes +
-                                      " ORDER BY machine, offset";
+    // The outline first, then the details: what they say does not depend on that order.
+    static const QByteArray all = columns + " ORDER BY part, machine, offset";
+    static const QByteArray outline = columns + " WHERE part = 0 ORDER BY part, machine, offset";
+    static const QByteArray details = columns + " WHERE part = 1 ORDER BY part, machine, offset";
     const QByteArray& sql = part == Part::All ? all : part == Part::Outline ? outline : details;
     sqlite3_stmt* select = statement(sql.constData());
     return select ? readRows(select, sink) : fail(u"Index"_s);
@@ -515,16 +557,8 @@ bool HistoryCache::readOf(const QStringList& histories, const Sink& sink) {
     return true;
 }
 
-QHash<QByteArray, qint64> HistoryCache::lastSeqs() {
-    QHash<QByteArray, qint64> found;
-    sqlite3_stmt* select =
-        statement("SELECT machine, max(seq) FROM line WHERE seq IS NOT NULL GROUP BY machine");
-    if (!select)
-        return found;
-    while (sqlite3_step(select) == SQLITE_ROW)
-        found.insert(columnBytes(select, 0), sqlite3_column_int64(select, 1));
-    sqlite3_reset(select);
-    return found;
+QHash<QByteArray, qint64> HistoryCache::lastSeqs() const {
+    return m_lastSeq;
 }
 
 qint64 HistoryCache::lineCount() {

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -76,8 +77,8 @@ class HistoryCache {
     bool read(Part part, const Sink& sink);
     // The events, corrections and attributes of the histories given (by their global ids).
     bool readOf(const QStringList& histories, const Sink& sink);
-    // The highest sequence number kept of each log.
-    QHash<QByteArray, qint64> lastSeqs();
+    // The highest sequence number kept of each log (known once marks() was read).
+    QHash<QByteArray, qint64> lastSeqs() const;
     qint64 lineCount();
 
     // German, when the index could not be used (not shown: the logs are read instead).
@@ -98,5 +99,7 @@ class HistoryCache {
     sqlite3* m_db = nullptr;
     bool m_startedEmpty = false;
     QHash<QByteArray, sqlite3_stmt*> m_statements;
+    QHash<QByteArray, qint64> m_lastSeq;
+    QSet<std::pair<QByteArray, qint64>> m_torn;
     sqlite3_stmt* statement(const char* sql);
 };

@@ -189,6 +189,7 @@ HistoryStore::Through HistoryStore::rebuildThroughCache() {
         m_cache->rollback();
         return Through::CacheUnusable;
     }
+    m_index.orderUnreadable();
     m_allDetails = !m_onDemand;
     if (m_allDetails)
         m_index.orderAll();
@@ -212,6 +213,7 @@ void HistoryStore::foldDetailsOf(const QStringList& histories) {
         return foldAllDetails();
     for (const QString& history : std::as_const(wanted))
         m_detailed.insert(history);
+    m_index.orderUnreadable();
 }
 
 void HistoryStore::foldAllDetails() {
@@ -226,6 +228,7 @@ void HistoryStore::foldAllDetails() {
         return;
     }
     m_allDetails = true;
+    m_index.orderUnreadable();
     m_index.orderAll();
 }
 
