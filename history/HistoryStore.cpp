@@ -523,19 +523,21 @@ void HistoryStore::rebind() {
         seenBefore.append(m_index.seenLines().contains(hashes.constLast()));
     }
     const ContractMatch::Result match = ContractMatch::match(recorded, lines, seenBefore);
+    // Each line's identity, walked once.
+    QStringList keyOfLine;
+    keyOfLine.reserve(lines.size());
     ContractIdentities identities;
     for (qsizetype line = 0; line < lines.size(); ++line) {
-        const QString key = identities.nextOfLine(lines[line]).key();
+        keyOfLine.append(identities.nextOfLine(lines[line]).key());
         for (qsizetype index : match.ofLine[line])
-            m_historiesOfKey[key].append(ids[index]);
+            m_historiesOfKey[keyOfLine.constLast()].append(ids[index]);
     }
     // A history recorded while no contract file was given names no line: it goes with the
     // line of its company, number and ordinal, and names that line from then on.
     QList<std::pair<qsizetype, qsizetype>> anchored; // (line, history)
     QHash<QString, qsizetype> lineOfKey;
-    ContractIdentities keys;
-    for (qsizetype line = 0; line < lines.size(); ++line)
-        lineOfKey.insert(keys.nextOfLine(lines[line]).key(), line);
+    for (qsizetype line = 0; line < lines.size() && !match.unmatched.isEmpty(); ++line)
+        lineOfKey.insert(keyOfLine[line], line);
     for (qsizetype index : match.unmatched) {
         const FactIndex::Contract* contract = histories[index];
         const auto line = lineOfKey.constFind(contract->identityKey);
