@@ -213,7 +213,8 @@ int main(int argc, char** argv) {
     };
     QHash<QString, double> measured;
     for (int count : {1000, 100000}) {
-        const int pairs = count > 1000 ? 5 : 11;
+        // At 100,000 contracts a run with the history takes seconds: fewer pairs.
+        const int pairs = count > 1000 ? 3 : 11;
         for (const Option& option : options) {
             const QString home = fixtureHome(root, count, option.kind);
             // The first run makes the index in the cache folder; the others read through it.

@@ -134,7 +134,7 @@ bool HistoryStore::rebuild() {
         // failing that, the logs are read alone.
         if (through == Through::CacheUnusable && m_cache->remake())
             through = rebuildThroughCache();
-        if (through != Through::CacheUnusable)
+        if (through == Through::Done || through == Through::Failed)
             return through == Through::Done;
         m_cache.reset();
     }
@@ -160,8 +160,10 @@ bool HistoryStore::rebuildFromLogs() {
 
 HistoryStore::Through HistoryStore::rebuildThroughCache() {
     forgetIndex();
+    // Another program's long update (or a lock that is never given back): the logs are read
+    // alone this time, and the index is left as it is.
     if (!m_cache->begin())
-        return Through::CacheUnusable;
+        return Through::Busy;
     // The index is brought up to date first: what was appended since it was last read, and the
     // logs that were replaced or shortened read again from their start.
     m_folder->setMarks(m_cache->marks());

@@ -166,7 +166,7 @@ class HistoryStore : public QObject {
     // Reads every log from its start into a new index: through the cache's index, which
     // reads only what was appended since it was last brought up to date.
     bool rebuild();
-    enum class Through { Done, Failed, CacheUnusable };
+    enum class Through { Done, Failed, CacheUnusable, Busy };
     Through rebuildThroughCache();
     bool rebuildFromLogs();
     void forgetIndex();
