@@ -166,7 +166,8 @@ HistoryStore::Through HistoryStore::rebuildThroughCache() {
         return Through::Busy;
     // The index is brought up to date first: what was appended since it was last read, and the
     // logs that were replaced or shortened read again from their start.
-    m_folder->setMarks(m_cache->marks());
+    const QHash<QByteArray, FactFolder::Mark> marks = m_cache->marks();
+    m_folder->setMarks(marks);
     bool written = true;
     FactFolder::Sink sink;
     sink.reset = [&](const QByteArray& machine) { written = written && m_cache->forget(machine); };
@@ -179,7 +180,9 @@ HistoryStore::Through HistoryStore::rebuildThroughCache() {
     }
     for (const QByteArray& machine : news.gone)
         written = written && m_cache->forget(machine);
-    written = written && m_cache->setMarks(m_folder->marks());
+    // Nothing new: nothing written, so that a start leaves the file as it was.
+    if (m_folder->marks() != marks)
+        written = written && m_cache->setMarks(m_folder->marks());
     // Then folded from the index, in the logs' order.
     const auto fold = [this](FactFolder::Line&& line) { m_index.take(line); };
     written = written &&
@@ -236,6 +239,7 @@ void HistoryStore::foldAllDetails() {
 
 bool HistoryStore::readNew() {
     const bool cached = m_cache && m_cache->isOpen() && m_cache->begin();
+    const QHash<QByteArray, FactFolder::Mark> marks = m_folder->marks();
     FactFolder::News news = m_folder->readNew();
     if (cached) {
         bool written = true;
@@ -243,7 +247,8 @@ bool HistoryStore::readNew() {
             written = written && m_cache->forget(machine);
         for (const FactFolder::Line& line : std::as_const(news.lines))
             written = written && m_cache->add(line);
-        written = written && m_cache->setMarks(m_folder->marks());
+        if (news.changed() || m_folder->marks() != marks)
+            written = written && m_cache->setMarks(m_folder->marks());
         if (!written || !m_cache->commit()) {
             m_cache->rollback();
             m_cache.reset();
