@@ -45,14 +45,20 @@ CREATE TABLE folder(path TEXT NOT NULL);
 // is read in one pass over its part.
 enum Part { kOutlinePart = 0, kDetailPart = 1 };
 int partOf(const FactFolder::Line& line) {
-    if (!line.decoded.ok())
-        return kOutlinePart;
-    const QByteArray& type = line.decoded.fact.type;
-    return type == EventFacts::kEvent || type == EventFacts::kChange ||
-                   type == EventFacts::kDelete || type == EventFacts::kAttribute
-               ? kDetailPart
-               : kOutlinePart;
+    return HistoryCache::isOutline(line) ? kOutlinePart : kDetailPart;
 }
+
+} // namespace
+
+bool HistoryCache::isOutline(const FactFolder::Line& line) {
+    if (!line.decoded.ok())
+        return true;
+    const QByteArray& type = line.decoded.fact.type;
+    return type != EventFacts::kEvent && type != EventFacts::kChange &&
+           type != EventFacts::kDelete && type != EventFacts::kAttribute;
+}
+
+namespace {
 
 // The folder and any missing parents (the cache base may not exist yet), each made 0700.
 bool makePrivateFolder(const QByteArray& path) {

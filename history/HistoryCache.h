@@ -74,6 +74,8 @@ class HistoryCache {
         Details,
     };
     using Sink = std::function<void(FactFolder::Line&& line)>;
+    // Whether a line belongs to the outline.
+    static bool isOutline(const FactFolder::Line& line);
     bool read(Part part, const Sink& sink);
     // The events, corrections and attributes of the histories given (by their global ids).
     bool readOf(const QStringList& histories, const Sink& sink);

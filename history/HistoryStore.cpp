@@ -169,9 +169,16 @@ HistoryStore::Through HistoryStore::rebuildThroughCache() {
     const QHash<QByteArray, FactFolder::Mark> marks = m_cache->marks();
     m_folder->setMarks(marks);
     bool written = true;
+    // An index begun empty holds only what is read now: the lines are folded as they come,
+    // not read back.
+    const bool foldWhileReading = m_cache->startedEmpty() && marks.isEmpty();
     FactFolder::Sink sink;
     sink.reset = [&](const QByteArray& machine) { written = written && m_cache->forget(machine); };
-    sink.line = [&](FactFolder::Line&& line) { written = written && m_cache->add(line); };
+    sink.line = [&](FactFolder::Line&& line) {
+        written = written && m_cache->add(line);
+        if (foldWhileReading && (!m_onDemand || HistoryCache::isOutline(line)))
+            m_index.take(line);
+    };
     const FactFolder::News news = m_folder->readNew(sink);
     if (!news.problems.isEmpty()) {
         m_cache->rollback();
@@ -185,9 +192,10 @@ HistoryStore::Through HistoryStore::rebuildThroughCache() {
         written = written && m_cache->setMarks(m_folder->marks());
     // Then folded from the index, in the logs' order.
     const auto fold = [this](FactFolder::Line&& line) { m_index.take(line); };
-    written = written &&
-              m_cache->read(m_onDemand ? HistoryCache::Part::Outline : HistoryCache::Part::All,
-                            fold);
+    if (!foldWhileReading)
+        written = written && m_cache->read(m_onDemand ? HistoryCache::Part::Outline
+                                                      : HistoryCache::Part::All,
+                                           fold);
     if (written)
         m_lastSeqs = m_cache->lastSeqs();
     if (!written || !m_cache->commit()) {
