@@ -156,6 +156,17 @@ TEST_F(HistoryCacheTest, IsKeptInTheCacheFolderAndFollowsAnotherMachinesAppends)
         // One contract read on demand from the index, by the command line's reader.
         EXPECT_EQ(seenAfterOpen(4, true, true), viaIndex);
     }
+    // Nothing appended since: an open reads the index and writes nothing.
+    const auto modified = [this] {
+        struct stat info {};
+        ::stat(QFile::encodeName(indexFile()).constData(), &info);
+        return std::pair(info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
+    };
+    seenAfterOpen(4, true);
+    const auto untouched = modified();
+    seenAfterOpen(4, true);
+    EXPECT_EQ(modified(), untouched);
+
     HistoryCache index(logFolder(), cache.folder());
     ASSERT_TRUE(index.open());
     EXPECT_FALSE(index.startedEmpty());
