@@ -240,8 +240,8 @@ int main(int argc, char** argv) {
                         median(theirs), ms, first, median(ratios),
                         *std::min_element(ratios.begin(), ratios.end()));
             if (option.reference) {
-                const double reference = measured.value(
-                    u"%1 %2"_s.arg(QLatin1StringView(option.reference)).arg(count));
+                const double reference =
+                    measured.value(u"%1 %2"_s.arg(QLatin1StringView(option.reference)).arg(count));
                 std::printf("%-22s %9s %.2f x %s without a history, same run\n", "", "",
                             ms / reference, option.reference);
             }

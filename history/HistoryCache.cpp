@@ -92,8 +92,8 @@ bool takeLength(const char*& p, const char* end, qsizetype& size) {
     if (end - p < 4)
         return false;
     const auto* u = reinterpret_cast<const uchar*>(p);
-    size = qsizetype(quint32(u[0]) | quint32(u[1]) << 8 | quint32(u[2]) << 16 |
-                     quint32(u[3]) << 24);
+    size =
+        qsizetype(quint32(u[0]) | quint32(u[1]) << 8 | quint32(u[2]) << 16 | quint32(u[3]) << 24);
     p += 4;
     return size <= end - p;
 }
@@ -110,7 +110,6 @@ QByteArray packFields(const Fact& fact) {
     }
     return out;
 }
-
 
 QByteArray columnBytes(sqlite3_stmt* statement, int column) {
     const void* data = sqlite3_column_blob(statement, column);
@@ -160,8 +159,7 @@ QString HistoryCache::fileFor(const QString& logFolder, const QString& cacheFold
     const QString canonical = dataFolder + u'/' + log.fileName();
     const QByteArray hash =
         QCryptographicHash::hash(QFile::encodeName(canonical), QCryptographicHash::Sha256);
-    return cacheFolder + u"/verlauf-"_s + QString::fromLatin1(hash.toHex().left(16)) +
-           u".sqlite"_s;
+    return cacheFolder + u"/verlauf-"_s + QString::fromLatin1(hash.toHex().left(16)) + u".sqlite"_s;
 }
 
 void HistoryCache::close() {

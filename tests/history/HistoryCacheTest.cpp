@@ -1,5 +1,5 @@
-#include "history/EventFacts.h"
 #include "history/HistoryCache.h"
+#include "history/EventFacts.h"
 #include "history/HistoryStore.h"
 #include "history/facts/FactLine.h"
 
@@ -79,8 +79,9 @@ class HistoryCacheTest : public ::testing::Test {
             QString text = contract(i).key() + u':';
             for (const ContractEvent& event : store.events(contract(i)))
                 text += u' ' + event.day.toString(Qt::ISODate) + u'/' + event.note;
-            text += u" | "_s + store.attribute(contract(i), HistoryStore::concludedAttribute())
-                                   .value_or(u"-"_s);
+            text +=
+                u" | "_s +
+                store.attribute(contract(i), HistoryStore::concludedAttribute()).value_or(u"-"_s);
             all.append(text);
         }
         return all;
@@ -103,11 +104,13 @@ class HistoryCacheTest : public ::testing::Test {
         for (int i = 0; i < count; ++i) {
             for (int n = 0; n < 3; ++n)
                 ASSERT_TRUE(
-                    store.addEvent(contract(i), note(day + n, u"%1 %2/%3"_s.arg(what).arg(i).arg(n)))
+                    store
+                        .addEvent(contract(i), note(day + n, u"%1 %2/%3"_s.arg(what).arg(i).arg(n)))
                         .ok);
         }
-        ASSERT_TRUE(store.setAttribute(contract(0), HistoryStore::concludedAttribute(),
-                                       u"2020-0%1-01"_s.arg(day % 9 + 1))
+        ASSERT_TRUE(store
+                        .setAttribute(contract(0), HistoryStore::concludedAttribute(),
+                                      u"2020-0%1-01"_s.arg(day % 9 + 1))
                         .ok);
     }
     QString otherLog() const {
@@ -295,9 +298,9 @@ TEST_F(HistoryCacheTest, OneContractReadOnDemandIsWhatTheWholeFoldSays) {
         events[0].day = QDate(2026, 3, 1);
         ASSERT_TRUE(store.updateEvent(events[0]).ok);
         ASSERT_TRUE(store.removeEvent(events[1].id).ok);
-        ASSERT_TRUE(store.setAttribute(contract(1), HistoryStore::concludedAttribute(),
-                                       u"2021-04-01"_s)
-                        .ok);
+        ASSERT_TRUE(
+            store.setAttribute(contract(1), HistoryStore::concludedAttribute(), u"2021-04-01"_s)
+                .ok);
     }
     {
         // The third contract's line gone: its history is given to the second.
@@ -332,8 +335,8 @@ TEST_F(HistoryCacheTest, OneContractReadOnDemandIsWhatTheWholeFoldSays) {
             for (const ContractEvent& event : store.events(contract(i)))
                 all.append(u"%1 %2 %3"_s.arg(i).arg(event.day.toString(Qt::ISODate), event.note));
             all.append(store.unreadableOf(contract(i)));
-            all.append(store.attribute(contract(i), HistoryStore::concludedAttribute())
-                           .value_or(u"-"_s));
+            all.append(
+                store.attribute(contract(i), HistoryStore::concludedAttribute()).value_or(u"-"_s));
         }
         return all;
     };
@@ -373,8 +376,8 @@ TEST_F(HistoryCacheTest, AReaderLeavesTheDataFolderAndMakesTheIndexInTheCache) {
     ::stat(QFile::encodeName(logFolder()).constData(), &folderAfter);
     EXPECT_EQ(folderAfter.st_mtim.tv_nsec, folderBefore.st_mtim.tv_nsec);
     EXPECT_EQ(QDir(base + u"/kalvenor"_s).entryList({u"verlauf-*.sqlite"_s}, QDir::Files),
-              QStringList{QFileInfo(HistoryCache::fileFor(logFolder(), base + u"/kalvenor"_s))
-                              .fileName()});
+              QStringList{
+                  QFileInfo(HistoryCache::fileFor(logFolder(), base + u"/kalvenor"_s)).fileName()});
     EXPECT_EQ(fileMode(base), 0700);
     EXPECT_EQ(seenAfterOpen(3, true), shown) << "folded whole, the same";
 
