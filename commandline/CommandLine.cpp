@@ -71,13 +71,16 @@ void readHistory(ReadData& data, QIODevice& err) {
                    "zuordnen\n"_s.arg(orphans));
 }
 
-std::optional<ReadData> readData(const CommandLine::Environment& env) {
+// `oneContract`: only one contract's history is asked for, not the rules of every contract.
+std::optional<ReadData> readData(const CommandLine::Environment& env, bool oneContract = false) {
     const AppPaths& paths = env.paths;
     QIODevice& err = env.err;
     ReadData data;
     data.program = std::make_unique<ProgramData>(paths);
     data.history = std::make_unique<HistoryStore>(paths.historyStoreFile(), nullptr,
                                                   HistoryStore::Access::ReadOnly);
+    // One contract's history is read from the index alone, without folding every other.
+    data.history->setFoldOnDemand(oneContract);
     data.useCases = std::make_unique<ContractUseCases>(*data.program, *data.history, env.clock);
     ProgramData& program = *data.program;
     if (!QFileInfo(paths.dataDir).isDir()) {
@@ -460,7 +463,7 @@ int run(const Request& request, const Environment& env) {
     case Action::ImportStatement:
         return importStatement(request, env);
     }
-    const std::optional<ReadData> data = readData(env);
+    const std::optional<ReadData> data = readData(env, request.action == Action::History);
     if (!data)
         return 1;
     if (request.action == Action::Due)
