@@ -81,7 +81,7 @@ class HistoryCacheTest : public ::testing::Test {
                 text += u' ' + event.day.toString(Qt::ISODate) + u'/' + event.note;
             text +=
                 u" | "_s +
-                store.attribute(contract(i), HistoryStore::concludedAttribute()).value_or(u"-"_s);
+                store.attribute(contract(i), ContractLaw::concludedAttribute()).value_or(u"-"_s);
             all.append(text);
         }
         return all;
@@ -109,7 +109,7 @@ class HistoryCacheTest : public ::testing::Test {
                         .ok);
         }
         ASSERT_TRUE(store
-                        .setAttribute(contract(0), HistoryStore::concludedAttribute(),
+                        .setAttribute(contract(0), ContractLaw::concludedAttribute(),
                                       u"2020-0%1-01"_s.arg(day % 9 + 1))
                         .ok);
     }
@@ -299,7 +299,7 @@ TEST_F(HistoryCacheTest, OneContractReadOnDemandIsWhatTheWholeFoldSays) {
         ASSERT_TRUE(store.updateEvent(events[0]).ok);
         ASSERT_TRUE(store.removeEvent(events[1].id).ok);
         ASSERT_TRUE(
-            store.setAttribute(contract(1), HistoryStore::concludedAttribute(), u"2021-04-01"_s)
+            store.setAttribute(contract(1), ContractLaw::concludedAttribute(), u"2021-04-01"_s)
                 .ok);
     }
     {
@@ -336,7 +336,7 @@ TEST_F(HistoryCacheTest, OneContractReadOnDemandIsWhatTheWholeFoldSays) {
                 all.append(u"%1 %2 %3"_s.arg(i).arg(event.day.toString(Qt::ISODate), event.note));
             all.append(store.unreadableOf(contract(i)));
             all.append(
-                store.attribute(contract(i), HistoryStore::concludedAttribute()).value_or(u"-"_s));
+                store.attribute(contract(i), ContractLaw::concludedAttribute()).value_or(u"-"_s));
         }
         return all;
     };
