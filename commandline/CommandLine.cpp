@@ -6,6 +6,7 @@
 #include "common/DateText.h"
 #include "common/ExportTarget.h"
 #include "common/SafeWrite.h"
+#include "common/SyncConflictCopy.h"
 #include "common/TextHelpers.h"
 #include "costs/CostOverview.h"
 #include "csv/ContractImport.h"
@@ -230,6 +231,11 @@ int importContracts(const CommandLine::Request& request, const CommandLine::Envi
                                                 completed.completed, completed.differing));
 }
 
+void printWaitingConflictCopies(const CommandLine::Environment& env) {
+    for (const SyncConflictCopy::Waiting& copy : SyncConflictCopy::waitingIn(env.paths.dataDir))
+        print(env.err, u"Kalvenor: %1\n"_s.arg(SyncConflictCopy::waitingNotice(copy)));
+}
+
 int notifyDesktop(const ReminderData& data, const CommandLine::Request& request,
                   const CommandLine::Environment& env) {
     const Reminders::DueList due = dueContracts(data, request, env.clock.today());
@@ -366,6 +372,10 @@ int run(const Request& request, const Environment& env) {
     case Action::ImportCsv:
         return importContracts(request, env);
     }
+    // A sync tool's copy of a data file waits to be merged in the window; the list and the
+    // notification go on as they would without it.
+    if (request.action == Action::Due || request.action == Action::Notify)
+        printWaitingConflictCopies(env);
     const std::optional<ReminderData> data = readData(env.paths, env.err);
     if (!data)
         return 1;
