@@ -48,7 +48,7 @@ QString storeOf(int contracts) {
                                                     .document = u"/home/anna/belege/brief.pdf"_s}))
                     return false;
             }
-            if (!store.setAttribute(contractNo(i), HistoryStore::concludedAttribute(),
+            if (!store.setAttribute(contractNo(i), ContractLaw::concludedAttribute(),
                                     u"2019-05-01"_s))
                 return false;
         }
@@ -92,10 +92,12 @@ QString longHistory() {
     store.inOneTransaction([&] {
         for (int i = 0; i < kLongHistory; ++i) {
             const QDate day = QDate(2000, 1, 1).addDays(i / 100);
-            ContractEvent event{.kind = EventKind::LetterWritten, .day = day,
-                                .note = u"Notiz %1"_s.arg(i)};
+            ContractEvent event{
+                .kind = EventKind::LetterWritten, .day = day, .note = u"Notiz %1"_s.arg(i)};
             if (i % 1000 == 999)
-                event = {.kind = EventKind::Sent, .day = day, .endAsked = day.addDays(90),
+                event = {.kind = EventKind::Sent,
+                         .day = day,
+                         .endAsked = day.addDays(90),
                          .way = SendingWay::Letter};
             else if (i % 1000 == 500)
                 event = {.kind = EventKind::Refused, .day = day};

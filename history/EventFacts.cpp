@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 
+#include "common/DateText.h"
 #include "law/LawFacts.h"
 
 using namespace Qt::StringLiterals;
@@ -12,7 +13,7 @@ namespace {
 
 void putDay(Fact& fact, const char* key, QDate day) {
     if (day.isValid())
-        fact.set(key, day.toString(Qt::ISODate));
+        fact.set(key, DateText::text(day, DateText::Form::Stored));
 }
 
 void putText(Fact& fact, const char* key, const QString& text) {
@@ -25,9 +26,10 @@ bool readDay(const Fact& fact, const char* key, QDate& day, QString& problem) {
     if (!fact.has(key))
         return true;
     const QString text = fact.value(key);
-    day = text.size() == 10 ? QDate::fromString(text, Qt::ISODate) : QDate();
+    day = DateText::parseStored(text);
     if (!day.isValid())
-        problem = u"Das Feld „%1“ ist kein Datum: %2"_s.arg(QString::fromLatin1(key), text.left(40));
+        problem =
+            u"Das Feld „%1“ ist kein Datum: %2"_s.arg(QString::fromLatin1(key), text.left(40));
     return day.isValid();
 }
 
@@ -57,15 +59,6 @@ const AttributeCode kAttributes[] = {
 };
 
 } // namespace
-
-bool isKnownType(const QByteArray& type) {
-    for (const char* known :
-         {kContract, kEvent, kChange, kDelete, kAttribute, kGone, kJoin, kMigrated, kSeen}) {
-        if (type == known)
-            return true;
-    }
-    return false;
-}
 
 namespace {
 const QString kOtherKind = u"other"_s;
@@ -119,7 +112,8 @@ Reading readEvent(const Fact& fact, ContractEvent& event, QString& problem) {
         problem = u"Dem Ereignis fehlt sein Tag"_s;
         return Reading::Unreadable;
     }
-    if (!readDay(fact, "day", event.day, problem) || !readDay(fact, "asked", event.endAsked, problem) ||
+    if (!readDay(fact, "day", event.day, problem) ||
+        !readDay(fact, "asked", event.endAsked, problem) ||
         !readDay(fact, "confirmed", event.confirmedEnd, problem) ||
         !readDay(fact, "written", event.written, problem) ||
         !readDay(fact, "applies", event.applies, problem) ||

@@ -19,8 +19,8 @@ inline constexpr char kEvent[] = "event";
 inline constexpr char kChange[] = "change"; // a corrected event: `target` and all its fields
 inline constexpr char kDelete[] = "delete"; // `target`
 inline constexpr char kAttribute[] = "attr";
-inline constexpr char kGone[] = "gone"; // the contract was deleted in Kalvenor
-inline constexpr char kJoin[] = "join"; // the history `contract` belongs to `to`
+inline constexpr char kGone[] = "gone";         // the contract was deleted in Kalvenor
+inline constexpr char kJoin[] = "join";         // the history `contract` belongs to `to`
 inline constexpr char kMigrated[] = "migrated"; // a version-1 store was taken over: `sha256`
 // The lines of the contract file as last seen, each by a short hash (`lines`, comma-separated):
 // a line that stood there already is no changed version of another contract's line.
@@ -31,7 +31,6 @@ inline constexpr char kAt[] = "at"; // when it was recorded, UTC
 inline constexpr char kContractField[] = "contract";
 inline constexpr char kTarget[] = "target";
 
-bool isKnownType(const QByteArray& type);
 // The short hash of a contract line in a `seen` fact.
 QString lineHash(const QString& line);
 

@@ -242,8 +242,8 @@ QString HistoryStore::checkRestored(const QString& name, const QString& path) {
     FactLine::Decoder decoder;
     for (qsizetype end = bytes.indexOf('\n'); end >= 0;
          start = end + 1, end = bytes.indexOf('\n', start)) {
-        facts += decoder.decode(QByteArrayView(bytes).sliced(start, end - start), machine)
-                         .status != FactLine::Decoded::Status::Unreadable;
+        facts += decoder.decode(QByteArrayView(bytes).sliced(start, end - start), machine).status !=
+                 FactLine::Decoded::Status::Unreadable;
     }
     if (!bytes.isEmpty() && facts == 0)
         return u"„%1“ enthält keine lesbare Zeile des Verlaufs."_s.arg(name);
@@ -287,8 +287,8 @@ FileResult HistoryStore::commit() {
     if (!appended.result) {
         rebuild();
         rebind();
-        return FileResult::failure(u"Der Verlauf wurde nicht gespeichert: %1"_s.arg(
-            appended.result.error));
+        return FileResult::failure(
+            u"Der Verlauf wurde nicht gespeichert: %1"_s.arg(appended.result.error));
     }
     // The facts were recorded in the index under the numbers they were to get; a log that
     // numbered them otherwise (a new machine id) is read anew.
@@ -395,8 +395,7 @@ void HistoryStore::rebind() {
     for (qsizetype index : match.unmatched) {
         const FactIndex::Contract* contract = histories[index];
         const auto line = lineOfKey.constFind(contract->identityKey);
-        if (contract->line.isEmpty() && line != lineOfKey.cend() &&
-            match.ofLine[*line].isEmpty()) {
+        if (contract->line.isEmpty() && line != lineOfKey.cend() && match.ofLine[*line].isEmpty()) {
             m_historiesOfKey[contract->identityKey].append(ids[index]);
             anchored.append({*line, index});
         } else {
@@ -512,16 +511,6 @@ QHash<QString, QString> HistoryStore::attributeOfAll(const QString& name) {
     return found;
 }
 
-QHash<QString, QDate> HistoryStore::concludedDates() {
-    QHash<QString, QDate> dates;
-    const QHash<QString, QString> stored = attributeOfAll(concludedAttribute());
-    for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
-        if (const QDate day = QDate::fromString(it.value(), Qt::ISODate); day.isValid())
-            dates.insert(it.key(), day);
-    }
-    return dates;
-}
-
 bool HistoryStore::holdsAny(const QString& company, const QString& contractNo) {
     if (!open())
         return false;
@@ -549,8 +538,7 @@ QList<HistoryStore::Event> HistoryStore::events(const ContractIdentity& contract
     return found;
 }
 
-HistoryStore::Newest HistoryStore::newestEvents(const ContractIdentity& contract,
-                                               qsizetype limit) {
+HistoryStore::Newest HistoryStore::newestEvents(const ContractIdentity& contract, qsizetype limit) {
     Newest newest;
     if (!open())
         return newest;
@@ -803,8 +791,8 @@ FileResult HistoryStore::removeOrphan(const Orphan& orphan) {
     });
 }
 
-HistoryStore::Completion HistoryStore::completeLawFacts(
-    const QList<std::pair<ContractIdentity, ContractLaw::Facts>>& rows) {
+HistoryStore::Completion
+HistoryStore::completeLawFacts(const QList<std::pair<ContractIdentity, ContractLaw::Facts>>& rows) {
     Completion completion;
     if (rows.isEmpty())
         return completion;

@@ -44,8 +44,6 @@ class HistoryStore : public QObject {
     enum class Access { Write, ReadOnly };
     static QString fileName() { return AppPaths::historyStoreName(); }
     static QString logFolderName() { return QStringLiteral("verlauf"); }
-    // The attribute that holds when a contract was concluded (ISO date).
-    static QString concludedAttribute() { return QStringLiteral("Vertragsschluss"); }
 
     // `path` is the version-1 store's place in the data folder; the logs lie beside it.
     explicit HistoryStore(QString path, QObject* parent = nullptr, Access access = Access::Write);
@@ -78,7 +76,6 @@ class HistoryStore : public QObject {
     FileResult setAttributes(const QString& name,
                              const QList<std::pair<ContractIdentity, QString>>& values);
     QHash<QString, QString> attributeOfAll(const QString& name);
-    QHash<QString, QDate> concludedDates();
     FileResult
     setLawFactsOfMany(const QList<std::pair<ContractIdentity, ContractLaw::Facts>>& facts);
     bool holdsAny(const QString& company, const QString& contractNo);
@@ -131,8 +128,7 @@ class HistoryStore : public QObject {
         qsizetype completed = 0; // rows that added something
         qsizetype differing = 0;
     };
-    Completion completeLawFacts(
-        const QList<std::pair<ContractIdentity, ContractLaw::Facts>>& rows);
+    Completion completeLawFacts(const QList<std::pair<ContractIdentity, ContractLaw::Facts>>& rows);
     // Runs several of the writes above as one batch: appended together, or none.
     FileResult inOneTransaction(const std::function<bool()>& writes);
 

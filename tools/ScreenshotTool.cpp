@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     windows.contractListWindow()->hide();
 
     saveModal(windows.backupWindow(), out + u"/datensicherung.png"_s, [&] {
-        windows.backupWindow()->open(paths.dataDir, u"/media/anna/USB-STICK/Sicherung/"_s);
+        windows.backupWindow()->showModal(paths.dataDir, u"/media/anna/USB-STICK/Sicherung/"_s);
     });
 
     // The smaller windows, for a look at their layout.
@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
     };
     dialog(windows.settingsWindow(), u"einstellungen"_s);
     saveModal(windows.webLoginWindow(), out + u"/logindaten.png"_s,
-              [&] { windows.webLoginWindow()->open(u"www.sw-nord.de"_s, paths.dataDir); });
+              [&] { windows.webLoginWindow()->showModal(u"www.sw-nord.de"_s, paths.dataDir); });
     windows.aboutWindow()
         ->findChild<QLabel*>(u"LabelVersion"_s)
         ->setText(QStringLiteral(KALVENOR_VERSION));
@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
     // Opened as the import opens it: the unknown column can be assigned.
     CsvExchange::Plan csvPlan = CsvExchange::plan(*csv.table, main.data().lines(), clock.today());
     saveModal(windows.csvImportWindow(), out + u"/csv-import.png"_s, [&] {
-        windows.csvImportWindow()->confirm(
+        windows.csvImportWindow()->showModal(
             u"tabelle.csv"_s, csvPlan,
             [&](const CsvExchange::Assignments& assigned) -> const CsvExchange::Plan& {
                 csvPlan =
@@ -231,12 +231,12 @@ int main(int argc, char** argv) {
     // The offer to record a mailed letter as sent.
     CourseEventDialog sentForm(seams.seams(), &main);
     saveModal(&sentForm, out + u"/kuendigung-versendet.png"_s, [&] {
-        sentForm.ask({.kind = EventKind::Sent,
-                      .day = QDate(2026, 12, 15),
-                      .endAsked = QDate(2027, 3, 31),
-                      .way = SendingWay::Email,
-                      .document = paths.dataDir + u"kuendigung.pdf"_s},
-                     LetterWindow::mailSentHint());
+        sentForm.showModal({.kind = EventKind::Sent,
+                            .day = QDate(2026, 12, 15),
+                            .endAsked = QDate(2027, 3, 31),
+                            .way = SendingWay::Email,
+                            .document = paths.dataDir + u"kuendigung.pdf"_s},
+                           LetterWindow::mailSentHint());
     });
     // "Kündigung": the reminders' due list with its notes, one of them a missing confirmation.
     program.history().addEvent(main.data().identityAt(0), {.kind = EventKind::Sent,

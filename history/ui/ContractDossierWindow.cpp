@@ -63,8 +63,10 @@ QString dayOrEmpty(QDate day) {
 
 } // namespace
 
-ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_seams(seams), m_store(store) {
+ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store,
+                                             RecordEvent record, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_seams(seams), m_store(store),
+      m_recordEvent(std::move(record)) {
     setObjectName(u"TFormVertragsakte"_s);
     setWindowTitle(kTitle);
     auto* layout = new QVBoxLayout(this);
@@ -328,16 +330,15 @@ void ContractDossierWindow::fill() {
     // Lines of the history that cannot be read are named; the state rests on the others.
     const QStringList unreadable = m_store.unreadableOf(m_contract);
     LabelUnreadable->setText(
-        unreadable.isEmpty()
-            ? QString()
-            : u"%1 Zeile(n) des Verlaufs zählen nicht: %2"_s.arg(unreadable.size())
-                  .arg(SingleLineCell(unreadable.join(u"; "_s))));
+        unreadable.isEmpty() ? QString()
+                             : u"%1 Zeile(n) des Verlaufs zählen nicht: %2"_s.arg(unreadable.size())
+                                   .arg(SingleLineCell(unreadable.join(u"; "_s))));
     LabelUnreadable->setVisible(!unreadable.isEmpty());
     ListOrphans->clear();
     for (qsizetype i = 0; i < m_orphans.size(); ++i)
-        new QTreeWidgetItem(ListOrphans, {SingleLineCell(m_orphans[i].company),
-                                          SingleLineCell(m_orphans[i].contractNo),
-                                          QString::number(i + 1)});
+        new QTreeWidgetItem(ListOrphans,
+                            {SingleLineCell(m_orphans[i].company),
+                             SingleLineCell(m_orphans[i].contractNo), QString::number(i + 1)});
     const bool anyOrphan = usable && !m_orphans.isEmpty();
     ButtonAssign->setEnabled(anyOrphan);
     ButtonDeleteOrphan->setEnabled(anyOrphan);
@@ -348,7 +349,7 @@ void ContractDossierWindow::fillEvents(bool usable) {
     m_events = newest.events;
     ListEvents->clear();
     for (const HistoryStore::Event& event : std::as_const(m_events)) {
-        const QString details = detailsText(event, DateText::shortDateFormat());
+        const QString details = detailsText(event, DateText::Form::Screen);
         const QString what =
             details.isEmpty() ? event.kindName() : event.kindName() + u": "_s + details;
         auto* item =
@@ -492,6 +493,17 @@ void ContractDossierWindow::fileDocument(const QString& path) {
         showError(m_seams.dialogs, this, filed);
 }
 
+bool ContractDossierWindow::recordWithProof(const ContractEvent& event) {
+    const Recorded recorded = m_recordEvent(m_contract, event);
+    if (!recorded.document)
+        showError(m_seams.dialogs, this, recorded.document);
+    if (!recorded.history) {
+        showError(m_seams.dialogs, this, recorded.history);
+        return false;
+    }
+    return true;
+}
+
 void ContractDossierWindow::recordEvent(EventKind kind) {
     if (!m_eventForm)
         m_eventForm = new CourseEventDialog(m_seams, this);
@@ -511,12 +523,10 @@ void ContractDossierWindow::recordEvent(EventKind kind) {
         if (state.end().isValid())
             start.day = state.end();
     }
-    const std::optional<HistoryStore::Event> event = m_eventForm->ask(start);
+    const std::optional<HistoryStore::Event> event = m_eventForm->showModal(start);
     if (!event)
         return;
-    fileDocument(event->document);
-    if (const FileResult added = m_store.addEvent(m_contract, *event); !added)
-        showError(m_seams.dialogs, this, added);
+    recordWithProof(*event);
     fill();
 }
 
@@ -531,7 +541,7 @@ void ContractDossierWindow::editEvent() {
         return;
     if (!m_eventForm)
         m_eventForm = new CourseEventDialog(m_seams, this);
-    const std::optional<HistoryStore::Event> event = m_eventForm->ask(*picked);
+    const std::optional<HistoryStore::Event> event = m_eventForm->showModal(*picked);
     if (!event)
         return;
     if (event->document != picked->document)
@@ -605,15 +615,13 @@ void ContractDossierWindow::saveConcluded() {
 void ContractDossierWindow::recordPriceLetter() {
     if (!m_priceLetter)
         m_priceLetter = new PriceLetterDialog(m_seams, this);
-    const std::optional<PriceLetterDialog::Result> asked = m_priceLetter->ask();
+    const std::optional<PriceLetterDialog::Result> asked = m_priceLetter->showModal();
     if (!asked)
         return;
     // The letter joins the contract's documents, as a document added in the documents window.
-    fileDocument(asked->document);
     HistoryStore::Event event = asked->letter.event();
     event.document = asked->document;
-    if (const FileResult added = m_store.addEvent(m_contract, event); !added) {
-        showError(m_seams.dialogs, this, added);
+    if (!recordWithProof(event)) {
         fill();
         return;
     }
@@ -665,9 +673,9 @@ void ContractDossierWindow::assignOrphan() {
     const std::optional<HistoryStore::Orphan> orphan = pickedOrphan();
     if (!orphan)
         return;
-    if (!m_seams.dialogs.askYesNo(
-            this, kTitle,
-            u"Den Verlauf von \"%1\" diesem Vertrag zuordnen?"_s.arg(contractName({orphan->company, orphan->contractNo, 1}))))
+    if (!m_seams.dialogs.askYesNo(this, kTitle,
+                                  u"Den Verlauf von \"%1\" diesem Vertrag zuordnen?"_s.arg(
+                                      contractName({orphan->company, orphan->contractNo, 1}))))
         return;
     if (const FileResult assigned = m_store.assign(*orphan, m_contract); !assigned) {
         showError(m_seams.dialogs, this, assigned);
@@ -682,7 +690,9 @@ void ContractDossierWindow::deleteOrphan() {
     if (!orphan)
         return;
     if (!m_seams.dialogs.askWithSafeAnswer(
-            this, kTitle, u"Den Verlauf von \"%1\" endgültig löschen?"_s.arg(contractName({orphan->company, orphan->contractNo, 1})),
+            this, kTitle,
+            u"Den Verlauf von \"%1\" endgültig löschen?"_s.arg(
+                contractName({orphan->company, orphan->contractNo, 1})),
             false))
         return;
     if (const FileResult removed = m_store.removeOrphan(*orphan); !removed) {
@@ -692,4 +702,3 @@ void ContractDossierWindow::deleteOrphan() {
     m_orphans.removeOne(*orphan);
     fill();
 }
-

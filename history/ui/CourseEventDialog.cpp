@@ -76,8 +76,8 @@ CourseEventDialog::CourseEventDialog(Seams seams, QWidget* parent)
     ScreenFit::applyLayoutSize(this);
 }
 
-std::optional<ContractEvent> CourseEventDialog::ask(const ContractEvent& start,
-                                                    const QString& hint) {
+std::optional<ContractEvent> CourseEventDialog::showModal(const ContractEvent& start,
+                                                          const QString& hint) {
     m_start = start;
     const bool sent = start.kind == EventKind::Sent;
     const bool confirmed = start.kind == EventKind::Confirmed;

@@ -24,7 +24,7 @@ class CourseEventDialog : public QDialog {
     // cancels. The event returned keeps the id and kind of `start`; a document is an absolute
     // path.
     // A `hint` stands above the fields.
-    std::optional<ContractEvent> ask(const ContractEvent& start, const QString& hint = {});
+    std::optional<ContractEvent> showModal(const ContractEvent& start, const QString& hint = {});
 
   private:
     std::optional<ContractEvent> read();

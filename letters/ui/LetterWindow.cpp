@@ -180,7 +180,7 @@ LetterWindow::LetterWindow(Seams seams, ExtrasSettings& extras,
                  [this] { m_seams.help.ShowHelpTopic(HelpTopic::Letter, this); });
 }
 
-void LetterWindow::open(const Contract& contract) {
+void LetterWindow::showModal(const Contract& contract) {
     prepare(contract);
     exec();
 }
@@ -284,7 +284,7 @@ void LetterWindow::reasonDone() {
 
 void LetterWindow::editSender() {
     SenderWindow* window = m_senderWindow ? m_senderWindow() : nullptr;
-    if (!window || !window->edit())
+    if (!window || !window->showModal())
         return;
     const bool edited = textsEdited();
     m_sender = SenderData::read(m_extras);
@@ -446,7 +446,7 @@ void LetterWindow::askWhetherSent(const Sending& sending) {
     start.endAsked = sending.endAsked;
     start.document = sending.pdf;
     std::optional<ContractEvent> sent =
-        m_sentForm->ask(start, sending.way == SendingWay::Email ? mailSentHint() : QString());
+        m_sentForm->showModal(start, sending.way == SendingWay::Email ? mailSentHint() : QString());
     if (!sent)
         return;
     // A printed letter that was sent is kept as a PDF: the proof of what went out.

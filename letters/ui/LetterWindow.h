@@ -43,7 +43,7 @@ class LetterWindow : public QDialog {
         ContractLife::State state;
     };
     // Shows the window modally with a fresh letter for the contract.
-    void open(const Contract& contract);
+    void showModal(const Contract& contract);
     // Fills the window with a fresh letter for the contract, without showing it.
     void prepare(const Contract& contract);
 
