@@ -6,6 +6,7 @@
 #include "common/DateText.h"
 #include "common/ExportTarget.h"
 #include "common/SafeWrite.h"
+#include "common/SyncConflictCopy.h"
 #include "common/TextHelpers.h"
 #include "costs/CostOverview.h"
 #include "csv/ContractImport.h"
@@ -263,6 +264,11 @@ int importContracts(const CommandLine::Request& request, const CommandLine::Envi
     return printLines(env, plan.summary() + imported.completionLines());
 }
 
+void printWaitingConflictCopies(const CommandLine::Environment& env) {
+    for (const SyncConflictCopy::Waiting& copy : SyncConflictCopy::waitingIn(env.paths.dataDir))
+        print(env.err, u"Kalvenor: %1\n"_s.arg(SyncConflictCopy::waitingNotice(copy)));
+}
+
 int notifyDesktop(const ReadData& data, const CommandLine::Request& request,
                   const CommandLine::Environment& env) {
     const Reminders::DueList due = data.useCases->dueContracts(request.days);
@@ -463,6 +469,10 @@ int run(const Request& request, const Environment& env) {
     case Action::ImportStatement:
         return importStatement(request, env);
     }
+    // A sync tool's copy of a data file waits to be merged in the window; the list and the
+    // notification go on as they would without it.
+    if (request.action == Action::Due || request.action == Action::Notify)
+        printWaitingConflictCopies(env);
     const std::optional<ReadData> data = readData(env, request.action == Action::History);
     if (!data)
         return 1;

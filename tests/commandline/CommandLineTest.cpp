@@ -462,6 +462,36 @@ TEST_F(CommandLineRun, DueSaysWhenTheHistoryCannotBeRead) {
     }
 }
 
+// A sync tool's copy of a data file is named on standard error, one line each, by --due and
+// --notify; the list and the exit code stay as they are, and a copy kept aside is not named.
+TEST_F(CommandLineRun, DueAndNotifyNameTheWaitingConflictCopies) {
+    writeContracts(kThreeContracts);
+    const Result plainDue = run({u"--due"_s});
+    const Result plainNotify = run({u"--notify"_s, u"--days"_s, u"0"_s});
+    writeWholeFile(paths.dataDir + u"kalvenor.sync-conflict-20261217-194434-7GH3PQE.csv"_s,
+                   kThreeContracts);
+    writeWholeFile(paths.dataDir + u"ini (conflicted copy 2026-12-17 194434).dat"_s, "x");
+    writeWholeFile(paths.dataDir + u".syncthing.kalvenor.csv.tmp"_s, "y");
+    QDir().mkpath(paths.dataDir + u"konflikte"_s);
+    writeWholeFile(
+        paths.dataDir + u"konflikte/kalvenor.sync-conflict-20261201-101010-7GH3PQE.csv"_s, "z");
+    const QString named =
+        u"Kalvenor: Konfliktkopie „ini (conflicted copy 2026-12-17 194434).dat“ der Datei "
+        "„ini.dat“ gefunden – bitte im Programm zusammenführen\n"
+        "Kalvenor: Konfliktkopie „kalvenor.sync-conflict-20261217-194434-7GH3PQE.csv“ der "
+        "Vertragsdatei gefunden – bitte im Programm zusammenführen\n"_s;
+
+    const Result due = run({u"--due"_s});
+    EXPECT_EQ(due.code, plainDue.code);
+    EXPECT_EQ(due.out, plainDue.out);
+    EXPECT_EQ(due.err, named + plainDue.err);
+    const Result notify = run({u"--notify"_s, u"--days"_s, u"0"_s});
+    EXPECT_EQ(notify.code, plainNotify.code);
+    EXPECT_EQ(notify.err, named + plainNotify.err);
+    // The other options say nothing of them.
+    EXPECT_EQ(run({u"--costs"_s}).err, QString());
+}
+
 TEST_F(CommandLineRun, CostsPrintTheTableByTypeTheSumAndTheContractsWithoutAmount) {
     writeContracts("A;;a@b.de;;;Strom;;;;;;;;480,00;;;;\r\n"
                    "B;;b@b.de;;;Gas;;;;;;;;1.200;;;;\r\n"

@@ -387,6 +387,41 @@ TEST_F(HistoryStoreTest, TwoMachinesEachWriteTheirOwnLogAndReadTheOther) {
     here.use();
 }
 
+// A sync tool's files in the log folder (a log being received, its journal and log, a lock,
+// a conflict copy of a log) are no machine's facts: the history reads nothing new and says
+// nothing.
+TEST_F(HistoryStoreTest, ASyncToolsOwnFilesInTheLogFolderAreNoFacts) {
+    const LineStore lines = LineStore::fromLines({line(u"Fit"_s, QString())});
+    HistoryStore store(path());
+    store.setLines(lines);
+    ASSERT_TRUE(store.addEvent(id(u"Fit"_s), sent(2)).ok);
+    const QStringList ownLogs = QDir(logFolder()).entryList(QDir::Files);
+    ASSERT_EQ(ownLogs.size(), 1);
+    const QString log = ownLogs.first();
+    const QString base = log.chopped(4);
+
+    const QByteArray facts = readWholeFile(logFolder() + u'/' + log);
+    for (const QString& name :
+         {u".syncthing."_s + log + u".tmp"_s, u"~syncthing~"_s + log + u".tmp"_s,
+          u".sync_3f9a0c2d11be.db"_s, u".owncloudsync.log"_s, u".~lock."_s + log + u"#"_s,
+          base + u".sync-conflict-20261217-194434-7GH3PQE.log"_s,
+          base + u" (conflicted copy 2026-12-17 194434).log"_s})
+        writeWholeFile(logFolder() + u'/' + name, facts + facts);
+
+    int told = 0;
+    QObject::connect(&store, &HistoryStore::changed, [&] { ++told; });
+    store.refresh();
+    EXPECT_EQ(told, 0);
+    EXPECT_EQ(store.problem(), QString());
+    EXPECT_EQ(store.notices(), QStringList());
+    EXPECT_EQ(kindsOf(store.events(id(u"Fit"_s))), QList<EventKind>{EventKind::Sent});
+    // A store opened afresh reads the same single fact.
+    HistoryStore fresh(path());
+    fresh.setLines(lines);
+    EXPECT_EQ(kindsOf(fresh.events(id(u"Fit"_s))), QList<EventKind>{EventKind::Sent});
+    EXPECT_EQ(fresh.problem(), QString());
+}
+
 // Copies every log of one data folder to the other as a sync tool does: the newer version, as a
 // temporary file beside the old copy, then renamed over it; the reader passes the temporary over.
 void syncLogs(const QString& from, const QString& to) {
