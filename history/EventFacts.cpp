@@ -99,6 +99,7 @@ void putEvent(Fact& fact, const ContractEvent& event) {
     putDay(fact, "new-end", event.newEnd);
     if (event.way != SendingWay::None)
         fact.set("way", wayCode(event.way));
+    putText(fact, "tracking", event.tracking);
     putText(fact, "note", event.note);
     putText(fact, "doc", event.document);
 }
@@ -146,6 +147,7 @@ Reading readEvent(const Fact& fact, ContractEvent& event, QString& problem) {
     }
     event.previousCost = fact.value("from");
     event.newCost = fact.value("to");
+    event.tracking = fact.value("tracking");
     event.note = fact.value("note");
     event.document = fact.value("doc");
     return Reading::Ok;

@@ -2,6 +2,7 @@
 
 #include "common/DateText.h"
 #include "law/CancellationRules.h"
+#include "lifecycle/SendingWayRules.h"
 
 #include <algorithm>
 
@@ -100,9 +101,9 @@ State stateOf(QList<ContractEvent> events, QDate today) {
 QDate followUpDay(const State& state, bool energySpecial, QDate lastReceipt) {
     if (state.phase != State::Phase::Cancelled || !state.sentOn.isValid())
         return {};
-    QDate day = state.sentOn.addDays(kConfirmationDays +
-                                     (energySpecial ? kEnergyConfirmationExtraDays : 0));
-    if (lastReceipt.isValid())
+    QDate day = state.sentOn.addDays(confirmationWait(state.way, energySpecial));
+    // The button's cancellation has reached the provider already: no deadline can pass.
+    if (lastReceipt.isValid() && !receivedWhenSent(state.way))
         day = std::min(day, lastReceipt.addDays(-ContractLaw::kBufferDays));
     return day;
 }
@@ -111,10 +112,14 @@ QDate followUpDay(const State& state, const ContractRecord& record,
                   const ContractLaw::Facts& facts) {
     if (state.phase != State::Phase::Cancelled || !state.sentOn.isValid())
         return {};
-    const ContractLaw::Assessment then = ContractLaw::assess(record, facts, state.sentOn);
+    // The rules as of the day of sending, with receipt when that way reaches the provider.
+    const ContractLaw::Assessment then =
+        ContractLaw::assess(record, facts, assessmentDay(state.way, state.sentOn));
     QDate lastReceipt;
     const ContractLaw::Deadline* own = nullptr;
+    bool anyTime = false;
     for (const ContractLaw::Deadline& deadline : then.deadlines) {
+        anyTime = anyTime || deadline.kind == ContractLaw::Deadline::Kind::AnyTime;
         if (deadline.kind == ContractLaw::Deadline::Kind::AnyTime ||
             !deadline.lastReceipt.isValid())
             continue;
@@ -126,7 +131,9 @@ QDate followUpDay(const State& state, const ContractRecord& record,
             break;
         }
     }
-    if (!lastReceipt.isValid() && own && own->lastReceipt >= state.sentOn)
+    // A cancellation meant for no dated deadline is one under the any-time right where there is
+    // one: it has no deadline to miss.
+    if (!lastReceipt.isValid() && !anyTime && own && own->lastReceipt >= state.sentOn)
         lastReceipt = own->lastReceipt;
     const ContractLaw::Form form =
         facts.form.value_or(ContractLaw::suggestedForm(record[ContractField::ContractType])

@@ -61,12 +61,14 @@ constexpr int kEnergyConfirmationExtraDays = 10;
 
 // The day a cancellation sent without confirmation needs the user: the earlier of the day it
 // was sent + 14 days (+ 10 for an energy special contract) and the last day of receipt of the
-// deadline it was meant for − 7 days. Invalid unless the state is Cancelled.
+// deadline it was meant for − 7 days; for one sent by the provider's cancellation button, which
+// must be confirmed at once, the day after sending. Invalid unless the state is Cancelled.
 QDate followUpDay(const State& state, bool energySpecial, QDate lastReceipt);
 
-// The same for a contract: the deadline meant is the one that, as of the day of sending, ended
-// the contract on the end asked for (else the contract's own deadline, while it still lay
-// ahead then).
+// The same for a contract: the deadline meant is the one that, as of the day of sending (with
+// receipt when that way reaches the provider), ended the contract on the end asked for; else,
+// unless the law let the contract be cancelled any time then, its own deadline while it still
+// lay ahead. An any-time right has no deadline to miss.
 QDate followUpDay(const State& state, const ContractRecord& record,
                   const ContractLaw::Facts& facts);
 

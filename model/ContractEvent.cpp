@@ -117,7 +117,10 @@ QString factsText(const ContractEvent& event, QStringView dayFormat) {
     case EventKind::Sent: {
         QStringList parts;
         if (event.way != SendingWay::None)
-            parts.append(u"per "_s + wayText(event.way));
+            parts.append(u"per "_s + wayText(event.way) +
+                         (event.tracking.isEmpty()
+                              ? QString()
+                              : u" (Sendungsnummer "_s + event.tracking + u')'));
         if (event.endAsked.isValid())
             parts.append(u"zum "_s + dayText(event.endAsked, dayFormat));
         return parts.join(u", "_s);

@@ -52,6 +52,7 @@ struct ContractEvent {
     QDate previousEnd; // Extended
     QDate newEnd;
     SendingWay way = SendingWay::None; // Sent
+    QString tracking;                  // Sent by Einschreiben: the tracking number
     QString note;        // what the user typed, or an old text that could not be read
     QString document;    // a document of the contract, by its path; may be empty
     QString unknownKind; // Unknown: the kind as found
@@ -66,7 +67,7 @@ struct ContractEvent {
 inline constexpr QStringView kFixedDayFormat = u"dd.MM.yyyy";
 
 // The event's typed fields as German prose, days in `dayFormat`: "per Einschreiben, zum
-// 31.03.2027", "zum 30.04.2027", "Schreiben vom 10.03.2025, gilt ab 01.05.2025, neuer
+// 31.03.2027", "per Einschreiben (Sendungsnummer RR123456789DE), zum 31.03.2027", "zum 30.04.2027", "Schreiben vom 10.03.2025, gilt ab 01.05.2025, neuer
 // Jahrespreis: 480,00 €", "„480,00 €“ → „540,00 €“", "Vertragsende 31.12.2026 → 31.12.2027".
 // Without the note; empty for kinds without fields.
 QString factsText(const ContractEvent& event, QStringView dayFormat);

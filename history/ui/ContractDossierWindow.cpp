@@ -9,6 +9,7 @@
 #include "history/ui/PriceLetterDialog.h"
 #include "law/CancellationRules.h"
 #include "lifecycle/CancellationCourse.h"
+#include "lifecycle/SendingWayRules.h"
 #include "lifecycle/PriceHistory.h"
 #include "widgets/FormControls.h"
 #include "widgets/Named.h"
@@ -461,6 +462,11 @@ void ContractDossierWindow::fillState(const ContractLaw::Facts& facts) {
     if (state.endDiffers())
         text += u"\nDas bestätigte Vertragsende (%1) weicht vom gewünschten (%2) ab."_s.arg(
             DateText::format(state.confirmedEnd), DateText::format(state.endAsked));
+    if (state.phase == ContractLife::State::Phase::Cancelled ||
+        state.phase == ContractLife::State::Phase::Confirmed) {
+        if (const QString keep = ContractLife::keepingAdvice(state.way); !keep.isEmpty())
+            text += u'\n' + keep;
+    }
     if (const QDate followUp = ContractLife::followUpDay(state, m_record, facts);
         followUp.isValid()) {
         text += followUp <= today
@@ -498,20 +504,24 @@ void ContractDossierWindow::recordEvent(EventKind kind) {
     HistoryStore::Event start;
     start.kind = kind;
     start.day = m_seams.clock.today();
+    CourseEventDialog::Sending sending;
     if (kind == EventKind::Sent) {
-        // The end the rules give for a cancellation sent today.
-        const ContractLaw::Assessment law = ContractLaw::assess(
-            m_record, m_store.lawFacts(m_contract, m_record[ContractField::ContractType]),
-            start.day);
+        // The end the rules give for a cancellation sent today, by the way chosen.
+        const ContractLaw::Facts facts =
+            m_store.lawFacts(m_contract, m_record[ContractField::ContractType]);
+        sending.contractType = m_record[ContractField::ContractType];
+        sending.endFor = [record = m_record, facts](QDate day, SendingWay way) {
+            return ContractLife::earliestEndWhenSent(record, facts, day, way);
+        };
         start.way = ContractLife::sendingWays().constFirst();
-        start.endAsked = law.earliest ? law.earliest->earliestEnd : QDate();
+        start.endAsked = sending.endFor(start.day, start.way);
     } else if (kind == EventKind::Ended) {
         const ContractLife::State state =
             ContractLife::stateOf(m_store.lawFacts(m_contract, QString()).course, start.day);
         if (state.end().isValid())
             start.day = state.end();
     }
-    const std::optional<HistoryStore::Event> event = m_eventForm->ask(start);
+    const std::optional<HistoryStore::Event> event = m_eventForm->ask(start, {}, sending);
     if (!event)
         return;
     fileDocument(event->document);
