@@ -9,8 +9,8 @@
 #include "history/ui/PriceLetterDialog.h"
 #include "law/CancellationRules.h"
 #include "lifecycle/CancellationCourse.h"
-#include "lifecycle/SendingWayRules.h"
 #include "lifecycle/PriceHistory.h"
+#include "lifecycle/SendingWayRules.h"
 #include "widgets/FormControls.h"
 #include "widgets/Named.h"
 #include "widgets/ScreenFit.h"
@@ -329,16 +329,15 @@ void ContractDossierWindow::fill() {
     // Lines of the history that cannot be read are named; the state rests on the others.
     const QStringList unreadable = m_store.unreadableOf(m_contract);
     LabelUnreadable->setText(
-        unreadable.isEmpty()
-            ? QString()
-            : u"%1 Zeile(n) des Verlaufs zählen nicht: %2"_s.arg(unreadable.size())
-                  .arg(SingleLineCell(unreadable.join(u"; "_s))));
+        unreadable.isEmpty() ? QString()
+                             : u"%1 Zeile(n) des Verlaufs zählen nicht: %2"_s.arg(unreadable.size())
+                                   .arg(SingleLineCell(unreadable.join(u"; "_s))));
     LabelUnreadable->setVisible(!unreadable.isEmpty());
     ListOrphans->clear();
     for (qsizetype i = 0; i < m_orphans.size(); ++i)
-        new QTreeWidgetItem(ListOrphans, {SingleLineCell(m_orphans[i].company),
-                                          SingleLineCell(m_orphans[i].contractNo),
-                                          QString::number(i + 1)});
+        new QTreeWidgetItem(ListOrphans,
+                            {SingleLineCell(m_orphans[i].company),
+                             SingleLineCell(m_orphans[i].contractNo), QString::number(i + 1)});
     const bool anyOrphan = usable && !m_orphans.isEmpty();
     ButtonAssign->setEnabled(anyOrphan);
     ButtonDeleteOrphan->setEnabled(anyOrphan);
@@ -462,8 +461,8 @@ void ContractDossierWindow::fillState(const ContractLaw::Facts& facts) {
     if (state.endDiffers())
         text += u"\nDas bestätigte Vertragsende (%1) weicht vom gewünschten (%2) ab."_s.arg(
             DateText::format(state.confirmedEnd), DateText::format(state.endAsked));
-    if (state.phase == ContractLife::State::Phase::Cancelled ||
-        state.phase == ContractLife::State::Phase::Confirmed) {
+    // While the confirmation is awaited: what proves that the cancellation arrived.
+    if (state.phase == ContractLife::State::Phase::Cancelled) {
         if (const QString keep = ContractLife::keepingAdvice(state.way); !keep.isEmpty())
             text += u'\n' + keep;
     }
@@ -675,9 +674,9 @@ void ContractDossierWindow::assignOrphan() {
     const std::optional<HistoryStore::Orphan> orphan = pickedOrphan();
     if (!orphan)
         return;
-    if (!m_seams.dialogs.askYesNo(
-            this, kTitle,
-            u"Den Verlauf von \"%1\" diesem Vertrag zuordnen?"_s.arg(contractName({orphan->company, orphan->contractNo, 1}))))
+    if (!m_seams.dialogs.askYesNo(this, kTitle,
+                                  u"Den Verlauf von \"%1\" diesem Vertrag zuordnen?"_s.arg(
+                                      contractName({orphan->company, orphan->contractNo, 1}))))
         return;
     if (const FileResult assigned = m_store.assign(*orphan, m_contract); !assigned) {
         showError(m_seams.dialogs, this, assigned);
@@ -692,7 +691,9 @@ void ContractDossierWindow::deleteOrphan() {
     if (!orphan)
         return;
     if (!m_seams.dialogs.askWithSafeAnswer(
-            this, kTitle, u"Den Verlauf von \"%1\" endgültig löschen?"_s.arg(contractName({orphan->company, orphan->contractNo, 1})),
+            this, kTitle,
+            u"Den Verlauf von \"%1\" endgültig löschen?"_s.arg(
+                contractName({orphan->company, orphan->contractNo, 1})),
             false))
         return;
     if (const FileResult removed = m_store.removeOrphan(*orphan); !removed) {
@@ -702,4 +703,3 @@ void ContractDossierWindow::deleteOrphan() {
     m_orphans.removeOne(*orphan);
     fill();
 }
-

@@ -5,8 +5,11 @@
 #include "law/LawFacts.h"
 #include "model/ContractRecord.h"
 
+#include "TestPaths.h"
+
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSet>
 
 using namespace Qt::StringLiterals;
@@ -448,6 +451,24 @@ TEST(PriceHistory, ALettersPriceCountsFromTheDayItAppliesWhetherOrNotItWasTakenO
     const ContractLaw::PriceLetter unpriced{d("10.12.2026"), d("15.12.2026"), d("01.02.2027"), {}};
     EXPECT_EQ(costOn({}, {unpriced}, u"480,00"_s, d("01.02.2027")), u"480,00"_s);
     EXPECT_EQ(priceHistory({}, {unpriced}, u"480,00"_s)[0].oldText, u"480,00"_s);
+}
+
+} // namespace
+
+namespace {
+
+// The help page gives each way's source and the words that make a contract one for a signed
+// letter only.
+TEST(SendingWays, TheHelpPageGivesEachSource) {
+    QFile page(QStringLiteral(KALVENOR_SOURCE_DIR "/info/help/rechtslage.html"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(page.readAll());
+    for (const char* source : {"§312k Abs. 4 BGB", "BAG, Urteil vom 30.01.2025, 2 AZR 68/24",
+                               "BGH, Beschluss vom 21.07.2011, IX ZR 148/10", "§568 Abs. 1 BGB",
+                               "§623 BGB", "Auslieferungsbeleg", "keine Rechtsberatung"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(source))) << source;
+    for (const QString& word : signedLetterKeywords())
+        EXPECT_TRUE(text.contains(word)) << word.toStdString();
 }
 
 } // namespace
