@@ -54,6 +54,9 @@ const AttributeCode kAttributes[] = {
     {ContractLaw::termStartAttribute, u"term-start"},
     {ContractLaw::termMonthsAttribute, u"term-months"},
     {ContractLaw::termEndAttribute, u"term-end"},
+    {ContractLaw::trialEndAttribute, u"trial-end"},
+    {ContractLaw::trialNoticeAttribute, u"trial-notice-days"},
+    {ContractLaw::trialCostAttribute, u"trial-cost-cents"},
 };
 
 } // namespace
@@ -161,6 +164,16 @@ QString attributeCode(const QString& name) {
     return {};
 }
 
+const QStringList& attributeCodes() {
+    static const QStringList codes = [] {
+        QStringList all;
+        for (const AttributeCode& attribute : kAttributes)
+            all.append(attribute.code.toString());
+        return all;
+    }();
+    return codes;
+}
+
 QString attributeName(const QString& code) {
     for (const AttributeCode& attribute : kAttributes) {
         if (attribute.code == code)
@@ -190,6 +203,10 @@ QString valueToLog(const QString& name, const QString& value) {
         const std::optional<ContractLaw::Form> form = ContractLaw::formFromText(value);
         return form ? formCode(*form) : QString();
     }
+    if (name == ContractLaw::trialCostAttribute()) {
+        const std::optional<qint64> cents = readYearlyCost(value);
+        return cents ? QString::number(*cents) : QString();
+    }
     return value.trimmed();
 }
 
@@ -197,6 +214,11 @@ QString valueFromLog(const QString& code, const QString& value) {
     if (code == u"form"_s) {
         const std::optional<ContractLaw::Form> form = formFromCode(value);
         return form ? ContractLaw::formText(*form) : QString();
+    }
+    if (code == u"trial-cost-cents"_s) {
+        bool ok = false;
+        const qlonglong cents = value.toLongLong(&ok);
+        return ok && cents >= 0 ? formatAmount(Cents(cents)) : QString();
     }
     return value;
 }

@@ -22,6 +22,13 @@ QString termEndAttribute() {
     return u"Ende der Mindestlaufzeit"_s;
 }
 
+const QStringList& attributeNames() {
+    static const QStringList names{
+        formAttribute(),    concludedAttribute(), termStartAttribute(),   termMonthsAttribute(),
+        termEndAttribute(), trialEndAttribute(),  trialNoticeAttribute(), trialCostAttribute()};
+    return names;
+}
+
 QDate storedDate(const QString& text) {
     return QDate::fromString(text.trimmed(), Qt::ISODate);
 }
@@ -60,6 +67,8 @@ void Facts::setAttribute(const QString& name, const QString& value) {
         termMonths = ok && months > 0 && months <= 1200 ? months : 0;
     } else if (name == termEndAttribute()) {
         termEndTyped = storedDate(value);
+    } else {
+        trial.setAttribute(name, value);
     }
 }
 
@@ -88,6 +97,7 @@ QHash<QString, QString> Facts::attributes() const {
     if (termMonths > 0)
         values.insert(termMonthsAttribute(), QString::number(termMonths));
     putDate(termEndAttribute(), termEndTyped);
+    trial.putAttributes(values);
     return values;
 }
 

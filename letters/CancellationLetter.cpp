@@ -95,6 +95,8 @@ EndDate earliestEnd(const EndDate& byContract, const ContractLaw::Assessment& la
     if (byContract.state == EndDate::State::Usable && byContract.date <= earlier->earliestEnd)
         return byContract;
     EndDate end{EndDate::State::Usable, earlier->earliestEnd, {}, {}, earlier->ruleText()};
+    if (earlier->kind == ContractLaw::Deadline::Kind::Trial)
+        std::swap(end.byLaw, end.byTrial);
     return end;
 }
 
@@ -109,6 +111,9 @@ std::optional<ContractLaw::Deadline> priceChangeRight(const ContractLaw::Assessm
 QString endDateNote(const EndDate& end, const QString& storedText) {
     switch (end.state) {
     case EndDate::State::Usable:
+        if (!end.byTrial.isEmpty())
+            return u"Die kostenlose Probezeit endet am %1: das Schreiben kündigt zu diesem Tag "
+                   "(%2)."_s.arg(DateText::format(end.date), end.byTrial);
         if (!end.byLaw.isEmpty())
             return u"Laut Gesetz endet der Vertrag bei Kündigung heute frühestens am %1 (%2): "
                    "das Schreiben nennt diesen Tag."_s.arg(DateText::format(end.date), end.byLaw);

@@ -31,6 +31,8 @@ struct EndDate {
     QDate passedDeadline;
     // Set when the law ends the contract earlier than its own terms: the rule that does.
     QString byLaw;
+    // Set when a free trial ends it earlier: the trial's rule.
+    QString byTrial;
 };
 EndDate endDate(const ContractRecord& record, QDate today);
 // The end by the contract, or the earlier one the law gives when cancelled today without

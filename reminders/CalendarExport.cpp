@@ -154,6 +154,18 @@ Component calendarFrame() {
     return calendar;
 }
 
+// The day to act by before a free trial turns into a paid contract.
+void appendTrialEvent(QByteArray& text, EventTemplate& event, const QString& uid,
+                      const ContractLaw::Deadline& trial, const ContractRecord& record,
+                      QDate today) {
+    const QString company = TrimText(record[ContractField::Company]);
+    const QByteArray summary = utf8(ControlFreeLine(
+        u"Probezeit endet: %1 – %2"_s.arg(TrimText(record[ContractField::ContractType]), company)));
+    const QString details = trial.ruleText() + u"\nEingang beim Anbieter spätestens: "_s +
+                            DateText::format(trial.lastReceipt) + u'\n' + description(record);
+    event.appendTo(text, utf8(uid), trial.actBy(), summary, utf8(details), trial.actBy() >= today);
+}
+
 } // namespace
 
 namespace CalendarExport {
@@ -167,6 +179,11 @@ QString eventUid(const ContractIdentity& identity) {
 QString specialRightUid(const ContractIdentity& identity, QDate letterDate) {
     QString uid = eventUid(identity);
     return uid.insert(uid.indexOf(u'@'), u"-preis-"_s + letterDate.toString(u"yyyyMMdd"_s));
+}
+
+QString trialUid(const ContractIdentity& identity) {
+    QString uid = eventUid(identity);
+    return uid.insert(uid.indexOf(u'@'), u"-probezeit"_s);
 }
 
 QString followUpUid(const ContractIdentity& identity) {
@@ -221,6 +238,11 @@ QByteArray calendarText(const LineStore& lines, const Request& request) {
             rollToThisYear(record, request.today);
         if (const auto law = lawOf.assess(record, facts)) {
             for (const ContractLaw::Deadline& deadline : law->deadlines) {
+                if (deadline.kind == ContractLaw::Deadline::Kind::Trial) {
+                    appendTrialEvent(text, event, trialUid(identity), deadline, record,
+                                     request.today);
+                    continue;
+                }
                 if (deadline.kind != ContractLaw::Deadline::Kind::PriceChange)
                     continue;
                 const QByteArray summary =

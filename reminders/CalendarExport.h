@@ -43,6 +43,8 @@ QByteArray calendarText(const LineStore& lines, const Request& request);
 QString eventUid(const ContractIdentity& identity);
 // The UID of the event for the special right after the price letter of `letterDate`.
 QString specialRightUid(const ContractIdentity& identity, QDate letterDate);
+// The UID of the event for the day to act by before a free trial ends.
+QString trialUid(const ContractIdentity& identity);
 // The UID of the event that asks for a missing confirmation of a cancellation.
 QString followUpUid(const ContractIdentity& identity);
 

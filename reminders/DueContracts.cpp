@@ -33,6 +33,9 @@ QString DueContract::lawText(QStringView dayFormat) const {
         text = u"Sonderkündigung nach Preisänderung vom %1"_s.arg(dayText(priceLetter, dayFormat));
     else if (entry == Entry::AnyTime)
         text = u"Ende frühestens %1"_s.arg(dayText(earliestEnd, dayFormat));
+
+    if (entry == Entry::LawDate)
+        text = lawNote.arg(dayText(noteDay, dayFormat));
     if (suggested && !text.isEmpty())
         text += u" (Vertragsform vorgeschlagen)"_s;
     return text;
@@ -119,6 +122,26 @@ void addLawEntries(DueList& list, const DueContract& contract, const ContractLaw
     }
 }
 
+// The days the Vertragsakte's own facts set: a trial's end, to act on within the lead time (late
+// while it can still be met).
+void addRecordedDates(DueList& list, const DueContract& contract,
+                      const ContractLaw::Assessment& law, QDate today, QDate lastDay) {
+    for (const ContractLaw::Deadline& deadline : law.deadlines) {
+        if (deadline.kind != ContractLaw::Deadline::Kind::Trial || deadline.actBy() > lastDay)
+            continue;
+        DueContract entry = contract;
+        entry.entry = DueContract::Entry::LawDate;
+        entry.cancelDate = deadline.actBy();
+        entry.cancelText = DateText::format(entry.cancelDate);
+        entry.daysLeft = today.daysTo(entry.cancelDate);
+        entry.late = entry.cancelDate < today;
+        entry.earliestEnd = deadline.earliestEnd;
+        entry.lawNote = u"Probezeit endet %1"_s;
+        entry.noteDay = deadline.earliestEnd;
+        list.due.append(std::move(entry));
+    }
+}
+
 // A cancellation without confirmation, from the day the user should follow it up.
 void addFollowUp(DueList& list, DueContract contract, const ContractLife::State& state,
                  const ContractRecord& record, const ContractLaw::Facts& facts, QDate today) {
@@ -165,6 +188,7 @@ DueList findDueContracts(const LineStore& lines, const DueRequest& request) {
         bool lawGivesDeadlines = false;
         if (const auto law = lawOf.assess(record, stored)) {
             addLawEntries(list, contract, *law, today, lastDay);
+            addRecordedDates(list, contract, *law, today, lastDay);
             lawGivesDeadlines = std::any_of(
                 law->deadlines.cbegin(), law->deadlines.cend(), [](const ContractLaw::Deadline& d) {
                     return d.kind != ContractLaw::Deadline::Kind::Contract;
@@ -202,7 +226,7 @@ QStringList dueReportLines(const DueList& list) {
         QStringList cells{c.cancelDate.toString(kFixedDayFormat), QString::number(c.daysLeft),
                           SingleLineCell(c.type), SingleLineCell(c.company),
                           SingleLineCell(c.contractNo)};
-        if (c.entry == DueContract::Entry::SpecialRight)
+        if (c.entry == DueContract::Entry::SpecialRight || c.entry == DueContract::Entry::LawDate)
             cells.append(SingleLineCell(c.lawText(kFixedDayFormat)));
         if (c.late)
             cells.append(u"verspätet"_s);
@@ -246,7 +270,8 @@ QVector<ContractListRow> dueListRows(const DueList& list, AnyTimeRows anyTime,
     // there when its date does not: a special right, late, any time, or no valid date at all.
     for (const DueContract& c : list.due) {
         QStringList why;
-        const bool special = c.entry == DueContract::Entry::SpecialRight;
+        const bool special =
+            c.entry == DueContract::Entry::SpecialRight || c.entry == DueContract::Entry::LawDate;
         if (special)
             why.append(c.lawText());
         if (c.late)

@@ -106,6 +106,16 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
     facts->addRow(u"&Mindestlaufzeit (Monate):"_s, EditTermMonths);
     EditTermEnd = dateEdit(factsBox, u"EditTermEnd"_s, 120);
     facts->addRow(u"&Ende der Mindestlaufzeit:"_s, EditTermEnd);
+    // A free trial: its last day, its notice and what the contract costs after it.
+    EditTrialEnd = dateEdit(factsBox, u"EditTrialEnd"_s, 120);
+    facts->addRow(u"P&robezeit endet am:"_s, EditTrialEnd);
+    EditTrialNotice = named(new QLineEdit(factsBox), u"EditTrialNotice"_s);
+    EditTrialNotice->setMaximumWidth(120);
+    EditTrialNotice->setPlaceholderText(u"keine"_s);
+    facts->addRow(u"Kündigungsfrist der Probezeit (&Tage):"_s, EditTrialNotice);
+    EditTrialCost = named(new QLineEdit(factsBox), u"EditTrialCost"_s);
+    EditTrialCost->setMaximumWidth(120);
+    facts->addRow(u"danach: Kosten/&Jahr €:"_s, EditTrialCost);
     ButtonSaveConcluded =
         named(new QPushButton(u"Speichern"_s, factsBox), u"ButtonSaveConcluded"_s);
     auto* saveRow = new QHBoxLayout;
@@ -242,7 +252,8 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
 
     connect(ButtonSaveConcluded, &QPushButton::clicked, this,
             &ContractDossierWindow::saveConcluded);
-    for (QLineEdit* edit : {EditConcluded, EditTermStart, EditTermMonths, EditTermEnd})
+    for (QLineEdit* edit : {EditConcluded, EditTermStart, EditTermMonths, EditTermEnd, EditTrialEnd,
+                            EditTrialNotice, EditTrialCost})
         connect(edit, &QLineEdit::returnPressed, this, &ContractDossierWindow::saveConcluded);
     connect(ButtonPriceLetter, &QPushButton::clicked, this,
             &ContractDossierWindow::recordPriceLetter);
@@ -313,9 +324,10 @@ void ContractDossierWindow::fill() {
     LabelProblem->setText(usable ? QString() : m_store.problem());
     LabelProblem->setVisible(!usable);
     for (QWidget* control : std::initializer_list<QWidget*>{
-             ComboForm, EditConcluded, EditTermStart, EditTermMonths, EditTermEnd,
-             ButtonSaveConcluded, ButtonPriceLetter, ButtonAssign, ButtonDeleteOrphan, ButtonSent,
-             ButtonConfirmed, ButtonRefused, ButtonEnded, ButtonEditEvent, ButtonDeleteEvent})
+             ComboForm, EditConcluded, EditTermStart, EditTermMonths, EditTermEnd, EditTrialEnd,
+             EditTrialNotice, EditTrialCost, ButtonSaveConcluded, ButtonPriceLetter, ButtonAssign,
+             ButtonDeleteOrphan, ButtonSent, ButtonConfirmed, ButtonRefused, ButtonEnded,
+             ButtonEditEvent, ButtonDeleteEvent})
         control->setEnabled(usable);
 
     const ContractLaw::Facts facts =
@@ -329,15 +341,16 @@ void ContractDossierWindow::fill() {
     // Lines of the history that cannot be read are named; the state rests on the others.
     const QStringList unreadable = m_store.unreadableOf(m_contract);
     LabelUnreadable->setText(
-        unreadable.isEmpty() ? QString()
-                             : u"%1 Zeile(n) des Verlaufs zählen nicht: %2"_s.arg(unreadable.size())
-                                   .arg(SingleLineCell(unreadable.join(u"; "_s))));
+        unreadable.isEmpty()
+            ? QString()
+            : u"%1 Zeile(n) des Verlaufs zählen nicht: %2"_s.arg(unreadable.size())
+                  .arg(SingleLineCell(unreadable.join(u"; "_s))));
     LabelUnreadable->setVisible(!unreadable.isEmpty());
     ListOrphans->clear();
     for (qsizetype i = 0; i < m_orphans.size(); ++i)
-        new QTreeWidgetItem(ListOrphans,
-                            {SingleLineCell(m_orphans[i].company),
-                             SingleLineCell(m_orphans[i].contractNo), QString::number(i + 1)});
+        new QTreeWidgetItem(ListOrphans, {SingleLineCell(m_orphans[i].company),
+                                          SingleLineCell(m_orphans[i].contractNo),
+                                          QString::number(i + 1)});
     const bool anyOrphan = usable && !m_orphans.isEmpty();
     ButtonAssign->setEnabled(anyOrphan);
     ButtonDeleteOrphan->setEnabled(anyOrphan);
@@ -388,6 +401,11 @@ void ContractDossierWindow::fillFacts(const ContractLaw::Facts& facts) {
     EditTermEnd->setPlaceholderText(computed.isValid() && !facts.termEndTyped.isValid()
                                         ? DateText::format(computed)
                                         : u"TT.MM.JJJJ"_s);
+    EditTrialEnd->setText(dayOrEmpty(facts.trial.lastDay));
+    EditTrialNotice->setText(facts.trial.noticeDays > 0 ? QString::number(facts.trial.noticeDays)
+                                                        : QString());
+    EditTrialCost->setText(
+        facts.trial.yearlyCentsAfter ? formatAmount(*facts.trial.yearlyCentsAfter) : QString());
 }
 
 void ContractDossierWindow::fillLaw(const ContractLaw::Facts& facts) {
@@ -581,8 +599,29 @@ std::optional<ContractLaw::Facts> ContractDossierWindow::typedFacts() {
     };
     if (!readDate(EditConcluded, u"den Vertragsschluss"_s, facts.concluded) ||
         !readDate(EditTermStart, u"den Beginn der Mindestlaufzeit"_s, facts.termStart) ||
-        !readDate(EditTermEnd, u"das Ende der Mindestlaufzeit"_s, facts.termEndTyped))
+        !readDate(EditTermEnd, u"das Ende der Mindestlaufzeit"_s, facts.termEndTyped) ||
+        !readDate(EditTrialEnd, u"das Ende der Probezeit"_s, facts.trial.lastDay))
         return std::nullopt;
+    const auto refuse = [this](QLineEdit* edit, const QString& text) {
+        m_seams.dialogs.message(this, kTitle, text, MessageIcon::Warning);
+        edit->setFocus();
+        return std::optional<ContractLaw::Facts>();
+    };
+    if (const QString days = TrimText(EditTrialNotice->text()); !days.isEmpty()) {
+        bool ok = false;
+        facts.trial.noticeDays = days.toInt(&ok);
+        if (!ok || facts.trial.noticeDays < 0 || facts.trial.noticeDays > 3660)
+            return refuse(EditTrialNotice,
+                          u"Bitte die Kündigungsfrist der Probezeit als Zahl von Tagen angeben."_s);
+    }
+    if (const QString cost = TrimText(EditTrialCost->text()); !cost.isEmpty()) {
+        const std::optional<qint64> cents = readYearlyCost(cost);
+        if (!cents)
+            return refuse(EditTrialCost,
+                          u"Bitte die Kosten nach der Probezeit als Betrag angeben (z. B. "
+                          "119,88)."_s);
+        facts.trial.yearlyCentsAfter = Cents(*cents);
+    }
     if (const QString months = TrimText(EditTermMonths->text()); !months.isEmpty()) {
         bool ok = false;
         facts.termMonths = months.toInt(&ok);
@@ -674,9 +713,9 @@ void ContractDossierWindow::assignOrphan() {
     const std::optional<HistoryStore::Orphan> orphan = pickedOrphan();
     if (!orphan)
         return;
-    if (!m_seams.dialogs.askYesNo(this, kTitle,
-                                  u"Den Verlauf von \"%1\" diesem Vertrag zuordnen?"_s.arg(
-                                      contractName({orphan->company, orphan->contractNo, 1}))))
+    if (!m_seams.dialogs.askYesNo(
+            this, kTitle,
+            u"Den Verlauf von \"%1\" diesem Vertrag zuordnen?"_s.arg(contractName({orphan->company, orphan->contractNo, 1}))))
         return;
     if (const FileResult assigned = m_store.assign(*orphan, m_contract); !assigned) {
         showError(m_seams.dialogs, this, assigned);
@@ -691,9 +730,7 @@ void ContractDossierWindow::deleteOrphan() {
     if (!orphan)
         return;
     if (!m_seams.dialogs.askWithSafeAnswer(
-            this, kTitle,
-            u"Den Verlauf von \"%1\" endgültig löschen?"_s.arg(
-                contractName({orphan->company, orphan->contractNo, 1})),
+            this, kTitle, u"Den Verlauf von \"%1\" endgültig löschen?"_s.arg(contractName({orphan->company, orphan->contractNo, 1})),
             false))
         return;
     if (const FileResult removed = m_store.removeOrphan(*orphan); !removed) {
@@ -703,3 +740,4 @@ void ContractDossierWindow::deleteOrphan() {
     m_orphans.removeOne(*orphan);
     fill();
 }
+

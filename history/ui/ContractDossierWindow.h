@@ -52,6 +52,9 @@ class ContractDossierWindow : public QWidget {
     QLineEdit* EditTermStart;
     QLineEdit* EditTermMonths;
     QLineEdit* EditTermEnd;
+    QLineEdit* EditTrialEnd;
+    QLineEdit* EditTrialNotice;
+    QLineEdit* EditTrialCost;
     QPushButton* ButtonSaveConcluded;
     QLabel* LabelEarliest;
     QTreeWidget* ListLaw;

@@ -17,13 +17,13 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -115,18 +115,18 @@ TEST_F(ContractDossierWindowTest, ShowsAndKeepsTheDateOfConclusionAndTheEventsNe
 TEST_F(ContractDossierWindowTest, ALongHistoryShowsItsNewestEventsAndOlderOnesOnAsking) {
     writeContractFile(kContracts);
     start();
-    ASSERT_TRUE(
-        history()
-            .inOneTransaction([&] {
-                for (int n = 0; n < 300; ++n) {
-                    if (!history().addEvent(stadtwerke(), {.kind = EventKind::LetterWritten,
-                                                           .day = QDate(2025, 1, 1).addDays(n),
-                                                           .note = u"Nr. %1"_s.arg(n)}))
-                        return false;
-                }
-                return true;
-            })
-            .ok);
+    ASSERT_TRUE(history()
+                    .inOneTransaction([&] {
+                        for (int n = 0; n < 300; ++n) {
+                            if (!history().addEvent(stadtwerke(),
+                                                    {.kind = EventKind::LetterWritten,
+                                                     .day = QDate(2025, 1, 1).addDays(n),
+                                                     .note = u"Nr. %1"_s.arg(n)}))
+                                return false;
+                        }
+                        return true;
+                    })
+                    .ok);
     ContractDossierWindow* dossier = openDossier();
     auto* list = control<QTreeWidget>(*dossier, "ListEvents");
     auto* older = control<QPushButton>(*dossier, "ButtonOlderEvents");
@@ -221,8 +221,7 @@ TEST_F(ContractDossierWindowTest, AHistoryThatCannotBeUsedIsSaidOnceAndLeftAsItI
     start();
     ContractDossierWindow* dossier = openDossier();
     ASSERT_EQ(dialogs.shown.size(), 1);
-    EXPECT_TRUE(dialogs.shown[0].text.contains(u"kein Ordner"_s))
-        << dialogs.shown[0].text.toStdString();
+    EXPECT_TRUE(dialogs.shown[0].text.contains(u"kein Ordner"_s)) << dialogs.shown[0].text.toStdString();
     EXPECT_TRUE(control<QLabel>(*dossier, "LabelProblem")->isVisible());
     EXPECT_EQ(control<QLabel>(*dossier, "LabelProblem")->text(), dialogs.shown[0].text);
     EXPECT_FALSE(control<QPushButton>(*dossier, "ButtonSaveConcluded")->isEnabled());
@@ -258,10 +257,9 @@ TEST_F(ContractDossierWindowTest, AnotherMachinesFactsAndUnreadableLinesAreShown
     {
         HistoryStore other(storePath());
         other.setLines(LineStore::fromBytes(readWholeFile(contractFile())));
-        ASSERT_TRUE(other
-                        .addEvent(stadtwerke(), {.kind = EventKind::Confirmed,
-                                                 .day = QDate(2026, 11, 20),
-                                                 .confirmedEnd = QDate(2027, 3, 31)})
+        ASSERT_TRUE(other.addEvent(stadtwerke(), {.kind = EventKind::Confirmed,
+                                                  .day = QDate(2026, 11, 20),
+                                                  .confirmedEnd = QDate(2027, 3, 31)})
                         .ok);
         ASSERT_TRUE(other.open());
     }
@@ -285,9 +283,8 @@ TEST_F(ContractDossierWindowTest, AnotherMachinesFactsAndUnreadableLinesAreShown
     EXPECT_EQ(column(control<QTreeWidget>(*dossier, "ListEvents"), 0),
               QStringList{u"02.11.2026"_s});
     EXPECT_TRUE(control<QLabel>(*dossier, "LabelUnreadable")->isVisible());
-    EXPECT_TRUE(control<QLabel>(*dossier, "LabelUnreadable")
-                    ->text()
-                    .startsWith(u"1 Zeile(n) des Verlaufs zählen nicht: "_s))
+    EXPECT_TRUE(control<QLabel>(*dossier, "LabelUnreadable")->text().startsWith(
+        u"1 Zeile(n) des Verlaufs zählen nicht: "_s))
         << control<QLabel>(*dossier, "LabelUnreadable")->text().toStdString();
 }
 
@@ -297,8 +294,7 @@ TEST_F(ContractDossierWindowTest, AnOldStoreThatCannotBeTakenOverIsSaidAndLeft) 
     writeWholeFile(storePath(), QByteArray(2048, 'x'));
     start();
     ASSERT_EQ(dialogs.shown.size(), 1);
-    EXPECT_TRUE(dialogs.shown[0].text.contains(u"beschädigt"_s))
-        << dialogs.shown[0].text.toStdString();
+    EXPECT_TRUE(dialogs.shown[0].text.contains(u"beschädigt"_s)) << dialogs.shown[0].text.toStdString();
     ContractDossierWindow* dossier = openDossier();
     EXPECT_FALSE(control<QLabel>(*dossier, "LabelProblem")->isVisible());
     control<QLineEdit>(*dossier, "EditConcluded")->setText(u"15.3.2024"_s);
@@ -531,8 +527,6 @@ TEST_F(ContractDossierWindowTest, FollowsACancellationFromSendingToItsConfirmati
                     .startsWith(u"Stand: gekündigt zum 31.03.2027 – Bestätigung fehlt"_s));
 }
 
-// The yearly cost over time: a change saved in the main window is recorded with both texts and
-// shown in the Vertragsakte beside an announced price.
 // The way a cancellation goes out: the button's is received on sending (its end a week
 // earlier) and confirmed at once, a registered letter keeps its tracking number; a cancellation
 // under the any-time right is followed up two weeks after sending, not at the contract's own
@@ -610,6 +604,36 @@ TEST_F(ContractDossierWindowTest, TheWayOfSendingSetsTheEndTheAdviceAndTheFollow
         << "the tracking number belongs to the registered letter only";
 }
 
+// A free trial typed in the Vertragsakte: kept, shown as a deadline of its own that ends the
+// contract with the trial, and named by the main window.
+TEST_F(ContractDossierWindowTest, AFreeTrialIsKeptAndEndsTheContractWithIt) {
+    writeContractFile("Flix;;;;23.11.2027;Streaming;;;;;;;38;;F-1;31.12.2027;;\r\n");
+    start();
+    ContractDossierWindow* dossier = openDossier();
+    control<QLineEdit>(*dossier, "EditTrialEnd")->setText(u"31.1.2027"_s);
+    control<QLineEdit>(*dossier, "EditTrialNotice")->setText(u"drei"_s);
+    QTest::mouseClick(control<QPushButton>(*dossier, "ButtonSaveConcluded"), Qt::LeftButton);
+    ASSERT_EQ(dialogs.shown.size(), 1u) << "a notice that is no number is refused";
+    EXPECT_FALSE(history().attribute({u"Flix"_s, u"F-1"_s, 1}, u"Probezeit endet am"_s));
+
+    control<QLineEdit>(*dossier, "EditTrialNotice")->setText(u"3"_s);
+    control<QLineEdit>(*dossier, "EditTrialCost")->setText(u"119,88 €"_s);
+    QTest::mouseClick(control<QPushButton>(*dossier, "ButtonSaveConcluded"), Qt::LeftButton);
+    EXPECT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(history().attribute({u"Flix"_s, u"F-1"_s, 1}, u"Probezeit endet am"_s),
+              u"2027-01-31"_s);
+    EXPECT_EQ(control<QLineEdit>(*dossier, "EditTrialCost")->text(), u"119,88"_s);
+    EXPECT_EQ(control<QLabel>(*dossier, "LabelEarliest")->text(),
+              u"Frühestes Vertragsende bei Kündigung heute: 31.01.2027 (handeln bis 21.01.2027)"_s);
+    EXPECT_EQ(column(control<QTreeWidget>(*dossier, "ListLaw"), 0).constFirst(), u"21.01.2027"_s);
+    EXPECT_EQ(column(control<QTreeWidget>(*dossier, "ListLaw"), 1).constFirst(), u"28.01.2027"_s);
+    EXPECT_TRUE(column(control<QTreeWidget>(*dossier, "ListLaw"), 3)
+                    .constFirst()
+                    .startsWith(u"Probezeit endet am 31.01.2027"_s));
+    EXPECT_EQ(status(MainStatus::Message),
+              u"Probezeit endet am 31.01.2027 – kündigen bis 21.01.2027"_s);
+}
+
 // A rental contract ends only by a signed letter: the sending choice says so.
 TEST_F(ContractDossierWindowTest, TheSendingChoiceSaysWhenOnlyASignedLetterEnds) {
     writeContractFile("Hausverwaltung;;;;;Mietvertrag Wohnung;;;;;;;;;W-1;;;\r\n");
@@ -626,6 +650,8 @@ TEST_F(ContractDossierWindowTest, TheSendingChoiceSaysWhenOnlyASignedLetterEnds)
                       "nicht."_s);
 }
 
+// The yearly cost over time: a change saved in the main window is recorded with both texts and
+// shown in the Vertragsakte beside an announced price.
 TEST_F(ContractDossierWindowTest, ShowsThePriceHistoryFromSavedCostsAndPriceLetters) {
     writeContractFile("Stadtwerke;;s@x.de;01.04.2026;20.12.2026;Strom;;;;;;;;480,00;S-1;"
                       "31.03.2027;;\r\n");

@@ -222,6 +222,32 @@ TEST_F(CancellationLetterTest, TheLetterNamesTheEarliestEndByLaw) {
               QDate(2027, 4, 9));
 }
 
+// A free trial cancelled in time ends with its last day: the letter cancels to it, until the
+// trial's notice can no longer be met.
+TEST_F(CancellationLetterTest, TheLetterCancelsATrialToItsEnd) {
+    const ContractRecord streaming =
+        contract(u"Flix;;;;23.11.2027;Streaming;;;;;;;38;;F-1;31.12.2027"_s);
+    ContractLaw::Facts facts;
+    facts.trial.lastDay = QDate(2027, 1, 31);
+    facts.trial.noticeDays = 3;
+    const QDate lastDayToAct(2027, 1, 21);
+    const EndDate toTrial = earliestEnd(endDate(streaming, lastDayToAct),
+                                        ContractLaw::assess(streaming, facts, lastDayToAct));
+    EXPECT_EQ(toTrial.date, QDate(2027, 1, 31));
+    EXPECT_TRUE(body(streaming, Kind::Ordinary, {}, toTrial, kSender)
+                    .contains(u"fristgerecht zum 31. Januar 2027, hilfsweise zum "
+                              "nächstmöglichen Zeitpunkt."_s));
+    EXPECT_TRUE(
+        endDateNote(toTrial, {})
+            .startsWith(
+                u"Die kostenlose Probezeit endet am 31.01.2027: das Schreiben kündigt zu diesem Tag"_s));
+    const QDate dayAfter = lastDayToAct.addDays(1);
+    EXPECT_EQ(
+        earliestEnd(endDate(streaming, dayAfter), ContractLaw::assess(streaming, facts, dayAfter))
+            .date,
+        QDate(2027, 12, 31));
+}
+
 // The kind preselected is the one whose letter names the earliest end; an ordinary letter
 // never names the special right's day, which only a letter citing the price letter reaches.
 TEST_F(CancellationLetterTest, ThePriceLettersDayBelongsToTheSpecialRightsLetter) {

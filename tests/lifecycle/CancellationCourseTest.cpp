@@ -126,7 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "01.02.2027",
                   "bestätigt zum 31.03.2027"},
         StateCase{"the user's own end before the confirmed one",
-                  {u"S 02.01.2027 31.03.2027"_s, u"C 09.01.2027 30.04.2027"_s, u"E 15.04.2027"_s},
+                  {u"S 02.01.2027 31.03.2027"_s, u"C 09.01.2027 30.04.2027"_s,
+                   u"E 15.04.2027"_s},
                   "16.04.2027",
                   "beendet am 15.04.2027"},
         StateCase{"a confirmation after the user's own end decides",
@@ -149,8 +150,8 @@ TEST(CourseState, SaysWhenTheConfirmedEndDiffersAndGivesTheCsvStatus) {
 
 // The state keeps what it was read from: the way, the confirmation's own end beside the user's.
 TEST(CourseState, KeepsTheWayAndBothEnds) {
-    QList<ContractEvent> events =
-        eventsOf({u"S 02.01.2027 31.03.2027"_s, u"C 09.01.2027 30.04.2027"_s, u"E 15.04.2027"_s});
+    QList<ContractEvent> events = eventsOf(
+        {u"S 02.01.2027 31.03.2027"_s, u"C 09.01.2027 30.04.2027"_s, u"E 15.04.2027"_s});
     events[0].way = SendingWay::Registered;
     const State state = stateOf(events, d("16.04.2027"));
     EXPECT_EQ(state.way, SendingWay::Registered);
@@ -165,7 +166,8 @@ TEST(CourseEvents, DetailsTextInTheFormGiven) {
                              .day = d("02.01.2027"),
                              .endAsked = d("31.03.2027"),
                              .way = SendingWay::Button};
-    EXPECT_EQ(detailsText(sent, kFixedDayFormat), u"per Online-Kündigungsbutton, zum 31.03.2027"_s);
+    EXPECT_EQ(detailsText(sent, kFixedDayFormat),
+              u"per Online-Kündigungsbutton, zum 31.03.2027"_s);
     EXPECT_EQ(detailsText(sent, u"MM/dd/yyyy"), u"per Online-Kündigungsbutton, zum 03/31/2027"_s);
     ContractEvent noted = sent;
     noted.way = SendingWay::None;
@@ -185,9 +187,9 @@ TEST(CourseEvents, DetailsTextInTheFormGiven) {
                           kFixedDayFormat),
               u"Vertragsende 31.12.2026 → 31.12.2027"_s);
     EXPECT_EQ(detailsText({.kind = EventKind::Refused}, kFixedDayFormat), QString());
-    EXPECT_EQ(
-        detailsText({.note = u"auf 5G Basic"_s, .unknownKind = u"Tarifwechsel"_s}, kFixedDayFormat),
-        u"auf 5G Basic"_s);
+    EXPECT_EQ(detailsText({.note = u"auf 5G Basic"_s, .unknownKind = u"Tarifwechsel"_s},
+                          kFixedDayFormat),
+              u"auf 5G Basic"_s);
 }
 
 // The codes are what stores keep: each kind and way has its own, read back to itself.
