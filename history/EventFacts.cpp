@@ -57,6 +57,9 @@ const AttributeCode kAttributes[] = {
     {ContractLaw::trialEndAttribute, u"trial-end"},
     {ContractLaw::trialNoticeAttribute, u"trial-notice-days"},
     {ContractLaw::trialCostAttribute, u"trial-cost-cents"},
+    {ContractLaw::conclusionAttribute, u"concluded-by"},
+    {ContractLaw::goodsReceivedAttribute, u"goods-received"},
+    {ContractLaw::policyReceivedAttribute, u"policy-received"},
 };
 
 } // namespace
@@ -203,6 +206,10 @@ QString valueToLog(const QString& name, const QString& value) {
         const std::optional<ContractLaw::Form> form = ContractLaw::formFromText(value);
         return form ? formCode(*form) : QString();
     }
+    if (name == ContractLaw::conclusionAttribute()) {
+        const std::optional<ContractLaw::Conclusion> way = ContractLaw::conclusionFromText(value);
+        return way ? ContractLaw::conclusionCode(*way) : QString();
+    }
     if (name == ContractLaw::trialCostAttribute()) {
         const std::optional<qint64> cents = readYearlyCost(value);
         return cents ? QString::number(*cents) : QString();
@@ -214,6 +221,10 @@ QString valueFromLog(const QString& code, const QString& value) {
     if (code == u"form"_s) {
         const std::optional<ContractLaw::Form> form = formFromCode(value);
         return form ? ContractLaw::formText(*form) : QString();
+    }
+    if (code == u"concluded-by"_s) {
+        const std::optional<ContractLaw::Conclusion> way = ContractLaw::conclusionFromCode(value);
+        return way ? ContractLaw::conclusionText(*way) : QString();
     }
     if (code == u"trial-cost-cents"_s) {
         bool ok = false;

@@ -25,7 +25,8 @@ QString termEndAttribute() {
 const QStringList& attributeNames() {
     static const QStringList names{
         formAttribute(),    concludedAttribute(), termStartAttribute(),   termMonthsAttribute(),
-        termEndAttribute(), trialEndAttribute(),  trialNoticeAttribute(), trialCostAttribute()};
+        termEndAttribute(), trialEndAttribute(),  trialNoticeAttribute(), trialCostAttribute(),
+        conclusionAttribute(), goodsReceivedAttribute(), policyReceivedAttribute()};
     return names;
 }
 
@@ -67,8 +68,8 @@ void Facts::setAttribute(const QString& name, const QString& value) {
         termMonths = ok && months > 0 && months <= 1200 ? months : 0;
     } else if (name == termEndAttribute()) {
         termEndTyped = storedDate(value);
-    } else {
-        trial.setAttribute(name, value);
+    } else if (!trial.setAttribute(name, value)) {
+        withdrawal.setAttribute(name, value);
     }
 }
 
@@ -98,6 +99,7 @@ QHash<QString, QString> Facts::attributes() const {
         values.insert(termMonthsAttribute(), QString::number(termMonths));
     putDate(termEndAttribute(), termEndTyped);
     trial.putAttributes(values);
+    withdrawal.putAttributes(values);
     return values;
 }
 

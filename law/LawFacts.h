@@ -2,6 +2,7 @@
 
 #include "law/ContractForm.h"
 #include "law/Trial.h"
+#include "law/Withdrawal.h"
 #include "model/ContractEvent.h"
 #include "model/CostReading.h"
 
@@ -50,6 +51,7 @@ struct Facts {
     QDate termEndTyped; // the end of the initial term as the user typed it
     QList<PriceLetter> priceLetters;
     Trial trial;
+    WithdrawalFacts withdrawal;
     // The events of the contract's life (a cancellation and its course, changed costs), by day.
     QList<ContractEvent> course;
 

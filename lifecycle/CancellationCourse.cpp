@@ -30,6 +30,8 @@ QString State::text(QStringView dayFormat) const {
     case Phase::Active:
         return u"aktiv"_s;
     case Phase::Cancelled:
+        if (withdrawn)
+            return u"widerrufen am "_s + day(sentOn) + u" – Bestätigung fehlt"_s;
         return (endAsked.isValid() ? u"gekündigt zum "_s + day(endAsked)
                                    : u"gekündigt am "_s + day(sentOn)) +
                u" – Bestätigung fehlt"_s;
@@ -46,7 +48,7 @@ QString State::statusWord() const {
     case Phase::Active:
         return u"aktiv"_s;
     case Phase::Cancelled:
-        return u"gekündigt"_s;
+        return withdrawn ? u"widerrufen"_s : u"gekündigt"_s;
     case Phase::Confirmed:
         return u"bestätigt"_s;
     case Phase::Ended:
@@ -79,6 +81,13 @@ State stateOf(QList<ContractEvent> events, QDate today) {
             state.confirmedEnd = event.confirmedEnd;
             state.endedByUser = {};
             break;
+        case EventKind::Withdrawn:
+            state = {};
+            state.phase = State::Phase::Cancelled;
+            state.withdrawn = true;
+            state.sentOn = event.day;
+            state.way = event.way;
+            break;
         case EventKind::Refused:
             state = {};
             break;
@@ -101,6 +110,9 @@ State stateOf(QList<ContractEvent> events, QDate today) {
 QDate followUpDay(const State& state, bool energySpecial, QDate lastReceipt) {
     if (state.phase != State::Phase::Cancelled || !state.sentOn.isValid())
         return {};
+    // After a withdrawal the trader has 14 days to refund; no deadline is left to miss.
+    if (state.withdrawn)
+        return state.sentOn.addDays(kRefundDays);
     QDate day = state.sentOn.addDays(confirmationWait(state.way, energySpecial));
     // The button's cancellation has reached the provider already: no deadline can pass.
     if (lastReceipt.isValid() && !receivedWhenSent(state.way))
@@ -112,6 +124,8 @@ QDate followUpDay(const State& state, const ContractRecord& record,
                   const ContractLaw::Facts& facts) {
     if (state.phase != State::Phase::Cancelled || !state.sentOn.isValid())
         return {};
+    if (state.withdrawn)
+        return followUpDay(state, false, QDate());
     // The rules as of the day of sending, with receipt when that way reaches the provider.
     const ContractLaw::Assessment then =
         ContractLaw::assess(record, facts, assessmentDay(state.way, state.sentOn));

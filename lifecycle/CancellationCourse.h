@@ -30,6 +30,7 @@ struct State {
     QDate confirmedEnd; // the end the confirmation names
     QDate endedByUser;  // the day of the user's own "Vertrag beendet"
     QDate endedOn;
+    bool withdrawn = false; // Cancelled by a withdrawal (Widerruf) sent on sentOn
 
     // The contract runs on as before: it can be due, rolled, extended and counted.
     bool runs() const { return phase == Phase::Active; }
@@ -42,7 +43,8 @@ struct State {
     }
     // The provider confirmed another end than the one asked for.
     bool endDiffers() const;
-    // "aktiv", "gekündigt zum 31.03.2027 – Bestätigung fehlt", "bestätigt zum 31.03.2027",
+    // "aktiv", "gekündigt zum 31.03.2027 – Bestätigung fehlt", "widerrufen am 20.12.2026 –
+    // Bestätigung fehlt", "bestätigt zum 31.03.2027",
     // "beendet am 31.03.2027"; days in `dayFormat`, or as the desktop writes them without one.
     QString text(QStringView dayFormat = {}) const;
     // The CSV's "Status": "aktiv", "gekündigt", "bestätigt", "beendet".
@@ -53,6 +55,9 @@ struct State {
 // The state the events give today. Events of other kinds are ignored; they are read by day, and
 // events of one day in the order they were recorded.
 State stateOf(QList<ContractEvent> events, QDate today);
+
+// A trader refunds within 14 days of receiving a withdrawal (§357 Abs. 1 BGB).
+constexpr int kRefundDays = 14;
 
 // Days after sending by which a confirmation is expected; energy suppliers outside basic supply
 // must confirm within a week of receipt (§41b Abs. 1 EnWG), so ten more days for them.

@@ -12,7 +12,7 @@ struct KindName {
     QStringView text;
 };
 
-constexpr std::array<KindName, 8> kKinds{{
+constexpr std::array<KindName, 9> kKinds{{
     {EventKind::Sent, u"sent", u"Kündigung versendet"},
     {EventKind::Confirmed, u"confirmed", u"Kündigungsbestätigung erhalten"},
     {EventKind::Refused, u"refused", u"Kündigung abgelehnt / zurückgenommen"},
@@ -21,6 +21,7 @@ constexpr std::array<KindName, 8> kKinds{{
     {EventKind::Extended, u"extended", u"Vertrag verlängert"},
     {EventKind::LetterWritten, u"letter", u"Kündigungsschreiben erstellt"},
     {EventKind::PriceLetter, u"price", u"Preisänderung"},
+    {EventKind::Withdrawn, u"withdrawn", u"Widerruf versendet"},
 }};
 
 struct WayName {
@@ -125,6 +126,8 @@ QString factsText(const ContractEvent& event, QStringView dayFormat) {
             parts.append(u"zum "_s + dayText(event.endAsked, dayFormat));
         return parts.join(u", "_s);
     }
+    case EventKind::Withdrawn:
+        return event.way != SendingWay::None ? u"per "_s + wayText(event.way) : QString();
     case EventKind::Confirmed:
         return event.confirmedEnd.isValid() ? u"zum "_s + dayText(event.confirmedEnd, dayFormat)
                                             : QString();
@@ -166,7 +169,7 @@ namespace ContractLife {
 
 const QList<EventKind>& stateKinds() {
     static const QList<EventKind> kinds{EventKind::Sent, EventKind::Confirmed, EventKind::Refused,
-                                        EventKind::Ended};
+                                        EventKind::Ended, EventKind::Withdrawn};
     return kinds;
 }
 

@@ -19,6 +19,7 @@ enum class EventKind : quint8 {
     Extended,      // "extended": "Vertrag verlängert"
     LetterWritten, // "letter": "Kündigungsschreiben erstellt"
     PriceLetter,   // "price": "Preisänderung"
+    Withdrawn,     // "withdrawn": "Widerruf versendet"
     Unknown,       // a kind this program does not know (kept as found)
 };
 
@@ -51,7 +52,7 @@ struct ContractEvent {
     QString newCost;
     QDate previousEnd; // Extended
     QDate newEnd;
-    SendingWay way = SendingWay::None; // Sent
+    SendingWay way = SendingWay::None; // Sent, Withdrawn
     QString tracking;                  // Sent by Einschreiben: the tracking number
     QString note;        // what the user typed, or an old text that could not be read
     QString document;    // a document of the contract, by its path; may be empty

@@ -186,6 +186,11 @@ QString trialUid(const ContractIdentity& identity) {
     return uid.insert(uid.indexOf(u'@'), u"-probezeit"_s);
 }
 
+QString withdrawalUid(const ContractIdentity& identity) {
+    QString uid = eventUid(identity);
+    return uid.insert(uid.indexOf(u'@'), u"-widerruf"_s);
+}
+
 QString followUpUid(const ContractIdentity& identity) {
     QString uid = eventUid(identity);
     return uid.insert(uid.indexOf(u'@'), u"-bestaetigung"_s);
@@ -236,6 +241,16 @@ QByteArray calendarText(const LineStore& lines, const Request& request) {
         }
         if (request.autoExtend)
             rollToThisYear(record, request.today);
+        if (facts) {
+            if (const auto withdrawal = ContractLaw::withdrawalRight(
+                    *facts, record[ContractField::ContractType]);
+                withdrawal && withdrawal->lastDay >= request.today) {
+                const QByteArray summary = utf8(ControlFreeLine(u"Widerrufsfrist endet: %1 – %2"_s.arg(
+                    TrimText(record[ContractField::ContractType]), company)));
+                event.appendTo(text, utf8(withdrawalUid(identity)), withdrawal->lastDay, summary,
+                               utf8(withdrawal->ruleText() + u'\n' + description(record)), true);
+            }
+        }
         if (const auto law = lawOf.assess(record, facts)) {
             for (const ContractLaw::Deadline& deadline : law->deadlines) {
                 if (deadline.kind == ContractLaw::Deadline::Kind::Trial) {

@@ -42,6 +42,9 @@ QString DueContract::lawText(QStringView dayFormat) const {
 }
 
 QString DueContract::followUpText(QStringView dayFormat) const {
+    if (withdrawn)
+        return u"widerrufen am %1 – Erstattung binnen 14 Tagen (§357 Abs. 1 BGB)"_s.arg(
+            dayText(sentOn, dayFormat));
     QString text = u"gekündigt am "_s + dayText(sentOn, dayFormat);
     if (endAsked.isValid())
         text += u" zum "_s + dayText(endAsked, dayFormat);
@@ -122,10 +125,25 @@ void addLawEntries(DueList& list, const DueContract& contract, const ContractLaw
     }
 }
 
-// The days the Vertragsakte's own facts set: a trial's end, to act on within the lead time (late
-// while it can still be met).
+// The days the Vertragsakte's own facts set, to act on within the lead time: a trial's end (late
+// while it can still be met) and the last day to withdraw (while it runs).
 void addRecordedDates(DueList& list, const DueContract& contract,
-                      const ContractLaw::Assessment& law, QDate today, QDate lastDay) {
+                      const ContractLaw::Assessment& law, const ContractLaw::Facts* stored,
+                      const ContractRecord& record, QDate today, QDate lastDay) {
+    if (stored) {
+        const std::optional<ContractLaw::WithdrawalRight> withdrawal =
+            ContractLaw::withdrawalRight(*stored, record[ContractField::ContractType]);
+        if (withdrawal && withdrawal->lastDay >= today && withdrawal->lastDay <= lastDay) {
+            DueContract entry = contract;
+            entry.entry = DueContract::Entry::LawDate;
+            entry.cancelDate = withdrawal->lastDay;
+            entry.cancelText = DateText::format(entry.cancelDate);
+            entry.daysLeft = today.daysTo(entry.cancelDate);
+            entry.lawNote = u"Widerruf bis %1"_s;
+            entry.noteDay = withdrawal->lastDay;
+            list.due.append(std::move(entry));
+        }
+    }
     for (const ContractLaw::Deadline& deadline : law.deadlines) {
         if (deadline.kind != ContractLaw::Deadline::Kind::Trial || deadline.actBy() > lastDay)
             continue;
@@ -154,6 +172,7 @@ void addFollowUp(DueList& list, DueContract contract, const ContractLife::State&
     contract.daysLeft = today.daysTo(day);
     contract.sentOn = state.sentOn;
     contract.endAsked = state.endAsked;
+    contract.withdrawn = state.withdrawn;
     list.followUps.append(std::move(contract));
 }
 
@@ -188,7 +207,7 @@ DueList findDueContracts(const LineStore& lines, const DueRequest& request) {
         bool lawGivesDeadlines = false;
         if (const auto law = lawOf.assess(record, stored)) {
             addLawEntries(list, contract, *law, today, lastDay);
-            addRecordedDates(list, contract, *law, today, lastDay);
+            addRecordedDates(list, contract, *law, stored, record, today, lastDay);
             lawGivesDeadlines = std::any_of(
                 law->deadlines.cbegin(), law->deadlines.cend(), [](const ContractLaw::Deadline& d) {
                     return d.kind != ContractLaw::Deadline::Kind::Contract;

@@ -116,6 +116,18 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
     EditTrialCost = named(new QLineEdit(factsBox), u"EditTrialCost"_s);
     EditTrialCost->setMaximumWidth(120);
     facts->addRow(u"danach: Kosten/&Jahr €:"_s, EditTrialCost);
+    // How it was concluded, and what sets the withdrawal period running.
+    ComboConclusion = named(new QComboBox(factsBox), u"ComboConclusion"_s);
+    ComboConclusion->addItem(u"(nicht angegeben)"_s);
+    for (ContractLaw::Conclusion way : ContractLaw::allConclusions())
+        ComboConclusion->addItem(ContractLaw::conclusionText(way), int(way));
+    auto* conclusionLabel = new QLabel(u"Abs&chluss:"_s, factsBox);
+    conclusionLabel->setBuddy(ComboConclusion);
+    facts->addRow(conclusionLabel, ComboConclusion);
+    EditGoodsReceived = dateEdit(factsBox, u"EditGoodsReceived"_s, 120);
+    facts->addRow(u"&Ware erhalten am:"_s, EditGoodsReceived);
+    EditPolicyReceived = dateEdit(factsBox, u"EditPolicyReceived"_s, 120);
+    facts->addRow(u"P&olice erhalten am (Versicherung):"_s, EditPolicyReceived);
     ButtonSaveConcluded =
         named(new QPushButton(u"Speichern"_s, factsBox), u"ButtonSaveConcluded"_s);
     auto* saveRow = new QHBoxLayout;
@@ -193,7 +205,9 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
     ButtonConfirmed = button(u"&Bestätigung erhalten..."_s, u"ButtonConfirmed"_s, lifePage);
     ButtonRefused = button(u"Abgele&hnt / zurückgenommen..."_s, u"ButtonRefused"_s, lifePage);
     ButtonEnded = button(u"Vertrag been&det..."_s, u"ButtonEnded"_s, lifePage);
-    for (QPushButton* b : {ButtonSent, ButtonConfirmed, ButtonRefused, ButtonEnded})
+    ButtonWithdrawn = button(u"W&iderruf versendet..."_s, u"ButtonWithdrawn"_s, lifePage);
+    for (QPushButton* b :
+         {ButtonSent, ButtonConfirmed, ButtonRefused, ButtonEnded, ButtonWithdrawn})
         recordButtons->addWidget(b);
     recordButtons->addStretch();
     life->addLayout(recordButtons);
@@ -253,7 +267,7 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
     connect(ButtonSaveConcluded, &QPushButton::clicked, this,
             &ContractDossierWindow::saveConcluded);
     for (QLineEdit* edit : {EditConcluded, EditTermStart, EditTermMonths, EditTermEnd, EditTrialEnd,
-                            EditTrialNotice, EditTrialCost})
+                            EditTrialNotice, EditTrialCost, EditGoodsReceived, EditPolicyReceived})
         connect(edit, &QLineEdit::returnPressed, this, &ContractDossierWindow::saveConcluded);
     connect(ButtonPriceLetter, &QPushButton::clicked, this,
             &ContractDossierWindow::recordPriceLetter);
@@ -272,6 +286,8 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
     connect(ButtonRefused, &QPushButton::clicked, this,
             [this] { recordEvent(EventKind::Refused); });
     connect(ButtonEnded, &QPushButton::clicked, this, [this] { recordEvent(EventKind::Ended); });
+    connect(ButtonWithdrawn, &QPushButton::clicked, this,
+            [this] { recordEvent(EventKind::Withdrawn); });
     connect(ButtonOlderEvents, &QPushButton::clicked, this,
             &ContractDossierWindow::showOlderEvents);
     connect(ButtonEditEvent, &QPushButton::clicked, this, &ContractDossierWindow::editEvent);
@@ -327,6 +343,7 @@ void ContractDossierWindow::fill() {
              ComboForm, EditConcluded, EditTermStart, EditTermMonths, EditTermEnd, EditTrialEnd,
              EditTrialNotice, EditTrialCost, ButtonSaveConcluded, ButtonPriceLetter, ButtonAssign,
              ButtonDeleteOrphan, ButtonSent, ButtonConfirmed, ButtonRefused, ButtonEnded,
+             ButtonWithdrawn, ComboConclusion, EditGoodsReceived, EditPolicyReceived,
              ButtonEditEvent, ButtonDeleteEvent})
         control->setEnabled(usable);
 
@@ -404,6 +421,11 @@ void ContractDossierWindow::fillFacts(const ContractLaw::Facts& facts) {
     EditTrialEnd->setText(dayOrEmpty(facts.trial.lastDay));
     EditTrialNotice->setText(facts.trial.noticeDays > 0 ? QString::number(facts.trial.noticeDays)
                                                         : QString());
+    ComboConclusion->setCurrentIndex(
+        facts.withdrawal.conclusion ? ComboConclusion->findData(int(*facts.withdrawal.conclusion))
+                                    : 0);
+    EditGoodsReceived->setText(dayOrEmpty(facts.withdrawal.goodsReceived));
+    EditPolicyReceived->setText(dayOrEmpty(facts.withdrawal.policyReceived));
     EditTrialCost->setText(
         facts.trial.yearlyCentsAfter ? formatAmount(*facts.trial.yearlyCentsAfter) : QString());
 }
@@ -441,6 +463,14 @@ void ContractDossierWindow::fillLaw(const ContractLaw::Facts& facts) {
                                           anyTime ? QString() : dayOrEmpty(deadline.lastReceipt),
                                           dayOrEmpty(deadline.earliestEnd), deadline.ruleText()});
         item->setToolTip(kRuleColumn, PlainToolTip(deadline.ruleText()));
+    }
+    // The withdrawal period stands beside the deadlines while it runs.
+    if (const auto withdrawal =
+            ContractLaw::withdrawalRight(facts, m_record[ContractField::ContractType]);
+        withdrawal && withdrawal->lastDay >= today) {
+        auto* item = new QTreeWidgetItem(ListLaw, {dayOrEmpty(withdrawal->lastDay), QString(),
+                                                   QString(), withdrawal->ruleText()});
+        item->setToolTip(kRuleColumn, PlainToolTip(withdrawal->ruleText()));
     }
     fitRuleRows();
     LabelLawNotes->setText(law.notes.join(u'\n'));
@@ -532,6 +562,8 @@ void ContractDossierWindow::recordEvent(EventKind kind) {
         };
         start.way = ContractLife::sendingWays().constFirst();
         start.endAsked = sending.endFor(start.day, start.way);
+    } else if (kind == EventKind::Withdrawn) {
+        start.way = ContractLife::sendingWays().constFirst();
     } else if (kind == EventKind::Ended) {
         const ContractLife::State state =
             ContractLife::stateOf(m_store.lawFacts(m_contract, QString()).course, start.day);
@@ -600,8 +632,12 @@ std::optional<ContractLaw::Facts> ContractDossierWindow::typedFacts() {
     if (!readDate(EditConcluded, u"den Vertragsschluss"_s, facts.concluded) ||
         !readDate(EditTermStart, u"den Beginn der Mindestlaufzeit"_s, facts.termStart) ||
         !readDate(EditTermEnd, u"das Ende der Mindestlaufzeit"_s, facts.termEndTyped) ||
-        !readDate(EditTrialEnd, u"das Ende der Probezeit"_s, facts.trial.lastDay))
+        !readDate(EditTrialEnd, u"das Ende der Probezeit"_s, facts.trial.lastDay) ||
+        !readDate(EditGoodsReceived, u"den Erhalt der Ware"_s, facts.withdrawal.goodsReceived) ||
+        !readDate(EditPolicyReceived, u"den Erhalt der Police"_s, facts.withdrawal.policyReceived))
         return std::nullopt;
+    if (const QVariant way = ComboConclusion->currentData(); way.isValid())
+        facts.withdrawal.conclusion = ContractLaw::Conclusion(way.toInt());
     const auto refuse = [this](QLineEdit* edit, const QString& text) {
         m_seams.dialogs.message(this, kTitle, text, MessageIcon::Warning);
         edit->setFocus();

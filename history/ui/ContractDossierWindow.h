@@ -65,6 +65,10 @@ class ContractDossierWindow : public QWidget {
     QPushButton* ButtonConfirmed;
     QPushButton* ButtonRefused;
     QPushButton* ButtonEnded;
+    QPushButton* ButtonWithdrawn;
+    QComboBox* ComboConclusion;
+    QLineEdit* EditGoodsReceived;
+    QLineEdit* EditPolicyReceived;
     QPushButton* ButtonEditEvent;
     QPushButton* ButtonDeleteEvent;
     QTreeWidget* ListEvents;

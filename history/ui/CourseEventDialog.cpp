@@ -50,7 +50,7 @@ CourseEventDialog::CourseEventDialog(Seams seams, QWidget* parent)
     m_wayAdvice->setTextFormat(Qt::PlainText);
     form->addRow(m_wayAdvice);
     m_tracking = named(new QLineEdit(this), u"EditTracking"_s);
-    m_trackingLabel = new QLabel(u"Sendungs&nummer:"_s, this);
+    m_trackingLabel = new QLabel(u"Sendungsn&ummer:"_s, this);
     m_trackingLabel->setBuddy(m_tracking);
     form->addRow(m_trackingLabel, m_tracking);
     m_end = dateEdit(this, u"EditEnd"_s, 140);
@@ -100,8 +100,9 @@ std::optional<ContractEvent> CourseEventDialog::ask(const ContractEvent& start, 
     m_hint->setText(hint);
     m_hint->setVisible(!hint.isEmpty());
     m_day->setText(start.day.isValid() ? DateText::format(start.day) : QString());
-    m_wayLabel->setVisible(sent);
-    m_way->setVisible(sent);
+    const bool withdrawn = start.kind == EventKind::Withdrawn;
+    m_wayLabel->setVisible(sent || withdrawn);
+    m_way->setVisible(sent || withdrawn);
     m_endLabel->setVisible(sent || confirmed);
     m_end->setVisible(sent || confirmed);
     // What the kind's own fields do not hold: a note beside a step of the cancellation, the
@@ -117,6 +118,10 @@ std::optional<ContractEvent> CourseEventDialog::ask(const ContractEvent& start, 
             m_way->setCurrentIndex(std::max(0, m_way->findData(int(start.way))));
         }
         m_endLabel->setText(u"&Gewünschtes Vertragsende:"_s);
+        m_documentLabel->setText(u"&Nachweis (optional):"_s);
+    } else if (withdrawn) {
+        const QSignalBlocker quiet(m_way);
+        m_way->setCurrentIndex(std::max(0, m_way->findData(int(start.way))));
         m_documentLabel->setText(u"&Nachweis (optional):"_s);
     } else if (confirmed) {
         const QDate end = start.confirmedEnd;
@@ -159,6 +164,8 @@ std::optional<ContractEvent> CourseEventDialog::read() {
             event.way == SendingWay::Registered ? TrimText(m_tracking->text()) : QString();
     } else if (m_start.kind == EventKind::Confirmed) {
         event.confirmedEnd = end;
+    } else if (m_start.kind == EventKind::Withdrawn) {
+        event.way = SendingWay(m_way->currentData().toInt());
     }
     event.note = TrimText(m_details->text());
     const QString document = TrimText(m_document->text());

@@ -402,7 +402,7 @@ TEST_F(CommandLineRun, HelpDescribesEveryKindOfDueLine) {
           u"\"Bestätigung fehlt\""_s, u"\"gekündigt am TT.MM.JJJJ zum TT.MM.JJJJ\""_s,
           u"\"jederzeit kündbar\""_s, u"\"Ende frühestens TT.MM.JJJJ\""_s,
           u"\"(Vertragsform vorgeschlagen)\""_s, u"\"ohne gültigen Kündigungstermin\""_s,
-          u"\"Probezeit endet TT.MM.JJJJ\""_s})
+          u"\"Probezeit endet TT.MM.JJJJ\""_s, u"\"Widerruf bis TT.MM.JJJJ\""_s})
         EXPECT_TRUE(text.contains(kind)) << kind.toStdString() << "\n" << help.out.toStdString();
 }
 

@@ -634,6 +634,38 @@ TEST_F(ContractDossierWindowTest, AFreeTrialIsKeptAndEndsTheContractWithIt) {
               u"Probezeit endet am 31.01.2027 – kündigen bis 21.01.2027"_s);
 }
 
+// Concluded online on 10.12.2026: the withdrawal period runs to 24.12.2026 and stands beside
+// the deadlines; a withdrawal sent makes the contract "widerrufen" with its refund to follow.
+TEST_F(ContractDossierWindowTest, AWithdrawalPeriodIsShownAndAWithdrawalRecorded) {
+    writeContractFile("Flix;;;;23.11.2027;Streaming;;;;;;;38;;F-1;31.12.2027;;\r\n");
+    start();
+    ContractDossierWindow* dossier = openDossier();
+    control<QLineEdit>(*dossier, "EditConcluded")->setText(u"10.12.2026"_s);
+    auto* conclusion = control<QComboBox>(*dossier, "ComboConclusion");
+    conclusion->setCurrentIndex(conclusion->findText(u"online"_s));
+    QTest::mouseClick(control<QPushButton>(*dossier, "ButtonSaveConcluded"), Qt::LeftButton);
+    EXPECT_EQ(history().attribute({u"Flix"_s, u"F-1"_s, 1}, u"Abschluss"_s), u"online"_s);
+    const QStringList acts = column(control<QTreeWidget>(*dossier, "ListLaw"), 0);
+    const QStringList rules = column(control<QTreeWidget>(*dossier, "ListLaw"), 3);
+    ASSERT_FALSE(rules.isEmpty());
+    EXPECT_EQ(acts.constLast(), u"24.12.2026"_s);
+    EXPECT_TRUE(rules.constLast().startsWith(u"Widerruf bis 24.12.2026: 14 Tage ab Vertragsschluss"_s))
+        << rules.constLast().toStdString();
+
+    whenModalShown<CourseEventDialog>([](CourseEventDialog* form) {
+        EXPECT_EQ(form->windowTitle(), u"Widerruf versendet"_s);
+        EXPECT_TRUE(form->findChild<QComboBox*>(u"ComboWay"_s)->isVisibleTo(form));
+        EXPECT_FALSE(form->findChild<QLineEdit*>(u"EditEnd"_s)->isVisibleTo(form));
+        QTest::mouseClick(form->findChild<QPushButton*>(u"ButtonOk"_s), Qt::LeftButton);
+    });
+    QTest::mouseClick(control<QPushButton>(*dossier, "ButtonWithdrawn"), Qt::LeftButton);
+    EXPECT_EQ(control<QLabel>(*dossier, "LabelState")->text(),
+              u"Stand: widerrufen am 15.12.2026 – Bestätigung fehlt\nKommt bis 29.12.2026 keine "
+              "Bestätigung, erinnert Kalvenor daran."_s);
+    EXPECT_EQ(column(control<QTreeWidget>(*dossier, "ListEvents"), 1).constFirst(),
+              u"Widerruf versendet: per Brief"_s);
+}
+
 // A rental contract ends only by a signed letter: the sending choice says so.
 TEST_F(ContractDossierWindowTest, TheSendingChoiceSaysWhenOnlyASignedLetterEnds) {
     writeContractFile("Hausverwaltung;;;;;Mietvertrag Wohnung;;;;;;;;;W-1;;;\r\n");

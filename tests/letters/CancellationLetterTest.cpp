@@ -248,6 +248,20 @@ TEST_F(CancellationLetterTest, TheLetterCancelsATrialToItsEnd) {
         QDate(2027, 12, 31));
 }
 
+// The withdrawal names no end: it asks for the confirmation and the refund.
+TEST_F(CancellationLetterTest, WithdrawalLetterAsksForTheRefund) {
+    const ContractRecord streaming =
+        contract(u"Flix;;;;23.11.2027;Streaming;;;;;;;38;;F-1;31.12.2027"_s);
+    EXPECT_EQ(subject(streaming, Kind::Withdrawal), u"Widerruf des Vertrags Nr. F-1"_s);
+    const QString text = body(streaming, Kind::Withdrawal, {}, endDate(streaming, kToday), kSender);
+    EXPECT_TRUE(text.contains(u"hiermit widerrufe ich meinen Vertrag (Streaming) mit der "
+                              "Vertragsnummer F-1.\n\n"_s))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(u"binnen 14 Tagen nach seinem Eingang (§357 Abs. 1 BGB)"_s));
+    EXPECT_FALSE(text.contains(u"kündige"_s));
+    EXPECT_TRUE(text.endsWith(u"Jörg Müller"_s));
+}
+
 // The kind preselected is the one whose letter names the earliest end; an ordinary letter
 // never names the special right's day, which only a letter citing the price letter reaches.
 TEST_F(CancellationLetterTest, ThePriceLettersDayBelongsToTheSpecialRightsLetter) {

@@ -474,3 +474,29 @@ TEST(SendingWays, TheHelpPageGivesEachSource) {
 }
 
 } // namespace
+
+namespace {
+
+// A withdrawal sent makes the contract "widerrufen" and is followed up when the trader's 14
+// days to refund have passed; a confirmation ends the wait.
+TEST(Withdrawal, IsAStateOfItsOwnFollowedUpForTheRefund) {
+    ContractRecord record;
+    record[ContractField::ContractType] = u"Streaming"_s;
+    record[ContractField::CancelDate] = u"16.12.2026"_s;
+    record[ContractField::EndDate] = u"31.12.2027"_s;
+    const ContractEvent withdrawn{
+        .id = 1, .kind = EventKind::Withdrawn, .day = d("20.12.2026"), .way = SendingWay::Email};
+    const State state = stateOf({withdrawn}, d("21.12.2026"));
+    EXPECT_FALSE(state.runs());
+    EXPECT_EQ(state.text(kFixedDayFormat), u"widerrufen am 20.12.2026 – Bestätigung fehlt"_s);
+    EXPECT_EQ(state.statusWord(), u"widerrufen"_s);
+    // The contract's own act-by day (16.12.) is no deadline for it.
+    EXPECT_EQ(followUpDay(state, record, ContractLaw::Facts()), d("03.01.2027"));
+    EXPECT_EQ(detailsText(withdrawn, kFixedDayFormat), u"per E-Mail"_s);
+    const ContractEvent confirmed{.id = 2, .kind = EventKind::Confirmed, .day = d("22.12.2026")};
+    EXPECT_FALSE(followUpDay(stateOf({withdrawn, confirmed}, d("23.12.2026")), record,
+                             ContractLaw::Facts())
+                     .isValid());
+}
+
+} // namespace

@@ -116,4 +116,31 @@ TEST(TrialReminders, TheListTheNotificationAndTheCalendarNameTheTrialsEnd) {
             .contains(u"Probezeit"_s));
 }
 
+// Concluded online on 10.12.2026, the contract can be withdrawn from until 24.12.2026: an entry
+// on that day within the lead time, none once it has passed; the calendar has its day too.
+TEST(WithdrawalReminders, TheLastDayToWithdrawIsAnEntryWhileItRuns) {
+    const LineStore lines = LineStore::fromLines(
+        {lineOf(u"Flix"_s, u"Streaming"_s, u"23.11.2027"_s, u"31.12.2027"_s, u"F-1"_s)});
+    ContractLaw::Facts flix;
+    flix.concluded = QDate(2026, 12, 10);
+    flix.withdrawal.conclusion = ContractLaw::Conclusion::Online;
+    const ContractLaw::FactsByKey law{{ContractIdentity{u"Flix"_s, u"F-1"_s, 1}.key(), flix}};
+    const auto due = [&](QDate today, int days) {
+        return Reminders::dueReportLines(findDueContracts(lines, {today, days, false, law}));
+    };
+    EXPECT_EQ(due(QDate(2026, 12, 15), 30),
+              QStringList{u"24.12.2026\t9\tStreaming\tFlix\tF-1\tWiderruf bis 24.12.2026"_s});
+    EXPECT_EQ(due(QDate(2026, 12, 15), 8), QStringList());
+    EXPECT_EQ(due(QDate(2026, 12, 24), 0),
+              QStringList{u"24.12.2026\t0\tStreaming\tFlix\tF-1\tWiderruf bis 24.12.2026"_s});
+    EXPECT_EQ(due(QDate(2026, 12, 25), 30), QStringList());
+    const QDate today(2026, 12, 15);
+    const QString calendar = QString::fromUtf8(CalendarExport::calendarText(
+        lines, {today, QDateTime(today, QTime(8, 0), Qt::UTC), {14, 1}, false, law}));
+    EXPECT_TRUE(calendar.contains(
+        u"UID:"_s + CalendarExport::withdrawalUid(ContractIdentity{u"Flix"_s, u"F-1"_s, 1})));
+    EXPECT_TRUE(calendar.contains(u"DTSTART;VALUE=DATE:20261224"_s));
+    EXPECT_TRUE(calendar.contains(u"SUMMARY:Widerrufsfrist endet: Streaming – Flix"_s));
+}
+
 } // namespace
