@@ -83,7 +83,13 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
     layout->addWidget(LabelProblem);
 
     auto* factsBox = new QGroupBox(u"Vertragsdaten für die Rechtslage"_s, this);
-    auto* facts = new QFormLayout(factsBox);
+    // The term on the left; a trial and what a withdrawal needs on the right.
+    auto* factColumns = new QHBoxLayout(factsBox);
+    auto* facts = new QFormLayout;
+    auto* moreFacts = new QFormLayout;
+    factColumns->addLayout(facts, 1);
+    factColumns->addSpacing(16);
+    factColumns->addLayout(moreFacts, 1);
     ComboForm = named(new QComboBox(factsBox), u"ComboForm"_s);
     ComboForm->addItem(u"(nicht angegeben)"_s);
     for (ContractLaw::Form form : ContractLaw::allForms())
@@ -108,14 +114,15 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
     facts->addRow(u"&Ende der Mindestlaufzeit:"_s, EditTermEnd);
     // A free trial: its last day, its notice and what the contract costs after it.
     EditTrialEnd = dateEdit(factsBox, u"EditTrialEnd"_s, 120);
-    facts->addRow(u"P&robezeit endet am:"_s, EditTrialEnd);
+    moreFacts->addRow(u"P&robezeit endet am:"_s, EditTrialEnd);
     EditTrialNotice = named(new QLineEdit(factsBox), u"EditTrialNotice"_s);
     EditTrialNotice->setMaximumWidth(120);
-    EditTrialNotice->setPlaceholderText(u"keine"_s);
-    facts->addRow(u"Kündigungsfrist der Probezeit (&Tage):"_s, EditTrialNotice);
+    EditTrialNotice->setPlaceholderText(u"Tage; leer: keine"_s);
+    fitPlaceholder(EditTrialNotice);
+    moreFacts->addRow(u"Kündigung&sfrist der Probezeit:"_s, EditTrialNotice);
     EditTrialCost = named(new QLineEdit(factsBox), u"EditTrialCost"_s);
     EditTrialCost->setMaximumWidth(120);
-    facts->addRow(u"danach: Kosten/&Jahr €:"_s, EditTrialCost);
+    moreFacts->addRow(u"danach: Kosten/&Jahr €:"_s, EditTrialCost);
     // How it was concluded, and what sets the withdrawal period running.
     ComboConclusion = named(new QComboBox(factsBox), u"ComboConclusion"_s);
     ComboConclusion->addItem(u"(nicht angegeben)"_s);
@@ -123,11 +130,11 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
         ComboConclusion->addItem(ContractLaw::conclusionText(way), int(way));
     auto* conclusionLabel = new QLabel(u"Abs&chluss:"_s, factsBox);
     conclusionLabel->setBuddy(ComboConclusion);
-    facts->addRow(conclusionLabel, ComboConclusion);
+    moreFacts->addRow(conclusionLabel, ComboConclusion);
     EditGoodsReceived = dateEdit(factsBox, u"EditGoodsReceived"_s, 120);
-    facts->addRow(u"&Ware erhalten am:"_s, EditGoodsReceived);
+    moreFacts->addRow(u"&Ware erhalten am:"_s, EditGoodsReceived);
     EditPolicyReceived = dateEdit(factsBox, u"EditPolicyReceived"_s, 120);
-    facts->addRow(u"P&olice erhalten am (Versicherung):"_s, EditPolicyReceived);
+    moreFacts->addRow(u"P&olice erhalten am:"_s, EditPolicyReceived);
     ButtonSaveConcluded =
         named(new QPushButton(u"Speichern"_s, factsBox), u"ButtonSaveConcluded"_s);
     auto* saveRow = new QHBoxLayout;
@@ -206,8 +213,7 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
     ButtonRefused = button(u"Abgele&hnt / zurückgenommen..."_s, u"ButtonRefused"_s, lifePage);
     ButtonEnded = button(u"Vertrag been&det..."_s, u"ButtonEnded"_s, lifePage);
     ButtonWithdrawn = button(u"W&iderruf versendet..."_s, u"ButtonWithdrawn"_s, lifePage);
-    for (QPushButton* b :
-         {ButtonSent, ButtonConfirmed, ButtonRefused, ButtonEnded, ButtonWithdrawn})
+    for (QPushButton* b : {ButtonSent, ButtonConfirmed, ButtonRefused, ButtonEnded})
         recordButtons->addWidget(b);
     recordButtons->addStretch();
     life->addLayout(recordButtons);
@@ -215,7 +221,7 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
     ButtonPriceLetter = button(u"&Preisänderung..."_s, u"ButtonPriceLetter"_s, lifePage);
     ButtonEditEvent = button(u"Eintrag ä&ndern..."_s, u"ButtonEditEvent"_s, lifePage);
     ButtonDeleteEvent = button(u"Eintrag l&öschen"_s, u"ButtonDeleteEvent"_s, lifePage);
-    for (QPushButton* b : {ButtonPriceLetter, ButtonEditEvent, ButtonDeleteEvent})
+    for (QPushButton* b : {ButtonWithdrawn, ButtonPriceLetter, ButtonEditEvent, ButtonDeleteEvent})
         eventButtons->addWidget(b);
     eventButtons->addStretch();
     life->addLayout(eventButtons);
