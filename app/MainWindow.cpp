@@ -121,19 +121,19 @@ MainWindow::MainWindow(ProgramData& data, HistoryStore& history, Seams seams, QW
 MainWindow::~MainWindow() = default;
 
 void MainWindow::connectActions() {
-    connect(m_ui.ButtonFirst, &QToolButton::clicked, this, &MainWindow::firstRecord);
-    connect(m_ui.ButtonBack, &QToolButton::clicked, this, &MainWindow::previousRecord);
-    connect(m_ui.ButtonNext, &QToolButton::clicked, this, &MainWindow::nextRecord);
-    connect(m_ui.ButtonLast, &QToolButton::clicked, this, &MainWindow::lastRecord);
+    connect(m_ui.m_firstButton, &QToolButton::clicked, this, &MainWindow::firstRecord);
+    connect(m_ui.m_previousButton, &QToolButton::clicked, this, &MainWindow::previousRecord);
+    connect(m_ui.m_nextButton, &QToolButton::clicked, this, &MainWindow::nextRecord);
+    connect(m_ui.m_lastButton, &QToolButton::clicked, this, &MainWindow::lastRecord);
     connect(m_ui.ButtonSave, &QToolButton::clicked, this, [this] { SaveRecord(); });
     connect(m_ui.ButtonClear, &QToolButton::clicked, this, &MainWindow::newRecord);
     connect(m_ui.ToolButtonDel, &QToolButton::clicked, this, &MainWindow::deleteRecord);
-    connect(m_ui.ToolButton1, &QToolButton::clicked, this, [this] { openMenu(false); });
+    connect(m_ui.m_menuButton, &QToolButton::clicked, this, [this] { openMenu(false); });
     connect(m_ui.KeyMenu, &QAction::triggered, this, [this] { openMenu(true); });
     connect(m_ui.KeySave, &QAction::triggered, this, [this] { SaveRecord(); });
     connect(m_ui.MenuBeenden, &QAction::triggered, this, &MainWindow::quit);
 
-    connect(m_ui.ButtonFrist, &QToolButton::clicked, this,
+    connect(m_ui.m_recalcButton, &QToolButton::clicked, this,
             [this] { m_deadlines.RecalcCancelDate(); });
     connect(m_ui.ButtonCalc, &QToolButton::clicked, this, [this] {
         if (m_windows)
@@ -148,7 +148,7 @@ void MainWindow::connectActions() {
 
 MainWindow::StartResult MainWindow::runStartSequence() {
     m_search.reset();
-    m_ui.Button1->setFocus();
+    m_ui.m_focusSink->setFocus();
     ClearFields();
 
     // Without its login window a password-guarded start does not go on.
@@ -437,7 +437,7 @@ void MainWindow::newRecord() {
     m_data.setCurrentIndex(m_data.count());
     ClearFields();
     m_lawMessage.clear();
-    m_ui.StatusBar1->setText(MainStatus::Message, statusMessage());
+    m_ui.m_statusBar->setText(MainStatus::Message, statusMessage());
 }
 
 void MainWindow::deleteRecord() {
@@ -477,10 +477,10 @@ void MainWindow::quit() {
 }
 
 void MainWindow::openMenu(bool fromKeyboard) {
-    m_ui.PopupMenu1->popup(frameGeometry().topLeft() + QPoint(300, 55));
+    m_ui.m_mainMenu->popup(frameGeometry().topLeft() + QPoint(300, 55));
     // Opened by a key, the first entry is marked, so that the arrow keys and Enter go on.
-    if (fromKeyboard && !m_ui.PopupMenu1->actions().isEmpty())
-        m_ui.PopupMenu1->setActiveAction(m_ui.PopupMenu1->actions().constFirst());
+    if (fromKeyboard && !m_ui.m_mainMenu->actions().isEmpty())
+        m_ui.m_mainMenu->setActiveAction(m_ui.m_mainMenu->actions().constFirst());
 }
 
 void MainWindow::bringToFront() {
@@ -543,10 +543,10 @@ void MainWindow::showEvent(QShowEvent* event) {
 void MainWindow::showStatus() {
     // An empty list has no shown record: "0 von 0" rather than "1 von 0".
     const int position = m_data.count() == 0 ? 0 : m_data.currentIndex() + 1;
-    m_ui.StatusBar1->setText(MainStatus::Position, QString::number(position));
-    m_ui.StatusBar1->setText(MainStatus::Count, QString::number(m_data.count()));
+    m_ui.m_statusBar->setText(MainStatus::Position, QString::number(position));
+    m_ui.m_statusBar->setText(MainStatus::Count, QString::number(m_data.count()));
     m_lawMessage = lawMessage();
-    m_ui.StatusBar1->setText(MainStatus::Message, statusMessage());
+    m_ui.m_statusBar->setText(MainStatus::Message, statusMessage());
 }
 
 QString MainWindow::lawMessage() {

@@ -106,7 +106,7 @@ QAction* windowKey(QWidget* window, const QString& name, const QKeySequence& key
 } // namespace
 
 int MainWindowControls::clientHeight() const {
-    return kClientHeight + StatusBar1->ownRowHeight();
+    return kClientHeight + m_statusBar->ownRowHeight();
 }
 
 QString MainWindowControls::editName(ContractField field) {
@@ -141,11 +141,11 @@ MainWindowControls::MainWindowControls(QWidget* window) {
     edit(ContractField::ExtraInfo)->setToolTip(u"Beschriftung anpassen"_s);
 
     // Takes the focus at start, so that no field has it; it has no height and no action.
-    Button1 = new QPushButton(window);
-    Button1->setObjectName(u"Button1"_s);
-    Button1->setGeometry(0, kClientHeight + 10, 75, 0);
-    QWidget::setTabOrder(edit(ContractField::Fax), Button1);
-    QWidget::setTabOrder(Button1, edit(ContractField::ExtraInfo));
+    m_focusSink = new QPushButton(window);
+    m_focusSink->setObjectName(u"Button1"_s);
+    m_focusSink->setGeometry(0, kClientHeight + 10, 75, 0);
+    QWidget::setTabOrder(edit(ContractField::Fax), m_focusSink);
+    QWidget::setTabOrder(m_focusSink, edit(ContractField::ExtraInfo));
 
     const QString labelHint = u"Beschriftung dieses Feldes anpassen"_s;
     LabelFrist = new ClickableLabel(fieldCaption(ContractField::NoticeDays), window);
@@ -159,31 +159,31 @@ MainWindowControls::MainWindowControls(QWidget* window) {
     LabelZusatz->setGeometry(291, 210, 147, 18);
     LabelZusatz->setElideMode(Qt::ElideRight); // a long caption shows whole in the tooltip
 
-    ButtonFirst = toolButton(window, 0, u"ButtonFirst"_s, u"Erster Datensatz"_s,
-                             QStyle::SP_MediaSkipBackward);
-    ButtonBack = toolButton(window, 1, u"ButtonBack"_s, u"Vorheriger Datensatz"_s,
-                            QStyle::SP_MediaSeekBackward);
-    ButtonNext = toolButton(window, 2, u"ButtonNext"_s, u"Nächster Datensatz"_s,
-                            QStyle::SP_MediaSeekForward);
-    ButtonLast =
+    m_firstButton = toolButton(window, 0, u"ButtonFirst"_s, u"Erster Datensatz"_s,
+                               QStyle::SP_MediaSkipBackward);
+    m_previousButton = toolButton(window, 1, u"ButtonBack"_s, u"Vorheriger Datensatz"_s,
+                                  QStyle::SP_MediaSeekBackward);
+    m_nextButton = toolButton(window, 2, u"ButtonNext"_s, u"Nächster Datensatz"_s,
+                              QStyle::SP_MediaSeekForward);
+    m_lastButton =
         toolButton(window, 3, u"ButtonLast"_s, u"Letzter Datensatz"_s, QStyle::SP_MediaSkipForward);
-    ToolButton2 = toolButton(window, 4, u"ToolButton2"_s, u"Vertragslisste"_s,
-                             QStyle::SP_FileDialogDetailedView);
+    m_contractListButton = toolButton(window, 4, u"ToolButton2"_s, u"Vertragslisste"_s,
+                                      QStyle::SP_FileDialogDetailedView);
     ButtonSave =
         toolButton(window, 5, u"ButtonSave"_s, u"Speichern"_s, QStyle::SP_DialogSaveButton);
     ButtonClear =
         toolButton(window, 6, u"ButtonClear"_s, u"Neuer Datensatz"_s, QStyle::SP_FileIcon);
     ToolButtonDel =
         toolButton(window, 7, u"ToolButtonDel"_s, u"Datensatz löschen"_s, QStyle::SP_TrashIcon);
-    ToolButton1 = toolButton(window, 8, u"ToolButton1"_s, u"Menü"_s, QStyle::SP_CustomBase);
-    ToolButton1->setIcon(menuIcon());
+    m_menuButton = toolButton(window, 8, u"ToolButton1"_s, u"Menü"_s, QStyle::SP_CustomBase);
+    m_menuButton->setIcon(menuIcon());
 
     ButtonVertrag =
         smallButton(window, u"ButtonVertrag"_s, u"Vertragsart aus der Liste wählen"_s, u"▼"_s, 68);
     ButtonCalc = smallButton(window, u"ButtonCalc"_s, u"Vertrag verlängern"_s, u"+"_s, 109);
-    ButtonFrist =
+    m_recalcButton =
         smallButton(window, u"ButtonFrist"_s, u"Kündigungsfrist aktualisieren"_s, u"="_s, 149);
-    ButtonFrist->hide();
+    m_recalcButton->hide();
     ButtonMail = smallButton(window, u"ButtonMail"_s, u"E-Mail erstellen"_s, u"@"_s, 309);
     ButtonWeb = smallButton(window, u"ButtonWeb"_s, u"Webseite öffnen"_s, u"⌂"_s, 349);
 
@@ -207,36 +207,36 @@ MainWindowControls::MainWindowControls(QWidget* window) {
     const QString calculatorKey = u"F2 = Rechner"_s;
     const int calculatorWidth =
         std::max(85, window->fontMetrics().horizontalAdvance(calculatorKey) + 12);
-    StatusBar1 = new StatusPanels({{170, Qt::AlignHCenter, u"Datensatz:"_s},
-                                   {40, Qt::AlignHCenter, u"0"_s},
-                                   {50, Qt::AlignHCenter, u"von"_s},
-                                   {70, Qt::AlignLeft, u"0"_s},
-                                   {calculatorWidth, Qt::AlignLeft, calculatorKey},
-                                   {0, Qt::AlignLeft, QString()}},
-                                  window);
-    StatusBar1->setObjectName(u"StatusBar1"_s);
+    m_statusBar = new StatusPanels({{170, Qt::AlignHCenter, u"Datensatz:"_s},
+                                    {40, Qt::AlignHCenter, u"0"_s},
+                                    {50, Qt::AlignHCenter, u"von"_s},
+                                    {70, Qt::AlignLeft, u"0"_s},
+                                    {calculatorWidth, Qt::AlignLeft, calculatorKey},
+                                    {0, Qt::AlignLeft, QString()}},
+                                   window);
+    m_statusBar->setObjectName(u"StatusBar1"_s);
     // The contract's state, the law's message and input problems stand whole on a row of their
     // own below the panels: two lines hold the longest of them at the window's width.
-    StatusBar1->setLastOnOwnRow(kMessageLines);
-    StatusBar1->setGeometry(0, kGradientTop + kGradientHeight, kClientWidth,
-                            kClientHeight - kGradientTop - kGradientHeight +
-                                StatusBar1->ownRowHeight());
+    m_statusBar->setLastOnOwnRow(kMessageLines);
+    m_statusBar->setGeometry(0, kGradientTop + kGradientHeight, kClientWidth,
+                             kClientHeight - kGradientTop - kGradientHeight +
+                                 m_statusBar->ownRowHeight());
 
-    PopupMenu1 = new QMenu(window);
-    PopupMenu1->setObjectName(u"PopupMenu1"_s);
-    QMenu* lists = PopupMenu1->addMenu(u"Vertragsliste"_s);
+    m_mainMenu = new QMenu(window);
+    m_mainMenu->setObjectName(u"PopupMenu1"_s);
+    QMenu* lists = m_mainMenu->addMenu(u"Vertragsliste"_s);
     MenuAlle = menuAction(lists, u"Alle"_s, u"MenuAlle"_s);
     MenuKuendigung = menuAction(lists, u"Kündigung"_s, u"MenuKuendigung"_s);
-    PopupMenu1->addSeparator();
-    MenuDokumente = menuAction(PopupMenu1, u"Dokumente"_s, u"MenuDokumente"_s);
-    PopupMenu1->addSeparator();
+    m_mainMenu->addSeparator();
+    MenuDokumente = menuAction(m_mainMenu, u"Dokumente"_s, u"MenuDokumente"_s);
+    m_mainMenu->addSeparator();
     // The menu only shows the keys; the window serves them (Ctrl+F does a little more than the
     // entry).
-    MenuSuchen = menuAction(PopupMenu1, u"Suchen\tStrg+F"_s, u"MenuSuchen"_s);
-    MenuWeitersuchen = menuAction(PopupMenu1, u"Weitersuchen\tF3"_s, u"MenuWeitersuchen"_s);
-    PopupMenu1->addSeparator();
-    MenuEnergiekosten = menuAction(PopupMenu1, u"Energiekosten..."_s, u"MenuEnergiekosten"_s);
-    MenuExtras = PopupMenu1->addMenu(u"Extras"_s);
+    MenuSuchen = menuAction(m_mainMenu, u"Suchen\tStrg+F"_s, u"MenuSuchen"_s);
+    MenuWeitersuchen = menuAction(m_mainMenu, u"Weitersuchen\tF3"_s, u"MenuWeitersuchen"_s);
+    m_mainMenu->addSeparator();
+    MenuEnergiekosten = menuAction(m_mainMenu, u"Energiekosten..."_s, u"MenuEnergiekosten"_s);
+    MenuExtras = m_mainMenu->addMenu(u"Extras"_s);
     MenuExtras->setObjectName(u"MenuExtras"_s);
     MenuErinnerungen = menuAction(MenuExtras, u"Erinnerungen..."_s, u"MenuErinnerungen"_s);
     MenuKalender = menuAction(MenuExtras, u"Kalender exportieren..."_s, u"MenuKalender"_s);
@@ -247,13 +247,13 @@ MainWindowControls::MainWindowControls(QWidget* window) {
     MenuBeendet = menuAction(MenuExtras, u"Beendete Verträge..."_s, u"MenuBeendet"_s);
     MenuCsvExport = menuAction(MenuExtras, u"Als CSV exportieren..."_s, u"MenuCsvExport"_s);
     MenuCsvImport = menuAction(MenuExtras, u"CSV importieren..."_s, u"MenuCsvImport"_s);
-    PopupMenu1->addSeparator();
-    MenuEinstellungen = menuAction(PopupMenu1, u"Einstellungen"_s, u"MenuEinstellungen"_s);
-    PopupMenu1->addSeparator();
-    MenuHilfe = menuAction(PopupMenu1, u"Hilfe"_s, u"MenuHilfe"_s);
-    MenuInfo = menuAction(PopupMenu1, u"Info..."_s, u"MenuInfo"_s);
-    PopupMenu1->addSeparator();
-    MenuBeenden = menuAction(PopupMenu1, u"Beenden"_s, u"MenuBeenden"_s);
+    m_mainMenu->addSeparator();
+    MenuEinstellungen = menuAction(m_mainMenu, u"Einstellungen"_s, u"MenuEinstellungen"_s);
+    m_mainMenu->addSeparator();
+    MenuHilfe = menuAction(m_mainMenu, u"Hilfe"_s, u"MenuHilfe"_s);
+    MenuInfo = menuAction(m_mainMenu, u"Info..."_s, u"MenuInfo"_s);
+    m_mainMenu->addSeparator();
+    MenuBeenden = menuAction(m_mainMenu, u"Beenden"_s, u"MenuBeenden"_s);
 
     KeySearch = windowKey(window, u"KeySearch"_s, QKeySequence(Qt::CTRL | Qt::Key_F));
     KeySearchNext = windowKey(window, u"KeySearchNext"_s, QKeySequence(Qt::Key_F3));

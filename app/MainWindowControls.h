@@ -28,29 +28,29 @@ struct MainWindowControls {
     std::array<QLineEdit*, 17> edits{};
     ClickableLabel* LabelFrist;
     ClickableLabel* LabelZusatz;
-    QPushButton* Button1;
+    QPushButton* m_focusSink; // Button1
 
-    QToolButton* ButtonFirst;
-    QToolButton* ButtonBack;
-    QToolButton* ButtonNext;
-    QToolButton* ButtonLast;
-    QToolButton* ToolButton2;
+    QToolButton* m_firstButton;        // ButtonFirst
+    QToolButton* m_previousButton;     // ButtonBack
+    QToolButton* m_nextButton;         // ButtonNext
+    QToolButton* m_lastButton;         // ButtonLast
+    QToolButton* m_contractListButton; // ToolButton2
     QToolButton* ButtonSave;
     QToolButton* ButtonClear;
     QToolButton* ToolButtonDel;
-    QToolButton* ToolButton1;
+    QToolButton* m_menuButton; // ToolButton1
 
     QToolButton* ButtonVertrag;
     QToolButton* ButtonCalc;
-    QToolButton* ButtonFrist;
+    QToolButton* m_recalcButton; // ButtonFrist
     QToolButton* ButtonMail;
     QToolButton* ButtonWeb;
 
     QMenu* PopupVertrag;
     std::array<QAction*, 7> presetItems{}; // MenuItemGas … MenuItemUnfall
-    StatusPanels* StatusBar1;
+    StatusPanels* m_statusBar;             // StatusBar1
 
-    QMenu* PopupMenu1;
+    QMenu* m_mainMenu; // PopupMenu1
     QAction* MenuAlle;
     QAction* MenuKuendigung;
     QAction* MenuDokumente;

@@ -63,7 +63,8 @@ void MainWindow::connectTools() {
     connect(m_ui.MenuWeitersuchen, &QAction::triggered, this, &MainWindow::searchNext);
 
     connect(m_ui.MenuAlle, &QAction::triggered, this, [this] { FillContractList(false); });
-    connect(m_ui.ToolButton2, &QToolButton::clicked, this, [this] { FillContractList(false); });
+    connect(m_ui.m_contractListButton, &QToolButton::clicked, this,
+            [this] { FillContractList(false); });
     connect(m_ui.MenuKuendigung, &QAction::triggered, this, [this] { FillContractList(true); });
 
     connect(m_ui.ButtonMail, &QToolButton::clicked, this, &MainWindow::ComposeMail);
@@ -505,8 +506,7 @@ void MainWindow::importCsv() {
         return;
     // Rows of contracts already there complete what their Vertragsakten lack (an import cut off
     // before it recorded them, imported again).
-    const HistoryStore::Completion completed =
-        m_history.completeLawFacts(import.plan().lawOfKnown);
+    const HistoryStore::Completion completed = m_history.completeLawFacts(import.plan().lawOfKnown);
     if (!completed.result)
         showFileError(completed.result);
     QString completion =

@@ -74,16 +74,16 @@ NoticePeriodDialog::NoticePeriodDialog(HelpViewer& help, QWidget* parent)
     periodLayout->setRowStretch(3, 1);
     periodLayout->setColumnStretch(1, 1);
 
-    Button1 = pushButton(this, u"Button1"_s, u"Übernehmen"_s, {10, 362, 204, 28});
-    Button2 = pushButton(this, u"Button2"_s, u"Schliessen"_s, {10, 398, 204, 28});
+    m_applyButton = pushButton(this, u"Button1"_s, u"Übernehmen"_s, {10, 362, 204, 28});
+    m_closeButton = pushButton(this, u"Button2"_s, u"Schliessen"_s, {10, 398, 204, 28});
 
     connect(m_period, &QButtonGroup::idClicked, this, &NoticePeriodDialog::showDaysOfSelection);
     connect(SpinPeriod, &QSpinBox::valueChanged, this, &NoticePeriodDialog::showDaysOfPeriod);
     connect(ComboUnit, &QComboBox::activated, this, &NoticePeriodDialog::showDaysOfPeriod);
     connect(ComboAnchor, &QComboBox::activated, this, &NoticePeriodDialog::showDaysOfPeriod);
     connect(ButtonPeriod, &QPushButton::clicked, this, &NoticePeriodDialog::showDaysOfPeriod);
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Button2, &QPushButton::clicked, this, [this] {
+    connect(m_applyButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_closeButton, &QPushButton::clicked, this, [this] {
         EditDays->clear();
         reject();
     });

@@ -42,16 +42,17 @@ class NoticePeriodDialog : public GradientDialog {
     void showEvent(QShowEvent* event) override;
 
   private:
-    // The controls, by the names tests and automation find them by.
+    // The controls; tests and automation find them by their object names (the form's
+    // names, given beside the members named by role).
     QLineEdit* EditDays;
     QGroupBox* GroupPeriod;
     QSpinBox* SpinPeriod;
     QComboBox* ComboUnit;
     QComboBox* ComboAnchor;
     QLabel* LabelPeriodDays;
-    QPushButton* Button1;      // "Übernehmen"
-    QPushButton* Button2;      // "Schliessen"
-    QPushButton* ButtonPeriod; // "Tage berechnen"
+    QPushButton* m_applyButton; // Button1, "Übernehmen"
+    QPushButton* m_closeButton; // Button2, "Schliessen"
+    QPushButton* ButtonPeriod;  // "Tage berechnen"
 
     void showDaysOfSelection();
     // The days of the period in months or weeks go into the days field.

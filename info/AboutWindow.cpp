@@ -37,15 +37,15 @@ AboutWindow::AboutWindow(Seams seams, QWidget* parent)
     setObjectName(u"TAboutBox"_s);
     addHelpKey(this, m_seams.help, HelpTopic::About);
 
-    Image2 = new QLabel(this);
-    Image2->setObjectName(u"Image2"_s);
-    Image2->setPixmap(QPixmap(u":/about/logo.png"_s));
-    Image2->setGeometry((width() - 195) / 2, 12, 195, 65);
+    m_logo = new QLabel(this);
+    m_logo->setObjectName(u"Image2"_s);
+    m_logo->setPixmap(QPixmap(u":/about/logo.png"_s));
+    m_logo->setGeometry((width() - 195) / 2, 12, 195, 65);
 
-    Label1 = centred(this, u"Label1"_s, u"Kalvenor SW"_s, 84, 30, 21);
-    QPalette purple = Label1->palette();
+    m_titleLabel = centred(this, u"Label1"_s, u"Kalvenor SW"_s, 84, 30, 21);
+    QPalette purple = m_titleLabel->palette();
     purple.setColor(QPalette::WindowText, QColor(79, 0, 79));
-    Label1->setPalette(purple);
+    m_titleLabel->setPalette(purple);
 
     LabelRelease = new QLabel(u"Release"_s, this);
     LabelRelease->setObjectName(u"LabelRelease"_s);
@@ -64,24 +64,23 @@ AboutWindow::AboutWindow(Seams seams, QWidget* parent)
         u"© 2026 Die Kalvenor-Entwickler. Freie Software\nunter der GNU GPL, Version 3 oder später."_s,
         146, 36, 11);
 
-    Label5 = new ClickableLabel(u"Kalvenor im Netz"_s, this);
-    Label5->setObjectName(u"Label5"_s);
-    Label5->setAlignment(Qt::AlignCenter);
-    Label5->setGeometry(0, 188, width(), 20);
-    QFont link = Label5->font();
+    m_homepageLink = new ClickableLabel(u"Kalvenor im Netz"_s, this);
+    m_homepageLink->setObjectName(u"Label5"_s);
+    m_homepageLink->setAlignment(Qt::AlignCenter);
+    m_homepageLink->setGeometry(0, 188, width(), 20);
+    QFont link = m_homepageLink->font();
     link.setPixelSize(13);
     link.setUnderline(true);
-    Label5->setFont(link);
-    QPalette blue = Label5->palette();
+    m_homepageLink->setFont(link);
+    QPalette blue = m_homepageLink->palette();
     blue.setColor(QPalette::WindowText, Qt::blue);
-    Label5->setPalette(blue);
-    Label5->setToolTip(homepage());
+    m_homepageLink->setPalette(blue);
+    m_homepageLink->setToolTip(homepage());
 
-    SpeedButton1 =
-        pushButton(this, u"SpeedButton1"_s, u"OK"_s, {(width() - 100) / 2, 224, 100, 30});
+    m_okButton = pushButton(this, u"SpeedButton1"_s, u"OK"_s, {(width() - 100) / 2, 224, 100, 30});
 
-    connect(SpeedButton1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Label5, &ClickableLabel::clicked, this, [this] {
+    connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_homepageLink, &ClickableLabel::clicked, this, [this] {
         m_seams.desktop.openUrl(QUrl(homepage()));
         accept();
     });

@@ -24,14 +24,15 @@ class AboutWindow : public GradientDialog {
     void mousePressEvent(QMouseEvent* event) override;
 
   private:
-    // The controls, by the names tests and automation find them by.
-    QLabel* Image2;
-    QLabel* Label1;
+    // The controls; tests and automation find them by their object names (the form's
+    // names, given beside the members named by role).
+    QLabel* m_logo;       // Image2
+    QLabel* m_titleLabel; // Label1
     QLabel* LabelRelease;
     QLabel* LabelVersion;
     QLabel* LabelRights;
-    ClickableLabel* Label5;
-    QPushButton* SpeedButton1;
+    ClickableLabel* m_homepageLink; // Label5
+    QPushButton* m_okButton;        // SpeedButton1
 
     Seams m_seams;
 };

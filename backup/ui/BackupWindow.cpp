@@ -57,7 +57,7 @@ BackupWindow::BackupWindow(Seams seams, QString configFile, QWidget* parent)
     setCentredOnScreen(true);
     buildLayout();
     connectControls();
-    CheckBox1->setChecked(ProgramConfig(m_configFile).packFiles());
+    m_packFilesCheck->setChecked(ProgramConfig(m_configFile).packFiles());
 }
 
 void BackupWindow::setWindows(HistoryWindow* history, RestoreNotice* notice) {
@@ -67,14 +67,14 @@ void BackupWindow::setWindows(HistoryWindow* history, RestoreNotice* notice) {
 
 void BackupWindow::buildLayout() {
     const QStyle* s = style();
-    ToolButton1 = toolButton(this, u"ToolButton1"_s, u"Neu"_s, s->standardIcon(QStyle::SP_FileIcon),
+    m_newButton = toolButton(this, u"ToolButton1"_s, u"Neu"_s, s->standardIcon(QStyle::SP_FileIcon),
                              {8, 2, 32, 30});
-    ToolButton6 = toolButton(this, u"ToolButton6"_s, u"Dateien sichern"_s,
-                             s->standardIcon(QStyle::SP_DialogSaveButton), {40, 2, 32, 30});
+    m_backupButton = toolButton(this, u"ToolButton6"_s, u"Dateien sichern"_s,
+                                s->standardIcon(QStyle::SP_DialogSaveButton), {40, 2, 32, 30});
     ButtonRestore = toolButton(this, u"ButtonRestore"_s, u"Daten aus Backup wiederherstellen"_s,
                                s->standardIcon(QStyle::SP_BrowserReload), {72, 2, 32, 30});
-    ToolButton11 = toolButton(this, u"ToolButton11"_s, u"Backup abbrechen"_s,
-                              s->standardIcon(QStyle::SP_BrowserStop), {104, 2, 32, 30});
+    m_abortButton = toolButton(this, u"ToolButton11"_s, u"Backup abbrechen"_s,
+                               s->standardIcon(QStyle::SP_BrowserStop), {104, 2, 32, 30});
     ButtonSettings = toolButton(this, u"ButtonSettings"_s, u"Menü"_s,
                                 s->standardIcon(QStyle::SP_FileDialogListView), {136, 2, 32, 30});
 
@@ -86,29 +86,29 @@ void BackupWindow::buildLayout() {
     EditDir->setObjectName(u"EditDir"_s);
     EditDir->setReadOnly(true);
     EditDir->setGeometry(10, 60, 340, 24);
-    ButtonOpen2 = toolButton(this, u"ButtonOpen2"_s, u"Verzeichnis öffnen"_s,
-                             s->standardIcon(QStyle::SP_DirOpenIcon), {384, 58, 28, 28});
+    m_openDataDirButton = toolButton(this, u"ButtonOpen2"_s, u"Verzeichnis öffnen"_s,
+                                     s->standardIcon(QStyle::SP_DirOpenIcon), {384, 58, 28, 28});
 
     label(this, u"Backupverzeichnis"_s, {10, 92, 200, 18});
-    CheckBox1 = new QCheckBox(u"Dateien packen"_s, this);
-    CheckBox1->setObjectName(u"CheckBox1"_s);
-    CheckBox1->setGeometry(280, 90, 130, 22);
+    m_packFilesCheck = new QCheckBox(u"Dateien packen"_s, this);
+    m_packFilesCheck->setObjectName(u"CheckBox1"_s);
+    m_packFilesCheck->setGeometry(280, 90, 130, 22);
     EditZielDir = new QLineEdit(this);
     EditZielDir->setObjectName(u"EditZielDir"_s);
     EditZielDir->setGeometry(10, 112, 340, 24);
     ButtonZiel = toolButton(this, u"ButtonZiel"_s, u"Backupverzeichnis auswählen"_s,
                             s->standardIcon(QStyle::SP_DirIcon), {354, 110, 28, 28});
-    ButtonOpen3 = toolButton(this, u"ButtonOpen3"_s, u"Verzeichnis öffnen"_s,
-                             s->standardIcon(QStyle::SP_DirOpenIcon), {384, 110, 28, 28});
+    m_openBackupDirButton = toolButton(this, u"ButtonOpen3"_s, u"Verzeichnis öffnen"_s,
+                                       s->standardIcon(QStyle::SP_DirOpenIcon), {384, 110, 28, 28});
 
-    ListBox1 = new QListWidget(this);
-    ListBox1->setObjectName(u"ListBox1"_s);
-    ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    ListBox1->setGeometry(10, 146, 372, 196);
-    ListBox1->viewport()->installEventFilter(this);
-    SpeedButton3 = toolButton(this, u"SpeedButton3"_s, u"Datei aus der Liste entfernen"_s,
-                              s->standardIcon(QStyle::SP_TrashIcon), {384, 146, 28, 28});
+    m_fileList = new QListWidget(this);
+    m_fileList->setObjectName(u"ListBox1"_s);
+    m_fileList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_fileList->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_fileList->setGeometry(10, 146, 372, 196);
+    m_fileList->viewport()->installEventFilter(this);
+    m_removeFileButton = toolButton(this, u"SpeedButton3"_s, u"Datei aus der Liste entfernen"_s,
+                                    s->standardIcon(QStyle::SP_TrashIcon), {384, 146, 28, 28});
 
     auto* panel = new QFrame(this);
     panel->setObjectName(u"Panel1"_s);
@@ -122,46 +122,46 @@ void BackupWindow::buildLayout() {
     auto* resultFrame = new QFrame(this);
     resultFrame->setFrameShape(QFrame::StyledPanel);
     resultFrame->setGeometry(150, 374, 260, 24);
-    Label4 = label(resultFrame, QString(), {6, 2, 248, 20});
-    Label4->setObjectName(u"Label4"_s);
-    QPalette darkRed = Label4->palette();
+    m_resultLabel = label(resultFrame, QString(), {6, 2, 248, 20});
+    m_resultLabel->setObjectName(u"Label4"_s);
+    QPalette darkRed = m_resultLabel->palette();
     darkRed.setColor(QPalette::WindowText, QColor(128, 0, 0));
-    Label4->setPalette(darkRed);
+    m_resultLabel->setPalette(darkRed);
 
     ButtonClose = pushButton(this, u"ButtonClose"_s, u"Beenden"_s, {300, 406, 110, 28});
 
-    StatusBar1 = new StatusPanels(
+    m_statusBar = new StatusPanels(
         {{60, Qt::AlignLeft, u"Backup:"_s}, {600, Qt::AlignHCenter, QString()}}, this);
-    StatusBar1->setObjectName(u"StatusBar1"_s);
-    StatusBar1->setGeometry(0, 444, 420, 26);
-    StatusBar1->installEventFilter(this);
+    m_statusBar->setObjectName(u"StatusBar1"_s);
+    m_statusBar->setGeometry(0, 444, 420, 26);
+    m_statusBar->installEventFilter(this);
 
-    Popup1 = new QMenu(this);
-    Popup1->setObjectName(u"Popup1"_s);
-    Popup1->addSeparator();
-    MenuHistorie = Popup1->addAction(u"Historie"_s);
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(u"Popup1"_s);
+    m_menu->addSeparator();
+    MenuHistorie = m_menu->addAction(u"Historie"_s);
     MenuHistorie->setObjectName(u"MenuHistorie"_s);
-    MenuBeenden = Popup1->addAction(u"Beenden"_s);
+    MenuBeenden = m_menu->addAction(u"Beenden"_s);
     MenuBeenden->setObjectName(u"MenuBeenden"_s);
 }
 
 void BackupWindow::connectControls() {
-    connect(ToolButton1, &QToolButton::clicked, this, &BackupWindow::clearWindow);
-    connect(ToolButton6, &QToolButton::clicked, this, &BackupWindow::runBackup);
+    connect(m_newButton, &QToolButton::clicked, this, &BackupWindow::clearWindow);
+    connect(m_backupButton, &QToolButton::clicked, this, &BackupWindow::runBackup);
     connect(ButtonRestore, &QToolButton::clicked, this, &BackupWindow::runRestore);
-    connect(ToolButton11, &QToolButton::clicked, this, &BackupWindow::abort);
+    connect(m_abortButton, &QToolButton::clicked, this, &BackupWindow::abort);
     connect(ButtonSettings, &QToolButton::clicked, this,
-            [this] { Popup1->popup(frameGeometry().topLeft() + QPoint(250, 55)); });
+            [this] { m_menu->popup(frameGeometry().topLeft() + QPoint(250, 55)); });
     connect(MenuHistorie, &QAction::triggered, this, &BackupWindow::openHistory);
     connect(MenuBeenden, &QAction::triggered, this, &QDialog::accept);
     connect(ButtonClose, &QPushButton::clicked, this, &QDialog::accept);
     connect(ButtonZiel, &QToolButton::clicked, this, &BackupWindow::chooseBackupFolder);
-    connect(SpeedButton3, &QToolButton::clicked, this, &BackupWindow::removeSelected);
-    connect(ButtonOpen2, &QToolButton::clicked, this,
+    connect(m_removeFileButton, &QToolButton::clicked, this, &BackupWindow::removeSelected);
+    connect(m_openDataDirButton, &QToolButton::clicked, this,
             [this] { openInFileManager(TrimText(EditDir->text())); });
-    connect(ButtonOpen3, &QToolButton::clicked, this,
+    connect(m_openBackupDirButton, &QToolButton::clicked, this,
             [this] { openInFileManager(TrimText(EditZielDir->text())); });
-    connect(CheckBox1, &QCheckBox::toggled, this,
+    connect(m_packFilesCheck, &QCheckBox::toggled, this,
             [this](bool pack) { ProgramConfig(m_configFile).setPackFiles(pack); });
 
     addWindowKey(this, QKeySequence(Qt::Key_F1),
@@ -179,7 +179,7 @@ void BackupWindow::showEvent(QShowEvent* event) {
     clearWindow();
     m_abort = false;
     LabelDatum->setText(DateText::format(m_seams.clock.today()));
-    Label4->clear();
+    m_resultLabel->clear();
     EditDir->setText(TrimText(m_dataDir));
     EditZielDir->setText(TrimText(m_backupDir));
     buildFileList(m_dataDir);
@@ -192,30 +192,30 @@ void BackupWindow::hideEvent(QHideEvent* event) {
 }
 
 void BackupWindow::clearWindow() {
-    ListBox1->clear();
+    m_fileList->clear();
     EditDir->clear();
     EditZielDir->clear();
-    Label4->clear();
+    m_resultLabel->clear();
     Balken->setValue(0);
     LabelCount->setText(u"0 Elemente"_s);
 }
 
 void BackupWindow::buildFileList(const QString& dataDir) {
-    ListBox1->clear();
+    m_fileList->clear();
     if (QFileInfo(TrimText(dataDir)).isDir())
-        ListBox1->addItems(backupFileList(TrimText(dataDir)));
+        m_fileList->addItems(backupFileList(TrimText(dataDir)));
     showCount();
 }
 
 QStringList BackupWindow::fileList() const {
     QStringList entries;
-    for (int i = 0; i < ListBox1->count(); ++i)
-        entries.append(ListBox1->item(i)->text());
+    for (int i = 0; i < m_fileList->count(); ++i)
+        entries.append(m_fileList->item(i)->text());
     return entries;
 }
 
 void BackupWindow::showCount() {
-    LabelCount->setText(u"%1 Elemente"_s.arg(ListBox1->count()));
+    LabelCount->setText(u"%1 Elemente"_s.arg(m_fileList->count()));
 }
 
 bool BackupWindow::askToAbortAndClose() {
@@ -237,7 +237,7 @@ void BackupWindow::done(int result) {
 }
 
 void BackupWindow::removeSelected() {
-    qDeleteAll(ListBox1->selectedItems());
+    qDeleteAll(m_fileList->selectedItems());
     showCount();
     Balken->setValue(0);
 }
@@ -249,7 +249,7 @@ void BackupWindow::setProgress(int percent) {
 
 void BackupWindow::chooseBackupFolder() {
     const QString current = TrimText(EditZielDir->text());
-    Label4->clear();
+    m_resultLabel->clear();
     const QString chosen = m_seams.dialogs.existingFolder(
         this, u"Backupverzeichnis auswählen"_s, QFileInfo(current).isDir() ? current : QString());
     if (!chosen.isEmpty()) {
@@ -272,9 +272,10 @@ void BackupWindow::openInFileManager(const QString& path) {
 }
 
 void BackupWindow::openListEntry() {
-    if (ListBox1->count() == 0)
+    if (m_fileList->count() == 0)
         return;
-    QListWidgetItem* item = ListBox1->currentItem() ? ListBox1->currentItem() : ListBox1->item(0);
+    QListWidgetItem* item =
+        m_fileList->currentItem() ? m_fileList->currentItem() : m_fileList->item(0);
     const QString path = TrimText(item->text());
     if (QFileInfo(path).isFile())
         m_seams.desktop.openUrl(QUrl::fromLocalFile(path));
@@ -284,17 +285,17 @@ void BackupWindow::openListEntry() {
 
 bool BackupWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonDblClick) {
-        if (watched == ListBox1->viewport())
+        if (watched == m_fileList->viewport())
             openListEntry();
-        else if (watched == StatusBar1)
-            openInFileManager(TrimText(StatusBar1->text(1)));
+        else if (watched == m_statusBar)
+            openInFileManager(TrimText(m_statusBar->text(1)));
     }
     return GradientDialog::eventFilter(watched, event);
 }
 
 void BackupWindow::setRunning(bool running) {
     m_running = running;
-    for (QToolButton* b : {ToolButton1, ToolButton6, ButtonRestore})
+    for (QToolButton* b : {m_newButton, m_backupButton, ButtonRestore})
         b->setEnabled(!running);
     ButtonClose->setEnabled(!running);
     if (running) {
@@ -325,13 +326,13 @@ void BackupWindow::runBackup() {
     dataDir = withSlash(dataDir);
     EditDir->setText(dataDir);
     setProgress(0);
-    if (ListBox1->count() == 0 || backupDir.isEmpty()) {
+    if (m_fileList->count() == 0 || backupDir.isEmpty()) {
         m_seams.dialogs.message(this, kCaption,
                                 u"Keine Datei(en) oder kein Backupverzeichnis ausgewählt!"_s,
                                 MessageIcon::Information);
         return;
     }
-    BackupRequest request{dataDir, QString(), fileList(), CheckBox1->isChecked(), QString()};
+    BackupRequest request{dataDir, QString(), fileList(), m_packFilesCheck->isChecked(), QString()};
     if (request.pack) {
         const std::optional<QString> name = m_seams.dialogs.askText(
             this, u"Backup"_s, u"Dateiname"_s, defaultArchiveName(m_seams.clock.today()));
@@ -356,8 +357,8 @@ void BackupWindow::runBackup() {
 void BackupWindow::finishBackup(const BackupOutcome& outcome) {
     if (outcome.target.isEmpty()) {
         // Nothing was written: entries read into an archive that never came are not saved.
-        for (int i = 0; i < ListBox1->count() && i < m_runEntries.size(); ++i)
-            ListBox1->item(i)->setText(m_runEntries[i]);
+        for (int i = 0; i < m_fileList->count() && i < m_runEntries.size(); ++i)
+            m_fileList->item(i)->setText(m_runEntries[i]);
         Balken->setValue(0);
     }
     if (!outcome.error) {
@@ -369,7 +370,7 @@ void BackupWindow::finishBackup(const BackupOutcome& outcome) {
         return;
     }
     if (outcome.saved > 0)
-        Label4->setText(u"%1 Datei(en) gesichert"_s.arg(outcome.saved));
+        m_resultLabel->setText(u"%1 Datei(en) gesichert"_s.arg(outcome.saved));
     if (outcome.aborted)
         m_seams.dialogs.message(
             this, kCaption,
@@ -383,14 +384,14 @@ void BackupWindow::finishBackup(const BackupOutcome& outcome) {
             u"%1 Sicherung abgebrochen oder Dateifehler!"_s.arg(outcome.failed) +
                 (outcome.firstFileError ? QString() : u"\n"_s + outcome.firstFileError.error),
             MessageIcon::Information);
-    for (int i = ListBox1->count() - 1; i >= 0; --i) {
-        if (TrimText(ListBox1->item(i)->text()).isEmpty())
-            delete ListBox1->takeItem(i);
+    for (int i = m_fileList->count() - 1; i >= 0; --i) {
+        if (TrimText(m_fileList->item(i)->text()).isEmpty())
+            delete m_fileList->takeItem(i);
     }
     showCount();
     if (outcome.target.isEmpty())
         return; // nothing was written: no target to name or record
-    StatusBar1->setText(1, outcome.target);
+    m_statusBar->setText(1, outcome.target);
     bool oddByteDropped = false;
     const FileResult logged =
         BackupHistory::append(AppPaths::inDataDir(m_dataDir).historyFile(), m_seams.clock.now(),
@@ -424,6 +425,6 @@ void BackupWindow::progress(int percent) {
 }
 
 void BackupWindow::saved(int index) {
-    if (QListWidgetItem* item = ListBox1->item(index))
+    if (QListWidgetItem* item = m_fileList->item(index))
         item->setText(u"  "_s);
 }

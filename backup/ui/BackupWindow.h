@@ -65,27 +65,28 @@ class BackupWindow : public GradientDialog, private BackupObserver {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    // The controls, by the names tests and automation find them by.
-    QToolButton* ToolButton1;
-    QToolButton* ToolButton6;
+    // The controls; tests and automation find them by their object names (the form's
+    // names, given beside the members named by role).
+    QToolButton* m_newButton;    // ToolButton1
+    QToolButton* m_backupButton; // ToolButton6
     QToolButton* ButtonRestore;
-    QToolButton* ToolButton11;
+    QToolButton* m_abortButton; // ToolButton11
     QToolButton* ButtonSettings;
     QLabel* LabelDatum;
-    QCheckBox* CheckBox1;
+    QCheckBox* m_packFilesCheck; // CheckBox1
     QLineEdit* EditDir;
-    QToolButton* ButtonOpen2;
+    QToolButton* m_openDataDirButton; // ButtonOpen2
     QLineEdit* EditZielDir;
     QToolButton* ButtonZiel;
-    QToolButton* ButtonOpen3;
-    QListWidget* ListBox1;
-    QToolButton* SpeedButton3;
+    QToolButton* m_openBackupDirButton; // ButtonOpen3
+    QListWidget* m_fileList;            // ListBox1
+    QToolButton* m_removeFileButton;    // SpeedButton3
     GradientProgress* Balken;
     QLabel* LabelCount;
-    QLabel* Label4;
+    QLabel* m_resultLabel; // Label4
     QPushButton* ButtonClose;
-    StatusPanels* StatusBar1;
-    QMenu* Popup1;
+    StatusPanels* m_statusBar; // StatusBar1
+    QMenu* m_menu;             // Popup1
     QAction* MenuHistorie;
     QAction* MenuBeenden;
 

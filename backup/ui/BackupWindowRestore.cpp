@@ -31,7 +31,7 @@ void BackupWindow::runRestore() {
                                 MessageIcon::Error);
         return;
     }
-    ListBox1->clear();
+    m_fileList->clear();
     showCount();
     if (!dataDir.endsWith(u'/'))
         dataDir += u'/';
@@ -61,7 +61,7 @@ void BackupWindow::runRestore() {
     setRunning(false);
     for (const QString& reason : restored.refused)
         m_seams.dialogs.message(this, u"Kalvenor"_s, reason, MessageIcon::Warning);
-    Label4->setText(u"Daten wiederhergestellt"_s);
+    m_resultLabel->setText(u"Daten wiederhergestellt"_s);
     QFile::remove(dataDir + u"tmp.acc"_s);
     buildFileList(m_dataDir);
     closeIfAsked();

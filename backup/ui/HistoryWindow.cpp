@@ -28,34 +28,34 @@ HistoryWindow::HistoryWindow(Seams seams, QWidget* parent)
     addHelpKey(this, m_seams.help, HelpTopic::BackupHistory);
     setWindowTitle(u"History"_s);
 
-    ToolBar1 = new GradientBar(QColor(250, 250, 250), QColor(168, 168, 168), this);
-    ToolBar1->setObjectName(u"ToolBar1"_s);
-    ToolBar1->setFixedHeight(kButton.height() + 2);
+    m_toolBar = new GradientBar(QColor(250, 250, 250), QColor(168, 168, 168), this);
+    m_toolBar->setObjectName(u"ToolBar1"_s);
+    m_toolBar->setFixedHeight(kButton.height() + 2);
     const QStyle* s = style();
-    ButtonClear = barButton(ToolBar1, u"ButtonClear"_s, u"Historie löschen"_s,
+    ButtonClear = barButton(m_toolBar, u"ButtonClear"_s, u"Historie löschen"_s,
                             themedIcon("edit-clear", QStyle::SP_DialogResetButton, s), kButton);
-    ButtonSave = barButton(ToolBar1, u"ButtonSave"_s, u"Historie speichern"_s,
+    ButtonSave = barButton(m_toolBar, u"ButtonSave"_s, u"Historie speichern"_s,
                            themedIcon("document-save", QStyle::SP_DialogSaveButton, s), kButton);
-    ButtonFind = barButton(ToolBar1, u"ButtonFind"_s, u"Suchen"_s,
+    ButtonFind = barButton(m_toolBar, u"ButtonFind"_s, u"Suchen"_s,
                            themedIcon("edit-find", QStyle::SP_FileDialogContentsView, s), kButton);
-    ButtonQuit = barButton(ToolBar1, u"ButtonQuit"_s, u"Schliessen"_s,
+    ButtonQuit = barButton(m_toolBar, u"ButtonQuit"_s, u"Schliessen"_s,
                            themedIcon("window-close", QStyle::SP_DialogCloseButton, s), kButton);
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(u"Memo1"_s);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    StatusBar1 = new StatusPanels({{50, Qt::AlignHCenter, QString()}}, this);
-    StatusBar1->setObjectName(u"StatusBar1"_s);
+    m_logText = new QPlainTextEdit(this);
+    m_logText->setObjectName(u"Memo1"_s);
+    m_logText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_statusBar = new StatusPanels({{50, Qt::AlignHCenter, QString()}}, this);
+    m_statusBar->setObjectName(u"StatusBar1"_s);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(ToolBar1);
-    layout->addWidget(Memo1, 1);
-    layout->addWidget(StatusBar1);
+    layout->addWidget(m_toolBar);
+    layout->addWidget(m_logText, 1);
+    layout->addWidget(m_statusBar);
     ScreenFit::apply(this, QSize(634, 361));
 
-    connect(ButtonClear, &QToolButton::clicked, Memo1, &QPlainTextEdit::clear);
+    connect(ButtonClear, &QToolButton::clicked, m_logText, &QPlainTextEdit::clear);
     connect(ButtonSave, &QToolButton::clicked, this, &HistoryWindow::save);
     connect(ButtonFind, &QToolButton::clicked, this, &HistoryWindow::find);
     connect(ButtonQuit, &QToolButton::clicked, this, &QDialog::accept);
@@ -64,7 +64,7 @@ HistoryWindow::HistoryWindow(Seams seams, QWidget* parent)
 
 void HistoryWindow::open(const QString& historyFile, const QString& day) {
     m_historyFile = historyFile;
-    StatusBar1->setText(0, day);
+    m_statusBar->setText(0, day);
     exec();
 }
 
@@ -74,14 +74,14 @@ void HistoryWindow::showEvent(QShowEvent* event) {
     const TextFile::ReadResult read = TextFile::read(m_historyFile);
     if (read.exists && read.result) {
         m_encoding = read.lines.encoding();
-        Memo1->setPlainText(read.lines.lines().join(u'\n'));
-        Memo1->verticalScrollBar()->setValue(Memo1->verticalScrollBar()->maximum());
+        m_logText->setPlainText(read.lines.lines().join(u'\n'));
+        m_logText->verticalScrollBar()->setValue(m_logText->verticalScrollBar()->maximum());
     }
     QDialog::showEvent(event);
 }
 
 void HistoryWindow::hideEvent(QHideEvent* event) {
-    Memo1->clear();
+    m_logText->clear();
     QDialog::hideEvent(event);
 }
 
@@ -95,7 +95,7 @@ void HistoryWindow::resizeEvent(QResizeEvent* event) {
 }
 
 bool HistoryWindow::save() {
-    const QString text = Memo1->toPlainText();
+    const QString text = m_logText->toPlainText();
     LineStore lines =
         LineStore::fromLines(text.isEmpty() ? QStringList() : text.split(u'\n'), m_encoding);
     const FileResult written = TextFile::write(m_historyFile, lines);
@@ -121,7 +121,7 @@ void HistoryWindow::findNext() {
 void HistoryWindow::searchFrom(int position) {
     const QString term = LowerAZ(m_term);
     // The text as the file holds it: CR LF between lines, so positions count a break as two.
-    const QString text = LowerAZ(Memo1->toPlainText().replace(u'\n', u"\r\n"_s));
+    const QString text = LowerAZ(m_logText->toPlainText().replace(u'\n', u"\r\n"_s));
     const qsizetype at = position >= 1 ? text.indexOf(term, position - 1) : -1;
     if (at < 0) {
         m_seams.dialogs.message(this, u"Kalvenor"_s, term + u" nicht gefunden"_s,
@@ -130,9 +130,9 @@ void HistoryWindow::searchFrom(int position) {
     }
     // The widget counts a line break as one character.
     const int start = int(at - text.left(at).count(u"\r\n"_s));
-    QTextCursor cursor = Memo1->textCursor();
+    QTextCursor cursor = m_logText->textCursor();
     cursor.setPosition(start);
     cursor.setPosition(start + int(term.size()), QTextCursor::KeepAnchor);
-    Memo1->setTextCursor(cursor);
+    m_logText->setTextCursor(cursor);
     m_position = int(at) + 1 + int(term.size());
 }

@@ -28,14 +28,15 @@ class HistoryWindow : public QDialog {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    // The controls, by the names tests and automation find them by.
-    QPlainTextEdit* Memo1;
-    QWidget* ToolBar1;
+    // The controls; tests and automation find them by their object names (the form's
+    // names, given beside the members named by role).
+    QPlainTextEdit* m_logText; // Memo1
+    QWidget* m_toolBar;        // ToolBar1
     QToolButton* ButtonClear;
     QToolButton* ButtonSave;
     QToolButton* ButtonFind;
     QToolButton* ButtonQuit;
-    StatusPanels* StatusBar1;
+    StatusPanels* m_statusBar; // StatusBar1
 
     // Searches the text (line breaks as CR LF) from a 1-based position and selects the hit.
     void searchFrom(int position);

@@ -35,15 +35,15 @@ RestoreNotice::RestoreNotice(Seams seams, QWidget* parent)
     setObjectName(u"TFormRestInf"_s);
     addHelpKey(this, m_seams.help, HelpTopic::Restore);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    Label1 = purpleLabel(this, u"Label1"_s, 14);
-    Label2 = purpleLabel(this, u"Label2"_s, 40);
-    SpeedButton1 = pushButton(this, u"SpeedButton1"_s, u"Ok"_s, {100, 78, 100, 30});
-    connect(SpeedButton1, &QPushButton::clicked, this, &RestoreNotice::restart);
+    m_restoredLabel = purpleLabel(this, u"Label1"_s, 14);
+    m_restartLabel = purpleLabel(this, u"Label2"_s, 40);
+    m_okButton = pushButton(this, u"SpeedButton1"_s, u"Ok"_s, {100, 78, 100, 30});
+    connect(m_okButton, &QPushButton::clicked, this, &RestoreNotice::restart);
 }
 
 void RestoreNotice::showEvent(QShowEvent* event) {
-    Label1->setText(u"Daten wiederhergestellt."_s);
-    Label2->setText(u"Das Programm wird neu gestartet!"_s);
+    m_restoredLabel->setText(u"Daten wiederhergestellt."_s);
+    m_restartLabel->setText(u"Das Programm wird neu gestartet!"_s);
     GradientDialog::showEvent(event);
 }
 

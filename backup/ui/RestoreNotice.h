@@ -31,10 +31,11 @@ class RestoreNotice : public GradientDialog {
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    // The controls, by the names tests and automation find them by.
-    QLabel* Label1;
-    QLabel* Label2;
-    QPushButton* SpeedButton1;
+    // The controls; tests and automation find them by their object names (the form's
+    // names, given beside the members named by role).
+    QLabel* m_restoredLabel; // Label1
+    QLabel* m_restartLabel;  // Label2
+    QPushButton* m_okButton; // SpeedButton1
 
     Seams m_seams;
     std::function<void()> m_beforeRestart;

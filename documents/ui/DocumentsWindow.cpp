@@ -70,25 +70,25 @@ DocumentsWindow::DocumentsWindow(Seams seams, SearchPrompt* searchPrompt, QWidge
     ScreenFit::apply(this, QSize(574, 371), ScreenFit::Sizing::Fixed);
     setFont(QFont(u"Tahoma"_s, 8));
 
-    ToolBar1 = new GradientBar(QColor(250, 250, 250), QColor(168, 168, 168), this);
-    ToolBar1->setObjectName(u"ToolBar1"_s);
-    ToolBar1->setFixedHeight(29);
+    m_toolBar = new GradientBar(QColor(250, 250, 250), QColor(168, 168, 168), this);
+    m_toolBar->setObjectName(u"ToolBar1"_s);
+    m_toolBar->setFixedHeight(29);
     const QStyle* s = style();
-    ButtonOpen = barButton(ToolBar1, u"ButtonOpen"_s, u"Dokument hinzuifügen"_s,
+    ButtonOpen = barButton(m_toolBar, u"ButtonOpen"_s, u"Dokument hinzuifügen"_s,
                            themedIcon("list-add", QStyle::SP_FileDialogNewFolder, s), kButton);
-    ButtonSave = barButton(ToolBar1, u"ButtonSave"_s, u"Speichern"_s,
+    ButtonSave = barButton(m_toolBar, u"ButtonSave"_s, u"Speichern"_s,
                            themedIcon("document-save", QStyle::SP_DialogSaveButton, s), kButton);
-    ButtonFind = barButton(ToolBar1, u"ButtonFind"_s, u"Suchen"_s,
+    ButtonFind = barButton(m_toolBar, u"ButtonFind"_s, u"Suchen"_s,
                            themedIcon("edit-find", QStyle::SP_FileDialogContentsView, s), kButton);
     ToolButtonShow =
-        barButton(ToolBar1, u"ToolButtonShow"_s, u"Dokument öffnen"_s,
+        barButton(m_toolBar, u"ToolButtonShow"_s, u"Dokument öffnen"_s,
                   themedIcon("document-open", QStyle::SP_DialogOpenButton, s), kButton);
-    ToolButtonDel = barButton(ToolBar1, u"ToolButtonDel"_s, u"Eintrag löschen"_s,
+    ToolButtonDel = barButton(m_toolBar, u"ToolButtonDel"_s, u"Eintrag löschen"_s,
                               themedIcon("edit-delete", QStyle::SP_TrashIcon, s), kButton);
     ButtonPrint =
-        barButton(ToolBar1, u"ButtonPrint"_s, u"Dokumentenliste ausdrucken"_s,
+        barButton(m_toolBar, u"ButtonPrint"_s, u"Dokumentenliste ausdrucken"_s,
                   themedIcon("document-print", QStyle::SP_FileDialogDetailedView, s), kButton);
-    ButtonQuit = barButton(ToolBar1, u"ButtonQuit"_s, u"Schliessen"_s,
+    ButtonQuit = barButton(m_toolBar, u"ButtonQuit"_s, u"Schliessen"_s,
                            themedIcon("window-close", QStyle::SP_DialogCloseButton, s), kButton);
     int x = kToolIndent;
     for (QToolButton* button : {ButtonOpen, ButtonSave, ButtonFind, ToolButtonShow, ToolButtonDel,
@@ -101,15 +101,15 @@ DocumentsWindow::DocumentsWindow(Seams seams, SearchPrompt* searchPrompt, QWidge
     ListDocs->setObjectName(u"ListDocs"_s);
     ListView::setUp(ListDocs, &m_model);
 
-    StatusBar1 = new DocsStatusBar(QString(), this);
-    StatusBar1->setObjectName(u"StatusBar1"_s);
+    m_statusBar = new DocsStatusBar(QString(), this);
+    m_statusBar->setObjectName(u"StatusBar1"_s);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(ToolBar1);
+    layout->addWidget(m_toolBar);
     layout->addWidget(ListDocs, 1);
-    layout->addWidget(StatusBar1);
+    layout->addWidget(m_statusBar);
 
     connect(ButtonOpen, &QToolButton::clicked, this, &DocumentsWindow::addDocument);
     connect(ButtonSave, &QToolButton::clicked, this, [this] { saveIndex(false); });
@@ -138,7 +138,7 @@ void DocumentsWindow::showEvent(QShowEvent* event) {
     m_index = LineStore{};
     m_model.setRows({});
     m_indexFileName = DocumentIndex::indexFileName(m_key);
-    static_cast<DocsStatusBar*>(StatusBar1)->setText(m_indexFileName);
+    static_cast<DocsStatusBar*>(m_statusBar)->setText(m_indexFileName);
     if (QFileInfo::exists(indexPath()))
         buildTable();
     if (QWidget* owner = parentWidget())

@@ -45,10 +45,11 @@ class DocumentsWindow : public QDialog {
     void showEvent(QShowEvent* event) override;
 
   private:
-    // The controls, by the names tests and automation find them by.
+    // The controls; tests and automation find them by their object names (the form's
+    // names, given beside the members named by role).
     QTreeView* ListDocs;
-    QWidget* ToolBar1;
-    QWidget* StatusBar1;
+    QWidget* m_toolBar;   // ToolBar1
+    QWidget* m_statusBar; // StatusBar1
     QToolButton* ButtonOpen;
     QToolButton* ButtonSave;
     QToolButton* ButtonFind;

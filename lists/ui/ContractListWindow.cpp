@@ -48,23 +48,23 @@ ContractListWindow::ContractListWindow(Seams seams, SearchPrompt* searchPrompt,
     cream.setColor(QPalette::Window, QColor(255, 251, 240));
     setPalette(cream);
 
-    ToolBar1 = new GradientBar(Qt::white, QColor(117, 122, 145), this);
-    ToolBar1->setObjectName(u"ToolBar1"_s);
-    ToolBar1->setFixedHeight(kToolBarHeight);
+    m_toolBar = new GradientBar(Qt::white, QColor(117, 122, 145), this);
+    m_toolBar->setObjectName(u"ToolBar1"_s);
+    m_toolBar->setFixedHeight(kToolBarHeight);
     const QStyle* s = style();
-    ToolButton1 = barButton(ToolBar1, u"ToolButton1"_s, u"Markierten Datensatz übernehmen"_s,
-                            themedIcon("go-jump", QStyle::SP_DialogApplyButton, s),
-                            QSize(kButtonSize, kButtonSize));
-    ToolButton2 = barButton(ToolBar1, u"ToolButton2"_s, u"Liste drucken"_s,
-                            themedIcon("document-print", QStyle::SP_FileDialogDetailedView, s),
-                            QSize(kButtonSize, kButtonSize));
-    ToolButton4 = barButton(ToolBar1, u"ToolButton4"_s, u"Liste durchsuchen"_s,
-                            themedIcon("edit-find", QStyle::SP_FileDialogContentsView, s),
-                            QSize(kButtonSize, kButtonSize));
-    ButtonSave = barButton(ToolBar1, u"ButtonSave"_s, QString(),
+    m_pickButton = barButton(m_toolBar, u"ToolButton1"_s, u"Markierten Datensatz übernehmen"_s,
+                             themedIcon("go-jump", QStyle::SP_DialogApplyButton, s),
+                             QSize(kButtonSize, kButtonSize));
+    m_printButton = barButton(m_toolBar, u"ToolButton2"_s, u"Liste drucken"_s,
+                              themedIcon("document-print", QStyle::SP_FileDialogDetailedView, s),
+                              QSize(kButtonSize, kButtonSize));
+    m_searchButton = barButton(m_toolBar, u"ToolButton4"_s, u"Liste durchsuchen"_s,
+                               themedIcon("edit-find", QStyle::SP_FileDialogContentsView, s),
+                               QSize(kButtonSize, kButtonSize));
+    ButtonSave = barButton(m_toolBar, u"ButtonSave"_s, QString(),
                            themedIcon("document-save-as", QStyle::SP_DialogSaveButton, s),
                            QSize(kButtonSize, kButtonSize));
-    ButtonClose = barButton(ToolBar1, u"ButtonClose"_s, u"Schliessen"_s,
+    ButtonClose = barButton(m_toolBar, u"ButtonClose"_s, u"Schliessen"_s,
                             themedIcon("window-close", QStyle::SP_DialogCloseButton, s),
                             QSize(kButtonSize, kButtonSize));
 
@@ -73,24 +73,24 @@ ContractListWindow::ContractListWindow(Seams seams, SearchPrompt* searchPrompt,
     ListView::setUp(MyList, &m_shown, columns());
     ListView::wrapColumn(MyList, ContractTableModel::Note);
 
-    StatusBar1 =
+    m_statusBar =
         new StatusPanels({{100, Qt::AlignLeft, kRowsLabel}, {400, Qt::AlignLeft, u"0"_s}}, this);
-    StatusBar1->setObjectName(u"StatusBar1"_s);
+    m_statusBar->setObjectName(u"StatusBar1"_s);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(ToolBar1);
+    layout->addWidget(m_toolBar);
     layout->addWidget(MyList, 1);
-    layout->addWidget(StatusBar1);
+    layout->addWidget(m_statusBar);
     // Each time it opens, at its size (or the screen's, where smaller).
     ScreenFit::apply(this, kWindowSize, ScreenFit::Sizing::Resizable,
                      ScreenFit::OnShow::SpecifiedSize);
 
-    connect(ToolButton1, &QToolButton::clicked, this, &ContractListWindow::pick);
+    connect(m_pickButton, &QToolButton::clicked, this, &ContractListWindow::pick);
     connect(MyList, &QTreeView::doubleClicked, this, &ContractListWindow::pick);
-    connect(ToolButton2, &QToolButton::clicked, this, &ContractListWindow::printList);
-    connect(ToolButton4, &QToolButton::clicked, this, &ContractListWindow::searchList);
+    connect(m_printButton, &QToolButton::clicked, this, &ContractListWindow::printList);
+    connect(m_searchButton, &QToolButton::clicked, this, &ContractListWindow::searchList);
     connect(ButtonSave, &QToolButton::clicked, this, &ContractListWindow::savePdf);
     connect(ButtonClose, &QToolButton::clicked, this, &QWidget::close);
     connect(MyList->header(), &QHeaderView::sectionClicked, this,
@@ -167,7 +167,8 @@ void ContractListWindow::hideEvent(QHideEvent* event) {
 void ContractListWindow::resizeEvent(QResizeEvent* event) {
     const int indent = PrintLayout::round(width() / 2.0 - 70);
     int x = indent;
-    for (QToolButton* button : {ToolButton1, ToolButton2, ToolButton4, ButtonSave, ButtonClose}) {
+    for (QToolButton* button :
+         {m_pickButton, m_printButton, m_searchButton, ButtonSave, ButtonClose}) {
         button->move(x, 0);
         x += kButtonSize;
     }
@@ -229,15 +230,15 @@ void ContractListWindow::print(bool pdf) {
         PrintListView(this, printable(), pdf, printSettings(), m_seams, &printer);
     if (pdf || outcome != PrintOutcome::Printed)
         return;
-    StatusBar1->setText(0, QString());
-    StatusBar1->setText(1, u"Druckvorgang mit %1 gestartet."_s.arg(printer));
-    StatusBar1->repaint();
+    m_statusBar->setText(0, QString());
+    m_statusBar->setText(1, u"Druckvorgang mit %1 gestartet."_s.arg(printer));
+    m_statusBar->repaint();
     QTimer::singleShot(m_printPauseMs, this, [this] {
-        StatusBar1->setText(0, u"Datensätze:"_s);
-        StatusBar1->setText(1, QString::number(m_shown.rowCount()));
+        m_statusBar->setText(0, u"Datensätze:"_s);
+        m_statusBar->setText(1, QString::number(m_shown.rowCount()));
     });
 }
 
 void ContractListWindow::showRowCount() {
-    StatusBar1->setText(1, QString::number(m_shown.rowCount()));
+    m_statusBar->setText(1, QString::number(m_shown.rowCount()));
 }

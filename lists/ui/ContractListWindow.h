@@ -67,13 +67,14 @@ class ContractListWindow : public QWidget {
     void showRowCount();
     ListPrintSettings printSettings() const;
 
-    // The controls, by the names tests and automation find them by.
+    // The controls; tests and automation find them by their object names (the form's
+    // names, given beside the members named by role).
     QTreeView* MyList;
-    StatusPanels* StatusBar1;
-    QWidget* ToolBar1;
-    QToolButton* ToolButton1;
-    QToolButton* ToolButton2;
-    QToolButton* ToolButton4;
+    StatusPanels* m_statusBar;   // StatusBar1
+    QWidget* m_toolBar;          // ToolBar1
+    QToolButton* m_pickButton;   // ToolButton1
+    QToolButton* m_printButton;  // ToolButton2
+    QToolButton* m_searchButton; // ToolButton4
     QToolButton* ButtonSave;
     QToolButton* ButtonClose;
 

@@ -22,10 +22,10 @@ LoginWindow::LoginWindow(Seams seams, QWidget* parent)
 
     auto* label = new QLabel(u"Passwort eingeben"_s, this);
     label->setGeometry(16, 10, 200, 16);
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(u"Edit1"_s);
-    Edit1->setEchoMode(QLineEdit::Password);
-    Edit1->setGeometry(16, 28, 234, 26);
+    m_passwordEdit = new QLineEdit(this);
+    m_passwordEdit->setObjectName(u"Edit1"_s);
+    m_passwordEdit->setEchoMode(QLineEdit::Password);
+    m_passwordEdit->setGeometry(16, 28, 234, 26);
 
     ButtonShow = textButton(this, u"ButtonShow"_s, u"Zeigen"_s, u"Eingabe anzeigen"_s,
                             {254, 28, 44, 26}, ButtonFocus::None);
@@ -33,12 +33,12 @@ LoginWindow::LoginWindow(Seams seams, QWidget* parent)
                             ButtonShow->geometry(), ButtonFocus::None);
     ButtonMask->hide();
 
-    BitBtn1 = pushButton(this, u"BitBtn1"_s, u"OK"_s, {16, 72, 120, 30});
-    BitBtn1->setDefault(true);
-    BitBtn2 = pushButton(this, u"BitBtn2"_s, u"Abbrechen"_s, {168, 72, 120, 30});
+    m_okButton = pushButton(this, u"BitBtn1"_s, u"OK"_s, {16, 72, 120, 30});
+    m_okButton->setDefault(true);
+    m_cancelButton = pushButton(this, u"BitBtn2"_s, u"Abbrechen"_s, {168, 72, 120, 30});
 
-    connect(BitBtn1, &QPushButton::clicked, this, &LoginWindow::ok);
-    connect(BitBtn2, &QPushButton::clicked, this, &LoginWindow::cancel);
+    connect(m_okButton, &QPushButton::clicked, this, &LoginWindow::ok);
+    connect(m_cancelButton, &QPushButton::clicked, this, &LoginWindow::cancel);
     connect(ButtonShow, &QToolButton::clicked, this, [this] { showEntry(true); });
     connect(ButtonMask, &QToolButton::clicked, this, [this] { showEntry(false); });
 
@@ -55,19 +55,19 @@ bool LoginWindow::passGate(const QString& password) {
 
 void LoginWindow::showEvent(QShowEvent* event) {
     m_attempts.reset();
-    BitBtn1->setEnabled(true);
+    m_okButton->setEnabled(true);
     GradientDialog::showEvent(event);
 }
 
 void LoginWindow::ok() {
     m_loginOk = false;
-    switch (m_attempts.check(Edit1->text())) {
+    switch (m_attempts.check(m_passwordEdit->text())) {
     case LoginAttempts::Result::Accepted:
         m_loginOk = true;
         accept();
         return;
     case LoginAttempts::Result::TooMany:
-        BitBtn1->setEnabled(false);
+        m_okButton->setEnabled(false);
         m_seams.dialogs.message(this, u"Informationen"_s,
                                 u"Drei Fehleingaben. Programm wird in zehn Sekunden beendet!"_s,
                                 MessageIcon::Information);
@@ -79,8 +79,8 @@ void LoginWindow::ok() {
             this, u"Fehler"_s,
             u"Falsches Passwort! Noch %1 Versuche"_s.arg(m_attempts.attemptsLeft()),
             MessageIcon::Error);
-        Edit1->clear();
-        Edit1->setFocus();
+        m_passwordEdit->clear();
+        m_passwordEdit->setFocus();
         return;
     }
 }
@@ -100,7 +100,7 @@ void LoginWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void LoginWindow::showEntry(bool shown) {
-    Edit1->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+    m_passwordEdit->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
     ButtonShow->setVisible(!shown);
     ButtonMask->setVisible(shown);
 }

@@ -33,12 +33,13 @@ class LoginWindow : public GradientDialog {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
-    // The controls, by the names tests and automation find them by.
-    QLineEdit* Edit1;
+    // The controls; tests and automation find them by their object names (the form's
+    // names, given beside the members named by role).
+    QLineEdit* m_passwordEdit; // Edit1
     QToolButton* ButtonShow;
     QToolButton* ButtonMask;
-    QPushButton* BitBtn1;
-    QPushButton* BitBtn2;
+    QPushButton* m_okButton;     // BitBtn1
+    QPushButton* m_cancelButton; // BitBtn2
 
     void showEntry(bool shown);
 

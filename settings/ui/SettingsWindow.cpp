@@ -34,9 +34,9 @@ SettingsWindow::SettingsWindow(Seams seams, AppSettings& settings, BackupOpener 
     small.setPixelSize(13);
     EditData->setFont(small);
 
-    SpeedButton1 = toolButton(this, u"SpeedButton1"_s, u"Datensicherung"_s,
-                              style()->standardIcon(QStyle::SP_DriveHDIcon), {397, 21, 30, 30},
-                              style()->pixelMetric(QStyle::PM_ButtonIconSize));
+    m_backupButton = toolButton(this, u"SpeedButton1"_s, u"Datensicherung"_s,
+                                style()->standardIcon(QStyle::SP_DriveHDIcon), {397, 21, 30, 30},
+                                style()->pixelMetric(QStyle::PM_ButtonIconSize));
 
     EditPass = new PasswordEdit(this);
     labelledEdit(this, u"EditPass"_s, u"Passwort (optional)"_s, {12, 58, 180, 16},
@@ -51,9 +51,9 @@ SettingsWindow::SettingsWindow(Seams seams, AppSettings& settings, BackupOpener 
     auto* label1 = new QLabel(u"Jahreswechsel"_s, panel);
     label1->setObjectName(u"Label1"_s);
     label1->setGeometry(8, 3, 230, 18);
-    CheckBox1 = new QCheckBox(u"Automatische Vertragsverlängerung"_s, panel);
-    CheckBox1->setObjectName(u"CheckBox1"_s);
-    CheckBox1->setGeometry(8, 22, 236, 22);
+    m_autoExtendCheck = new QCheckBox(u"Automatische Vertragsverlängerung"_s, panel);
+    m_autoExtendCheck->setObjectName(u"CheckBox1"_s);
+    m_autoExtendCheck->setGeometry(8, 22, 236, 22);
 
     ButtonSave = pushButton(this, u"ButtonSave"_s, u"Save"_s, {12, 120, 120, 30});
     ButtonClose = pushButton(this, u"ButtonClose"_s, u"Close"_s, {307, 120, 120, 30});
@@ -63,7 +63,7 @@ SettingsWindow::SettingsWindow(Seams seams, AppSettings& settings, BackupOpener 
             accept();
     });
     connect(ButtonClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(SpeedButton1, &QToolButton::clicked, this, &SettingsWindow::openBackup);
+    connect(m_backupButton, &QToolButton::clicked, this, &SettingsWindow::openBackup);
 }
 
 // The backup folder comes back from the backup window and is written at once.
@@ -91,7 +91,7 @@ void SettingsWindow::readFile() {
     }
     if (!read.exists)
         return; // the window keeps what it showed last time
-    CheckBox1->setChecked(m_settings.autoExtend());
+    m_autoExtendCheck->setChecked(m_settings.autoExtend());
     const QString password = m_settings.shownPassword();
     if (!password.isEmpty())
         EditPass->setText(password);
@@ -99,8 +99,8 @@ void SettingsWindow::readFile() {
 }
 
 bool SettingsWindow::save() {
-    const FileResult written =
-        m_settings.saveFromSettingsWindow(CheckBox1->isChecked(), EditPass->text(), m_backupFolder);
+    const FileResult written = m_settings.saveFromSettingsWindow(m_autoExtendCheck->isChecked(),
+                                                                 EditPass->text(), m_backupFolder);
     if (!written)
         showError(m_seams.dialogs, this, written);
     return written.ok;

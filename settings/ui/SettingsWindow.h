@@ -35,11 +35,12 @@ class SettingsWindow : public GradientDialog {
     void showEvent(QShowEvent* event) override;
 
   private:
-    // The controls, by the names tests and automation find them by.
+    // The controls; tests and automation find them by their object names (the form's
+    // names, given beside the members named by role).
     QLineEdit* EditData;
-    QToolButton* SpeedButton1;
+    QToolButton* m_backupButton; // SpeedButton1
     PasswordEdit* EditPass;
-    QCheckBox* CheckBox1;
+    QCheckBox* m_autoExtendCheck; // CheckBox1
     QPushButton* ButtonSave;
     QPushButton* ButtonClose;
 

@@ -34,8 +34,8 @@ QToolButton* sideButton(QWidget* parent, const QString& name, const QIcon& icon,
 WebLoginWindow::WebLoginWindow(Seams seams, QByteArray cipherKey, QWidget* parent)
     : GradientDialog(u"Logindaten"_s, QSize(369, 204), parent), m_seams(seams),
       m_store(QString(), std::move(cipherKey)) {
-    Timer5 = new QTimer(this);
-    Timer5->setObjectName(u"Timer5"_s);
+    m_pasteTimer = new QTimer(this);
+    m_pasteTimer->setObjectName(u"Timer5"_s);
     setObjectName(u"TFormWebLog"_s);
     addHelpKey(this, m_seams.help, HelpTopic::WebLogins);
     EditUrl = labelledEdit(this, new QLineEdit(this), u"EditUrl"_s, u"Url"_s, 24);
@@ -46,12 +46,13 @@ WebLoginWindow::WebLoginWindow(Seams seams, QByteArray cipherKey, QWidget* paren
     EditPass->toggleButton()->setObjectName(u"ButtonShowPass"_s);
     EditPass->toggleButton()->setGeometry(258, 116, 54, 24);
 
-    Button1 = sideButton(this, u"Button1"_s, style()->standardIcon(QStyle::SP_DirLinkIcon), 24);
-    Button1->setToolTip(u"Webseite öffnen"_s);
+    m_openSiteButton =
+        sideButton(this, u"Button1"_s, style()->standardIcon(QStyle::SP_DirLinkIcon), 24);
+    m_openSiteButton->setToolTip(u"Webseite öffnen"_s);
     const QIcon copy =
         QIcon::fromTheme(u"edit-copy"_s, style()->standardIcon(QStyle::SP_FileLinkIcon));
-    Button2 = sideButton(this, u"Button2"_s, copy, 70);
-    Button3 = sideButton(this, u"Button3"_s, copy, 116);
+    m_copyUserButton = sideButton(this, u"Button2"_s, copy, 70);
+    m_copyPasswordButton = sideButton(this, u"Button3"_s, copy, 116);
 
     LabelHint = new QLabel(this);
     LabelHint->setObjectName(u"LabelHint"_s);
@@ -69,14 +70,14 @@ WebLoginWindow::WebLoginWindow(Seams seams, QByteArray cipherKey, QWidget* paren
               "Danach wird die Zwischenablage wieder geleert."_s
             : u"Kopieren in die Zwischenablage, zum Einfügen von Hand mit Strg+V. "
               "Nach 30 Sekunden wird sie wieder geleert."_s;
-    Button2->setToolTip(copyHint);
-    Button3->setToolTip(copyHint);
+    m_copyUserButton->setToolTip(copyHint);
+    m_copyPasswordButton->setToolTip(copyHint);
 
-    Timer5->setInterval(kPastePollMs);
-    connect(Timer5, &QTimer::timeout, this, &WebLoginWindow::pollPaste);
-    connect(Button1, &QToolButton::clicked, this, &WebLoginWindow::openSite);
-    connect(Button2, &QToolButton::clicked, this, [this] { copyForPaste(EditUser); });
-    connect(Button3, &QToolButton::clicked, this, [this] { copyForPaste(EditPass); });
+    m_pasteTimer->setInterval(kPastePollMs);
+    connect(m_pasteTimer, &QTimer::timeout, this, &WebLoginWindow::pollPaste);
+    connect(m_openSiteButton, &QToolButton::clicked, this, &WebLoginWindow::openSite);
+    connect(m_copyUserButton, &QToolButton::clicked, this, [this] { copyForPaste(EditUser); });
+    connect(m_copyPasswordButton, &QToolButton::clicked, this, [this] { copyForPaste(EditPass); });
     connect(ButtonSave, &QPushButton::clicked, this, &WebLoginWindow::save);
     connect(ButtonClose, &QPushButton::clicked, this, &QDialog::reject);
     // Quitting empties it too, before Qt would hand the clipboard to a clipboard manager.
@@ -110,7 +111,7 @@ void WebLoginWindow::showEvent(QShowEvent* event) {
 // Esc, the close box and "Schliessen" all end here: a login copied for pasting must not stay in
 // the clipboard once the window is gone.
 void WebLoginWindow::hideEvent(QHideEvent* event) {
-    Timer5->stop();
+    m_pasteTimer->stop();
     clearOwnClipboard();
     GradientDialog::hideEvent(event);
 }
@@ -149,7 +150,7 @@ void WebLoginWindow::copyForPaste(QLineEdit* source) {
     m_seams.desktop.setClipboardText(m_pasteValue, true);
     if (m_seams.input.available()) {
         LabelHint->setText(u"Klicken Sie jetzt in das Feld der Webseite."_s);
-        Timer5->start();
+        m_pasteTimer->start();
     } else {
         LabelHint->setText(u"Der Wert ist in der Zwischenablage – fügen Sie ihn mit Strg+V ein."_s);
         clearClipboardLater(m_pasteValue, m_clearManualMs);
@@ -159,7 +160,7 @@ void WebLoginWindow::copyForPaste(QLineEdit* source) {
 void WebLoginWindow::pollPaste() {
     if (!m_seams.input.leftButtonDown())
         return;
-    Timer5->stop();
+    m_pasteTimer->stop();
     m_seams.input.clickAndPaste();
     QCoreApplication::processEvents();
     LabelHint->clear();

@@ -42,17 +42,18 @@ class WebLoginWindow : public GradientDialog {
     void hideEvent(QHideEvent* event) override;
 
   private:
-    // The controls, by the names tests and automation find them by.
+    // The controls; tests and automation find them by their object names (the form's
+    // names, given beside the members named by role).
     QLineEdit* EditUrl;
-    QToolButton* Button1;
+    QToolButton* m_openSiteButton; // Button1
     QLineEdit* EditUser;
-    QToolButton* Button2;
+    QToolButton* m_copyUserButton; // Button2
     PasswordEdit* EditPass;
-    QToolButton* Button3;
+    QToolButton* m_copyPasswordButton; // Button3
     QPushButton* ButtonSave;
     QPushButton* ButtonClose;
     QLabel* LabelHint;
-    QTimer* Timer5;
+    QTimer* m_pasteTimer; // Timer5
 
     // Empties the clipboard when it still holds the value this window put there.
     void clearOwnClipboard();
