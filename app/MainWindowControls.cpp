@@ -67,7 +67,7 @@ QString str(const char16_t* text) {
 QToolButton* toolButton(QWidget* window, int index, const QString& name, const QString& hint,
                         QStyle::StandardPixmap icon) {
     return ::toolButton(
-        window, name, hint, window->style()->standardIcon(icon),
+        window, name, hint, lazyStandardIcon(window->style(), icon),
         QRect(kFirstToolLeft + index * kToolWidth, kToolTop, kToolWidth, kToolHeight), 22,
         ButtonFocus::None);
 }

@@ -1,5 +1,8 @@
 #include "backup/BackupRun.h"
 
+#include "backup/ZipArchive.h"
+#include "common/LoadableModule.h"
+
 #include "common/SafeWrite.h"
 #include "common/TextHelpers.h"
 
@@ -9,30 +12,26 @@
 #include <QFileInfo>
 
 #include <cmath>
-#include <zip.h>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kDeflateLevel = 6;
-
 int percentOf(int done, int total) {
     return total > 0 ? int(std::nearbyint(double(done) * 100.0 / total)) : 0;
 }
 
-QString zipError(zip_t* archive) {
-    return QString::fromLocal8Bit(zip_strerror(archive));
-}
-
-// What the files of one packed run share while libzip reads them.
-struct PackState {
+// What the files of one packed run share while the archive is written: the bytes read move the
+// progress bar, and the end of a file tells the window that its entry is in the archive.
+struct PackState : ZipPackListener {
+    explicit PackState(BackupObserver* observer) : observer(observer) {}
     BackupObserver* observer;
     qint64 totalBytes = 0;
     qint64 readBytes = 0;
     int shownPercent = -1;
 
-    void addRead(qint64 n) {
+    void read(qint64 n) override {
         readBytes += n;
         const int percent = totalBytes > 0 ? int(readBytes * 100 / totalBytes) : 100;
         if (percent != shownPercent) {
@@ -40,87 +39,8 @@ struct PackState {
             observer->progress(percent);
         }
     }
-};
-
-int cancelRequested(zip_t*, void* state) {
-    return static_cast<PackState*>(state)->observer->abortRequested() ? 1 : 0;
-}
-
-// One listed file as libzip's source of an entry. libzip reads it only while it writes the
-// archive, in zip_close; the bytes read move the progress bar, and the end of the file tells the
-// window that its entry is in the archive.
-struct FileSource {
-    PackState* state;
-    int index;
-    QString path;
-    qint64 size;
-    time_t mtime;
-    QFile file;
-    zip_error_t error;
-
-    static zip_int64_t callback(void* userdata, void* data, zip_uint64_t length,
-                                zip_source_cmd_t command) {
-        auto* self = static_cast<FileSource*>(userdata);
-        switch (command) {
-        case ZIP_SOURCE_OPEN:
-            self->file.setFileName(self->path);
-            if (!self->file.open(QIODevice::ReadOnly)) {
-                zip_error_set(&self->error, ZIP_ER_OPEN, 0);
-                return -1;
-            }
-            return 0;
-        case ZIP_SOURCE_READ: {
-            const qint64 n = self->file.read(static_cast<char*>(data), qint64(length));
-            if (n < 0) {
-                zip_error_set(&self->error, ZIP_ER_READ, 0);
-                return -1;
-            }
-            if (n == 0)
-                self->state->observer->saved(self->index);
-            else
-                self->state->addRead(n);
-            return n;
-        }
-        case ZIP_SOURCE_CLOSE:
-            self->file.close();
-            return 0;
-        case ZIP_SOURCE_STAT: {
-            auto* stat = static_cast<zip_stat_t*>(data);
-            zip_stat_init(stat);
-            stat->size = zip_uint64_t(self->size);
-            stat->mtime = self->mtime;
-            stat->valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME;
-            return sizeof(zip_stat_t);
-        }
-        case ZIP_SOURCE_ERROR:
-            return zip_error_to_data(&self->error, data, length);
-        case ZIP_SOURCE_FREE:
-            zip_error_fini(&self->error);
-            delete self;
-            return 0;
-        case ZIP_SOURCE_SUPPORTS:
-            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ,
-                                                  ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
-        default:
-            zip_error_set(&self->error, ZIP_ER_OPNOTSUPP, 0);
-            return -1;
-        }
-    }
-
-    static zip_source_t* create(zip_t* archive, PackState* state, int index, const QString& path) {
-        const QFileInfo info(path);
-        auto* self = new FileSource{
-            state, index, path, info.size(), time_t(info.lastModified().toSecsSinceEpoch()),
-            {},    {}};
-        zip_error_init(&self->error);
-        zip_source_t* source = zip_source_function(archive, &FileSource::callback, self);
-        if (!source) {
-            zip_error_fini(&self->error);
-            delete self;
-        }
-        return source;
-    }
+    void entryRead(int index) override { observer->saved(index); }
+    bool cancelled() override { return observer->abortRequested(); }
 };
 
 // Walks the list as the run does: missing files asked about, the abort checked before each file.
@@ -163,20 +83,14 @@ BackupOutcome packedBackup(const BackupRequest& request, BackupObserver& observe
     if (const FileResult prepared = prepareOwnerFile(building); !prepared)
         return failed(prepared.error);
 
-    int error = 0;
-    zip_t* archive =
-        zip_open(QFile::encodeName(building).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!archive) {
-        zip_error_t details;
-        zip_error_init_with_code(&details, error);
-        const QString reason = QString::fromLocal8Bit(zip_error_strerror(&details));
-        zip_error_fini(&details);
+    PackState state(&observer);
+    const std::unique_ptr<ZipPacker> archive = ZipPacker::make(state);
+    if (const QString reason = archive->open(building); !reason.isEmpty()) {
         QFile::remove(building);
         return failed(
             u"Das Archiv \"%1\" konnte nicht angelegt werden.\n%2"_s.arg(building, reason));
     }
 
-    PackState state{&observer};
     QList<int> added;
     bool aborted = false;
     walkEntries(
@@ -184,43 +98,30 @@ BackupOutcome packedBackup(const BackupRequest& request, BackupObserver& observe
         [&](int index, const QString& path) {
             const QByteArray name =
                 (relativeFolder(path, request.dataDir) + QFileInfo(path).fileName()).toUtf8();
-            zip_source_t* zipSource = FileSource::create(archive, &state, index, path);
-            if (!zipSource)
+            if (!archive->add(path, name, index))
                 return false;
-            const zip_int64_t at = zip_file_add(archive, name.constData(), zipSource,
-                                                ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-            if (at < 0) {
-                zip_source_free(zipSource);
-                return false;
-            }
-            zip_set_file_compression(archive, zip_uint64_t(at), ZIP_CM_DEFLATE, kDeflateLevel);
-            zip_file_set_mtime(archive, zip_uint64_t(at),
-                               QFileInfo(path).lastModified().toSecsSinceEpoch(), 0);
             state.totalBytes += QFileInfo(path).size();
             added.append(index);
             return true;
         },
         &aborted);
 
-    // libzip writes the whole archive in zip_close, and a cancel there discards it whole: an
+    // The archive is written whole when it is closed, and a cancel there discards it whole: an
     // abort before or during it leaves no archive at all.
     if (aborted || added.isEmpty()) {
-        zip_discard(archive);
+        archive->discard();
         QFile::remove(building);
         outcome.aborted = aborted;
         return failed(QString());
     }
 
-    zip_register_cancel_callback_with_state(archive, cancelRequested, nullptr, &state);
-    if (zip_close(archive) != 0) {
-        const bool cancelled = zip_error_code_zip(zip_get_error(archive)) == ZIP_ER_CANCELLED;
-        const QString reason = zipError(archive);
-        zip_discard(archive);
+    if (const ZipPacker::Closed closed = archive->close(); !closed.written) {
         QFile::remove(building);
-        outcome.aborted = cancelled;
-        return failed(cancelled ? QString()
-                                : u"Das Archiv \"%1\" konnte nicht geschrieben werden.\n%2"_s.arg(
-                                      target, reason));
+        outcome.aborted = closed.cancelled;
+        return failed(closed.cancelled
+                          ? QString()
+                          : u"Das Archiv \"%1\" konnte nicht geschrieben werden.\n%2"_s.arg(
+                                target, closed.reason));
     }
 
     const FileResult copied = copyFileSafely(building, target);
@@ -277,4 +178,9 @@ QString relativeFolder(const QString& path, const QString& dataDir) {
 
 BackupOutcome runBackup(const BackupRequest& request, BackupObserver& observer) {
     return request.pack ? packedBackup(request, observer) : plainBackup(request, observer);
+}
+
+std::unique_ptr<ZipPacker> ZipPacker::make(ZipPackListener& listener) {
+    static const auto make = LoadableModule::entryOf<MakeZipPacker>("archive", kMakeZipPacker);
+    return std::unique_ptr<ZipPacker>(make(listener));
 }

@@ -1,5 +1,7 @@
 #include "backup/RestoreRun.h"
 
+#include "backup/ZipArchive.h"
+#include "common/LoadableModule.h"
 #include "common/SafeWrite.h"
 
 #include <QDateTime>
@@ -9,11 +11,11 @@
 #include <QTemporaryFile>
 
 #include <cmath>
+#include <memory>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zip.h>
 
 using namespace Qt::StringLiterals;
 
@@ -31,14 +33,6 @@ bool isSafeName(const QString& name) {
     return true;
 }
 
-bool isSymlinkEntry(zip_t* archive, zip_uint64_t index) {
-    zip_uint8_t system = 0;
-    zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0)
-        return false;
-    return system == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK;
-}
-
 // True when no part of `relative` below `root` is an existing symbolic link.
 bool reachesNoLink(const QString& root, const QString& relative) {
     QString path = root;
@@ -52,25 +46,14 @@ bool reachesNoLink(const QString& root, const QString& relative) {
 }
 
 // Streams one entry into a hidden temporary file beside its target and renames it into place
-// once the whole entry was read and libzip found its checksum right. The folder is synced once
+// once the whole entry was read and its checksum was found right. The folder is synced once
 // at the end of the archive, not after every entry. Restored files are the owner's only, as the
 // data folder is.
 enum class Extracted { Written, Failed, Refused };
-Extracted extractEntry(zip_t* archive, zip_uint64_t index, const QString& target, time_t mtime,
+Extracted extractEntry(ZipUnpacker& archive, qint64 index, const QString& target, qint64 mtime,
                        const std::function<bool(const QString& file)>& mayReplace) {
-    zip_file_t* entry = zip_fopen_index(archive, index, 0);
-    if (!entry)
-        return Extracted::Failed;
     QTemporaryFile file(QFileInfo(target).path() + u"/.kalvenor-restore-XXXXXX"_s);
-    bool ok = file.open();
-    QByteArray chunk(1 << 20, Qt::Uninitialized);
-    while (ok) {
-        const zip_int64_t n = zip_fread(entry, chunk.data(), zip_uint64_t(chunk.size()));
-        if (n == 0)
-            break;
-        ok = n > 0 && file.write(chunk.constData(), n) == n;
-    }
-    zip_fclose(entry);
+    bool ok = file.open() && archive.read(index, file);
     ok = ok && file.flush();
     if (!ok)
         return Extracted::Failed; // the temporary file goes with `file`
@@ -98,22 +81,19 @@ void syncFileSystemOf(const QString& folder) {
 
 bool unpackArchive(const QString& archivePath, const QString& dataDir, QStringList* skipped,
                    const RestoreCheck& check, QStringList* refused) {
-    int error = 0;
-    zip_t* archive = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &error);
-    if (!archive)
+    const std::unique_ptr<ZipUnpacker> archive = ZipUnpacker::make();
+    if (!archive->open(archivePath))
         return false;
-    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    const qint64 count = archive->count();
     bool ok = true;
-    for (zip_int64_t i = 0; i < count && ok; ++i) {
-        const auto index = zip_uint64_t(i);
-        zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat_index(archive, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME)) {
+    for (qint64 index = 0; index < count && ok; ++index) {
+        const ZipUnpacker::Entry entry = archive->entry(index);
+        if (!entry.readable) {
             ok = false;
             break;
         }
-        const QString name = QString::fromUtf8(stat.name);
-        if (!isSafeName(name) || isSymlinkEntry(archive, index) ||
+        const QString& name = entry.name;
+        if (!isSafeName(name) || entry.symlink ||
             !reachesNoLink(dataDir, QString(name).replace(u'\\', u'/'))) {
             if (skipped)
                 skipped->append(name);
@@ -126,16 +106,14 @@ bool unpackArchive(const QString& archivePath, const QString& dataDir, QStringLi
             continue;
         }
         makeOwnerFolders(QFileInfo(target).path());
-        const time_t mtime = (stat.valid & ZIP_STAT_MTIME) ? stat.mtime : 0;
         const auto mayReplace = [&](const QString& file) {
             const QString reason = check ? check(relative, file) : QString();
             if (!reason.isEmpty() && refused)
                 refused->append(reason);
             return reason.isEmpty();
         };
-        ok = extractEntry(archive, index, target, mtime, mayReplace) != Extracted::Failed;
+        ok = extractEntry(*archive, index, target, entry.mtime, mayReplace) != Extracted::Failed;
     }
-    zip_discard(archive);
     syncFileSystemOf(dataDir);
     return ok;
 }
@@ -167,4 +145,10 @@ RestoreOutcome restoreFiles(const QStringList& picked, const QString& dataDir,
         progress(int(std::nearbyint(double(i + 1) * 100.0 / total)));
     }
     return outcome;
+}
+
+std::unique_ptr<ZipUnpacker> ZipUnpacker::make() {
+    static const auto make =
+        LoadableModule::entryOf<MakeZipUnpacker>("archive", kMakeZipUnpacker);
+    return std::unique_ptr<ZipUnpacker>(make());
 }

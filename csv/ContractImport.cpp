@@ -46,9 +46,7 @@ FileResult ContractImport::appendTo(ContractBook& book, bool withUnreadable) con
 QList<std::pair<ContractIdentity, ContractLaw::Facts>>
 ContractImport::lawOfAppended(const ContractBook& book, qsizetype firstAppended) const {
     QList<std::pair<ContractIdentity, ContractLaw::Facts>> found;
-    const auto given = [](const ContractLaw::Facts& facts) {
-        return !facts.attributes().isEmpty() || !facts.course.isEmpty();
-    };
+    const auto given = [](const ContractLaw::Facts& facts) { return facts.recordsAnything(); };
     if (std::none_of(m_plan.law.cbegin(), m_plan.law.cend(), given))
         return found;
     ContractIdentities identities;

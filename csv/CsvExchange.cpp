@@ -10,6 +10,7 @@
 #include "common/TextHelpers.h"
 #include "common/Windows1252.h"
 #include "model/ContractRecord.h"
+#include "model/CostReading.h"
 #include "model/DeadlineRules.h"
 #include "model/FieldCaptions.h"
 #include "model/RequiredFields.h"
@@ -157,19 +158,27 @@ const QStringList& lawCaptions() {
                                       u"Bestätigt am"_s,
                                       u"Bestätigt zum"_s,
                                       u"Beendet am"_s,
-                                      u"Versandweg"_s};
+                                      u"Versandweg"_s,
+                                      u"Preisschreiben vom"_s,
+                                      u"Preisschreiben erhalten am"_s,
+                                      u"Neuer Preis gilt ab"_s,
+                                      u"Neuer Jahrespreis"_s};
     return captions;
 }
 
 namespace {
 
 // The law columns of one contract as cells: its confirmed attributes, then the state of its
-// cancellation (empty while it runs), dates as dd.MM.yyyy: what an import needs to give the
-// contract the same state again.
+// cancellation (empty while it runs), then its newest price letter, dates as dd.MM.yyyy: what an
+// import needs to give the contract the same state again.
 QStringList lawCells(const ContractLaw::Facts& facts, QDate today) {
     const auto day = [](QDate date) {
-        return date.isValid() ? date.toString(u"dd.MM.yyyy"_s) : QString();
+        return date.isValid() ? date.toString(kFixedDayFormat) : QString();
     };
+    QStringList letterCells(4, QString());
+    if (const std::optional<ContractLaw::PriceLetter> letter = facts.newestPriceLetter())
+        letterCells = {day(letter->written), day(letter->received), day(letter->applies),
+                       letter->newYearlyCents ? formatAmount(*letter->newYearlyCents) : QString()};
     QStringList cells{
         day(facts.concluded),
         facts.form && facts.formConfirmed ? ContractLaw::formText(*facts.form) : QString(),
@@ -177,14 +186,15 @@ QStringList lawCells(const ContractLaw::Facts& facts, QDate today) {
         day(facts.termEndTyped)};
     const ContractLife::State state = ContractLife::stateOf(facts.course, today);
     if (state.runs())
-        return cells + QStringList(7, QString());
+        return cells + QStringList(7, QString()) + letterCells;
     // A confirmation that names no end confirms the one asked for.
     const QDate confirmedEnd = !state.confirmedOn.isValid()   ? QDate()
                                : state.confirmedEnd.isValid() ? state.confirmedEnd
                                                               : state.endAsked;
     return cells + QStringList{state.statusWord(),     day(state.sentOn), day(state.endAsked),
                                day(state.confirmedOn), day(confirmedEnd), day(state.endedByUser),
-                               wayText(state.way)};
+                               wayText(state.way)} +
+           letterCells;
 }
 
 } // namespace
@@ -459,7 +469,37 @@ LawCells readLawCells(const QList<QStringView>& fields, const QList<qsizetype>& 
         ended.day = endedOn;
         result.facts.course.append(ended);
     }
+    // One price letter per row: it needs the day it came and the day the new price applies.
+    ContractLaw::PriceLetter letter;
+    date(12, letter.written);
+    date(13, letter.received);
+    date(14, letter.applies);
+    const QString price = cell(15);
+    if (!price.isEmpty()) {
+        if (const std::optional<qint64> cents = readYearlyCost(price))
+            letter.newYearlyCents = *cents;
+        else
+            result.changes.append(u"%1 \"%2\" ist kein Betrag, nicht übernommen"_s.arg(
+                lawCaptions()[15], SingleLineCell(price)));
+    }
+    const bool letterGiven = letter.written.isValid() || letter.received.isValid() ||
+                             letter.applies.isValid() || letter.newYearlyCents.has_value();
+    if (letter.received.isValid() && letter.applies.isValid())
+        result.facts.priceLetters.append(letter);
+    else if (letterGiven)
+        result.changes.append(u"Preisschreiben ohne \"%1\" und \"%2\", nicht übernommen"_s.arg(
+            lawCaptions()[13], lawCaptions()[14]));
     return result;
+}
+
+// The letters of `from` that `into` does not hold yet, by the letter's date.
+void addPriceLetters(ContractLaw::Facts& into, const ContractLaw::Facts& from) {
+    for (const ContractLaw::PriceLetter& letter : from.priceLetters) {
+        const bool held = std::any_of(into.priceLetters.cbegin(), into.priceLetters.cend(),
+                                      [&](const auto& l) { return l.date() == letter.date(); });
+        if (!held)
+            into.priceLetters.append(letter);
+    }
 }
 
 } // namespace
@@ -523,6 +563,7 @@ Plan plan(const CsvText::Table& table, const LineStore& existing, QDate today,
         known.insert(pairKey(field[ContractField::Company], field[ContractField::ContractNo]));
     }
     QSet<QString> fromFile;
+    QHash<QString, qsizetype> newRowOf; // where each contract new in the file stands in `lines`
     result.lines.reserve(table.records.size());
 
     ImportedValues::Views values;
@@ -576,10 +617,14 @@ Plan plan(const CsvText::Table& table, const LineStore& existing, QDate today,
             row.reason = known.contains(key) ? u"schon vorhanden"_s : u"doppelt in der Datei"_s;
             if (known.contains(key) && !fromFile.contains(key)) {
                 const LawCells law = readLawCells(source.fields, lawColumns, today);
-                if (law.unknownForm.isEmpty() &&
-                    (!law.facts.attributes().isEmpty() || !law.facts.course.isEmpty()))
+                if (law.unknownForm.isEmpty() && law.facts.recordsAnything())
                     result.lawOfKnown.append(
                         {ContractIdentity{row.company, row.contractNo, 1}, law.facts});
+            } else if (!known.contains(key) && newRowOf.contains(key)) {
+                // A further row of a contract new in the file: its price letter joins those of
+                // the contract's first row.
+                addPriceLetters(result.law[newRowOf.value(key)],
+                                readLawCells(source.fields, lawColumns, today).facts);
             }
             result.duplicates.append(row);
             continue;
@@ -616,6 +661,7 @@ Plan plan(const CsvText::Table& table, const LineStore& existing, QDate today,
         }
         for (const QString& change : law.changes)
             row.changes += (row.changes.isEmpty() ? QString() : u"; "_s) + change;
+        newRowOf.insert(key, result.lines.size());
         result.lines.append(lineOf());
         result.law.append(law.facts);
         result.added.append(std::move(row));

@@ -711,6 +711,10 @@ FileResult HistoryStore::setLawFactsOfMany(
                 if (!addEvent(contract, event))
                     return false;
             }
+            for (const ContractLaw::PriceLetter& letter : law.priceLetters) {
+                if (!addEvent(contract, letter.event()))
+                    return false;
+            }
         }
         return true;
     });
@@ -814,9 +818,21 @@ HistoryStore::Completion HistoryStore::completeLawFacts(
                     differs = true;
             }
             QList<ContractEvent> state;
+            QList<QDate> lettersHeld; // by the letter's date
             for (const ContractEvent& event : events(contract)) {
                 if (ContractLife::stateKinds().contains(event.kind))
                     state.append(event);
+                else if (const auto letter = ContractLaw::PriceLetter::of(event))
+                    lettersHeld.append(letter->date());
+            }
+            // A price letter the contract does not hold yet is added: letters add up, they never
+            // make a row differ.
+            QList<ContractEvent> letters;
+            for (const ContractLaw::PriceLetter& letter : given.priceLetters) {
+                if (!lettersHeld.contains(letter.date())) {
+                    lettersHeld.append(letter.date());
+                    letters.append(letter.event());
+                }
             }
             QList<ContractEvent> course;
             for (const ContractEvent& event : given.course) {
@@ -841,7 +857,7 @@ HistoryStore::Completion HistoryStore::completeLawFacts(
                     return false;
                 added = true;
             }
-            for (const ContractEvent& event : std::as_const(course)) {
+            for (const ContractEvent& event : std::as_const(course) + std::as_const(letters)) {
                 if (!addEvent(contract, event))
                     return false;
                 added = true;

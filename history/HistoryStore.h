@@ -123,7 +123,8 @@ class HistoryStore : public QObject {
     FileResult removeOrphan(const Orphan& orphan);
     FileResult removeContract(const ContractIdentity& contract);
     // Completes the law facts of contracts the history has already from an import's rows: each
-    // attribute the contract has none of, and the course when it has no event of its state yet.
+    // attribute the contract has none of, the course when it has no event of its state yet, and
+    // each price letter it does not hold yet (by the letter's date).
     // A row whose facts differ from those recorded changes nothing and counts as differing.
     struct Completion {
         FileResult result = FileResult::success();

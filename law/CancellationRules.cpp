@@ -54,9 +54,9 @@ Facts withSuggestedForm(Facts facts, const ContractRecord& record) {
 class Assessor {
   public:
     Assessor(const ContractRecord& record, const Facts& facts, QDate today,
-             const DateText::Reader& readDate)
+             const DateText::Reader& readDate, QDate listUntil)
         : m_dates(record, readDate), m_facts(withSuggestedForm(facts, record)), m_today(today),
-          m_receipt(today.addDays(kBufferDays)),
+          m_receipt(today.addDays(kBufferDays)), m_listUntil(listUntil),
           m_suggested(m_facts.form && !m_facts.formConfirmed) {}
 
     Assessment run() {
@@ -177,14 +177,22 @@ class Assessor {
         if (!start.isValid() || !initialEnd.isValid() ||
             initialEnd <= LegalPeriods::termEnd(start, 36))
             return;
-        // The end of the third insurance year or of a later one, before the term's own end.
+        // The end of the third insurance year or of a later one, before the term's own end. A
+        // year end is in reach when a cancellation sent today (received today + 7) meets its
+        // last day of receipt; one whose day has gone gives way to the next. The statutory
+        // three months count, not the contract's own notice.
+        bool first = true;
         for (int months = 36;; months += 12) {
             const QDate yearEnd = LegalPeriods::termEnd(start, months);
             if (!yearEnd.isValid() || yearEnd >= initialEnd)
                 return;
             const QDate lastReceipt = LegalPeriods::monthsBefore(yearEnd, 3);
-            if (lastReceipt < m_today)
+            if (lastReceipt < m_receipt)
                 continue;
+            if (!first &&
+                (!m_listUntil.isValid() || lastReceipt.addDays(-kBufferDays) > m_listUntil))
+                return;
+            first = false;
             Deadline year;
             year.kind = Deadline::Kind::InsuranceYear;
             year.lastReceipt = lastReceipt;
@@ -194,7 +202,6 @@ class Assessor {
             year.statute = u"§11 Abs. 4 VVG"_s;
             year.suggested = m_suggested;
             m_result.deadlines.append(year);
-            return;
         }
     }
 
@@ -204,7 +211,7 @@ class Assessor {
     }
 
     void priceLetter(const PriceLetter& letter) {
-        const QDate letterDate = letter.written.isValid() ? letter.written : letter.received;
+        const QDate letterDate = letter.date();
         Deadline right;
         right.kind = Deadline::Kind::PriceChange;
         right.priceLetter = letterDate;
@@ -276,6 +283,7 @@ class Assessor {
     const Facts m_facts;
     QDate m_today;
     QDate m_receipt;
+    QDate m_listUntil;
     bool m_suggested;
     Assessment m_result;
 };
@@ -306,6 +314,11 @@ const Deadline* Assessment::anyTimeBeforeContract() const {
     return right;
 }
 
+const Deadline* Assessment::anyTimeInsteadOfContract() const {
+    const Deadline* right = anyTimeBeforeContract();
+    return right && !right->suggested ? right : nullptr;
+}
+
 std::optional<Deadline> Assessment::earlierThanContract() const {
     if (!earliest || earliest->kind == Deadline::Kind::Contract)
         return std::nullopt;
@@ -323,8 +336,8 @@ Assessment assess(const ContractRecord& record, const Facts& facts, QDate today)
 }
 
 Assessment assess(const ContractRecord& record, const Facts& facts, QDate today,
-                  const DateText::Reader& readDate) {
-    return Assessor(record, facts, today, readDate).run();
+                  const DateText::Reader& readDate, QDate listUntil) {
+    return Assessor(record, facts, today, readDate, listUntil).run();
 }
 
 bool rightsWithoutFacts(Form form) {

@@ -67,6 +67,10 @@ struct Assessment {
     // one can no longer be met): a contract has one earliest end, and the lists name this one
     // only then. None otherwise.
     const Deadline* anyTimeBeforeContract() const;
+    // The same where it rests on a confirmed form: the contract then stands as cancellable any
+    // time only, and its own Kündigungstermin is no entry of its own in the reminders. Where the
+    // form is only suggested, the own deadline stays beside the any-time right.
+    const Deadline* anyTimeInsteadOfContract() const;
     // The earliest end by law when it lies before the end of the contract's own deadline (or
     // that one can no longer be met): what the main window points out.
     std::optional<Deadline> earlierThanContract() const;
@@ -76,9 +80,11 @@ struct Assessment {
 
 // Without a confirmed form, the one the contract's type suggests is used, and marked so.
 Assessment assess(const ContractRecord& record, const Facts& facts, QDate today);
-// The same with the reader of the contract's dates made once for many contracts.
+// The same with the reader of the contract's dates made once for many contracts. Of the
+// insurance years in reach it gives the next one, and every later one whose day to act by comes
+// by `listUntil` (the reminders' lead time).
 Assessment assess(const ContractRecord& record, const Facts& facts, QDate today,
-                  const DateText::Reader& readDate);
+                  const DateText::Reader& readDate, QDate listUntil = {});
 
 // Whether the law can give a contract of this form a right beyond its own deadline when nothing
 // is recorded of it (no conclusion, no initial term, no price letter): lists skip the rules for

@@ -103,6 +103,15 @@ QHash<QString, QString> Facts::attributes() const {
     return values;
 }
 
+std::optional<PriceLetter> Facts::newestPriceLetter() const {
+    std::optional<PriceLetter> newest;
+    for (const PriceLetter& letter : priceLetters) {
+        if (!newest || letter.date() > newest->date())
+            newest = letter;
+    }
+    return newest;
+}
+
 QDate Facts::initialTermEnd() const {
     if (termEndTyped.isValid())
         return termEndTyped;

@@ -39,6 +39,8 @@ struct PriceLetter {
     ContractEvent event() const;
     // The letter an event records; none for another kind, or one without the days.
     static std::optional<PriceLetter> of(const ContractEvent& event);
+    // The date a letter is known by: the one it bears, else the day it came.
+    QDate date() const { return written.isValid() ? written : received; }
     bool operator==(const PriceLetter&) const = default;
 };
 
@@ -62,6 +64,13 @@ struct Facts {
     void setAttribute(const QString& name, const QString& value);
     // The attributes as the store keeps them; a suggested form is not stored.
     QHash<QString, QString> attributes() const;
+
+    // Whether there is anything to record: an attribute, an event or a price letter.
+    bool recordsAnything() const {
+        return !attributes().isEmpty() || !course.isEmpty() || !priceLetters.isEmpty();
+    }
+    // The letter with the newest date (written, else received); none without letters.
+    std::optional<PriceLetter> newestPriceLetter() const;
 
     QDate initialTermStart() const { return termStart.isValid() ? termStart : concluded; }
     // The typed end, else the one the start and the months give; invalid when unknown.

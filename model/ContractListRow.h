@@ -9,7 +9,7 @@ struct ContractListRow {
     enum class Kind {
         Contract,     // a contract as the file holds it
         Deadline,     // due: its Kündigungstermin, possibly passed ("verspätet")
-        SpecialRight, // due: the special right after a price letter
+        SpecialRight, // due: a right the law gives (after a price letter, an insurance year)
         FollowUp,     // a cancellation sent without a confirmation
         AnyTime,      // cancellable any time: no date
         WithoutDate,  // no readable Kündigungstermin

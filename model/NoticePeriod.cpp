@@ -8,6 +8,12 @@ QDate lastDayOfMonth(QDate date) {
     return QDate(date.year(), date.month(), date.daysInMonth());
 }
 
+// A notice "zum Monatsende" can only end the contract on a month's last day: an end in mid-month
+// is not one, and the last month end before it is the one the notice must reach in time for.
+QDate lastMonthEndOnOrBefore(QDate date) {
+    return date == lastDayOfMonth(date) ? date : QDate(date.year(), date.month(), 1).addDays(-1);
+}
+
 // Quarters end on 31.03., 30.06., 30.09. and 31.12.
 QDate lastQuarterEndOnOrBefore(QDate date) {
     const int lastMonth = ((date.month() - 1) / 3) * 3 + 3;
@@ -22,7 +28,7 @@ QDate NoticePeriod::deadline(QDate end) const {
         return {};
     QDate anchored = end;
     if (anchor == Anchor::MonthEnd)
-        anchored = lastDayOfMonth(end);
+        anchored = lastMonthEndOnOrBefore(end);
     else if (anchor == Anchor::QuarterEnd)
         anchored = lastQuarterEndOnOrBefore(end);
     if (unit == Unit::Weeks)

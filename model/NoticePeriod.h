@@ -17,9 +17,10 @@ struct NoticePeriod {
     Anchor anchor = Anchor::None;
 
     // The day the notice must arrive by, for a contract ending on `end`. The end is first moved
-    // to the last day of its month ("zum Monatsende") or back to the last quarter end on or
-    // before it ("zum Quartalsende"). Months count back by the calendar; a day the target month
-    // lacks becomes its last day, and an anchored period ends on a month's last day as well.
+    // back to the last month end on or before it ("zum Monatsende") or to the last quarter end
+    // on or before it ("zum Quartalsende"): the cautious choice, as a mid-month end is none of
+    // them. Months count back by the calendar; a day the target month lacks becomes its last
+    // day, and an anchored period ends on a month's last day as well.
     QDate deadline(QDate end) const;
     // The days from the deadline to `end`; none when the end is no valid date or the deadline
     // would lie after it.

@@ -8,11 +8,12 @@
 #include <memory>
 
 class Dialogs;
-class QLocalServer;
+class QSocketNotifier;
 
 // Keeps the program to one running window per data folder. The first instance holds the data
 // folder's lock and listens on a local socket that only this user can reach; a later one asks
-// it to bring its window to the front and then ends.
+// it to bring its window to the front and then ends. The socket is a plain Unix socket watched by
+// the event loop: Qt Network, with the nine libraries it loads, is not needed for one byte.
 class SingleInstance : public QObject {
     Q_OBJECT
   public:
@@ -48,9 +49,12 @@ class SingleInstance : public QObject {
     void showDueRequested();
 
   private:
-    void readMessage();
+    void acceptConnections();
+    void readMessages(int connection);
+    void closeServer();
 
     DataFolderLock m_lock;
     QString m_socketName;
-    std::unique_ptr<QLocalServer> m_server;
+    int m_serverFd = -1;
+    std::unique_ptr<QSocketNotifier> m_serverNotifier;
 };

@@ -11,10 +11,11 @@
 #include <QString>
 
 // The cancellation dates as an iCalendar file (RFC 5545, written by libical): one all-day event
-// per contract with a valid cancellation date, and one per special right after a price letter
-// that can still be met, with display alarms on the events from today on. A contract the law
-// lets the user cancel any time gets no event for that. A cancelled or ended contract gets only
-// the day its missing confirmation is to be followed up.
+// per contract with a valid cancellation date, one per special right after a price letter that
+// can still be met and one for the next insurance year end in reach (§11 Abs. 4 VVG), with
+// display alarms on the events from today on. A contract the law lets the user cancel any time
+// gets no event for that, and none for its own date where its confirmed form makes it so. A
+// cancelled or ended contract gets only the day its missing confirmation is to be followed up.
 namespace CalendarExport {
 
 // The file that a calendar program can subscribe to, kept in the data folder.
@@ -43,6 +44,8 @@ QByteArray calendarText(const LineStore& lines, const Request& request);
 QString eventUid(const ContractIdentity& identity);
 // The UID of the event for the special right after the price letter of `letterDate`.
 QString specialRightUid(const ContractIdentity& identity, QDate letterDate);
+// The UID of the event for the end of the insurance year `yearEnd` (§11 Abs. 4 VVG).
+QString insuranceYearUid(const ContractIdentity& identity, QDate yearEnd);
 // The UID of the event for the day to act by before a free trial ends.
 QString trialUid(const ContractIdentity& identity);
 // The UID of the event on the last day to withdraw from a contract.

@@ -31,6 +31,9 @@ QString DueContract::lawText(QStringView dayFormat) const {
     QString text;
     if (entry == Entry::SpecialRight)
         text = u"Sonderkündigung nach Preisänderung vom %1"_s.arg(dayText(priceLetter, dayFormat));
+    else if (entry == Entry::InsuranceYear)
+        text = u"Kündigung zum Ende des Versicherungsjahres %1 (§11 Abs. 4 VVG)"_s.arg(
+            dayText(earliestEnd, dayFormat));
     else if (entry == Entry::AnyTime)
         text = u"Ende frühestens %1"_s.arg(dayText(earliestEnd, dayFormat));
 
@@ -51,8 +54,8 @@ QString DueContract::followUpText(QStringView dayFormat) const {
     return text;
 }
 
-LawOfContracts::LawOfContracts(const ContractLaw::FactsByKey& law, QDate today)
-    : m_law(law), m_today(today), m_readDate(today) {}
+LawOfContracts::LawOfContracts(const ContractLaw::FactsByKey& law, QDate today, QDate listUntil)
+    : m_law(law), m_today(today), m_listUntil(listUntil), m_readDate(today) {}
 
 std::optional<ContractLaw::Assessment> LawOfContracts::next(const ContractRecord& record,
                                                             const QString& company,
@@ -89,23 +92,24 @@ std::optional<ContractLaw::Assessment> LawOfContracts::assess(const ContractReco
         if (!*known)
             return std::nullopt;
     }
-    return ContractLaw::assess(record, stored ? *stored : ContractLaw::Facts(), m_today,
-                               m_readDate);
+    return ContractLaw::assess(record, stored ? *stored : ContractLaw::Facts(), m_today, m_readDate,
+                               m_listUntil);
 }
 
 namespace {
 
-// The entries the law adds for one contract: its special rights to act on within the lead
-// time (or late while they can still be met), and the any-time right.
+// The entries the law adds for one contract: its special rights and insurance years to act on
+// within the lead time (special rights also late while they can still be met), and the any-time
+// right.
 void addLawEntries(DueList& list, const DueContract& contract, const ContractLaw::Assessment& law,
                    QDate today, QDate lastDay) {
     const ContractLaw::Deadline* anyTimeRight = law.anyTimeBeforeContract();
     for (const ContractLaw::Deadline& deadline : law.deadlines) {
         // The any-time right only where it ends the contract earlier than its own deadline.
         const bool anyTime = &deadline == anyTimeRight;
-        const bool specialRight = deadline.kind == ContractLaw::Deadline::Kind::PriceChange &&
-                                  deadline.actBy() <= lastDay;
-        if (!anyTime && !specialRight)
+        const bool dated = deadline.kind == ContractLaw::Deadline::Kind::PriceChange ||
+                           deadline.kind == ContractLaw::Deadline::Kind::InsuranceYear;
+        if (!anyTime && !(dated && deadline.actBy() <= lastDay))
             continue; // the contract's own deadline is listed as it always was
         DueContract entry = contract;
         entry.suggested = deadline.suggested;
@@ -114,7 +118,9 @@ void addLawEntries(DueList& list, const DueContract& contract, const ContractLaw
             entry.entry = DueContract::Entry::AnyTime;
             list.anyTime.append(std::move(entry));
         } else {
-            entry.entry = DueContract::Entry::SpecialRight;
+            entry.entry = deadline.kind == ContractLaw::Deadline::Kind::InsuranceYear
+                              ? DueContract::Entry::InsuranceYear
+                              : DueContract::Entry::SpecialRight;
             entry.cancelDate = deadline.actBy();
             entry.cancelText = DateText::format(entry.cancelDate);
             entry.daysLeft = today.daysTo(entry.cancelDate);
@@ -183,7 +189,7 @@ DueList findDueContracts(const LineStore& lines, const DueRequest& request) {
     const QDate today = request.today;
     const QDate lastDay = today.addDays(std::max(0, request.days));
     const DateText::Reader readDate(today);
-    LawOfContracts lawOf(request.law, today);
+    LawOfContracts lawOf(request.law, today, lastDay);
     for (qsizetype i = 0; i < lines.count(); ++i) {
         ContractRecord record = ContractRecord::fromLine(lines.line(i));
         DueContract contract;
@@ -208,6 +214,10 @@ DueList findDueContracts(const LineStore& lines, const DueRequest& request) {
         if (const auto law = lawOf.assess(record, stored)) {
             addLawEntries(list, contract, *law, today, lastDay);
             addRecordedDates(list, contract, *law, stored, record, today, lastDay);
+            // A contract its confirmed form lets the user cancel any time, earlier than its own
+            // deadline still can, stands in that group only: its own date is no entry then.
+            if (law->anyTimeInsteadOfContract())
+                continue;
             lawGivesDeadlines = std::any_of(
                 law->deadlines.cbegin(), law->deadlines.cend(), [](const ContractLaw::Deadline& d) {
                     return d.kind != ContractLaw::Deadline::Kind::Contract;
@@ -245,7 +255,8 @@ QStringList dueReportLines(const DueList& list) {
         QStringList cells{c.cancelDate.toString(kFixedDayFormat), QString::number(c.daysLeft),
                           SingleLineCell(c.type), SingleLineCell(c.company),
                           SingleLineCell(c.contractNo)};
-        if (c.entry == DueContract::Entry::SpecialRight || c.entry == DueContract::Entry::LawDate)
+        if (c.entry == DueContract::Entry::SpecialRight ||
+            c.entry == DueContract::Entry::InsuranceYear || c.entry == DueContract::Entry::LawDate)
             cells.append(SingleLineCell(c.lawText(kFixedDayFormat)));
         if (c.late)
             cells.append(u"verspätet"_s);
@@ -289,8 +300,9 @@ QVector<ContractListRow> dueListRows(const DueList& list, AnyTimeRows anyTime,
     // there when its date does not: a special right, late, any time, or no valid date at all.
     for (const DueContract& c : list.due) {
         QStringList why;
-        const bool special =
-            c.entry == DueContract::Entry::SpecialRight || c.entry == DueContract::Entry::LawDate;
+        const bool special = c.entry == DueContract::Entry::SpecialRight ||
+                             c.entry == DueContract::Entry::InsuranceYear ||
+                             c.entry == DueContract::Entry::LawDate;
         if (special)
             why.append(c.lawText());
         if (c.late)

@@ -20,13 +20,15 @@ namespace Reminders {
 struct DueContract {
     // What the entry is for: one contract may stand in several entries.
     enum class Entry {
-        Deadline,     // its Kündigungstermin
-        SpecialRight, // the special right after a price letter: cancelDate is the day to act by
-        AnyTime,      // cancellable any time: no date, the earliest end instead
-        FollowUp,     // a cancellation sent without confirmation: cancelDate is the day it
-                      // became due
-        LawDate,      // a day the Vertragsakte's facts set (a trial's end, the last day to
-                      // withdraw): cancelDate is the day to act by, lawNote what it is for
+        Deadline,      // its Kündigungstermin
+        SpecialRight,  // the special right after a price letter: cancelDate is the day to act by
+        InsuranceYear, // the end of an insurance year (§11 Abs. 4 VVG): cancelDate is the day
+                       // to act by, earliestEnd the year's end
+        AnyTime,       // cancellable any time: no date, the earliest end instead
+        FollowUp,      // a cancellation sent without confirmation: cancelDate is the day it
+                       // became due
+        LawDate,       // a day the Vertragsakte's facts set (a trial's end, the last day to
+                       // withdraw): cancelDate is the day to act by, lawNote what it is for
     };
     Entry entry = Entry::Deadline;
     int index = 0;      // position in the contract file, from 0
@@ -38,7 +40,8 @@ struct DueContract {
     QString company;
     QString contractNo;
     QDate priceLetter;      // SpecialRight: the date of the price letter
-    QDate earliestEnd;      // SpecialRight, AnyTime: the end when cancelled today
+    QDate earliestEnd;      // SpecialRight, AnyTime: the end when cancelled today;
+                            // InsuranceYear: the end of the insurance year
     bool suggested = false; // the entry rests on a suggested Vertragsform
     QDate sentOn;           // FollowUp: the day the cancellation was sent
     QDate endAsked;         // FollowUp: the end it asked for
@@ -50,14 +53,15 @@ struct DueContract {
     // Days in `dayFormat`; empty: the desktop's short date (windows).
     QString followUpText(QStringView dayFormat = {}) const;
 
-    // "Sonderkündigung nach Preisänderung vom 14.03.2025", "Ende frühestens 16.01.2027", marked
+    // "Sonderkündigung nach Preisänderung vom 14.03.2025", "Kündigung zum Ende des
+    // Versicherungsjahres 23.03.2028 (§11 Abs. 4 VVG)", "Ende frühestens 16.01.2027", marked
     // where it rests on a suggestion; empty for a Kündigungstermin.
     QString lawText(QStringView dayFormat = {}) const;
 };
 
 struct DueList {
-    // Sorted by cancellation date; contracts of the same date in file order. Special rights
-    // stand among them by the day to act by.
+    // Sorted by cancellation date; contracts of the same date in file order. Special rights and
+    // insurance years stand among them by the day to act by.
     QList<DueContract> due;
     // Contracts the law lets the user cancel any time, in file order. Always cancellable, they
     // are not counted as due.
@@ -86,7 +90,8 @@ ContractRecord reminderRecord(QStringView line, QDate today, bool autoExtend);
 // facts, and what a type suggests is looked up once per type.
 class LawOfContracts {
   public:
-    LawOfContracts(const ContractLaw::FactsByKey& law, QDate today);
+    // Insurance years are listed up to the one whose day to act by comes by `listUntil`.
+    LawOfContracts(const ContractLaw::FactsByKey& law, QDate today, QDate listUntil = {});
 
     // The next contract of the file; none when the law adds nothing to its own deadline.
     std::optional<ContractLaw::Assessment> next(const ContractRecord& record,
@@ -103,6 +108,7 @@ class LawOfContracts {
   private:
     const ContractLaw::FactsByKey& m_law;
     QDate m_today;
+    QDate m_listUntil;
     DateText::Reader m_readDate;
     ContractIdentities m_identities;
     QHash<QString, bool> m_typeMayHaveRights;
@@ -112,11 +118,13 @@ class LawOfContracts {
 // today
 // + days, or has passed while its end date is today or later or cannot be read. A cancelled or
 // ended contract is neither rolled nor due; a cancellation without confirmation is due from its
-// follow-up day.
+// follow-up day. A contract its confirmed form lets the user cancel any time, earlier than its
+// own deadline can still end it, stands in the any-time group only.
 DueList findDueContracts(const LineStore& lines, const DueRequest& request);
 
 // Lines for a terminal: date, days left, type, company, contract number (tab-separated, tabs and
-// line breaks in values as blanks), the special right's text for one, "verspätet" for late ones;
+// line breaks in values as blanks), the special right's or the insurance year's text for one,
+// "verspätet" for late ones;
 // then one line per cancellation without confirmation; then one per contract cancellable any
 // time; then one per contract without a valid cancellation date.
 QStringList dueReportLines(const DueList& list);

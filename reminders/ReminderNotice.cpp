@@ -45,6 +45,8 @@ ReminderNotice ReminderNotice::forContracts(const QList<Reminders::DueContract>&
                                             SingleLineCell(c.company));
         if (c.entry == Reminders::DueContract::Entry::SpecialRight)
             line += u" (Sonderkündigung nach Preisänderung)"_s;
+        else if (c.entry == Reminders::DueContract::Entry::InsuranceYear)
+            line += u" (Ende des Versicherungsjahres %1)"_s.arg(DateText::format(c.earliestEnd));
         else if (c.entry == Reminders::DueContract::Entry::LawDate)
             line += u" ("_s + c.lawText() + u')';
         if (c.late)

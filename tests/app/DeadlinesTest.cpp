@@ -136,6 +136,23 @@ TEST_F(Deadlines, NoticePeriodInMonthsGivesTheDaysToTheContractEnd) {
     EXPECT_EQ(fieldText(ContractField::CancelDate), u"12.05.2027"_s);
 }
 
+// A contract ending in mid-month: "zum Monatsende" counts back from the last month end before it.
+TEST_F(Deadlines, NoticePeriodToAMonthEndCountsFromTheLastOneBeforeAMidMonthEnd) {
+    writeContractFile("A;;a@b.de;16.05.2026;;;;;;;;;30;;;15.05.2027\r\n");
+    start();
+    pickNotice([](NoticePeriodDialog* picker) {
+        picker->setPeriod({1, NoticePeriod::Unit::Months, NoticePeriod::Anchor::MonthEnd});
+        EXPECT_EQ(control<QLineEdit>(*picker, "EditDays")->text(), u"45"_s);
+        EXPECT_EQ(control<QLabel>(*picker, "LabelPeriodDays")->text(),
+                  u"Eingang bis 31.03.2027: 45 Tage bis zum Vertragsende"_s);
+        picker->setPeriod({2, NoticePeriod::Unit::Months, NoticePeriod::Anchor::MonthEnd});
+        EXPECT_EQ(control<QLineEdit>(*picker, "EditDays")->text(), u"76"_s);
+        QTest::mouseClick(control<QPushButton>(*picker, "Button1"), Qt::LeftButton);
+    });
+    EXPECT_EQ(fieldText(ContractField::NoticeDays), u"76"_s);
+    EXPECT_EQ(fieldText(ContractField::CancelDate), u"21.02.2027"_s);
+}
+
 TEST_F(Deadlines, NoticePeriodInMonthsNeedsAReadableEnd) {
     writeContractFile("A;;a@b.de;01.07.2026;;;;;;;;;30;;;Mitte 2027\r\n");
     start();

@@ -94,4 +94,36 @@ TEST_F(ProgramProcess, TheGuardHoldsWhateverTheEnvironment) {
     EXPECT_EQ(first.state(), QProcess::Running);
 }
 
+// The first frame needs neither libical nor libzip: the modules that bring them are loaded when a
+// calendar or an archive is first written; the single-instance socket needs no Qt Network. The
+// dynamic loader says which libraries it maps.
+TEST_F(ProgramProcess, TheFirstFrameLoadsNoCalendarOrArchiveLibrary) {
+    ASSERT_TRUE(QDir().mkpath(home.path(u"share/kalvenordata"_s)));
+    home.writeFile(u"share/kalvenordata/kalvenor.csv"_s,
+                   "Strom GmbH;Weg 1;k@example.de;01.01.2020;31.12.2030;Strom;DE;www.example.de;"
+                   "12345;Stadt;0123;;90;480,00;K-1;30.09.2030;;Zusatzinfo\r\n");
+    const auto mapped = [&](const QStringList& arguments) {
+        QProcessEnvironment env = environment;
+        env.insert(u"LD_DEBUG"_s, u"files"_s);
+        env.insert(u"KALVENOR_QUIT_AFTER_FIRST_FRAME"_s, u"1"_s);
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(QString::fromUtf8(KALVENOR_EXECUTABLE), arguments);
+        EXPECT_TRUE(program.waitForFinished(60000));
+        EXPECT_EQ(program.exitCode(), 0);
+        return QString::fromUtf8(program.readAllStandardError());
+    };
+    const QString window = mapped({});
+    ASSERT_TRUE(window.contains(u"file=libQt6Widgets.so"_s)) << "LD_DEBUG says nothing here";
+    for (const QString& library :
+         {u"libical"_s, u"libzip"_s, u"libkalvenor-calendar"_s, u"libkalvenor-archive"_s,
+          u"libQt6Network"_s})
+        EXPECT_FALSE(window.contains(library)) << library.toStdString();
+
+    const QString calendar = mapped({u"--export-ics"_s, u"-"_s});
+    EXPECT_TRUE(calendar.contains(u"file=libical.so"_s));
+    EXPECT_TRUE(calendar.contains(u"file=libkalvenor-calendar.so"_s) ||
+                calendar.contains(u"/libkalvenor-calendar.so"_s));
+}
+
 } // namespace

@@ -246,10 +246,56 @@ TEST_F(CommandLineRun, DueAddsSpecialRightsAndTheContractsCancellableAnyTime) {
     EXPECT_EQ(soon.count(u"jederzeit kündbar"_s), 2);
 
     const QString calendar = run({u"--export-ics"_s, u"-"_s}).out;
-    EXPECT_EQ(calendar.count(u"BEGIN:VEVENT"_s), 4) << "three Kündigungstermine, one special right";
+    EXPECT_EQ(calendar.count(u"BEGIN:VEVENT"_s), 3)
+        << "two Kündigungstermine, one special right; none for the gym, cancellable any time";
+    EXPECT_FALSE(calendar.contains(u"Kraftwerk Gym"_s));
     EXPECT_TRUE(calendar.contains(u"-preis-20261201@kalvenor"_s));
     EXPECT_TRUE(calendar.contains(u"DTSTART;VALUE=DATE:20270224"_s));
     EXPECT_EQ(dataFolder(), before);
+}
+
+// An insurance with a long term shows its next year end in reach; a contract its confirmed form
+// lets the user cancel any time is not also late by its own date. Hausrat concluded 24.03.2020
+// for ten years: the seventh year ends 23.03.2027, receipt by 23.12.2026, act by 16.12.2026.
+TEST_F(CommandLineRun, DueAndTheCalendarNameTheNextInsuranceYearInReach) {
+    writeContracts(
+        "Hausrat AG;;;24.03.2020;14.12.2029;Hausratversicherung;;;;;;;92;;H-1;23.03.2030;;\r\n"
+        "Streamo;;;11.01.2026;10.12.2026;Streaming;;;;;;;32;;S-1;11.01.2027;;\r\n");
+    {
+        HistoryStore history(paths.historyStoreFile());
+        ContractLaw::Facts hausrat;
+        hausrat.form = ContractLaw::Form::Insurance;
+        hausrat.formConfirmed = true;
+        hausrat.concluded = QDate(2020, 3, 24);
+        hausrat.termMonths = 120;
+        ASSERT_TRUE(history.setLawFacts({u"Hausrat AG"_s, u"H-1"_s, 1}, hausrat));
+        ContractLaw::Facts streaming;
+        streaming.form = ContractLaw::Form::Subscription;
+        streaming.formConfirmed = true;
+        streaming.concluded = QDate(2023, 1, 11);
+        streaming.termMonths = 12;
+        ASSERT_TRUE(history.setLawFacts({u"Streamo"_s, u"S-1"_s, 1}, streaming));
+    }
+    clock.set(QDateTime(QDate(2026, 12, 16), QTime(12, 0)));
+    EXPECT_EQ(run({u"--due"_s}).out,
+              u"16.12.2026\t0\tHausratversicherung\tHausrat AG\tH-1\tKündigung zum Ende des "
+              "Versicherungsjahres 23.03.2027 (§11 Abs. 4 VVG)\n"
+              "jederzeit kündbar\tStreaming\tStreamo\tS-1\tEnde frühestens 23.01.2027\n"_s);
+    QString calendar = run({u"--export-ics"_s, u"-"_s}).out;
+    EXPECT_EQ(calendar.count(u"BEGIN:VEVENT"_s), 2) << "the year end and Hausrat's own date";
+    EXPECT_TRUE(calendar.contains(u"-versicherungsjahr-20270323@kalvenor"_s));
+    EXPECT_TRUE(calendar.contains(u"DTSTART;VALUE=DATE:20261216"_s));
+    EXPECT_FALSE(calendar.contains(u"Streamo"_s));
+
+    // A day later the seventh year is out of reach: the eighth ends 23.03.2028, act by
+    // 16.12.2027 — in the calendar, not yet in the due list.
+    clock.set(QDateTime(QDate(2026, 12, 17), QTime(12, 0)));
+    EXPECT_EQ(run({u"--due"_s}).out,
+              u"jederzeit kündbar\tStreaming\tStreamo\tS-1\tEnde frühestens 24.01.2027\n"_s);
+    calendar = run({u"--export-ics"_s, u"-"_s}).out;
+    EXPECT_TRUE(calendar.contains(u"-versicherungsjahr-20280323@kalvenor"_s));
+    EXPECT_TRUE(calendar.contains(u"DTSTART;VALUE=DATE:20271216"_s));
+    EXPECT_FALSE(calendar.contains(u"-versicherungsjahr-20270323"_s));
 }
 
 // A cancelled contract is due for nothing but its missing confirmation: the confirmed one
@@ -398,11 +444,13 @@ TEST_F(CommandLineRun, HelpDescribesEveryKindOfDueLine) {
     const QString text = help.out.simplified(); // the lines are wrapped for the terminal
     for (const QString& kind :
          {u"Kündigungstermin, verbleibende Tage, Vertragsart, Unternehmen, Vertragsnummer"_s,
-          u"\"Sonderkündigung nach Preisänderung vom TT.MM.JJJJ\""_s, u"\"verspätet\""_s,
-          u"\"Bestätigung fehlt\""_s, u"\"gekündigt am TT.MM.JJJJ zum TT.MM.JJJJ\""_s,
-          u"\"jederzeit kündbar\""_s, u"\"Ende frühestens TT.MM.JJJJ\""_s,
-          u"\"(Vertragsform vorgeschlagen)\""_s, u"\"ohne gültigen Kündigungstermin\""_s,
-          u"\"Probezeit endet TT.MM.JJJJ\""_s, u"\"Widerruf bis TT.MM.JJJJ\""_s})
+          u"\"Sonderkündigung nach Preisänderung vom TT.MM.JJJJ\""_s,
+          u"\"Kündigung zum Ende des Versicherungsjahres TT.MM.JJJJ (§11 Abs. 4 VVG)\""_s,
+          u"\"verspätet\""_s, u"\"Bestätigung fehlt\""_s,
+          u"\"gekündigt am TT.MM.JJJJ zum TT.MM.JJJJ\""_s, u"\"jederzeit kündbar\""_s,
+          u"\"Ende frühestens TT.MM.JJJJ\""_s, u"\"(Vertragsform vorgeschlagen)\""_s,
+          u"\"ohne gültigen Kündigungstermin\""_s, u"\"Probezeit endet TT.MM.JJJJ\""_s,
+          u"\"Widerruf bis TT.MM.JJJJ\""_s})
         EXPECT_TRUE(text.contains(kind)) << kind.toStdString() << "\n" << help.out.toStdString();
 }
 
@@ -544,8 +592,53 @@ TEST_F(CommandLineRun, ImportAndExportCarryTheDateOfConclusion) {
     }
     const Result exported = run({u"--export-csv"_s, u"-"_s});
     EXPECT_TRUE(exported.out.contains(u";Vertragsschluss;Vertragsform;"_s));
-    EXPECT_TRUE(exported.out.endsWith(u";N-1;;;;15.03.2024;;;;;;;;;;;\r\n"_s))
+    EXPECT_TRUE(exported.out.endsWith(u";N-1;;;;15.03.2024;;;;;;;;;;;;;;;\r\n"_s))
         << exported.out.toStdString();
+}
+
+// Price letters come in by CSV, one per row: for a contract already there (a row with only its
+// company, number and the letter will do) and for a new one; each stands in --history as a
+// "Preisänderung", a letter of a date the contract holds is not added twice, and the export
+// writes the newest.
+TEST_F(CommandLineRun, ImportRecordsPriceLettersAndTheExportWritesTheNewest) {
+    writeContracts("Netz AG;;;;24.04.2027;DSL;;;;;;;30;;N-7;31.05.2027;;\r\n");
+    const QString file = folder.writeFile(
+        u"preise.csv"_s, "Firma;Kundennummer;Preisschreiben vom;Preisschreiben erhalten am;"
+                         "Neuer Preis gilt ab;Neuer Jahrespreis\n"
+                         "Netz AG;N-7;01.12.2026;03.12.2026;01.02.2027;540,00\n"
+                         "Netz AG;N-7;2025-11-01;2025-11-04;2026-01-01;480 €\n"
+                         "Neu GmbH;X-1;;10.12.2026;01.03.2027;\n"
+                         "Neu GmbH;X-1;01.06.2026;05.06.2026;01.08.2026;300,00\n");
+    const Result imported = run({u"--import-csv"_s, file});
+    EXPECT_EQ(imported.code, 0) << imported.err.toStdString();
+    EXPECT_TRUE(imported.out.startsWith(u"Neue Verträge: 1\n"_s)) << imported.out.toStdString();
+    EXPECT_TRUE(imported.out.endsWith(u"Vertragsakten ergänzt: 2\n"_s))
+        << imported.out.toStdString();
+
+    EXPECT_EQ(run({u"--history"_s, u"N-7"_s}).out,
+              u"Status\taktiv\n"
+              "03.12.2026\tPreisänderung\tSchreiben vom 01.12.2026, gilt ab 01.02.2027, neuer "
+              "Jahrespreis: 540,00 €\n"
+              "04.11.2025\tPreisänderung\tSchreiben vom 01.11.2025, gilt ab 01.01.2026, neuer "
+              "Jahrespreis: 480,00 €\n"_s);
+    const QString added = run({u"--history"_s, u"X-1"_s}).out;
+    EXPECT_EQ(added.count(u"\tPreisänderung\t"_s), 2) << added.toStdString();
+    EXPECT_TRUE(added.contains(u"10.12.2026\tPreisänderung\t"_s)) << added.toStdString();
+
+    // The same file again: every letter is held already.
+    const Result again = run({u"--import-csv"_s, file});
+    EXPECT_EQ(again.code, 0);
+    EXPECT_FALSE(again.out.contains(u"ergänzt"_s)) << again.out.toStdString();
+    EXPECT_EQ(run({u"--history"_s, u"N-7"_s}).out.count(u"\tPreisänderung\t"_s), 2);
+
+    const QString exported = run({u"--export-csv"_s, u"-"_s}).out;
+    EXPECT_TRUE(exported.contains(u";Versandweg;Preisschreiben vom;Preisschreiben erhalten am;"
+                                  "Neuer Preis gilt ab;Neuer Jahrespreis\r\n"_s));
+    EXPECT_TRUE(exported.contains(u";N-7;31.05.2027;;;;;;;;;;;;;;;01.12.2026;03.12.2026;"
+                                  "01.02.2027;540,00\r\n"_s))
+        << exported.toStdString();
+    EXPECT_TRUE(exported.endsWith(u";X-1;;;;;;;;;;;;;;;;;10.12.2026;01.03.2027;\r\n"_s))
+        << exported.toStdString();
 }
 
 TEST_F(CommandLineRun, BadImportsEndWithCodeOneAndLeaveTheContractFileAsItWas) {

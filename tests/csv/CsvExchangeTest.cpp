@@ -57,8 +57,10 @@ TEST(CsvExport, WritesUtf8WithMarkSemicolonsAndTheMainWindowsCaptions) {
               "Kosten/Jahr €;Vertrags-/Kundennummer*;Vertragsende;Zusatzinfo;"
               "Beschriftung Zusatzinfo;Vertragsschluss;Vertragsform;Beginn der "
               "Mindestlaufzeit;Mindestlaufzeit (Monate);Ende der Mindestlaufzeit;Status;"
-              "Gekündigt am;Gekündigt zum;Bestätigt am;Bestätigt zum;Beendet am;Versandweg"_s);
-    EXPECT_EQ(lines[1], u"A;;;;;;;;;;;;;1.234,56;;;Zähler 4711;Zählerstand;;;;;;;;;;;;"_s);
+              "Gekündigt am;Gekündigt zum;Bestätigt am;Bestätigt zum;Beendet am;Versandweg;"
+              "Preisschreiben vom;Preisschreiben erhalten am;Neuer Preis gilt ab;"
+              "Neuer Jahrespreis"_s);
+    EXPECT_EQ(lines[1], u"A;;;;;;;;;;;;;1.234,56;;;Zähler 4711;Zählerstand;;;;;;;;;;;;;;;;"_s);
     EXPECT_TRUE(lines[2].isEmpty());
 }
 
@@ -162,11 +164,11 @@ TEST(CsvExport, FileBytesAndDecodedLinesGiveTheSameRows) {
     EXPECT_EQ(fromFile, CsvExchange::exportContracts(LineStore::fromLines(read.lines())));
     const QList<QByteArray> rows = fromFile.split('\n');
     ASSERT_EQ(rows.size(), 6);
-    EXPECT_EQ(rows[1], "Kurz;;a@b.de;;;;;;;;;;;;;;;;;;;;;;;;;;;\r");
+    EXPECT_EQ(rows[1], "Kurz;;a@b.de;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;\r");
     EXPECT_EQ(rows[2], QByteArray("M\xc3\xbcller \xe2\x82\xac AG;;;;;;;;;;;;;12,50 "
-                                  "\xe2\x82\xac;;;;Z\xc3\xa4hler;;;;;;;;;;;;\r"));
-    EXPECT_EQ(rows[3], "\"Zitat; mit\";;;;;;;;;;;;;;;;;;;;;;;;;;;;;\r");
-    EXPECT_EQ(rows[4], "Alle;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;;;;;;;;;;;;\r");
+                                  "\xe2\x82\xac;;;;Z\xc3\xa4hler;;;;;;;;;;;;;;;;\r"));
+    EXPECT_EQ(rows[3], "\"Zitat; mit\";;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;\r");
+    EXPECT_EQ(rows[4], "Alle;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;;;;;;;;;;;;;;;;\r");
 
     // The law attributes from the history stand in the last columns, on every path.
     const auto concludedOn = [](QDate day) {
@@ -186,18 +188,21 @@ TEST(CsvExport, FileBytesAndDecodedLinesGiveTheSameRows) {
                     .endAsked = QDate(2027, 3, 31),
                     .way = SendingWay::Fax},
                    {.id = 2, .kind = EventKind::Confirmed, .day = QDate(2027, 1, 9)}};
+    // Of two price letters the newer one, by its date, in the four columns after those.
+    alle.priceLetters = {{QDate(2026, 12, 1), QDate(2026, 12, 3), QDate(2027, 2, 1), Cents(54000)},
+                         {QDate(2025, 11, 1), QDate(2025, 11, 4), QDate(2026, 1, 1), Cents(48000)}};
     const ContractLaw::FactsByKey law{
         {ContractIdentity{u"Kurz"_s, QString(), 1}.key(), concludedOn(QDate(2024, 3, 15))},
         {ContractIdentity{u"Zitat; mit"_s, QString(), 1}.key(), concludedOn(QDate(2020, 1, 2))},
         {ContractIdentity{u"Alle"_s, u"15"_s, 1}.key(), alle}};
     const QList<QByteArray> dated =
         CsvExchange::exportContracts(read, law, QDate(2027, 1, 10)).split('\n');
-    EXPECT_EQ(dated[1], "Kurz;;a@b.de;;;;;;;;;;;;;;;;15.03.2024;;;;;;;;;;;\r");
-    EXPECT_TRUE(dated[2].endsWith("Z\xc3\xa4hler;;;;;;;;;;;;\r"));
-    EXPECT_EQ(dated[3], "\"Zitat; mit\";;;;;;;;;;;;;;;;;;02.01.2020;;;;;;;;;;;\r");
+    EXPECT_EQ(dated[1], "Kurz;;a@b.de;;;;;;;;;;;;;;;;15.03.2024;;;;;;;;;;;;;;;\r");
+    EXPECT_TRUE(dated[2].endsWith("Z\xc3\xa4hler;;;;;;;;;;;;;;;;\r"));
+    EXPECT_EQ(dated[3], "\"Zitat; mit\";;;;;;;;;;;;;;;;;;02.01.2020;;;;;;;;;;;;;;;\r");
     EXPECT_EQ(dated[4], "Alle;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;31.12.2019;"
                         "Telekommunikation;;24;30.12.2021;best\xc3\xa4tigt;02.01.2027;31.03.2027;"
-                        "09.01.2027;31.03.2027;;Fax\r");
+                        "09.01.2027;31.03.2027;;Fax;01.12.2026;03.12.2026;01.02.2027;540,00\r");
 }
 
 // The date of conclusion comes in as the program writes it or as ISO; other text is said.
@@ -524,6 +529,15 @@ TEST(CsvImport, ValuesAreConvertedOrTheRowSaysWhyNot) {
          "Kündigungsfrist: drei Monate, jeweils zum Ende eines Kalendermonats. → 90 Tage",
          "",
          {{ContractField::NoticeDays, u"90"_s}}},
+        // An end in mid-month: the notice counts back from the last month end before it.
+        {"Mitte;;15.05.2027;1 Monat zum Monatsende;;",
+         "Kündigungsfrist: 1 Monat zum Monatsende → 45 Tage",
+         "",
+         {{ContractField::NoticeDays, u"45"_s}, {ContractField::CancelDate, u"24.03.2027"_s}}},
+        {"Mitte;;15.05.2027;2 Monate zum Monatsende;;",
+         "Kündigungsfrist: 2 Monate zum Monatsende → 76 Tage",
+         "",
+         {{ContractField::NoticeDays, u"76"_s}}},
         {"Einen;;31.03.2027;einen Monat zum Monatsende;;",
          "Kündigungsfrist: einen Monat zum Monatsende → 31 Tage",
          "",
@@ -564,6 +578,28 @@ TEST(CsvImport, ValuesAreConvertedOrTheRowSaysWhyNot) {
         for (const auto& [field, value] : row.stored)
             EXPECT_EQ(stored[field], value) << int(field);
     }
+}
+
+// A row's price letter needs the day it came and the day the new price applies; what cannot be
+// read is left out and said. A later row of a contract new in the file adds its letter.
+TEST(CsvImport, APriceLetterIsTakenWhenItsDaysCanBeRead) {
+    const Plan plan = planOf("Firma;Kundennummer;Preisschreiben vom;Preisschreiben erhalten am;"
+                             "Neuer Preis gilt ab;Neuer Jahrespreis\n"
+                             "Netz AG;N-7;01.12.2026;03.12.2026;2027-02-01;540,00 €\n"
+                             "Netz AG;N-7;;10.12.2026;01.03.2027;viel\n"
+                             "Halb AG;H-1;01.12.2026;;01.02.2027;\n");
+    ASSERT_EQ(plan.law.size(), 2);
+    const ContractLaw::PriceLetter first{QDate(2026, 12, 1), QDate(2026, 12, 3), QDate(2027, 2, 1),
+                                         Cents(54000)};
+    const ContractLaw::PriceLetter second{QDate(), QDate(2026, 12, 10), QDate(2027, 3, 1), {}};
+    EXPECT_EQ(plan.law[0].priceLetters, (QList<ContractLaw::PriceLetter>{first, second}));
+    EXPECT_EQ(plan.law[0].newestPriceLetter(), second);
+    EXPECT_TRUE(plan.law[1].priceLetters.isEmpty());
+    ASSERT_EQ(plan.added.size(), 2);
+    EXPECT_EQ(plan.added[1].changes,
+              u"Preisschreiben ohne \"Preisschreiben erhalten am\" und \"Neuer Preis gilt ab\", "
+              "nicht übernommen"_s);
+    EXPECT_TRUE(plan.unknownColumns.isEmpty());
 }
 
 // A bank's file names a month's amount in many ways: each is a monthly cost, and the change

@@ -143,7 +143,7 @@ TEST_F(CsvWindowTest, ExportWritesTheFileTheUserChose) {
     const QByteArray csv = readWholeFile(target);
     EXPECT_TRUE(csv.startsWith("\xEF\xBB\xBFUnternehmen*;"));
     EXPECT_TRUE(
-        csv.endsWith("\r\nStadtwerke;;s@x.de;;;Strom;;;;;;;;;S-1;;;;15.03.2024;;;;;;;;;;;\r\n"));
+        csv.endsWith("\r\nStadtwerke;;s@x.de;;;Strom;;;;;;;;;S-1;;;;15.03.2024;;;;;;;;;;;;;;;\r\n"));
 }
 
 // The file dialog asks before it replaces a file, but the contract file is never a target.

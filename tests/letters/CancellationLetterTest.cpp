@@ -262,6 +262,25 @@ TEST_F(CancellationLetterTest, WithdrawalLetterAsksForTheRefund) {
     EXPECT_TRUE(text.endsWith(u"Jörg Müller"_s));
 }
 
+// A ten-year Hausrat: the letter names the end of the next insurance year in reach, not the
+// term's end. On 17.12.2026 the seventh year (receipt by 23.12.2026) is out of reach.
+TEST_F(CancellationLetterTest, TheLetterNamesTheNextInsuranceYearInReach) {
+    const ContractRecord hausrat = contract(
+        u"Hausrat AG;;;24.03.2020;14.12.2029;Hausratversicherung;;;;;;;92;;H-1;23.03.2030"_s);
+    ContractLaw::Facts facts;
+    facts.form = ContractLaw::Form::Insurance;
+    facts.formConfirmed = true;
+    facts.concluded = QDate(2020, 3, 24);
+    facts.termMonths = 120;
+    for (const auto& [today, end] : {std::pair{QDate(2026, 12, 16), QDate(2027, 3, 23)},
+                                     std::pair{QDate(2026, 12, 17), QDate(2028, 3, 23)}}) {
+        const EndDate byLaw =
+            earliestEnd(endDate(hausrat, today), ContractLaw::assess(hausrat, facts, today));
+        EXPECT_EQ(byLaw.date, end) << today.toString(Qt::ISODate).toStdString();
+        EXPECT_TRUE(byLaw.byLaw.contains(u"§11 Abs. 4 VVG"_s));
+    }
+}
+
 // The kind preselected is the one whose letter names the earliest end; an ordinary letter
 // never names the special right's day, which only a letter citing the price letter reaches.
 TEST_F(CancellationLetterTest, ThePriceLettersDayBelongsToTheSpecialRightsLetter) {

@@ -59,11 +59,42 @@ INSTANTIATE_TEST_SUITE_P(
              {2027, 6, 30},
              {2027, 3, 31},
              91},
-        Case{"MonthEndMovesTheEndFirst",
+        // An end in mid-month is no month end: the last one before it counts.
+        Case{"MonthEndGoesBackToTheLastOne",
              {1, Unit::Months, Anchor::MonthEnd},
-             {2027, 3, 10},
+             {2027, 5, 15},
+             {2027, 3, 31},
+             45},
+        Case{"TwoMonthsToTheLastMonthEnd",
+             {2, Unit::Months, Anchor::MonthEnd},
+             {2027, 5, 15},
              {2027, 2, 28},
-             10},
+             76},
+        Case{"MonthEndOnTheMonthsLastDay",
+             {1, Unit::Months, Anchor::MonthEnd},
+             {2027, 4, 30},
+             {2027, 3, 31},
+             30},
+        Case{"MonthEndTheDayAfterTheMonthsLastDay",
+             {1, Unit::Months, Anchor::MonthEnd},
+             {2027, 5, 1},
+             {2027, 3, 31},
+             31},
+        Case{"MonthEndBackToALeapDay",
+             {1, Unit::Months, Anchor::MonthEnd},
+             {2028, 3, 15},
+             {2028, 1, 31},
+             44},
+        Case{"MonthEndOnALeapDay",
+             {1, Unit::Months, Anchor::MonthEnd},
+             {2028, 2, 29},
+             {2028, 1, 31},
+             29},
+        Case{"MonthEndWeeksInMidMonth",
+             {1, Unit::Weeks, Anchor::MonthEnd},
+             {2027, 6, 10},
+             {2027, 5, 24},
+             17},
         Case{"MonthEndInALeapYear",
              {1, Unit::Months, Anchor::MonthEnd},
              {2028, 3, 31},
@@ -98,10 +129,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(NoticePeriod, ADeadlineAfterTheEndOrNoEndGivesNoDays) {
-    // The month end lies after an end in mid-month: one week before it is still after the end.
+    // An anchored period never reaches past the end, as the anchor lies on or before it; a
+    // negative count would.
     const NoticePeriod week{1, Unit::Weeks, Anchor::MonthEnd};
-    EXPECT_EQ(week.deadline({2027, 6, 10}), QDate(2027, 6, 23));
-    EXPECT_EQ(week.noticeDays({2027, 6, 10}), std::nullopt);
+    EXPECT_LE(week.deadline({2027, 6, 10}), QDate(2027, 6, 10));
+    EXPECT_EQ((NoticePeriod{-1, Unit::Weeks, Anchor::None}.noticeDays({2027, 6, 10})),
+              std::nullopt);
     EXPECT_EQ(NoticePeriod{}.noticeDays(QDate()), std::nullopt);
     EXPECT_FALSE(NoticePeriod{}.deadline(QDate()).isValid());
 }

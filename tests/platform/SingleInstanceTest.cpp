@@ -30,6 +30,14 @@ TEST_P(GuardFolders, SecondClaimFailsAndActivatesTheFirst) {
     SingleInstance first(data, folder);
     ASSERT_EQ(first.claim(), SingleInstance::Claim::First);
     QSignalSpy activated(&first, &SingleInstance::activationRequested);
+    // A socket file can be reached by its owner only.
+    const QString socket = SingleInstance::socketName(data, folder);
+    if (socket.contains(u'/')) {
+        struct stat info {};
+        ASSERT_EQ(::lstat(QFile::encodeName(socket).constData(), &info), 0);
+        EXPECT_TRUE(S_ISSOCK(info.st_mode));
+        EXPECT_EQ(info.st_mode & 077, 0u);
+    }
 
     // The same folder spelled with a trailing slash is the same data.
     SingleInstance second(data + u'/', folder);

@@ -197,4 +197,64 @@ TEST(CalendarExport, AFollowUpWhoseDayHasPassedStandsOnToday) {
     EXPECT_FALSE(events[1].alarmTriggers.isEmpty());
 }
 
+// The next insurance year end in reach (§11 Abs. 4 VVG) is an event on its day to act by, its
+// days written in the fixed form whatever the desktop; a contract its confirmed form lets the
+// user cancel any time gets no event for its own date, one with a suggested form keeps it.
+TEST(CalendarExport, TheNextInsuranceYearInReachIsAnEventAndAnAnyTimeContractHasNoDateOfItsOwn) {
+    ContractRecord hausrat;
+    hausrat[ContractField::Company] = u"Hausrat AG"_s;
+    hausrat[ContractField::ContractType] = u"Hausratversicherung"_s;
+    hausrat[ContractField::ContractNo] = u"H-1"_s;
+    hausrat[ContractField::StartDate] = u"24.03.2020"_s;
+    hausrat[ContractField::EndDate] = u"23.03.2030"_s;
+    hausrat[ContractField::NoticeDays] = u"92"_s;
+    hausrat[ContractField::CancelDate] = u"14.12.2029"_s;
+    ContractLaw::Facts insurance;
+    insurance.form = ContractLaw::Form::Insurance;
+    insurance.formConfirmed = true;
+    insurance.concluded = QDate(2020, 3, 24);
+    insurance.termMonths = 120;
+    ContractLaw::Facts gym;
+    gym.form = ContractLaw::Form::Subscription;
+    gym.formConfirmed = true;
+    gym.concluded = QDate(2023, 4, 10);
+    gym.termMonths = 24;
+    ContractLaw::Facts suggestedGym = gym;
+    suggestedGym.formConfirmed = false;
+    const ContractLaw::FactsByKey law{
+        {ContractIdentity{u"Hausrat AG"_s, u"H-1"_s, 1}.key(), insurance},
+        {ContractIdentity{u"Kraftwerk"_s, u"G-1"_s, 1}.key(), gym},
+        {ContractIdentity{u"Vorschlag"_s, u"G-2"_s, 1}.key(), suggestedGym}};
+    const LineStore lines =
+        LineStore::fromLines({hausrat.toLine(), lineOf(u"Kraftwerk"_s, u"G-1"_s, u"24.12.2026"_s),
+                              lineOf(u"Vorschlag"_s, u"G-2"_s, u"24.12.2026"_s)});
+    const auto eventsOn = [&](QDate today) {
+        return parsedEvents(CalendarExport::calendarText(
+            lines, {today, QDateTime(today, QTime(8, 30), Qt::UTC), {14, 1}, false, law}));
+    };
+    const ContractIdentity identity{u"Hausrat AG"_s, u"H-1"_s, 1};
+
+    // Received today + 7 = 23.12.2026, the seventh year's last day: still in reach.
+    QList<Event> events = eventsOn(QDate(2026, 12, 16));
+    ASSERT_EQ(events.size(), 3) << "the year end, Hausrat's own date, the suggested gym's";
+    EXPECT_EQ(events[0].uid, CalendarExport::insuranceYearUid(identity, QDate(2027, 3, 23)));
+    EXPECT_EQ(events[0].start, QDate(2026, 12, 16));
+    EXPECT_EQ(events[0].summary,
+              u"Kündigung zum Ende des Versicherungsjahres: Hausratversicherung – Hausrat AG"_s);
+    EXPECT_TRUE(events[0].description.contains(u"(§11 Abs. 4 VVG)"_s));
+    EXPECT_TRUE(events[0].description.contains(u"Ende des Versicherungsjahres: 23.03.2027\n"_s))
+        << events[0].description.toStdString();
+    EXPECT_TRUE(events[0].description.contains(u"Eingang beim Anbieter spätestens: 23.12.2026"_s));
+    EXPECT_EQ(events[0].alarmDaysBefore, QList<int>({14, 1}));
+    EXPECT_EQ(events[1].uid, CalendarExport::eventUid(identity));
+    EXPECT_EQ(events[2].uid, CalendarExport::eventUid({u"Vorschlag"_s, u"G-2"_s, 1}));
+
+    // A day later only the eighth year is in reach: one event, for it alone.
+    events = eventsOn(QDate(2026, 12, 17));
+    ASSERT_EQ(events.size(), 3);
+    EXPECT_EQ(events[0].uid, CalendarExport::insuranceYearUid(identity, QDate(2028, 3, 23)));
+    EXPECT_EQ(events[0].start, QDate(2027, 12, 16));
+    EXPECT_TRUE(events[0].description.contains(u"Eingang beim Anbieter spätestens: 23.12.2027"_s));
+}
+
 } // namespace

@@ -2,8 +2,8 @@
 
 #include "common/TextHelpers.h"
 #include "reminders/ReminderNotice.h"
-#include "support/QtPrinters.h"
 #include "support/GermanDesktop.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -241,6 +241,7 @@ struct EarliestEndCase {
     Contract contract;
     QDate earliestEnd;  // what the rules name as the end when cancelled today
     bool anyTimeListed; // the contract stands in the any-time group
+    bool ownListed;     // its own Kündigungstermin is a dated entry
 };
 
 void PrintTo(const EarliestEndCase& c, std::ostream* out) {
@@ -266,6 +267,9 @@ TEST_P(OneEarliestEnd, TheAnyTimeLineOnlyWhereItEndsTheContractEarlier) {
     ASSERT_TRUE(rules.earliest);
     EXPECT_EQ(rules.earliest->earliestEnd, c.earliestEnd);
     ASSERT_EQ(list.anyTime.size(), c.anyTimeListed ? 1 : 0);
+    // An any-time contract is neither also due by its own date nor without a valid one.
+    EXPECT_EQ(list.due.size(), c.ownListed ? 1 : 0);
+    EXPECT_TRUE(list.withoutDate.isEmpty());
     const QStringList report = Reminders::dueReportLines(list);
     EXPECT_EQ(report.filter(u"jederzeit kündbar"_s).size(), c.anyTimeListed ? 1 : 0)
         << report.join(u'\n').toStdString();
@@ -284,19 +288,40 @@ INSTANTIATE_TEST_SUITE_P(
         EarliestEndCase{"ownEndEarlier",
                         {u"Streamo"_s, u"28.12.2026"_s, u"11.01.2027"_s, u"14"_s, u"Streaming"_s},
                         QDate(2027, 1, 11),
-                        false},
+                        false,
+                        true},
         EarliestEndCase{"ownEndTheSame",
                         {u"Streamo"_s, u"08.01.2027"_s, u"22.01.2027"_s, u"14"_s, u"Streaming"_s},
                         QDate(2027, 1, 22),
-                        false},
+                        false,
+                        true},
         EarliestEndCase{"ownEndLater",
                         {u"Streamo"_s, u"28.12.2026"_s, u"31.01.2027"_s, u"34"_s, u"Streaming"_s},
                         QDate(2027, 1, 22),
-                        true},
+                        true,
+                        false},
+        // Its own date has passed while its term runs: not also "verspätet".
         EarliestEndCase{"ownDeadlinePassed",
                         {u"Streamo"_s, u"10.12.2026"_s, u"11.01.2027"_s, u"32"_s, u"Streaming"_s},
                         QDate(2027, 1, 22),
-                        true}),
+                        true,
+                        false},
+        // Its own deadline's last day of receipt is today + 7: still met, the same end.
+        EarliestEndCase{"ownDeadlineOnItsLastDay",
+                        {u"Streamo"_s, u"15.12.2026"_s, u"22.01.2027"_s, u"31"_s, u"Streaming"_s},
+                        QDate(2027, 1, 22),
+                        false,
+                        true},
+        EarliestEndCase{"ownDeadlineTheDayBefore",
+                        {u"Streamo"_s, u"14.12.2026"_s, u"22.01.2027"_s, u"32"_s, u"Streaming"_s},
+                        QDate(2027, 1, 22),
+                        true,
+                        false},
+        EarliestEndCase{"noDateOfItsOwn",
+                        {u"Streamo"_s, QString(), QString(), QString(), u"Streaming"_s},
+                        QDate(2027, 1, 22),
+                        true,
+                        false}),
     [](const ::testing::TestParamInfo<EarliestEndCase>& info) { return info.param.name; });
 
 // A contract without a cancellation date of its own counts as without one, unless the law
@@ -312,6 +337,115 @@ TEST(DueContracts, WithoutADateOnlyWhereTheLawGivesNone) {
     ASSERT_EQ(list.anyTime.size(), 1);
     EXPECT_EQ(list.anyTime[0].company, u"Stadtwerke"_s);
     EXPECT_TRUE(list.due.isEmpty());
+}
+
+// Where the form is only suggested, the contract keeps its own date beside the any-time line:
+// late, it is in the notification as before; with the form confirmed it is not.
+TEST(DueContracts, ASuggestedFormKeepsTheOwnDeadlineAConfirmedOneMakesItAnyTimeOnly) {
+    const GermanDesktop german; // the texts read here follow the desktop
+    const Contract streamo{u"Streamo"_s, u"10.12.2026"_s, u"11.01.2027"_s, u"32"_s, u"Streaming"_s};
+    ContractLaw::Facts streaming;
+    streaming.form = ContractLaw::Form::Subscription;
+    streaming.concluded = QDate(2023, 1, 11);
+    streaming.termMonths = 12;
+    const QString key = ContractIdentity{streamo.company, streamo.number, 1}.key();
+
+    const DueList suggested =
+        findDueContracts(storeOf({streamo}), {kToday, 30, false, {{key, streaming}}});
+    EXPECT_EQ(Reminders::dueReportLines(suggested),
+              QStringList({u"10.12.2026\t-5\tStreaming\tStreamo\tK-1\tverspätet"_s,
+                           u"jederzeit kündbar\tStreaming\tStreamo\tK-1\tEnde frühestens "
+                           "22.01.2027 (Vertragsform vorgeschlagen)"_s}));
+    EXPECT_EQ(ReminderNotice::forContracts(suggested.due).body,
+              u"10.12.2026  Streaming – Streamo (verspätet)"_s);
+
+    streaming.formConfirmed = true;
+    const DueList confirmed =
+        findDueContracts(storeOf({streamo}), {kToday, 30, false, {{key, streaming}}});
+    EXPECT_EQ(Reminders::dueReportLines(confirmed),
+              QStringList({u"jederzeit kündbar\tStreaming\tStreamo\tK-1\tEnde frühestens "
+                           "22.01.2027"_s}));
+    EXPECT_FALSE(Reminders::needsAction(confirmed)) << "the notification has nothing to say";
+}
+
+// The ends of insurance years (§11 Abs. 4 VVG) are entries of their own, dated by the day to act
+// by: one for each year end in reach whose day comes within the lead time. Hausrat concluded
+// 24.03.2020 for ten years: its seventh year ends 23.03.2027, receipt by 23.12.2026.
+struct InsuranceYearCase {
+    const char* name;
+    QDate today;
+    int days;
+    QStringList report;
+};
+
+void PrintTo(const InsuranceYearCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class InsuranceYears : public ::testing::TestWithParam<InsuranceYearCase> {};
+
+const Contract kHausrat{u"Hausrat AG"_s, u"14.12.2029"_s,          u"23.03.2030"_s,
+                        u"92"_s,         u"Hausratversicherung"_s, u"H-1"_s};
+
+ContractLaw::FactsByKey hausratFacts(bool confirmed) {
+    ContractLaw::Facts facts;
+    facts.form = ContractLaw::Form::Insurance;
+    facts.formConfirmed = confirmed;
+    facts.concluded = QDate(2020, 3, 24);
+    facts.termMonths = 120;
+    return {{ContractIdentity{kHausrat.company, kHausrat.number, 1}.key(), facts}};
+}
+
+TEST_P(InsuranceYears, AreDueByTheDayToActByOncePerYearEndInReach) {
+    const InsuranceYearCase& c = GetParam();
+    const DueList list =
+        findDueContracts(storeOf({kHausrat}), {c.today, c.days, false, hausratFacts(true)});
+    EXPECT_EQ(Reminders::dueReportLines(list), c.report);
+    EXPECT_TRUE(list.withoutDate.isEmpty());
+}
+
+const QString kYear2027 = u"\tHausratversicherung\tHausrat AG\tH-1\tKündigung zum Ende des "
+                          "Versicherungsjahres 23.03.2027 (§11 Abs. 4 VVG)"_s;
+const QString kYear2028 = u"\tHausratversicherung\tHausrat AG\tH-1\tKündigung zum Ende des "
+                          "Versicherungsjahres 23.03.2028 (§11 Abs. 4 VVG)"_s;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InsuranceYears,
+    ::testing::Values(
+        InsuranceYearCase{"aWeekAhead", {2026, 12, 9}, 30, {u"16.12.2026\t7"_s + kYear2027}},
+        InsuranceYearCase{"onTheDayToActBy", {2026, 12, 16}, 30, {u"16.12.2026\t0"_s + kYear2027}},
+        // Received today + 7 = 24.12.2026: the seventh year is out of reach, the eighth far off.
+        InsuranceYearCase{"theDayAfter", {2026, 12, 17}, 30, {}},
+        InsuranceYearCase{"theNextYearWithinALongLeadTime",
+                          {2026, 12, 17},
+                          365,
+                          {u"16.12.2027\t364"_s + kYear2028}},
+        InsuranceYearCase{"twoYearsWithinALongerOne",
+                          {2026, 12, 16},
+                          400,
+                          {u"16.12.2026\t0"_s + kYear2027, u"16.12.2027\t365"_s + kYear2028}},
+        InsuranceYearCase{"beforeTheLeadTimeReachesIt", {2026, 11, 15}, 30, {}}),
+    [](const ::testing::TestParamInfo<InsuranceYearCase>& info) { return info.param.name; });
+
+TEST(DueContracts, AnInsuranceYearStandsInTheNotificationAndTheListMarkedWhereSuggested) {
+    const GermanDesktop german; // the texts read here follow the desktop
+    const DueList list =
+        findDueContracts(storeOf({kHausrat}), {QDate(2026, 12, 9), 30, false, hausratFacts(false)});
+    ASSERT_EQ(list.due.size(), 1);
+    EXPECT_EQ(list.due[0].entry, Reminders::DueContract::Entry::InsuranceYear);
+    EXPECT_EQ(Reminders::dueReportLines(list),
+              QStringList({u"16.12.2026\t7"_s + kYear2027 + u" (Vertragsform vorgeschlagen)"_s}));
+    const ReminderNotice notice = ReminderNotice::forContracts(list.due);
+    EXPECT_EQ(notice.title, u"Kalvenor: 1 Vertrag ist zu kündigen"_s);
+    EXPECT_EQ(notice.body, u"16.12.2026  Hausratversicherung – Hausrat AG (Ende des "
+                           "Versicherungsjahres 23.03.2027)"_s);
+    const QVector<ContractListRow> rows = Reminders::dueListRows(list);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0],
+              (ContractListRow{ContractListRow::Kind::SpecialRight, 0, u"Hausratversicherung"_s,
+                               u"16.12.2026"_s, QDate(2026, 12, 16), u"Hausrat AG"_s,
+                               u"Kündigung zum Ende des Versicherungsjahres 23.03.2027 "
+                               "(§11 Abs. 4 VVG) (Vertragsform vorgeschlagen)"_s}));
 }
 
 } // namespace
