@@ -11,9 +11,9 @@
 #include <QTemporaryFile>
 
 #include <cmath>
-#include <memory>
 #include <cstdio>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -148,7 +148,6 @@ RestoreOutcome restoreFiles(const QStringList& picked, const QString& dataDir,
 }
 
 std::unique_ptr<ZipUnpacker> ZipUnpacker::make() {
-    static const auto make =
-        LoadableModule::entryOf<MakeZipUnpacker>("archive", kMakeZipUnpacker);
+    static const auto make = LoadableModule::entryOf<MakeZipUnpacker>("archive", kMakeZipUnpacker);
     return std::unique_ptr<ZipUnpacker>(make());
 }

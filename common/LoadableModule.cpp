@@ -48,15 +48,16 @@ QFunctionPointer entry(const char* name, const char* symbol) {
             tried.append(candidate->errorString());
         }
     }
-    if (library) {
-        if (const QFunctionPointer found = library->resolve(symbol))
-            return found;
-        tried.append(library->errorString());
+    if (!library) {
+        if (tried.isEmpty())
+            tried = candidates(name);
+        qFatal("Kalvenor is not installed completely: module %s not loaded (%s)", name,
+               qPrintable(tried.join(u"; "_s)));
     }
-    if (tried.isEmpty())
-        tried = candidates(name);
-    qFatal("Kalvenor is not installed completely: module %s not loaded (%s)", name,
-           qPrintable(tried.join(u"; "_s)));
+    if (const QFunctionPointer found = library->resolve(symbol))
+        return found;
+    qFatal("Kalvenor is not installed completely: %s lacks the entry %s",
+           qPrintable(library->fileName()), symbol);
 }
 
 } // namespace LoadableModule

@@ -161,7 +161,8 @@ void SingleInstance::closeServer() {
 
 void SingleInstance::acceptConnections() {
     for (;;) {
-        const int connection = ::accept4(m_serverFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        const int connection =
+            ::accept4(m_serverFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (connection < 0)
             return;
         auto* notifier = new QSocketNotifier(connection, QSocketNotifier::Read, this);
@@ -169,7 +170,8 @@ void SingleInstance::acceptConnections() {
             readMessages(connection);
             char probe;
             const ssize_t left = ::recv(connection, &probe, 1, MSG_PEEK);
-            if (left == 0 || (left < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+            if (left == 0 ||
+                (left < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
                 // The other start has said what it had to say and gone.
                 notifier->setEnabled(false);
                 notifier->deleteLater();

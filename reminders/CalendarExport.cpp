@@ -4,11 +4,11 @@
 #include "model/YearRoll.h"
 
 #include "common/DateText.h"
+#include "common/LoadableModule.h"
 #include "common/TextHelpers.h"
 #include "model/DeadlineRules.h"
 #include "reminders/CalendarWriter.h"
 #include "reminders/DueContracts.h"
-#include "common/LoadableModule.h"
 
 #include <QCryptographicHash>
 #include <QHash>
@@ -59,7 +59,7 @@ QString description(const ContractRecord& record) {
 } // namespace
 
 std::unique_ptr<CalendarWriter> CalendarWriter::make(const QDateTime& stamp,
-                                                    const QList<int>& alarmDays) {
+                                                     const QList<int>& alarmDays) {
     static const auto make =
         LoadableModule::entryOf<MakeCalendarWriter>("calendar", kMakeCalendarWriter);
     return std::unique_ptr<CalendarWriter>(make(stamp, alarmDays));
@@ -135,8 +135,9 @@ QByteArray calendarText(const LineStore& lines, const Request& request) {
                                             description(record);
                     // A day that has passed is still to be acted on: it stands on today,
                     // without the alarms a calendar would fire as missed.
-                    writer->appendEvent(text, utf8(followUpUid(identity)), std::max(day, request.today),
-                                   summary, utf8(details), day >= request.today);
+                    writer->appendEvent(text, utf8(followUpUid(identity)),
+                                        std::max(day, request.today), summary, utf8(details),
+                                        day >= request.today);
                 }
                 continue;
             }
@@ -190,7 +191,7 @@ QByteArray calendarText(const LineStore& lines, const Request& request) {
                 const QString uid = priceRight ? specialRightUid(identity, deadline.priceLetter)
                                                : insuranceYearUid(identity, deadline.earliestEnd);
                 writer->appendEvent(text, utf8(uid), deadline.actBy(), summary, utf8(details),
-                               deadline.actBy() >= request.today);
+                                    deadline.actBy() >= request.today);
             }
         }
         const QDate cancel = readDate(TrimText(record[ContractField::CancelDate]));
@@ -201,8 +202,8 @@ QByteArray calendarText(const LineStore& lines, const Request& request) {
         const QByteArray summary = utf8(ControlFreeLine(u"Kündigungstermin: %1 – %2"_s.arg(
             TrimText(record[ContractField::ContractType]), company)));
         // A past event gets no alarm: calendars would fire it at once as missed.
-        writer->appendEvent(text, utf8(eventUid(identity)), cancel, summary, utf8(description(record)),
-                       cancel >= request.today);
+        writer->appendEvent(text, utf8(eventUid(identity)), cancel, summary,
+                            utf8(description(record)), cancel >= request.today);
     }
     text += end;
     return text;

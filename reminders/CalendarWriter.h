@@ -26,6 +26,5 @@ class CalendarWriter {
 };
 
 // The module's entry, by this name.
-using MakeCalendarWriter = CalendarWriter* (*)(const QDateTime& stamp,
-                                               const QList<int>& alarmDays);
+using MakeCalendarWriter = CalendarWriter* (*)(const QDateTime& stamp, const QList<int>& alarmDays);
 inline constexpr char kMakeCalendarWriter[] = "kalvenorMakeCalendarWriter";

@@ -5,8 +5,8 @@
 #include <QIconEngine>
 #include <QImageReader>
 #include <QList>
-#include <QPainter>
 #include <QPaintDevice>
+#include <QPainter>
 
 #include <array>
 #include <optional>

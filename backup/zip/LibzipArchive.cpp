@@ -101,7 +101,8 @@ class LibzipPacker : public ZipPacker {
 
     QString open(const QString& path) override {
         int error = 0;
-        m_archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        m_archive =
+            zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
         if (m_archive)
             return {};
         zip_error_t details;

@@ -113,7 +113,6 @@ Component calendarFrame() {
     return calendar;
 }
 
-
 class IcalCalendarWriter : public CalendarWriter {
   public:
     IcalCalendarWriter(const QDateTime& stamp, const QList<int>& alarmDays)
@@ -125,9 +124,8 @@ class IcalCalendarWriter : public CalendarWriter {
         return frame.first(frame.lastIndexOf("END:VCALENDAR\r\n"));
     }
 
-    void appendEvent(QByteArray& out, const QByteArray& uid, QDate start,
-                     const QByteArray& summary, const QByteArray& description,
-                     bool withAlarms) override {
+    void appendEvent(QByteArray& out, const QByteArray& uid, QDate start, const QByteArray& summary,
+                     const QByteArray& description, bool withAlarms) override {
         m_event.appendTo(out, uid, start, summary, description, withAlarms);
     }
 

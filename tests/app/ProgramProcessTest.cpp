@@ -115,9 +115,8 @@ TEST_F(ProgramProcess, TheFirstFrameLoadsNoCalendarOrArchiveLibrary) {
     };
     const QString window = mapped({});
     ASSERT_TRUE(window.contains(u"file=libQt6Widgets.so"_s)) << "LD_DEBUG says nothing here";
-    for (const QString& library :
-         {u"libical"_s, u"libzip"_s, u"libkalvenor-calendar"_s, u"libkalvenor-archive"_s,
-          u"libQt6Network"_s})
+    for (const QString& library : {u"libical"_s, u"libzip"_s, u"libkalvenor-calendar"_s,
+                                   u"libkalvenor-archive"_s, u"libQt6Network"_s})
         EXPECT_FALSE(window.contains(library)) << library.toStdString();
 
     const QString calendar = mapped({u"--export-ics"_s, u"-"_s});

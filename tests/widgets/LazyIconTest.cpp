@@ -10,9 +10,14 @@ namespace {
 
 // The standard icons of the main window's tool bar.
 const QStyle::StandardPixmap kToolBarIcons[] = {
-    QStyle::SP_MediaSkipBackward,      QStyle::SP_MediaSeekBackward, QStyle::SP_MediaSeekForward,
-    QStyle::SP_MediaSkipForward,       QStyle::SP_FileDialogDetailedView,
-    QStyle::SP_DialogSaveButton,       QStyle::SP_FileIcon,          QStyle::SP_TrashIcon,
+    QStyle::SP_MediaSkipBackward,
+    QStyle::SP_MediaSeekBackward,
+    QStyle::SP_MediaSeekForward,
+    QStyle::SP_MediaSkipForward,
+    QStyle::SP_FileDialogDetailedView,
+    QStyle::SP_DialogSaveButton,
+    QStyle::SP_FileIcon,
+    QStyle::SP_TrashIcon,
 };
 
 // Drawn at the tool bar's 22 pixels at 100 % and 200 %, and at the sizes around each picture
@@ -29,9 +34,9 @@ TEST(LazyStandardIcon, DrawsWhatTheStylesIconDraws) {
                     const QSize size(side, side);
                     const QPixmap drawn = lazy.pixmap(size, ratio, mode);
                     const QPixmap expected = own.pixmap(size, ratio, mode);
-                    SCOPED_TRACE(testing::Message() << "icon " << int(which) << ", " << side
-                                                    << " px at " << ratio << ", mode "
-                                                    << int(mode));
+                    SCOPED_TRACE(testing::Message()
+                                 << "icon " << int(which) << ", " << side << " px at " << ratio
+                                 << ", mode " << int(mode));
                     EXPECT_EQ(drawn.toImage(), expected.toImage());
                     EXPECT_EQ(drawn.devicePixelRatio(), expected.devicePixelRatio());
                     EXPECT_EQ(lazy.actualSize(size, mode), own.actualSize(size, mode));
