@@ -5,9 +5,7 @@
 #include "app/WindowSet.h"
 #include "backup/ui/BackupWindow.h"
 #include "common/CompanionPrograms.h"
-#include "common/ExportTarget.h"
 #include "common/MailRequest.h"
-#include "common/SafeWrite.h"
 #include "common/TextHelpers.h"
 #include "costs/ui/CostWindow.h"
 #include "csv/ContractImport.h"
@@ -215,16 +213,11 @@ void MainWindow::historyChanged() {
 }
 
 void MainWindow::recordContractEvent(const ContractIdentity& contract, const ContractEvent& event) {
-    // A proof the user picked joins the contract's documents; the letter's PDF is there already.
-    if (!event.document.isEmpty()) {
-        if (const FileResult filed = DocumentIndex::addDocumentOnce(
-                m_paths.dataDir, DocumentIndex::documentKey(contract.company, contract.contractNo),
-                event.document);
-            !filed)
-            showFileError(filed);
-    }
-    if (const FileResult added = m_history.addEvent(contract, event); !added)
-        showFileError(added);
+    const ContractUseCases::EventResult recorded = m_useCases.recordEvent(contract, event);
+    if (!recorded.document)
+        showFileError(recorded.document);
+    if (!recorded.history)
+        showFileError(recorded.history);
 }
 
 void MainWindow::showDossier() {
@@ -257,7 +250,7 @@ void MainWindow::refreshContractList() {
 }
 
 Reminders::DueList MainWindow::reminderDueList() const {
-    return m_programData.dueContracts(m_seams.clock.today());
+    return m_useCases.dueContracts();
 }
 
 void MainWindow::showDueContracts(bool quietWhenNone) {
@@ -296,53 +289,18 @@ void MainWindow::showDueContractsAtStart() {
         showDueContracts(true);
 }
 
-FileResult MainWindow::writeExport(const QString& path, const QByteArray& bytes) const {
-    if (const FileResult target = checkExportTarget(path, m_paths.dataDir); !target)
-        return target;
-    return writeFileSafely(path, bytes, FileAccess::UserChoice);
-}
-
 void MainWindow::exportCalendar() {
     const QString path = m_seams.dialogs.saveFileName(
         this, u"Kalender exportieren"_s, QDir::homePath() + u'/' + CalendarExport::kFileName,
         u"iCalendar-Dateien (*.ics)"_s);
     if (path.isEmpty())
         return;
-    const QByteArray calendar = CalendarExport::calendarText(
-        m_data.lines(), m_programData.calendarRequest(m_seams.clock.now()));
-    if (const FileResult written = writeExport(path, calendar); !written) {
+    if (const FileResult written = m_useCases.writeExport(path, m_useCases.calendarExport());
+        !written) {
         showFileError(written);
         return;
     }
     information(u"Die Kündigungstermine wurden als Kalender gespeichert:\n%1"_s.arg(path));
-}
-
-void MainWindow::carryDocumentIndex(const QString& oldKey, const QString& newKey) {
-    // Keys that differ only in blanks share one index file. Most saves keep the key or have no
-    // documents: then no line needs decoding.
-    const QString oldFile = DocumentIndex::indexFileName(oldKey);
-    if (oldFile == DocumentIndex::indexFileName(newKey) ||
-        !QFileInfo(m_paths.dataDir + oldFile).isFile())
-        return;
-    bool oldKeyStillUsed = false;
-    for (const QString& line : m_data.MemoData()) {
-        if (DocumentIndex::indexFileName(DocumentIndex::contractKey(line)) == oldFile) {
-            oldKeyStillUsed = true;
-            break;
-        }
-    }
-    const DocumentIndex::KeyChangeResult carried =
-        DocumentIndex::followKeyChange(m_paths.dataDir, oldKey, newKey, oldKeyStillUsed);
-    if (!carried.result) {
-        showFileError(carried.result);
-        return;
-    }
-    if (carried.change == DocumentIndex::KeyChange::BothExist) {
-        information(u"Unternehmen oder Vertragsnummer wurden geändert. Unter dem neuen Namen gibt "
-                    "es schon eine Dokumentliste (\"%1\"): Der Vertrag zeigt jetzt diese. Die "
-                    "bisherige Dokumentliste bleibt unverändert in \"%2\"."_s.arg(carried.newFile,
-                                                                                  carried.oldFile));
-    }
 }
 
 void MainWindow::FillContractList(bool dueOnly) {
@@ -441,10 +399,7 @@ void MainWindow::exportCsv() {
         u"CSV-Dateien (*.csv)"_s);
     if (path.isEmpty())
         return;
-    if (const FileResult written = writeExport(
-            path, CsvExchange::exportContracts(m_data.lines(), m_history.lawFactsOfAll(),
-                                               m_seams.clock.today()));
-        !written) {
+    if (const FileResult written = m_useCases.writeExport(path, m_useCases.csvExport()); !written) {
         showFileError(written);
         return;
     }
@@ -504,33 +459,27 @@ void MainWindow::importCsv() {
                                  import.planAgainst(current, today, reporting(progress));
                              }))
         return;
-    // Rows of contracts already there complete what their Vertragsakten lack (an import cut off
-    // before it recorded them, imported again).
-    const HistoryStore::Completion completed = m_history.completeLawFacts(import.plan().lawOfKnown);
-    if (!completed.result)
-        showFileError(completed.result);
-    QString completion =
-        ContractImport::completionLines(completed.completed, completed.differing).join(u'\n');
+    // New contracts appended, their facts and those of the contracts already there recorded.
+    const ContractUseCases::ImportResult imported =
+        m_useCases.importPlanned(import, choice->withUnreadable);
+    if (!imported.appended) {
+        showFileError(imported.appended);
+        return;
+    }
+    if (!imported.recorded)
+        showFileError(imported.recorded);
+    if (!imported.completion)
+        showFileError(imported.completion);
+    QString completion = imported.completionLines().join(u'\n');
     if (!completion.isEmpty())
         completion.prepend(u"\n\n"_s);
-    const qsizetype added = import.linesToAdd(choice->withUnreadable).size();
-    if (added == 0) {
+    if (imported.added == 0) {
         information(u"Es gibt keine neuen Verträge zu importieren."_s + completion);
         return;
-    }
-    const qsizetype firstAppended = m_data.count();
-    if (const FileResult appended = import.appendTo(m_data, choice->withUnreadable); !appended) {
-        showFileError(appended);
-        return;
-    }
-    // The dates of conclusion the file gave go into the history of the new contracts.
-    if (const auto concluded = import.lawOfAppended(m_data, firstAppended); !concluded.isEmpty()) {
-        if (const FileResult recorded = m_history.setLawFactsOfMany(concluded); !recorded)
-            showFileError(recorded);
     }
     // Changes the user chose not to keep leave the screen too.
     if (!m_data.isNewRecord())
         GetRecord();
     showStatus();
-    information(ContractImport::importedMessage(added) + completion);
+    information(ContractImport::importedMessage(imported.added) + completion);
 }

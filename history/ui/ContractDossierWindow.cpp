@@ -64,8 +64,10 @@ QString dayOrEmpty(QDate day) {
 
 } // namespace
 
-ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_seams(seams), m_store(store) {
+ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store,
+                                             RecordEvent record, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_seams(seams), m_store(store),
+      m_recordEvent(std::move(record)) {
     setObjectName(u"TFormVertragsakte"_s);
     setWindowTitle(kTitle);
     auto* layout = new QVBoxLayout(this);
@@ -551,6 +553,17 @@ void ContractDossierWindow::fileDocument(const QString& path) {
         showError(m_seams.dialogs, this, filed);
 }
 
+bool ContractDossierWindow::recordWithProof(const ContractEvent& event) {
+    const Recorded recorded = m_recordEvent(m_contract, event);
+    if (!recorded.document)
+        showError(m_seams.dialogs, this, recorded.document);
+    if (!recorded.history) {
+        showError(m_seams.dialogs, this, recorded.history);
+        return false;
+    }
+    return true;
+}
+
 void ContractDossierWindow::recordEvent(EventKind kind) {
     if (!m_eventForm)
         m_eventForm = new CourseEventDialog(m_seams, this);
@@ -579,9 +592,7 @@ void ContractDossierWindow::recordEvent(EventKind kind) {
     const std::optional<HistoryStore::Event> event = m_eventForm->ask(start, {}, sending);
     if (!event)
         return;
-    fileDocument(event->document);
-    if (const FileResult added = m_store.addEvent(m_contract, *event); !added)
-        showError(m_seams.dialogs, this, added);
+    recordWithProof(*event);
     fill();
 }
 
@@ -699,11 +710,9 @@ void ContractDossierWindow::recordPriceLetter() {
     if (!asked)
         return;
     // The letter joins the contract's documents, as a document added in the documents window.
-    fileDocument(asked->document);
     HistoryStore::Event event = asked->letter.event();
     event.document = asked->document;
-    if (const FileResult added = m_store.addEvent(m_contract, event); !added) {
-        showError(m_seams.dialogs, this, added);
+    if (!recordWithProof(event)) {
         fill();
         return;
     }

@@ -130,7 +130,8 @@ class CommandLineRun : public ::testing::Test {
         QString out;
         QString err;
     };
-    Result run(const QStringList& arguments) {
+    // `terminal`: standard error is a terminal.
+    Result run(const QStringList& arguments, bool terminal = false) {
         const CommandLine::Parsed parsed =
             CommandLine::parse(QStringList{u"kalvenor"_s} + arguments);
         EXPECT_TRUE(parsed.request) << parsed.error.toStdString();
@@ -141,8 +142,9 @@ class CommandLineRun : public ::testing::Test {
         out.open(QIODevice::WriteOnly);
         err.open(QIODevice::WriteOnly);
         Result result;
-        result.code =
-            CommandLine::run(*parsed.request, {paths, clock, out, err, u"/bin/false"_s, programs});
+        CommandLine::Environment environment{paths, clock, out, err, u"/bin/false"_s, programs};
+        environment.errIsTerminal = terminal;
+        result.code = CommandLine::run(*parsed.request, environment);
         result.out = QString::fromUtf8(out.data());
         result.err = QString::fromUtf8(err.data());
         return result;
@@ -543,6 +545,29 @@ TEST_F(CommandLineRun, ImportAddsWhatIsNewOnceAndExportGivesItBack) {
     EXPECT_TRUE(exported.out.contains(u"\r\nNeu GmbH;;;;24.05.2027;"_s));
 }
 
+// A long import tells a terminal how far it got, on one line it wipes before the summary; a
+// standard error that a script or a log reads gets none of it.
+TEST_F(CommandLineRun, ImportShowsItsProgressOnATerminalOnly) {
+    QByteArray csv = "Firma;Kundennummer\n";
+    for (int row = 0; row < 10000; ++row)
+        csv += "Firma " + QByteArray::number(row) + ";K-" + QByteArray::number(row) + "\n";
+    const QString file = folder.writeFile(u"viele.csv"_s, csv);
+    const Result terminal = run({u"--import-csv"_s, file}, true);
+    EXPECT_EQ(terminal.code, 0) << terminal.err.toStdString();
+    EXPECT_TRUE(terminal.err.contains(u"\r\x1b[KKalvenor: Die Verträge werden geprüft … 40 %"_s))
+        << terminal.err.toStdString();
+    EXPECT_TRUE(terminal.err.contains(u"Kalvenor: Die Verträge werden gespeichert …"_s));
+    EXPECT_TRUE(terminal.err.endsWith(u"\r\x1b[K"_s));
+    // The summary is what a script reads: the same with progress or without.
+    EXPECT_TRUE(terminal.out.startsWith(u"Neue Verträge: "_s)) << terminal.out.toStdString();
+    EXPECT_FALSE(terminal.out.contains(u'\r'));
+
+    const Result script = run({u"--import-csv"_s, file});
+    EXPECT_EQ(script.code, 0);
+    EXPECT_EQ(script.err, QString());
+    EXPECT_TRUE(script.out.startsWith(u"Neue Verträge: 0\n"_s));
+}
+
 // An import cut off after it wrote the contracts but before their Vertragsakten (killed, a full
 // disk): importing the same file again completes them; a row that says otherwise than the
 // Vertragsakte changes nothing and is counted.
@@ -865,7 +890,8 @@ class CommandLineProcess : public ::testing::Test {
         QString out;
         QString err;
     };
-    Result run(const QStringList& arguments) {
+    // `terminal`: standard error is a terminal.
+    Result run(const QStringList& arguments, bool terminal = false) {
         QProcessEnvironment env = programEnvironment(home);
         for (const QString& display : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
             env.remove(display);
