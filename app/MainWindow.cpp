@@ -144,7 +144,7 @@ MainWindow::StartResult MainWindow::runStartSequence() {
     StartSequence sequence(
         m_programData,
         [this](const QString& password) {
-            return m_windows && m_windows->loginWindow()->passGate(password);
+            return m_windows && m_windows->loginWindow()->showModal(password);
         },
         [this](const FileResult& error) { showFileError(error); });
     const StartSequence::Outcome outcome = sequence.run();

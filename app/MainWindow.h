@@ -51,10 +51,10 @@ class MainWindow : public QWidget {
     // Runs once, just before the window is first shown.
     StartResult runStartSequence();
 
-    // Reads the contract file and shows line `CurIndex`.
+    // Reads the contract file and shows its current line.
     void LoadData();
     void ShowLine(const QString& line);
-    // Shows the stored line `CurIndex`.
+    // Shows the current stored line.
     void GetRecord();
     // Stores the shown contract and rewrites the file; false when nothing was stored.
     bool SaveRecord();
@@ -82,6 +82,8 @@ class MainWindow : public QWidget {
     // "Als CSV exportieren..." and "CSV importieren...": the contracts to and from a spreadsheet.
     void exportCsv();
     void importCsv();
+    // "Kontoauszug einlesen...": the payments of a bank statement to the contracts.
+    void importStatement();
     void search();
     void searchNext();
     void ComposeMail();
@@ -110,7 +112,6 @@ class MainWindow : public QWidget {
     // What the shown contract's Vertragsakte holds; nothing for a new one or without any.
     ContractLaw::Facts shownFacts();
     QString lawMessage();
-    RecordSearch& recordSearch() { return m_search; }
     DeadlineEditor& deadlines() { return m_deadlines; }
     PictureStrip* pictureStrip() const { return m_pictures; }
     const AppPaths& paths() const { return m_paths; }

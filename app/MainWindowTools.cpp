@@ -21,12 +21,17 @@
 #include "lifecycle/CancellationCourse.h"
 #include "lists/ContractRows.h"
 #include "lists/ui/ContractListWindow.h"
+#include "model/CostReading.h"
 #include "reminders/CalendarExport.h"
 #include "reminders/CalendarFile.h"
 #include "reminders/ReminderSettings.h"
 #include "reminders/ui/ReminderWindow.h"
 #include "settings/ui/SettingsWindow.h"
 #include "settings/ui/WebLoginWindow.h"
+#include "statement/StatementChoices.h"
+#include "statement/StatementFile.h"
+#include "statement/StatementImport.h"
+#include "statement/ui/StatementWindow.h"
 #include "widgets/BackgroundWork.h"
 #include "widgets/ClickableLabel.h"
 #include "widgets/SearchPrompt.h"
@@ -79,18 +84,18 @@ void MainWindow::connectTools() {
     connect(m_ui.ButtonWeb, &QToolButton::clicked, this, &MainWindow::openWebLogin);
     connect(m_ui.MenuDokumente, &QAction::triggered, this, [this] {
         if (m_windows)
-            m_windows->documentsWindow()->open(
+            m_windows->documentsWindow()->showModal(
                 DocumentIndex::documentKey(m_ui.edit(ContractField::Company)->text(),
                                            m_ui.edit(ContractField::ContractNo)->text()),
                 m_paths.dataDir);
     });
     connect(m_ui.MenuEinstellungen, &QAction::triggered, this, [this] {
         if (m_windows)
-            m_windows->settingsWindow()->exec();
+            m_windows->settingsWindow()->showModal();
     });
     connect(m_ui.MenuInfo, &QAction::triggered, this, [this] {
         if (m_windows)
-            m_windows->aboutWindow()->open(
+            m_windows->aboutWindow()->showModal(
                 AboutWindow::versionText(QStringLiteral(KALVENOR_VERSION)));
     });
 
@@ -101,7 +106,7 @@ void MainWindow::connectTools() {
     connect(m_ui.MenuEnergiekosten, &QAction::triggered, this, &MainWindow::startEnergyCosts);
     connect(m_ui.MenuErinnerungen, &QAction::triggered, this, [this] {
         if (m_windows)
-            m_windows->reminderWindow()->exec();
+            m_windows->reminderWindow()->showModal();
     });
     connect(m_ui.MenuKalender, &QAction::triggered, this, &MainWindow::exportCalendar);
     connect(m_ui.MenuKuendigungSchreiben, &QAction::triggered, this,
@@ -114,6 +119,7 @@ void MainWindow::connectTools() {
     });
     connect(m_ui.MenuCsvExport, &QAction::triggered, this, &MainWindow::exportCsv);
     connect(m_ui.MenuCsvImport, &QAction::triggered, this, &MainWindow::importCsv);
+    connect(m_ui.MenuKontoauszug, &QAction::triggered, this, &MainWindow::importStatement);
 }
 
 void MainWindow::pickRecord(int satzNr) {
@@ -190,7 +196,7 @@ void MainWindow::writeCancellationLetter() {
     const ContractLaw::Facts facts =
         stored ? m_history.lawFacts(m_data.identityAt(index), record[ContractField::ContractType])
                : ContractLaw::Facts();
-    m_windows->letterWindow()->open(
+    m_windows->letterWindow()->showModal(
         {record,
          DocumentIndex::documentKey(record[ContractField::Company],
                                     record[ContractField::ContractNo]),
@@ -325,7 +331,7 @@ void MainWindow::search() {
     const QStringList lines = m_data.MemoData(); // decoded once for the whole search
     if (TrimText(lines.join(u"\r\n"_s)).isEmpty() || !m_windows)
         return;
-    const QString term = m_windows->searchPrompt()->ask();
+    const QString term = m_windows->searchPrompt()->showModal();
     if (term.isEmpty())
         return;
     const int found = m_search.start(lines, term);
@@ -366,7 +372,7 @@ void MainWindow::openWebLogin() {
         return;
     }
     if (m_windows)
-        m_windows->webLoginWindow()->open(web, m_paths.dataDir);
+        m_windows->webLoginWindow()->showModal(web, m_paths.dataDir);
 }
 
 void MainWindow::renameExtraCaption() {
@@ -440,7 +446,7 @@ void MainWindow::importCsv() {
         return;
     }
     // An unknown column the user assigns in the preview is planned again at once.
-    const std::optional<CsvImportWindow::Choice> choice = m_windows->csvImportWindow()->confirm(
+    const std::optional<CsvImportWindow::Choice> choice = m_windows->csvImportWindow()->showModal(
         path, import.plan(),
         [&](const CsvExchange::Assignments& assigned) -> const CsvExchange::Plan& {
             import.assign(assigned);
@@ -482,4 +488,71 @@ void MainWindow::importCsv() {
         GetRecord();
     showStatus();
     information(ContractImport::importedMessage(imported.added) + completion);
+}
+
+void MainWindow::importStatement() {
+    if (!m_windows)
+        return;
+    const QString caption = u"Kontoauszug einlesen"_s;
+    const QString path = m_seams.dialogs.openFileName(
+        this, caption, QDir::homePath(),
+        u"Kontoauszüge (*.xml *.zip *.sta *.mt940 *.940 *.txt *.csv);;Alle Dateien (*)"_s);
+    if (path.isEmpty())
+        return;
+    if (!m_history.isOpen()) {
+        m_seams.dialogs.message(
+            this, kCaption,
+            u"Die Vertragsakten sind nicht verfügbar: %1"_s.arg(m_history.problem()),
+            MessageIcon::Warning);
+        return;
+    }
+    ExtrasSettings& extras = m_programData.extras();
+    const QString name = QFileInfo(path).fileName();
+    StatementFile::Result read = StatementFile::read(
+        path, [&](const QString& key) { return StatementChoices::columns(extras, key); });
+    StatementWindow* window = m_windows->statementWindow();
+    if (read.unassigned) {
+        const std::optional<BankCsv::Columns> columns =
+            window->assignColumns(name, *read.unassigned);
+        if (!columns)
+            return;
+        if (const FileResult kept = StatementChoices::rememberColumns(
+                extras, BankCsv::headerKey(*read.unassigned), *columns);
+            !kept)
+            showFileError(kept);
+        read = StatementFile::readCsv(*read.unassigned, *columns, name);
+    }
+    if (!read.error.isEmpty()) {
+        m_seams.dialogs.message(this, kCaption, read.error, MessageIcon::Warning);
+        return;
+    }
+    const QList<StatementImport::Known> contracts =
+        StatementImport::knownContracts(m_data.lines(), m_history, m_seams.clock.today());
+    const StatementImport::Plan plan =
+        StatementImport::plan(read.bookings, contracts, [&](const QString& payee) {
+            return StatementChoices::isRejected(extras, payee);
+        });
+    const std::optional<StatementWindow::Choice> choice = window->confirm(name, plan, contracts);
+    if (!choice)
+        return;
+    if (const FileResult rejected = StatementChoices::reject(extras, choice->rejected); !rejected)
+        showFileError(rejected);
+    if (const FileResult recorded = StatementImport::record(choice->toRecord, contracts, m_history);
+        !recorded) {
+        showFileError(recorded);
+        return;
+    }
+    if (!choice->toRecord.isEmpty())
+        information(choice->toRecord.size() == 1
+                        ? u"Eine Zahlung wurde in die Vertragsakte eingetragen."_s
+                        : u"%1 Zahlungen wurden in die Vertragsakten eingetragen."_s.arg(
+                              choice->toRecord.size()));
+    // "Neuer Vertrag?" accepted: a new record, prefilled, for the user to complete and save.
+    if (const auto& proposal = choice->newContract; proposal && saveQuestion()) {
+        newRecord();
+        m_ui.edit(ContractField::Company)->setText(proposal->company);
+        m_ui.edit(ContractField::ContractType)->setText(proposal->type);
+        m_ui.edit(ContractField::YearlyCost)->setText(formatAmount(proposal->yearlyCents()));
+        m_data.setModified(true);
+    }
 }

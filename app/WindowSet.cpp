@@ -24,6 +24,7 @@
 #include "settings/ui/LoginWindow.h"
 #include "settings/ui/SettingsWindow.h"
 #include "settings/ui/WebLoginWindow.h"
+#include "statement/ui/StatementWindow.h"
 #include "widgets/SearchPrompt.h"
 
 #include <QFile>
@@ -58,7 +59,7 @@ SettingsWindow* WindowSet::settingsWindow() {
     m_settingsWindow = new SettingsWindow(
         m_seams, m_data.settings(),
         [this](const QString& dataDir, const QString& backupFolder) {
-            return backupWindow()->open(dataDir, backupFolder);
+            return backupWindow()->showModal(dataDir, backupFolder);
         },
         m_main);
     return m_settingsWindow;
@@ -170,6 +171,12 @@ CostWindow* WindowSet::costWindow() {
     m_costWindow->setHistory([this] { return m_main->useCases().costFactsOfAll(); });
     QObject::connect(m_costWindow, &CostWindow::contractPicked, m_main, &MainWindow::showContract);
     return m_costWindow;
+}
+
+StatementWindow* WindowSet::statementWindow() {
+    if (!m_statementWindow)
+        m_statementWindow = new StatementWindow(m_seams, m_main);
+    return m_statementWindow;
 }
 
 CsvImportWindow* WindowSet::csvImportWindow() {

@@ -17,6 +17,9 @@
 #include "reminders/DueContracts.h"
 #include "reminders/ReminderNotice.h"
 #include "reminders/ReminderSettings.h"
+#include "statement/StatementChoices.h"
+#include "statement/StatementFile.h"
+#include "statement/StatementImport.h"
 #include "usecases/ContractUseCases.h"
 
 #include <QCoreApplication>
@@ -68,13 +71,16 @@ void readHistory(ReadData& data, QIODevice& err) {
                    "zuordnen\n"_s.arg(orphans));
 }
 
-std::optional<ReadData> readData(const CommandLine::Environment& env) {
+// `oneContract`: only one contract's history is asked for, not the rules of every contract.
+std::optional<ReadData> readData(const CommandLine::Environment& env, bool oneContract = false) {
     const AppPaths& paths = env.paths;
     QIODevice& err = env.err;
     ReadData data;
     data.program = std::make_unique<ProgramData>(paths);
     data.history = std::make_unique<HistoryStore>(paths.historyStoreFile(), nullptr,
                                                   HistoryStore::Access::ReadOnly);
+    // One contract's history is read from the index alone, without folding every other.
+    data.history->setFoldOnDemand(oneContract);
     data.useCases = std::make_unique<ContractUseCases>(*data.program, *data.history, env.clock);
     ProgramData& program = *data.program;
     if (!QFileInfo(paths.dataDir).isDir()) {
@@ -326,6 +332,68 @@ QList<qsizetype> contractsNamed(const LineStore& lines, const QString& name) {
     return byCompany.isEmpty() ? contractsWhoseCompanyHolds(lines, name) : byCompany;
 }
 
+// The certain matches of a bank statement into the Vertragsakten, one summary line per finding.
+// Like the CSV import, it holds the data folder: refused while a window runs.
+int importStatement(const CommandLine::Request& request, const CommandLine::Environment& env) {
+    const auto fail = [&env](const QString& message) {
+        print(env.err, u"Kalvenor: %1\n"_s.arg(SingleLineCell(message)));
+        return 1;
+    };
+    const QString& dataDir = env.paths.dataDir;
+    if (!QFileInfo::exists(env.paths.contractFile()))
+        return fail(u"Es gibt noch keine Verträge, denen Zahlungen zugeordnet werden könnten."_s);
+    DataFolderLock lock(dataDir);
+    switch (lock.take(DataFolderLock::Role::Import)) {
+    case DataFolderLock::Outcome::Taken:
+        break;
+    case DataFolderLock::Outcome::HeldByProgram:
+        return fail(u"Kalvenor läuft gerade und verwaltet die Verträge. Beenden Sie das "
+                    "Programm und lesen Sie den Kontoauszug dann ein, oder im Programm über "
+                    "Extras ▸ Kontoauszug einlesen..."_s);
+    case DataFolderLock::Outcome::HeldByImport:
+        return fail(u"Gerade läuft schon ein Import in die Verträge. Warten Sie, bis er beendet "
+                    "ist."_s);
+    case DataFolderLock::Outcome::NoFolder:
+        return fail(u"Der Datenordner lässt sich nicht sperren."_s);
+    }
+    ProgramData program(env.paths);
+    program.extras().read();
+    const StatementFile::Result read = StatementFile::read(request.file, [&](const QString& key) {
+        return StatementChoices::columns(program.extras(), key);
+    });
+    if (read.unassigned)
+        return fail(u"Der Aufbau der CSV-Datei „%1“ ist unbekannt. Ordnen Sie ihre Spalten "
+                    "einmal im Programm zu (Extras ▸ Kontoauszug einlesen...)."_s.arg(
+                        QFileInfo(request.file).fileName()));
+    if (!read.error.isEmpty())
+        return fail(read.error); // nothing recorded
+    ContractBook& contracts = program.contracts();
+    if (const ContractBook::LoadResult loaded = contracts.load(); !loaded.result)
+        return fail(loaded.result.error);
+    HistoryStore history(env.paths.historyStoreFile());
+    history.followBook(contracts);
+    if (!history.open())
+        return fail(u"Verlauf ausgeschaltet – %1"_s.arg(history.problem()));
+    const QList<StatementImport::Known> known =
+        StatementImport::knownContracts(contracts.lines(), history, env.clock.today());
+    const StatementImport::Plan plan =
+        StatementImport::plan(read.bookings, known, [&](const QString& payee) {
+            return StatementChoices::isRejected(program.extras(), payee);
+        });
+    if (const FileResult recorded = StatementImport::record(plan.certain, known, history);
+        !recorded)
+        return fail(recorded.error);
+    QStringList lines{u"Zahlungen eingetragen\t%1"_s.arg(plan.certain.size()),
+                      u"Schon eingetragen\t%1"_s.arg(plan.alreadyRecorded)};
+    for (const QString& line : StatementImport::summaryLines(plan, known)) {
+        QStringList cells = line.split(u'\t');
+        for (QString& cell : cells)
+            cell = SingleLineCell(cell);
+        lines.append(cells.join(u'\t'));
+    }
+    return printLines(env, lines);
+}
+
 // "Status<TAB>state", then the contract's events newest first: day, kind, details.
 int printHistory(const ReadData& data, const CommandLine::Request& request,
                  const CommandLine::Environment& env) {
@@ -359,11 +427,11 @@ int printHistory(const ReadData& data, const CommandLine::Request& request,
               u"Kalvenor: Eine Zeile des Verlaufs zählt nicht, %1\n"_s.arg(SingleLineCell(reason)));
     // Days in the fixed form: what a script reads does not follow the desktop.
     QStringList lines{u"Status\t"_s +
-                      ContractLife::stateOf(events, env.clock.today()).text(kFixedDayFormat)};
+                      ContractLife::stateOf(events, env.clock.today()).text(DateText::Form::Fixed)};
     for (const ContractEvent& event : std::as_const(events))
-        lines.append(QStringList{event.day.toString(kFixedDayFormat),
+        lines.append(QStringList{DateText::text(event.day, DateText::Form::Fixed),
                                  SingleLineCell(event.kindName()),
-                                 SingleLineCell(detailsText(event, kFixedDayFormat))}
+                                 SingleLineCell(detailsText(event, DateText::Form::Fixed))}
                          .join(u'\t'));
     return printLines(env, lines);
 }
@@ -392,8 +460,10 @@ int run(const Request& request, const Environment& env) {
         break;
     case Action::ImportCsv:
         return importContracts(request, env);
+    case Action::ImportStatement:
+        return importStatement(request, env);
     }
-    const std::optional<ReadData> data = readData(env);
+    const std::optional<ReadData> data = readData(env, request.action == Action::History);
     if (!data)
         return 1;
     if (request.action == Action::Due)

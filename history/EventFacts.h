@@ -32,7 +32,6 @@ inline constexpr char kAt[] = "at"; // when it was recorded, UTC
 inline constexpr char kContractField[] = "contract";
 inline constexpr char kTarget[] = "target";
 
-bool isKnownType(const QByteArray& type);
 // The short hash of a contract line in a `seen` fact.
 QString lineHash(const QString& line);
 
@@ -41,6 +40,11 @@ void putEvent(Fact& fact, const ContractEvent& event);
 enum class Reading { Ok, Unreadable, Newer };
 // The event of an event or change fact; `problem` says why not (German).
 Reading readEvent(const Fact& fact, ContractEvent& event, QString& problem);
+
+// The direct debit a contract is paid by, learnt from the bank statement: attributes with the
+// codes "creditor-id" and "mandate".
+QString creditorIdAttribute();
+QString mandateAttribute();
 
 // The law attributes by code, as the logs keep them: "form", "concluded", "term-start",
 // "term-months", "term-end"; values in fixed forms (a form by its code, ISO days, a number).

@@ -1,5 +1,6 @@
 #include "law/LawFacts.h"
 
+#include "common/DateText.h"
 #include "law/LegalPeriods.h"
 
 using namespace Qt::StringLiterals;
@@ -31,7 +32,7 @@ const QStringList& attributeNames() {
 }
 
 QDate storedDate(const QString& text) {
-    return QDate::fromString(text.trimmed(), Qt::ISODate);
+    return DateText::parseStored(text.trimmed());
 }
 
 QString PriceLetter::newYearlyCostText() const {
@@ -89,7 +90,7 @@ QHash<QString, QString> Facts::attributes() const {
     QHash<QString, QString> values;
     const auto putDate = [&values](const QString& name, QDate day) {
         if (day.isValid())
-            values.insert(name, day.toString(Qt::ISODate));
+            values.insert(name, DateText::text(day, DateText::Form::Stored));
     };
     if (form && formConfirmed)
         values.insert(formAttribute(), formText(*form));

@@ -10,22 +10,12 @@ using namespace Qt::StringLiterals;
 
 namespace ContractLife {
 
-namespace {
-
-QString day(QDate date) {
-    return DateText::format(date);
-}
-
-} // namespace
-
 bool State::endDiffers() const {
     return confirmedEnd.isValid() && endAsked.isValid() && confirmedEnd != endAsked;
 }
 
-QString State::text(QStringView dayFormat) const {
-    const auto day = [dayFormat](QDate date) {
-        return dayFormat.isEmpty() ? DateText::format(date) : date.toString(dayFormat);
-    };
+QString State::text(DateText::Form form) const {
+    const auto day = [form](QDate date) { return DateText::text(date, form); };
     switch (phase) {
     case Phase::Active:
         return u"aktiv"_s;

@@ -44,9 +44,8 @@ struct State {
     // The provider confirmed another end than the one asked for.
     bool endDiffers() const;
     // "aktiv", "gekündigt zum 31.03.2027 – Bestätigung fehlt", "widerrufen am 20.12.2026 –
-    // Bestätigung fehlt", "bestätigt zum 31.03.2027",
-    // "beendet am 31.03.2027"; days in `dayFormat`, or as the desktop writes them without one.
-    QString text(QStringView dayFormat = {}) const;
+    // Bestätigung fehlt", "bestätigt zum 31.03.2027", "beendet am 31.03.2027"; days in `form`.
+    QString text(DateText::Form form = DateText::Form::Screen) const;
     // The CSV's "Status": "aktiv", "gekündigt", "bestätigt", "beendet".
     QString statusWord() const;
     bool operator==(const State&) const = default;

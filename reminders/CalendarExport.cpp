@@ -28,7 +28,7 @@ QByteArray utf8(QString text) {
 
 // Days in the events' texts keep one form whatever the desktop: the file is read elsewhere.
 QString fixedDay(QDate day) {
-    return day.toString(kFixedDayFormat);
+    return DateText::text(day, DateText::Form::Fixed);
 }
 
 QString noticeText(const QString& notice) {

@@ -50,13 +50,13 @@ struct DueContract {
     QDate noteDay;
 
     // "gekündigt am 02.01.2027 zum 31.03.2027" for a follow-up.
-    // Days in `dayFormat`; empty: the desktop's short date (windows).
-    QString followUpText(QStringView dayFormat = {}) const;
+    // Days in `form`: on screen as the desktop writes them.
+    QString followUpText(DateText::Form form = DateText::Form::Screen) const;
 
     // "Sonderkündigung nach Preisänderung vom 14.03.2025", "Kündigung zum Ende des
     // Versicherungsjahres 23.03.2028 (§11 Abs. 4 VVG)", "Ende frühestens 16.01.2027", marked
     // where it rests on a suggestion; empty for a Kündigungstermin.
-    QString lawText(QStringView dayFormat = {}) const;
+    QString lawText(DateText::Form form = DateText::Form::Screen) const;
 };
 
 struct DueList {
@@ -80,9 +80,6 @@ struct DueRequest {
     // What the Vertragsakten hold for the cancellation rules, by identity key.
     ContractLaw::FactsByKey law;
 };
-
-// Every contract as the reminders see it: the record with the year roll applied when asked.
-ContractRecord reminderRecord(QStringView line, QDate today, bool autoExtend);
 
 // What the law says of each contract of a file, taken in file order: with the facts its
 // Vertragsakte holds (by its identity) or, without any, the form its type suggests. Contracts

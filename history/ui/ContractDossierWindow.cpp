@@ -366,16 +366,15 @@ void ContractDossierWindow::fill() {
     // Lines of the history that cannot be read are named; the state rests on the others.
     const QStringList unreadable = m_store.unreadableOf(m_contract);
     LabelUnreadable->setText(
-        unreadable.isEmpty()
-            ? QString()
-            : u"%1 Zeile(n) des Verlaufs zählen nicht: %2"_s.arg(unreadable.size())
-                  .arg(SingleLineCell(unreadable.join(u"; "_s))));
+        unreadable.isEmpty() ? QString()
+                             : u"%1 Zeile(n) des Verlaufs zählen nicht: %2"_s.arg(unreadable.size())
+                                   .arg(SingleLineCell(unreadable.join(u"; "_s))));
     LabelUnreadable->setVisible(!unreadable.isEmpty());
     ListOrphans->clear();
     for (qsizetype i = 0; i < m_orphans.size(); ++i)
-        new QTreeWidgetItem(ListOrphans, {SingleLineCell(m_orphans[i].company),
-                                          SingleLineCell(m_orphans[i].contractNo),
-                                          QString::number(i + 1)});
+        new QTreeWidgetItem(ListOrphans,
+                            {SingleLineCell(m_orphans[i].company),
+                             SingleLineCell(m_orphans[i].contractNo), QString::number(i + 1)});
     const bool anyOrphan = usable && !m_orphans.isEmpty();
     ButtonAssign->setEnabled(anyOrphan);
     ButtonDeleteOrphan->setEnabled(anyOrphan);
@@ -386,7 +385,7 @@ void ContractDossierWindow::fillEvents(bool usable) {
     m_events = newest.events;
     ListEvents->clear();
     for (const HistoryStore::Event& event : std::as_const(m_events)) {
-        const QString details = detailsText(event, DateText::shortDateFormat());
+        const QString details = detailsText(event, DateText::Form::Screen);
         const QString what =
             details.isEmpty() ? event.kindName() : event.kindName() + u": "_s + details;
         auto* item =
@@ -589,7 +588,7 @@ void ContractDossierWindow::recordEvent(EventKind kind) {
         if (state.end().isValid())
             start.day = state.end();
     }
-    const std::optional<HistoryStore::Event> event = m_eventForm->ask(start, {}, sending);
+    const std::optional<HistoryStore::Event> event = m_eventForm->showModal(start, {}, sending);
     if (!event)
         return;
     recordWithProof(*event);
@@ -607,7 +606,7 @@ void ContractDossierWindow::editEvent() {
         return;
     if (!m_eventForm)
         m_eventForm = new CourseEventDialog(m_seams, this);
-    const std::optional<HistoryStore::Event> event = m_eventForm->ask(*picked);
+    const std::optional<HistoryStore::Event> event = m_eventForm->showModal(*picked);
     if (!event)
         return;
     if (event->document != picked->document)
@@ -706,7 +705,7 @@ void ContractDossierWindow::saveConcluded() {
 void ContractDossierWindow::recordPriceLetter() {
     if (!m_priceLetter)
         m_priceLetter = new PriceLetterDialog(m_seams, this);
-    const std::optional<PriceLetterDialog::Result> asked = m_priceLetter->ask();
+    const std::optional<PriceLetterDialog::Result> asked = m_priceLetter->showModal();
     if (!asked)
         return;
     // The letter joins the contract's documents, as a document added in the documents window.
@@ -764,9 +763,9 @@ void ContractDossierWindow::assignOrphan() {
     const std::optional<HistoryStore::Orphan> orphan = pickedOrphan();
     if (!orphan)
         return;
-    if (!m_seams.dialogs.askYesNo(
-            this, kTitle,
-            u"Den Verlauf von \"%1\" diesem Vertrag zuordnen?"_s.arg(contractName({orphan->company, orphan->contractNo, 1}))))
+    if (!m_seams.dialogs.askYesNo(this, kTitle,
+                                  u"Den Verlauf von \"%1\" diesem Vertrag zuordnen?"_s.arg(
+                                      contractName({orphan->company, orphan->contractNo, 1}))))
         return;
     if (const FileResult assigned = m_store.assign(*orphan, m_contract); !assigned) {
         showError(m_seams.dialogs, this, assigned);
@@ -781,7 +780,9 @@ void ContractDossierWindow::deleteOrphan() {
     if (!orphan)
         return;
     if (!m_seams.dialogs.askWithSafeAnswer(
-            this, kTitle, u"Den Verlauf von \"%1\" endgültig löschen?"_s.arg(contractName({orphan->company, orphan->contractNo, 1})),
+            this, kTitle,
+            u"Den Verlauf von \"%1\" endgültig löschen?"_s.arg(
+                contractName({orphan->company, orphan->contractNo, 1})),
             false))
         return;
     if (const FileResult removed = m_store.removeOrphan(*orphan); !removed) {
@@ -791,4 +792,3 @@ void ContractDossierWindow::deleteOrphan() {
     m_orphans.removeOne(*orphan);
     fill();
 }
-

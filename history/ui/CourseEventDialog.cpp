@@ -87,8 +87,9 @@ CourseEventDialog::CourseEventDialog(Seams seams, QWidget* parent)
     ScreenFit::applyLayoutSize(this);
 }
 
-std::optional<ContractEvent> CourseEventDialog::ask(const ContractEvent& start, const QString& hint,
-                                                    const Sending& sending) {
+std::optional<ContractEvent> CourseEventDialog::showModal(const ContractEvent& start,
+                                                          const QString& hint,
+                                                          const Sending& sending) {
     m_start = start;
     m_sending = sending;
     m_suggestedEnd.clear();

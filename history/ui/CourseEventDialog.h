@@ -34,8 +34,8 @@ class CourseEventDialog : public QDialog {
     // cancels. The event returned keeps the id and kind of `start`; a document is an absolute
     // path.
     // A `hint` stands above the fields.
-    std::optional<ContractEvent> ask(const ContractEvent& start, const QString& hint = {},
-                                     const Sending& sending = {});
+    std::optional<ContractEvent> showModal(const ContractEvent& start, const QString& hint = {},
+                                           const Sending& sending = {});
 
   private:
     std::optional<ContractEvent> read();

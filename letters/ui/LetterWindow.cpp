@@ -185,7 +185,7 @@ LetterWindow::LetterWindow(Seams seams, ExtrasSettings& extras,
                  [this] { m_seams.help.ShowHelpTopic(HelpTopic::Letter, this); });
 }
 
-void LetterWindow::open(const Contract& contract) {
+void LetterWindow::showModal(const Contract& contract) {
     prepare(contract);
     exec();
 }
@@ -292,7 +292,7 @@ void LetterWindow::reasonDone() {
 
 void LetterWindow::editSender() {
     SenderWindow* window = m_senderWindow ? m_senderWindow() : nullptr;
-    if (!window || !window->edit())
+    if (!window || !window->showModal())
         return;
     const bool edited = textsEdited();
     m_sender = SenderData::read(m_extras);
@@ -454,7 +454,8 @@ void LetterWindow::askWhetherSent(const Sending& sending) {
     start.endAsked = sending.endAsked;
     start.document = sending.pdf;
     std::optional<ContractEvent> sent =
-        m_sentForm->ask(start, sending.way == SendingWay::Email ? mailSentHint() : QString(),
+        m_sentForm->showModal(
+            start, sending.way == SendingWay::Email ? mailSentHint() : QString(),
                         {.contractType = m_contract.record[ContractField::ContractType]});
     if (!sent)
         return;

@@ -45,7 +45,7 @@ class LetterWindow : public QDialog {
         std::optional<ContractLaw::WithdrawalRight> withdrawal = {};
     };
     // Shows the window modally with a fresh letter for the contract.
-    void open(const Contract& contract);
+    void showModal(const Contract& contract);
     // Fills the window with a fresh letter for the contract, without showing it.
     void prepare(const Contract& contract);
 

@@ -393,7 +393,8 @@ TEST_F(MainWindowTest, MenuHoldsTheEntriesInOrderWithTheirSeparators) {
     EXPECT_EQ(extraEntries, QStringList({u"Erinnerungen..."_s, u"Kalender exportieren..."_s,
                                          u"Kündigung schreiben..."_s, u"Vertragsakte..."_s,
                                          u"Kostenübersicht..."_s, u"Beendete Verträge..."_s,
-                                         u"Als CSV exportieren..."_s, u"CSV importieren..."_s}));
+                                         u"Als CSV exportieren..."_s, u"CSV importieren..."_s,
+                                         u"Kontoauszug einlesen..."_s}));
 }
 
 } // namespace
@@ -462,7 +463,7 @@ TEST_F(MainWindowTest, TheMessagesStandWholeAndANewRecordClearsThem) {
     dialogs.yesNoAnswers = {false}; // "Änderungen speichern?"
     click("ButtonNext");
     const ContractIdentity gym{u"Kraftwerk Gym"_s, u"G-1"_s, 1};
-    ASSERT_TRUE(history().setAttribute(gym, HistoryStore::concludedAttribute(), u"2023-04-10"_s));
+    ASSERT_TRUE(history().setAttribute(gym, ContractLaw::concludedAttribute(), u"2023-04-10"_s));
     ASSERT_TRUE(history().setAttribute(gym, u"Mindestlaufzeit (Monate)"_s, u"24"_s));
     click("ButtonLast");
     EXPECT_TRUE(statusBar->text(MainStatus::Message).endsWith(u"(Vertragsform vorgeschlagen)"_s))

@@ -56,6 +56,9 @@ TEST(CommandLineParse, ReadsEachOptionAndRefusesWhatMakesNoSense) {
         {{u"--export-csv"_s, u"-"_s}, Action::ExportCsv, {}, u"-"_s},
         {{u"--import-csv"_s, u"liste.csv"_s}, Action::ImportCsv, {}, u"liste.csv"_s},
         {{u"--import-csv"_s}, {}, {}, {}},
+        {{u"--import-statement"_s, u"auszug.xml"_s}, Action::ImportStatement, {}, u"auszug.xml"_s},
+        {{u"--import-statement"_s}, {}, {}, {}},
+        {{u"--import-statement"_s, u"a.xml"_s, u"--due"_s}, {}, {}, {}},
         {{u"--import-csv"_s, u"a.csv"_s, u"--export-csv"_s, u"b.csv"_s}, {}, {}, {}},
         {{u"--costs"_s, u"--days"_s, u"3"_s}, {}, {}, {}},
         {{u"--help"_s}, Action::Help, {}, {}},
@@ -588,7 +591,7 @@ TEST_F(CommandLineRun, ImportingAgainCompletesTheVertragsaktenOfAnImportCutOff) 
         history.setLines(LineStore::fromBytes(readWholeFile(paths.contractFile())));
         return history
             .attribute({QString::fromUtf8(company), QString::fromUtf8(number), 1},
-                       HistoryStore::concludedAttribute())
+                       ContractLaw::concludedAttribute())
             .value_or(QString());
     };
     EXPECT_EQ(concluded("Neu GmbH", "N-1"), u"2024-03-15"_s);
@@ -612,7 +615,7 @@ TEST_F(CommandLineRun, ImportAndExportCarryTheDateOfConclusion) {
     {
         HistoryStore history(paths.historyStoreFile());
         EXPECT_EQ(
-            history.attribute({u"Neu GmbH"_s, u"N-1"_s, 1}, HistoryStore::concludedAttribute()),
+            history.attribute({u"Neu GmbH"_s, u"N-1"_s, 1}, ContractLaw::concludedAttribute()),
             u"2024-03-15"_s);
     }
     const Result exported = run({u"--export-csv"_s, u"-"_s});

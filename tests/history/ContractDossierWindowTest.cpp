@@ -17,13 +17,13 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
-#include <QTemporaryDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -115,18 +115,18 @@ TEST_F(ContractDossierWindowTest, ShowsAndKeepsTheDateOfConclusionAndTheEventsNe
 TEST_F(ContractDossierWindowTest, ALongHistoryShowsItsNewestEventsAndOlderOnesOnAsking) {
     writeContractFile(kContracts);
     start();
-    ASSERT_TRUE(history()
-                    .inOneTransaction([&] {
-                        for (int n = 0; n < 300; ++n) {
-                            if (!history().addEvent(stadtwerke(),
-                                                    {.kind = EventKind::LetterWritten,
-                                                     .day = QDate(2025, 1, 1).addDays(n),
-                                                     .note = u"Nr. %1"_s.arg(n)}))
-                                return false;
-                        }
-                        return true;
-                    })
-                    .ok);
+    ASSERT_TRUE(
+        history()
+            .inOneTransaction([&] {
+                for (int n = 0; n < 300; ++n) {
+                    if (!history().addEvent(stadtwerke(), {.kind = EventKind::LetterWritten,
+                                                           .day = QDate(2025, 1, 1).addDays(n),
+                                                           .note = u"Nr. %1"_s.arg(n)}))
+                        return false;
+                }
+                return true;
+            })
+            .ok);
     ContractDossierWindow* dossier = openDossier();
     auto* list = control<QTreeWidget>(*dossier, "ListEvents");
     auto* older = control<QPushButton>(*dossier, "ButtonOlderEvents");
@@ -221,7 +221,8 @@ TEST_F(ContractDossierWindowTest, AHistoryThatCannotBeUsedIsSaidOnceAndLeftAsItI
     start();
     ContractDossierWindow* dossier = openDossier();
     ASSERT_EQ(dialogs.shown.size(), 1);
-    EXPECT_TRUE(dialogs.shown[0].text.contains(u"kein Ordner"_s)) << dialogs.shown[0].text.toStdString();
+    EXPECT_TRUE(dialogs.shown[0].text.contains(u"kein Ordner"_s))
+        << dialogs.shown[0].text.toStdString();
     EXPECT_TRUE(control<QLabel>(*dossier, "LabelProblem")->isVisible());
     EXPECT_EQ(control<QLabel>(*dossier, "LabelProblem")->text(), dialogs.shown[0].text);
     EXPECT_FALSE(control<QPushButton>(*dossier, "ButtonSaveConcluded")->isEnabled());
@@ -257,9 +258,10 @@ TEST_F(ContractDossierWindowTest, AnotherMachinesFactsAndUnreadableLinesAreShown
     {
         HistoryStore other(storePath());
         other.setLines(LineStore::fromBytes(readWholeFile(contractFile())));
-        ASSERT_TRUE(other.addEvent(stadtwerke(), {.kind = EventKind::Confirmed,
-                                                  .day = QDate(2026, 11, 20),
-                                                  .confirmedEnd = QDate(2027, 3, 31)})
+        ASSERT_TRUE(other
+                        .addEvent(stadtwerke(), {.kind = EventKind::Confirmed,
+                                                 .day = QDate(2026, 11, 20),
+                                                 .confirmedEnd = QDate(2027, 3, 31)})
                         .ok);
         ASSERT_TRUE(other.open());
     }
@@ -283,8 +285,9 @@ TEST_F(ContractDossierWindowTest, AnotherMachinesFactsAndUnreadableLinesAreShown
     EXPECT_EQ(column(control<QTreeWidget>(*dossier, "ListEvents"), 0),
               QStringList{u"02.11.2026"_s});
     EXPECT_TRUE(control<QLabel>(*dossier, "LabelUnreadable")->isVisible());
-    EXPECT_TRUE(control<QLabel>(*dossier, "LabelUnreadable")->text().startsWith(
-        u"1 Zeile(n) des Verlaufs zählen nicht: "_s))
+    EXPECT_TRUE(control<QLabel>(*dossier, "LabelUnreadable")
+                    ->text()
+                    .startsWith(u"1 Zeile(n) des Verlaufs zählen nicht: "_s))
         << control<QLabel>(*dossier, "LabelUnreadable")->text().toStdString();
 }
 
@@ -294,7 +297,8 @@ TEST_F(ContractDossierWindowTest, AnOldStoreThatCannotBeTakenOverIsSaidAndLeft) 
     writeWholeFile(storePath(), QByteArray(2048, 'x'));
     start();
     ASSERT_EQ(dialogs.shown.size(), 1);
-    EXPECT_TRUE(dialogs.shown[0].text.contains(u"beschädigt"_s)) << dialogs.shown[0].text.toStdString();
+    EXPECT_TRUE(dialogs.shown[0].text.contains(u"beschädigt"_s))
+        << dialogs.shown[0].text.toStdString();
     ContractDossierWindow* dossier = openDossier();
     EXPECT_FALSE(control<QLabel>(*dossier, "LabelProblem")->isVisible());
     control<QLineEdit>(*dossier, "EditConcluded")->setText(u"15.3.2024"_s);
@@ -715,7 +719,7 @@ TEST_F(ContractDossierWindowTest, TextsStandWholeAndItOpensOnTheCourse) {
         "Kraftwerk Gym;;g@x.de;10.04.2026;03.03.2027;Fitnessstudio;;;;;;;30;;G-1;09.04.2027;;\r\n");
     start();
     const ContractIdentity gym{u"Kraftwerk Gym"_s, u"G-1"_s, 1};
-    ASSERT_TRUE(history().setAttribute(gym, HistoryStore::concludedAttribute(), u"2023-04-10"_s));
+    ASSERT_TRUE(history().setAttribute(gym, ContractLaw::concludedAttribute(), u"2023-04-10"_s));
     ASSERT_TRUE(history().setAttribute(gym, u"Mindestlaufzeit (Monate)"_s, u"24"_s));
     ContractDossierWindow* dossier = openDossier();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dossier));

@@ -62,7 +62,7 @@ TEST_P(CourseState, FollowsTheEventsByDayAndToday) {
     // The store hands the events newest first: the order given must not matter.
     QList<ContractEvent> events = eventsOf(c.script);
     std::reverse(events.begin(), events.end());
-    EXPECT_EQ(stateOf(events, d(c.today)).text(kFixedDayFormat), QString::fromUtf8(c.text))
+    EXPECT_EQ(stateOf(events, d(c.today)).text(DateText::Form::Fixed), QString::fromUtf8(c.text))
         << c.name;
 }
 INSTANTIATE_TEST_SUITE_P(
@@ -166,29 +166,37 @@ TEST(CourseEvents, DetailsTextInTheFormGiven) {
                              .day = d("02.01.2027"),
                              .endAsked = d("31.03.2027"),
                              .way = SendingWay::Button};
-    EXPECT_EQ(detailsText(sent, kFixedDayFormat),
+    EXPECT_EQ(detailsText(sent, DateText::Form::Fixed),
               u"per Online-Kündigungsbutton, zum 31.03.2027"_s);
-    EXPECT_EQ(detailsText(sent, u"MM/dd/yyyy"), u"per Online-Kündigungsbutton, zum 03/31/2027"_s);
+    {
+        const QLocale desktop;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        EXPECT_EQ(detailsText(sent, DateText::Form::Screen),
+                  u"per Online-Kündigungsbutton, zum 3/31/2027"_s);
+        EXPECT_EQ(detailsText(sent, DateText::Form::Fixed),
+                  u"per Online-Kündigungsbutton, zum 31.03.2027"_s);
+        QLocale::setDefault(desktop);
+    }
     ContractEvent noted = sent;
     noted.way = SendingWay::None;
     noted.note = u"Einwurf selbst"_s;
-    EXPECT_EQ(detailsText(noted, kFixedDayFormat), u"zum 31.03.2027 – Einwurf selbst"_s);
+    EXPECT_EQ(detailsText(noted, DateText::Form::Fixed), u"zum 31.03.2027 – Einwurf selbst"_s);
     EXPECT_EQ(detailsText({.kind = EventKind::Confirmed, .confirmedEnd = d("30.04.2027")},
-                          kFixedDayFormat),
+                          DateText::Form::Fixed),
               u"zum 30.04.2027"_s);
     EXPECT_EQ(detailsText({.kind = EventKind::CostChanged,
                            .previousCost = u"480,00 €"_s,
                            .newCost = u"540,00 €"_s},
-                          kFixedDayFormat),
+                          DateText::Form::Fixed),
               u"„480,00 €“ → „540,00 €“"_s);
     EXPECT_EQ(detailsText({.kind = EventKind::Extended,
                            .previousEnd = d("31.12.2026"),
                            .newEnd = d("31.12.2027")},
-                          kFixedDayFormat),
+                          DateText::Form::Fixed),
               u"Vertragsende 31.12.2026 → 31.12.2027"_s);
-    EXPECT_EQ(detailsText({.kind = EventKind::Refused}, kFixedDayFormat), QString());
+    EXPECT_EQ(detailsText({.kind = EventKind::Refused}, DateText::Form::Fixed), QString());
     EXPECT_EQ(detailsText({.note = u"auf 5G Basic"_s, .unknownKind = u"Tarifwechsel"_s},
-                          kFixedDayFormat),
+                          DateText::Form::Fixed),
               u"auf 5G Basic"_s);
 }
 
@@ -488,11 +496,11 @@ TEST(Withdrawal, IsAStateOfItsOwnFollowedUpForTheRefund) {
         .id = 1, .kind = EventKind::Withdrawn, .day = d("20.12.2026"), .way = SendingWay::Email};
     const State state = stateOf({withdrawn}, d("21.12.2026"));
     EXPECT_FALSE(state.runs());
-    EXPECT_EQ(state.text(kFixedDayFormat), u"widerrufen am 20.12.2026 – Bestätigung fehlt"_s);
+    EXPECT_EQ(state.text(DateText::Form::Fixed), u"widerrufen am 20.12.2026 – Bestätigung fehlt"_s);
     EXPECT_EQ(state.statusWord(), u"widerrufen"_s);
     // The contract's own act-by day (16.12.) is no deadline for it.
     EXPECT_EQ(followUpDay(state, record, ContractLaw::Facts()), d("03.01.2027"));
-    EXPECT_EQ(detailsText(withdrawn, kFixedDayFormat), u"per E-Mail"_s);
+    EXPECT_EQ(detailsText(withdrawn, DateText::Form::Fixed), u"per E-Mail"_s);
     const ContractEvent confirmed{.id = 2, .kind = EventKind::Confirmed, .day = d("22.12.2026")};
     EXPECT_FALSE(followUpDay(stateOf({withdrawn, confirmed}, d("23.12.2026")), record,
                              ContractLaw::Facts())

@@ -282,7 +282,7 @@ TEST_F(ContractUseCasesTest, AnImportRecordsTheFactsOfNewAndKnownContracts) {
     ASSERT_EQ(next->book().count(), 3);
     const auto concluded = [&](int index) {
         return next->history
-            .attribute(next->book().identityAt(index), HistoryStore::concludedAttribute())
+            .attribute(next->book().identityAt(index), ContractLaw::concludedAttribute())
             .value_or(QString());
     };
     EXPECT_EQ(concluded(2), u"2024-03-15"_s);
