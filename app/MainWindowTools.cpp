@@ -172,6 +172,20 @@ bool MainWindow::takeOverYearlyCost(const ContractIdentity& contract, const QStr
     return saveShownRecord(from);
 }
 
+namespace {
+
+// The right to withdraw while it still runs: the letter window then offers the kind.
+std::optional<ContractLaw::WithdrawalRight> withdrawalRunning(const ContractLaw::Facts& facts,
+                                                              const ContractRecord& record,
+                                                              QDate today) {
+    auto right = ContractLaw::withdrawalRight(facts, record[ContractField::ContractType]);
+    if (right && right->lastDay < today)
+        right.reset();
+    return right;
+}
+
+} // namespace
+
 void MainWindow::writeCancellationLetter() {
     if (!m_windows)
         return;
@@ -188,7 +202,8 @@ void MainWindow::writeCancellationLetter() {
                                     record[ContractField::ContractNo]),
          m_paths.dataDir, m_mailProgram, ContractLaw::assess(record, facts, m_seams.clock.today()),
          stored ? std::optional(m_data.identityAt(index)) : std::nullopt,
-         ContractLife::stateOf(facts.course, m_seams.clock.today())});
+         ContractLife::stateOf(facts.course, m_seams.clock.today()),
+         withdrawalRunning(facts, record, m_seams.clock.today())});
 }
 
 // A recorded event can end a contract or take it out of the due lists: the open lists follow.

@@ -56,6 +56,12 @@ const AttributeCode kAttributes[] = {
     {ContractLaw::termStartAttribute, u"term-start"},
     {ContractLaw::termMonthsAttribute, u"term-months"},
     {ContractLaw::termEndAttribute, u"term-end"},
+    {ContractLaw::trialEndAttribute, u"trial-end"},
+    {ContractLaw::trialNoticeAttribute, u"trial-notice-days"},
+    {ContractLaw::trialCostAttribute, u"trial-cost-cents"},
+    {ContractLaw::conclusionAttribute, u"concluded-by"},
+    {ContractLaw::goodsReceivedAttribute, u"goods-received"},
+    {ContractLaw::policyReceivedAttribute, u"policy-received"},
     {creditorIdAttribute, u"creditor-id"},
     {mandateAttribute, u"mandate"},
 };
@@ -133,6 +139,7 @@ void putEvent(Fact& fact, const ContractEvent& event) {
     putDay(fact, "new-end", event.newEnd);
     if (event.way != SendingWay::None)
         fact.set("way", wayCode(event.way));
+    putText(fact, "tracking", event.tracking);
     putText(fact, "note", event.note);
     putText(fact, "doc", event.document);
     if (event.payment)
@@ -183,6 +190,7 @@ Reading readEvent(const Fact& fact, ContractEvent& event, QString& problem) {
     }
     event.previousCost = fact.value("from");
     event.newCost = fact.value("to");
+    event.tracking = fact.value("tracking");
     event.note = fact.value("note");
     event.document = fact.value("doc");
     if (event.kind == EventKind::Payment) {
@@ -200,6 +208,16 @@ QString attributeCode(const QString& name) {
             return attribute.code.toString();
     }
     return {};
+}
+
+const QStringList& attributeCodes() {
+    static const QStringList codes = [] {
+        QStringList all;
+        for (const AttributeCode& attribute : kAttributes)
+            all.append(attribute.code.toString());
+        return all;
+    }();
+    return codes;
 }
 
 QString attributeName(const QString& code) {
@@ -231,6 +249,14 @@ QString valueToLog(const QString& name, const QString& value) {
         const std::optional<ContractLaw::Form> form = ContractLaw::formFromText(value);
         return form ? formCode(*form) : QString();
     }
+    if (name == ContractLaw::conclusionAttribute()) {
+        const std::optional<ContractLaw::Conclusion> way = ContractLaw::conclusionFromText(value);
+        return way ? ContractLaw::conclusionCode(*way) : QString();
+    }
+    if (name == ContractLaw::trialCostAttribute()) {
+        const std::optional<qint64> cents = readYearlyCost(value);
+        return cents ? QString::number(*cents) : QString();
+    }
     return value.trimmed();
 }
 
@@ -238,6 +264,15 @@ QString valueFromLog(const QString& code, const QString& value) {
     if (code == u"form"_s) {
         const std::optional<ContractLaw::Form> form = formFromCode(value);
         return form ? ContractLaw::formText(*form) : QString();
+    }
+    if (code == u"concluded-by"_s) {
+        const std::optional<ContractLaw::Conclusion> way = ContractLaw::conclusionFromCode(value);
+        return way ? ContractLaw::conclusionText(*way) : QString();
+    }
+    if (code == u"trial-cost-cents"_s) {
+        bool ok = false;
+        const qlonglong cents = value.toLongLong(&ok);
+        return ok && cents >= 0 ? formatAmount(Cents(cents)) : QString();
     }
     return value;
 }

@@ -5,6 +5,7 @@
 #include "model/ContractEvent.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -48,6 +49,8 @@ QString mandateAttribute();
 // The law attributes by code, as the logs keep them: "form", "concluded", "term-start",
 // "term-months", "term-end"; values in fixed forms (a form by its code, ISO days, a number).
 QString attributeCode(const QString& name); // from the program's attribute name; empty if unknown
+// Every attribute code, in a fixed order.
+const QStringList& attributeCodes();
 QString attributeName(const QString& code);
 // A value as the program keeps it (the form's German text, ISO days) to the log's form, and back.
 QString valueToLog(const QString& name, const QString& value);

@@ -431,9 +431,9 @@ std::optional<QString> FactIndex::attribute(const QString& id, const QString& co
 
 QHash<QString, QString> FactIndex::attributes(const QString& id) const {
     QHash<QString, QString> values;
-    for (const char* code : {"form", "concluded", "term-start", "term-months", "term-end"}) {
-        if (const std::optional<QString> value = attribute(id, QString::fromLatin1(code)))
-            values.insert(QString::fromLatin1(code), *value);
+    for (const QString& code : EventFacts::attributeCodes()) {
+        if (const std::optional<QString> value = attribute(id, code))
+            values.insert(code, *value);
     }
     return values;
 }

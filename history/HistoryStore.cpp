@@ -849,10 +849,7 @@ FileResult HistoryStore::setLawFacts(const ContractIdentity& contract,
                                      const ContractLaw::Facts& facts) {
     const QHash<QString, QString> values = facts.attributes();
     return inOneTransaction([&] {
-        for (const QString& name :
-             {ContractLaw::formAttribute(), ContractLaw::concludedAttribute(),
-              ContractLaw::termStartAttribute(), ContractLaw::termMonthsAttribute(),
-              ContractLaw::termEndAttribute()}) {
+        for (const QString& name : ContractLaw::attributeNames()) {
             if (!setAttribute(contract, name, values.value(name)))
                 return false;
         }

@@ -23,6 +23,14 @@ QString termEndAttribute() {
     return u"Ende der Mindestlaufzeit"_s;
 }
 
+const QStringList& attributeNames() {
+    static const QStringList names{
+        formAttribute(),    concludedAttribute(), termStartAttribute(),   termMonthsAttribute(),
+        termEndAttribute(), trialEndAttribute(),  trialNoticeAttribute(), trialCostAttribute(),
+        conclusionAttribute(), goodsReceivedAttribute(), policyReceivedAttribute()};
+    return names;
+}
+
 QDate storedDate(const QString& text) {
     return DateText::parseStored(text.trimmed());
 }
@@ -61,6 +69,8 @@ void Facts::setAttribute(const QString& name, const QString& value) {
         termMonths = ok && months > 0 && months <= 1200 ? months : 0;
     } else if (name == termEndAttribute()) {
         termEndTyped = storedDate(value);
+    } else if (!trial.setAttribute(name, value)) {
+        withdrawal.setAttribute(name, value);
     }
 }
 
@@ -89,6 +99,8 @@ QHash<QString, QString> Facts::attributes() const {
     if (termMonths > 0)
         values.insert(termMonthsAttribute(), QString::number(termMonths));
     putDate(termEndAttribute(), termEndTyped);
+    trial.putAttributes(values);
+    withdrawal.putAttributes(values);
     return values;
 }
 

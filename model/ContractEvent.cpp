@@ -12,7 +12,7 @@ struct KindName {
     QStringView text;
 };
 
-constexpr std::array<KindName, 9> kKinds{{
+constexpr std::array<KindName, 10> kKinds{{
     {EventKind::Sent, u"sent", u"Kündigung versendet"},
     {EventKind::Confirmed, u"confirmed", u"Kündigungsbestätigung erhalten"},
     {EventKind::Refused, u"refused", u"Kündigung abgelehnt / zurückgenommen"},
@@ -21,6 +21,7 @@ constexpr std::array<KindName, 9> kKinds{{
     {EventKind::Extended, u"extended", u"Vertrag verlängert"},
     {EventKind::LetterWritten, u"letter", u"Kündigungsschreiben erstellt"},
     {EventKind::PriceLetter, u"price", u"Preisänderung"},
+    {EventKind::Withdrawn, u"withdrawn", u"Widerruf versendet"},
     {EventKind::Payment, u"payment", u"Zahlung"},
 }};
 
@@ -114,11 +115,16 @@ QString factsText(const ContractEvent& event, DateText::Form form) {
     case EventKind::Sent: {
         QStringList parts;
         if (event.way != SendingWay::None)
-            parts.append(u"per "_s + wayText(event.way));
+            parts.append(u"per "_s + wayText(event.way) +
+                         (event.tracking.isEmpty()
+                              ? QString()
+                              : u" (Sendungsnummer "_s + event.tracking + u')'));
         if (event.endAsked.isValid())
             parts.append(u"zum "_s + DateText::text(event.endAsked, form));
         return parts.join(u", "_s);
     }
+    case EventKind::Withdrawn:
+        return event.way != SendingWay::None ? u"per "_s + wayText(event.way) : QString();
     case EventKind::Confirmed:
         return event.confirmedEnd.isValid() ? u"zum "_s + DateText::text(event.confirmedEnd, form)
                                             : QString();
@@ -167,7 +173,7 @@ namespace ContractLife {
 
 const QList<EventKind>& stateKinds() {
     static const QList<EventKind> kinds{EventKind::Sent, EventKind::Confirmed, EventKind::Refused,
-                                        EventKind::Ended};
+                                        EventKind::Ended, EventKind::Withdrawn};
     return kinds;
 }
 

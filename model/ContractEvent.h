@@ -20,6 +20,7 @@ enum class EventKind : quint8 {
     Extended,      // "extended": "Vertrag verlängert"
     LetterWritten, // "letter": "Kündigungsschreiben erstellt"
     PriceLetter,   // "price": "Preisänderung"
+    Withdrawn,     // "withdrawn": "Widerruf versendet"
     Payment,       // "payment": "Zahlung" (a booking of a bank statement)
     Unknown,       // a kind this program does not know (kept as found)
 };
@@ -68,7 +69,8 @@ struct ContractEvent {
     QString newCost;
     QDate previousEnd; // Extended
     QDate newEnd;
-    SendingWay way = SendingWay::None; // Sent
+    SendingWay way = SendingWay::None; // Sent, Withdrawn
+    QString tracking;                  // Sent by Einschreiben: the tracking number
     QString note;                      // what the user typed, or an old text that could not be read
     QString document;                  // a document of the contract, by its path; may be empty
     QString unknownKind;               // Unknown: the kind as found
@@ -80,7 +82,8 @@ struct ContractEvent {
 };
 
 // The event's typed fields as German prose, days in `form`: "per Einschreiben, zum
-// 31.03.2027", "zum 30.04.2027", "Schreiben vom 10.03.2025, gilt ab 01.05.2025, neuer
+// 31.03.2027", "per Einschreiben (Sendungsnummer RR123456789DE), zum 31.03.2027",
+// "zum 30.04.2027", "Schreiben vom 10.03.2025, gilt ab 01.05.2025, neuer
 // Jahrespreis: 480,00 €", "„480,00 €“ → „540,00 €“", "Vertragsende 31.12.2026 → 31.12.2027".
 // Without the note; empty for kinds without fields.
 QString factsText(const ContractEvent& event, DateText::Form form);

@@ -26,12 +26,18 @@ QString DueContract::lawText(DateText::Form form) const {
             DateText::text(earliestEnd, form));
     else if (entry == Entry::AnyTime)
         text = u"Ende frühestens %1"_s.arg(DateText::text(earliestEnd, form));
+
+    if (entry == Entry::LawDate)
+        text = lawNote.arg(DateText::text(noteDay, form));
     if (suggested && !text.isEmpty())
         text += u" (Vertragsform vorgeschlagen)"_s;
     return text;
 }
 
 QString DueContract::followUpText(DateText::Form form) const {
+    if (withdrawn)
+        return u"widerrufen am %1 – Erstattung binnen 14 Tagen (§357 Abs. 1 BGB)"_s.arg(
+            DateText::text(sentOn, form));
     QString text = u"gekündigt am "_s + DateText::text(sentOn, form);
     if (endAsked.isValid())
         text += u" zum "_s + DateText::text(endAsked, form);
@@ -115,6 +121,41 @@ void addLawEntries(DueList& list, const DueContract& contract, const ContractLaw
     }
 }
 
+// The days the Vertragsakte's own facts set, to act on within the lead time: a trial's end (late
+// while it can still be met) and the last day to withdraw (while it runs).
+void addRecordedDates(DueList& list, const DueContract& contract,
+                      const ContractLaw::Assessment& law, const ContractLaw::Facts* stored,
+                      const ContractRecord& record, QDate today, QDate lastDay) {
+    if (stored) {
+        const std::optional<ContractLaw::WithdrawalRight> withdrawal =
+            ContractLaw::withdrawalRight(*stored, record[ContractField::ContractType]);
+        if (withdrawal && withdrawal->lastDay >= today && withdrawal->lastDay <= lastDay) {
+            DueContract entry = contract;
+            entry.entry = DueContract::Entry::LawDate;
+            entry.cancelDate = withdrawal->lastDay;
+            entry.cancelText = DateText::format(entry.cancelDate);
+            entry.daysLeft = today.daysTo(entry.cancelDate);
+            entry.lawNote = u"Widerruf bis %1"_s;
+            entry.noteDay = withdrawal->lastDay;
+            list.due.append(std::move(entry));
+        }
+    }
+    for (const ContractLaw::Deadline& deadline : law.deadlines) {
+        if (deadline.kind != ContractLaw::Deadline::Kind::Trial || deadline.actBy() > lastDay)
+            continue;
+        DueContract entry = contract;
+        entry.entry = DueContract::Entry::LawDate;
+        entry.cancelDate = deadline.actBy();
+        entry.cancelText = DateText::format(entry.cancelDate);
+        entry.daysLeft = today.daysTo(entry.cancelDate);
+        entry.late = entry.cancelDate < today;
+        entry.earliestEnd = deadline.earliestEnd;
+        entry.lawNote = u"Probezeit endet %1"_s;
+        entry.noteDay = deadline.earliestEnd;
+        list.due.append(std::move(entry));
+    }
+}
+
 // A cancellation without confirmation, from the day the user should follow it up.
 void addFollowUp(DueList& list, DueContract contract, const ContractLife::State& state,
                  const ContractRecord& record, const ContractLaw::Facts& facts, QDate today) {
@@ -127,6 +168,7 @@ void addFollowUp(DueList& list, DueContract contract, const ContractLife::State&
     contract.daysLeft = today.daysTo(day);
     contract.sentOn = state.sentOn;
     contract.endAsked = state.endAsked;
+    contract.withdrawn = state.withdrawn;
     list.followUps.append(std::move(contract));
 }
 
@@ -161,6 +203,7 @@ DueList findDueContracts(const LineStore& lines, const DueRequest& request) {
         bool lawGivesDeadlines = false;
         if (const auto law = lawOf.assess(record, stored)) {
             addLawEntries(list, contract, *law, today, lastDay);
+            addRecordedDates(list, contract, *law, stored, record, today, lastDay);
             // A contract its confirmed form lets the user cancel any time, earlier than its own
             // deadline still can, stands in that group only: its own date is no entry then.
             if (law->anyTimeInsteadOfContract())
@@ -203,7 +246,7 @@ QStringList dueReportLines(const DueList& list) {
                           QString::number(c.daysLeft), SingleLineCell(c.type),
                           SingleLineCell(c.company), SingleLineCell(c.contractNo)};
         if (c.entry == DueContract::Entry::SpecialRight ||
-            c.entry == DueContract::Entry::InsuranceYear)
+            c.entry == DueContract::Entry::InsuranceYear || c.entry == DueContract::Entry::LawDate)
             cells.append(SingleLineCell(c.lawText(DateText::Form::Fixed)));
         if (c.late)
             cells.append(u"verspätet"_s);
@@ -248,7 +291,8 @@ QVector<ContractListRow> dueListRows(const DueList& list, AnyTimeRows anyTime,
     for (const DueContract& c : list.due) {
         QStringList why;
         const bool special = c.entry == DueContract::Entry::SpecialRight ||
-                             c.entry == DueContract::Entry::InsuranceYear;
+                             c.entry == DueContract::Entry::InsuranceYear ||
+                             c.entry == DueContract::Entry::LawDate;
         if (special)
             why.append(c.lawText());
         if (c.late)

@@ -27,6 +27,8 @@ struct DueContract {
         AnyTime,       // cancellable any time: no date, the earliest end instead
         FollowUp,      // a cancellation sent without confirmation: cancelDate is the day it
                        // became due
+        LawDate,       // a day the Vertragsakte's facts set (a trial's end, the last day to
+                       // withdraw): cancelDate is the day to act by, lawNote what it is for
     };
     Entry entry = Entry::Deadline;
     int index = 0;      // position in the contract file, from 0
@@ -43,6 +45,9 @@ struct DueContract {
     bool suggested = false; // the entry rests on a suggested Vertragsform
     QDate sentOn;           // FollowUp: the day the cancellation was sent
     QDate endAsked;         // FollowUp: the end it asked for
+    bool withdrawn = false; // FollowUp: a withdrawal, whose refund is awaited
+    QString lawNote;        // LawDate: "Probezeit endet %1", "Widerruf bis %1", %1 being noteDay
+    QDate noteDay;
 
     // "gekündigt am 02.01.2027 zum 31.03.2027" for a follow-up.
     // Days in `form`: on screen as the desktop writes them.

@@ -63,6 +63,9 @@ class ContractDossierWindow : public QWidget {
     QLineEdit* EditTermStart;
     QLineEdit* EditTermMonths;
     QLineEdit* EditTermEnd;
+    QLineEdit* EditTrialEnd;
+    QLineEdit* EditTrialNotice;
+    QLineEdit* EditTrialCost;
     QPushButton* ButtonSaveConcluded;
     QLabel* LabelEarliest;
     QTreeWidget* ListLaw;
@@ -73,6 +76,10 @@ class ContractDossierWindow : public QWidget {
     QPushButton* ButtonConfirmed;
     QPushButton* ButtonRefused;
     QPushButton* ButtonEnded;
+    QPushButton* ButtonWithdrawn;
+    QComboBox* ComboConclusion;
+    QLineEdit* EditGoodsReceived;
+    QLineEdit* EditPolicyReceived;
     QPushButton* ButtonEditEvent;
     QPushButton* ButtonDeleteEvent;
     QTreeWidget* ListEvents;

@@ -41,6 +41,8 @@ class LetterWindow : public QDialog {
         std::optional<ContractIdentity> identity;
         // Where its cancellation stands by its Vertragsakte.
         ContractLife::State state;
+        // The right to withdraw while it runs; none otherwise.
+        std::optional<ContractLaw::WithdrawalRight> withdrawal = {};
     };
     // Shows the window modally with a fresh letter for the contract.
     void showModal(const Contract& contract);
@@ -67,6 +69,7 @@ class LetterWindow : public QDialog {
     QRadioButton* RadioOrdinary;
     QRadioButton* RadioExtraordinary;
     QRadioButton* RadioPriceChange;
+    QRadioButton* RadioWithdrawal;
     QLineEdit* EditReason;
     QLabel* LabelNotes;
     QLabel* LabelSender;

@@ -419,6 +419,29 @@ TEST_F(CommandLineRun, HistoryFindsAContractByAUniquePartOfItsCompany) {
     EXPECT_EQ(run({u"--history"_s, u"Gaswerk"_s}).code, 1);
 }
 
+// A free trial recorded in the Vertragsakte: its end is a line of --due by the day to act by,
+// late while it can still be received, and the calendar's event; the clock is pinned.
+TEST_F(CommandLineRun, DueNamesTheEndOfAFreeTrial) {
+    writeContracts("Flix;;;;23.11.2027;Streaming;;;;;;;38;;F-1;31.12.2027;;\r\n");
+    {
+        HistoryStore history(paths.historyStoreFile());
+        ContractLaw::Facts flix;
+        flix.trial.lastDay = QDate(2027, 1, 31);
+        flix.trial.noticeDays = 3;
+        ASSERT_TRUE(history.setLawFacts({u"Flix"_s, u"F-1"_s, 1}, flix));
+    }
+    EXPECT_EQ(run({u"--due"_s}).out, QString()) << "21.01.2027 lies beyond 30 days";
+    EXPECT_EQ(run({u"--due"_s, u"--days"_s, u"37"_s}).out,
+              u"21.01.2027\t37\tStreaming\tFlix\tF-1\tProbezeit endet 31.01.2027\n"_s);
+    EXPECT_TRUE(run({u"--export-ics"_s, u"-"_s}).out.contains(u"-probezeit@kalvenor"_s));
+    clock.set(QDate(2027, 1, 28).startOfDay());
+    EXPECT_EQ(run({u"--due"_s}).out,
+              u"21.01.2027\t-7\tStreaming\tFlix\tF-1\tProbezeit endet 31.01.2027\t"
+              "verspätet\n"_s);
+    clock.set(QDate(2027, 1, 29).startOfDay());
+    EXPECT_EQ(run({u"--due"_s}).out, QString());
+}
+
 // --help names every kind of line --due prints, by the words a script finds it with.
 TEST_F(CommandLineRun, HelpDescribesEveryKindOfDueLine) {
     const Result help = run({u"--help"_s});
@@ -431,7 +454,8 @@ TEST_F(CommandLineRun, HelpDescribesEveryKindOfDueLine) {
           u"\"verspätet\""_s, u"\"Bestätigung fehlt\""_s,
           u"\"gekündigt am TT.MM.JJJJ zum TT.MM.JJJJ\""_s, u"\"jederzeit kündbar\""_s,
           u"\"Ende frühestens TT.MM.JJJJ\""_s, u"\"(Vertragsform vorgeschlagen)\""_s,
-          u"\"ohne gültigen Kündigungstermin\""_s})
+          u"\"ohne gültigen Kündigungstermin\""_s, u"\"Probezeit endet TT.MM.JJJJ\""_s,
+          u"\"Widerruf bis TT.MM.JJJJ\""_s})
         EXPECT_TRUE(text.contains(kind)) << kind.toStdString() << "\n" << help.out.toStdString();
 }
 

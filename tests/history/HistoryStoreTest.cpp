@@ -100,17 +100,15 @@ TEST_F(HistoryStoreTest, KeepsEventsAndAttributesInThisMachinesLogInFixedForms) 
                         .setAttribute(id(u"Stadtwerke"_s, u"4711"_s),
                                       ContractLaw::concludedAttribute(), u"2024-03-15"_s)
                         .ok);
-        ASSERT_TRUE(store.addEvent(id(u"Stadtwerke"_s, u"4711"_s), sent(5)).ok);
-        ASSERT_TRUE(
-            store
-                .addEvent(id(u"Stadtwerke"_s, u"4711"_s), {.kind = EventKind::Confirmed,
-                                                           .day = QDate(2026, 1, 20),
-                                                           .confirmedEnd = QDate(2026, 12, 31),
-                                                           .note = u"per Post"_s})
-                .ok);
-        ASSERT_TRUE(store
-                        .addEvent(id(u"Stadtwerke"_s, u"4711"_s),
-                                  {.kind = EventKind::LetterWritten, .day = QDate(2026, 1, 5)})
+        ContractEvent registered = sent(5);
+        registered.tracking = u"RR123456789DE"_s;
+        ASSERT_TRUE(store.addEvent(id(u"Stadtwerke"_s, u"4711"_s), registered).ok);
+        ASSERT_TRUE(store.addEvent(id(u"Stadtwerke"_s, u"4711"_s),
+                                   {.kind = EventKind::Confirmed, .day = QDate(2026, 1, 20),
+                                    .confirmedEnd = QDate(2026, 12, 31), .note = u"per Post"_s})
+                        .ok);
+        ASSERT_TRUE(store.addEvent(id(u"Stadtwerke"_s, u"4711"_s),
+                                   {.kind = EventKind::LetterWritten, .day = QDate(2026, 1, 5)})
                         .ok);
         ASSERT_TRUE(store.addEvent(id(u"Fit"_s), ended(2)).ok);
         EXPECT_EQ(fileMode(logFolder()), 0700);
@@ -128,6 +126,7 @@ TEST_F(HistoryStoreTest, KeepsEventsAndAttributesInThisMachinesLogInFixedForms) 
               (QList<EventKind>{EventKind::Confirmed, EventKind::LetterWritten, EventKind::Sent}));
     EXPECT_EQ(events[2].way, SendingWay::Registered);
     EXPECT_EQ(events[2].endAsked, QDate(2026, 12, 31));
+    EXPECT_EQ(events[2].tracking, u"RR123456789DE"_s);
     EXPECT_EQ(events[0].note, u"per Post"_s);
     EXPECT_EQ(kindsOf(again.events(id(u"Fit"_s))), QList<EventKind>{EventKind::Ended});
 
@@ -135,6 +134,7 @@ TEST_F(HistoryStoreTest, KeepsEventsAndAttributesInThisMachinesLogInFixedForms) 
     const QByteArray log = logs();
     EXPECT_TRUE(log.contains("\tday=2026-01-05\t")) << log.toStdString();
     EXPECT_TRUE(log.contains("\tway=registered\t")) << log.toStdString();
+    EXPECT_TRUE(log.contains("\ttracking=RR123456789DE\t")) << log.toStdString();
     EXPECT_FALSE(log.contains("05.01.2026"));
     EXPECT_FALSE(log.contains("Einschreiben"));
 
