@@ -127,7 +127,7 @@ void DeadlineEditor::extendContract(TermDialog& dialog) {
     QString start = m_ui.edit(ContractField::StartDate)->text();
     if (EndYearPassed())
         start = DeadlineRules::moveYear(start, m_endYear, m_currentYear);
-    const std::optional<TermDialog::Term> term = dialog.ask(start);
+    const std::optional<TermDialog::Term> term = dialog.showModal(start);
     if (!term)
         return;
     m_ui.edit(ContractField::StartDate)->setText(term->start);
@@ -139,9 +139,9 @@ void DeadlineEditor::extendContract(TermDialog& dialog) {
 
 void DeadlineEditor::pickNoticePeriod(NoticePeriodDialog& picker) {
     const QDate today = m_seams.clock.today();
-    const std::optional<QString> days =
-        picker.ask(DateText::parse(TrimText(m_ui.edit(ContractField::EndDate)->text()), today),
-                   m_ui.edit(ContractField::NoticeDays)->text());
+    const std::optional<QString> days = picker.showModal(
+        DateText::parse(TrimText(m_ui.edit(ContractField::EndDate)->text()), today),
+        m_ui.edit(ContractField::NoticeDays)->text());
     if (!days)
         return;
     m_ui.edit(ContractField::NoticeDays)->setText(*days);

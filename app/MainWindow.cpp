@@ -9,7 +9,6 @@
 #include "backup/ui/BackupWindow.h"
 #include "common/DateText.h"
 #include "common/ProgramConfig.h"
-#include "common/SafeWrite.h"
 #include "common/TextHelpers.h"
 #include "documents/DocumentIndex.h"
 #include "history/HistoryStore.h"
@@ -18,7 +17,6 @@
 #include "lists/ContractRows.h"
 #include "lists/ui/ContractListWindow.h"
 #include "model/RequiredFields.h"
-#include "model/YearRoll.h"
 #include "program/ProgramData.h"
 #include "program/StartSequence.h"
 #include "reminders/CalendarFile.h"
@@ -55,12 +53,12 @@ constexpr int kReloadedMessageMs = 5000;
 
 } // namespace
 
-MainWindow::MainWindow(ProgramData& data, HistoryStore& history, Seams seams, QWidget* parent)
+MainWindow::MainWindow(ContractUseCases& useCases, Seams seams, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_programData(data), m_history(history), m_paths(data.paths()), m_seams(seams),
-      m_settings(data.settings()), m_ui(this), m_data(data.contracts()),
-      m_deadlines(m_ui, m_data, seams, this),
+      m_useCases(useCases), m_programData(useCases.data()), m_history(useCases.history()),
+      m_paths(m_programData.paths()), m_seams(seams), m_settings(m_programData.settings()),
+      m_ui(this), m_data(m_programData.contracts()), m_deadlines(m_ui, m_data, seams, this),
       m_pictures(new PictureStrip(seams.desktop, defaultPictureLinks(), this)) {
     m_pictures->setGeometry(0, MainWindowControls::kGradientTop, MainWindowControls::kGradientLeft,
                             MainWindowControls::kGradientHeight);
@@ -86,34 +84,25 @@ MainWindow::MainWindow(ProgramData& data, HistoryStore& history, Seams seams, QW
     m_reloadedMessage.setSingleShot(true);
     m_reloadedMessage.setInterval(kReloadedMessageMs);
     connect(&m_reloadedMessage, &QTimer::timeout, this, &MainWindow::showStatus);
-    // The history pairs its records with the book's lines before anyone reads the book anew.
-    m_history.followBook(m_data);
     connect(&m_data, &ContractBook::changed, this, &MainWindow::contractsChanged);
     connect(&m_data, &ContractBook::changedOnDisk, this, &MainWindow::contractFileChangedOnDisk);
     m_data.setAnswerer([this](ContractBook::Question question) { return answer(question); });
-    // What is kept by a contract's identity follows every save and delete.
-    connect(&m_data, &ContractBook::identitiesMoved, this,
-            [this](const QList<ContractBook::IdentityMove>& moves) {
-                if (const FileResult followed = m_history.follow(moves); !followed)
-                    showFileError(followed);
-            });
+    connect(&m_useCases, &ContractUseCases::historyNotWritten, this, &MainWindow::showFileError);
     // A history that cannot be used is said once as a box, and stays in the message panel.
     connect(&m_history, &HistoryStore::failed, this, [this](const QString& problem) {
         m_seams.dialogs.message(this, kCaption, problem, MessageIcon::Warning);
         showStatus();
     });
-    const auto reportCalendar = [this](const FileResult& written) {
-        information(u"Die Kalenderdatei \"%1\" wurde nicht aktualisiert; die Verträge sind "
-                    "gespeichert.\n\n%2"_s.arg(CalendarFile::path(m_paths), written.error));
-    };
-    data.keepCalendarFileUpdated(seams.clock, reportCalendar);
-    // A price letter recorded in a Vertragsakte can add a date to the calendar.
-    connect(&m_history, &HistoryStore::changed, this, [this, reportCalendar] {
+    connect(&m_useCases, &ContractUseCases::calendarNotWritten, this,
+            [this](const FileResult& written) {
+                information(
+                    u"Die Kalenderdatei \"%1\" wurde nicht aktualisiert; die Verträge "
+                    "sind gespeichert.\n\n%2"_s.arg(CalendarFile::path(m_paths), written.error));
+            });
+    m_useCases.keepCalendarFileUpdated();
+    connect(&m_history, &HistoryStore::changed, this, [this] {
         showStatus();
         historyChanged();
-        if (const FileResult written = m_programData.updateCalendarFile(m_seams.clock.now());
-            !written)
-            reportCalendar(written);
     });
     connectActions();
 }
@@ -155,7 +144,7 @@ MainWindow::StartResult MainWindow::runStartSequence() {
     StartSequence sequence(
         m_programData,
         [this](const QString& password) {
-            return m_windows && m_windows->loginWindow()->passGate(password);
+            return m_windows && m_windows->loginWindow()->showModal(password);
         },
         [this](const FileResult& error) { showFileError(error); });
     const StartSequence::Outcome outcome = sequence.run();
@@ -166,6 +155,9 @@ MainWindow::StartResult MainWindow::runStartSequence() {
         showStatus();
     // From now on a change by another program (a sync tool) is read within a second.
     if (outcome.result == StartResult::Continue) {
+        // A save cut off last time before its history is completed, or said.
+        if (const FileResult completed = m_useCases.completeInterruptedSave(); !completed)
+            showFileError(completed);
         m_data.watchDisk();
         // Facts another machine's Kalvenor appended come in as well.
         m_history.watch();
@@ -198,8 +190,7 @@ void MainWindow::ShowLine(const QString& line) {
     // A contract whose term ended in a past year is shown moved into this year; a cancelled or
     // ended contract is not moved into the next term.
     const QDate today = m_seams.clock.today();
-    const bool rolled = autoExtend() && ContractLife::stateOf(shownFacts().course, today).runs() &&
-                        rollToThisYear(record, today);
+    const bool rolled = m_useCases.rollIntoThisYear(record, shownFacts());
     m_longFields.clear();
     for (int i = 0; i < ContractRecord::EditFieldCount; ++i)
         showField(i, TrimText(record.fields[i]));
@@ -243,33 +234,25 @@ bool MainWindow::saveShownRecord(QDate costChangedOn) {
                           "gespeichert. Trotzdem speichern?"_s))
             return false;
     }
-    // The document key of the record as stored before this save, to carry its documents along.
-    const bool replacing = !m_data.isNewRecord() && m_data.currentIndex() >= 0 &&
-                           m_data.currentIndex() < m_data.count();
-    const QString oldKey = replacing ? DocumentIndex::contractKey(m_data.currentLine()) : QString();
-    const ContractRecord before =
-        replacing ? ContractRecord::fromLine(m_data.currentLine()) : ContractRecord();
     // A preset or calculated cancellation date without a contract end is nobody's deadline:
     // it would reach the calendar, the due list and the reminders.
     const bool withoutMadeUpDate = m_deadlines.cancelDateMadeUp();
     ContractRecord saved = shownRecord();
     if (withoutMadeUpDate)
         saved[ContractField::CancelDate].clear();
-    const FileResult stored = m_data.store(saved.toLine());
-    if (!stored) {
-        showFileError(stored);
+    const ContractUseCases::SaveResult result =
+        m_useCases.saveRecord({saved, m_deadlines.extended(), costChangedOn});
+    if (!result.stored) {
+        showFileError(result.stored);
         showStatus();
         return false;
     }
-    if (m_data.lastSave() == ContractBook::Save::Discarded) {
+    if (result.save == ContractBook::Save::Discarded) {
         // The user let the other program's version stand: that one is shown now.
         GetRecord();
         return true;
     }
-    if (m_data.lastSave() == ContractBook::Save::Replaced) {
-        carryDocumentIndex(oldKey, DocumentIndex::contractKey(m_data.currentLine()));
-        recordSavedChanges(before, saved, costChangedOn);
-    }
+    showSaveFollowUps(result);
     m_deadlines.clearExtended();
     showStatus();
     if (withoutMadeUpDate) {
@@ -279,61 +262,24 @@ bool MainWindow::saveShownRecord(QDate costChangedOn) {
     return true;
 }
 
-// What a save changed that belongs to the contract's history: its yearly cost, and an extension.
-void MainWindow::recordSavedChanges(const ContractRecord& before, const ContractRecord& after,
-                                    QDate costChangedOn) {
-    const QDate today = m_seams.clock.today();
-    QList<HistoryStore::Event> events;
-    const QString oldCost = TrimText(before[ContractField::YearlyCost]);
-    const QString newCost = TrimText(after[ContractField::YearlyCost]);
-    if (oldCost != newCost) {
-        HistoryStore::Event changed;
-        changed.kind = EventKind::CostChanged;
-        changed.day = costChangedOn;
-        changed.previousCost = oldCost;
-        changed.newCost = newCost;
-        events.append(changed);
+void MainWindow::showSaveFollowUps(const ContractUseCases::SaveResult& saved) {
+    if (const auto& carried = saved.documents) {
+        if (!carried->result)
+            showFileError(carried->result);
+        else if (carried->change == DocumentIndex::KeyChange::BothExist)
+            information(u"Unternehmen oder Vertragsnummer wurden geändert. Unter dem neuen Namen "
+                        "gibt es schon eine Dokumentliste (\"%1\"): Der Vertrag zeigt jetzt "
+                        "diese. Die bisherige Dokumentliste bleibt unverändert in \"%2\"."_s.arg(
+                            carried->newFile, carried->oldFile));
     }
-    const QString oldEnd = TrimText(before[ContractField::EndDate]);
-    const QString newEnd = TrimText(after[ContractField::EndDate]);
-    if (m_deadlines.extended() && oldEnd != newEnd) {
-        HistoryStore::Event extended;
-        extended.kind = EventKind::Extended;
-        extended.day = today;
-        extended.previousEnd = DateText::parse(oldEnd, today);
-        extended.newEnd = DateText::parse(newEnd, today);
-        // An end the fields do not give as a day stays readable as typed.
-        if (!extended.previousEnd.isValid() || !extended.newEnd.isValid())
-            extended.note = u"Vertragsende %1 → %2"_s.arg(oldEnd, newEnd);
-        events.append(extended);
-    }
-    if (events.isEmpty())
-        return;
-    const ContractIdentity identity = m_data.identityAt(m_data.currentIndex());
-    const FileResult recorded = m_history.inOneTransaction([&] {
-        for (const HistoryStore::Event& event : std::as_const(events)) {
-            if (!m_history.addEvent(identity, event))
-                return false;
-        }
-        return true;
-    });
-    if (!recorded)
-        showFileError(recorded);
+    if (!saved.recorded)
+        showFileError(saved.recorded);
 }
 
 ContractLaw::Facts MainWindow::shownFacts() {
-    const int index = m_data.currentIndex();
-    if (m_data.isNewRecord() || index < 0 || index >= m_data.count())
+    if (m_data.isNewRecord())
         return {};
-    const ContractRecord record = ContractRecord::fromLine(m_data.lines().line(index));
-    // The ordinal of the identity takes reading the lines before the record: only a contract
-    // the store holds anything for pays it; for the others the type's suggestion is all.
-    if (!m_history.holdsAny(TrimText(record[ContractField::Company]),
-                            TrimText(record[ContractField::ContractNo])))
-        return {};
-    // The main window shows the state and what the law allows: not the whole course.
-    return m_history.lawFacts(m_data.identityAt(index), record[ContractField::ContractType],
-                              HistoryStore::Course::State);
+    return m_useCases.stateFactsOf(m_data.currentIndex());
 }
 
 // A field of many megabytes would keep a line edit busy for seconds and take gigabytes to lay
@@ -448,7 +394,7 @@ void MainWindow::deleteRecord() {
     // An unsaved new record stands behind the last line: then nothing is removed, but the file is
     // still written and the first record shown.
     const bool wasUnreadable = m_data.isUnreadable();
-    if (const FileResult removed = m_data.remove(m_data.currentIndex()); !removed) {
+    if (const FileResult removed = m_useCases.deleteRecord(m_data.currentIndex()); !removed) {
         showFileError(removed);
         // A file that could be read at last is shown as it is; nothing was removed from it.
         if (wasUnreadable && !m_data.isUnreadable())

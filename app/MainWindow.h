@@ -8,6 +8,7 @@
 #include "platform/Seams.h"
 #include "program/StartSequence.h"
 #include "reminders/DueContracts.h"
+#include "usecases/ContractUseCases.h"
 
 #include <QHash>
 #include <QTimer>
@@ -23,7 +24,7 @@ class WindowSet;
 class MainWindow : public QWidget {
     Q_OBJECT
   public:
-    MainWindow(ProgramData& data, HistoryStore& history, Seams seams, QWidget* parent = nullptr);
+    MainWindow(ContractUseCases& useCases, Seams seams, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // The other windows, built on first use.
@@ -50,10 +51,10 @@ class MainWindow : public QWidget {
     // Runs once, just before the window is first shown.
     StartResult runStartSequence();
 
-    // Reads the contract file and shows line `CurIndex`.
+    // Reads the contract file and shows its current line.
     void LoadData();
     void ShowLine(const QString& line);
-    // Shows the stored line `CurIndex`.
+    // Shows the current stored line.
     void GetRecord();
     // Stores the shown contract and rewrites the file; false when nothing was stored.
     bool SaveRecord();
@@ -81,6 +82,8 @@ class MainWindow : public QWidget {
     // "Als CSV exportieren..." and "CSV importieren...": the contracts to and from a spreadsheet.
     void exportCsv();
     void importCsv();
+    // "Kontoauszug einlesen...": the payments of a bank statement to the contracts.
+    void importStatement();
     void search();
     void searchNext();
     void ComposeMail();
@@ -95,6 +98,7 @@ class MainWindow : public QWidget {
     void openMenu(bool fromKeyboard);
 
     ContractBook& data() { return m_data; }
+    ContractUseCases& useCases() { return m_useCases; }
     // The message panel's text now: one message at a time, the most important.
     QString statusMessage() const;
     // What the law says of the shown, stored contract when it gives an earlier end.
@@ -107,10 +111,7 @@ class MainWindow : public QWidget {
     void recordContractEvent(const ContractIdentity& contract, const ContractEvent& event);
     // What the shown contract's Vertragsakte holds; nothing for a new one or without any.
     ContractLaw::Facts shownFacts();
-    void recordSavedChanges(const ContractRecord& before, const ContractRecord& after,
-                            QDate costChangedOn);
     QString lawMessage();
-    RecordSearch& recordSearch() { return m_search; }
     DeadlineEditor& deadlines() { return m_deadlines; }
     PictureStrip* pictureStrip() const { return m_pictures; }
     const AppPaths& paths() const { return m_paths; }
@@ -146,18 +147,17 @@ class MainWindow : public QWidget {
     bool answer(ContractBook::Question question);
     // The open contract list shows the lines as they are now, filled and sorted as before.
     void refreshContractList();
-    // After a save that changed the contract's document key: its document index follows it.
-    void carryDocumentIndex(const QString& oldKey, const QString& newKey);
+    // What a save carried along with the contract: its document list, its history.
+    void showSaveFollowUps(const ContractUseCases::SaveResult& saved);
     void showFileError(const FileResult& result);
     // The contract file could be read at last: its first record, or the user's edits kept.
     void showReadAgain();
-    // An export the user asked for: never over one of the program's data files.
-    FileResult writeExport(const QString& path, const QByteArray& bytes) const;
     void information(const QString& text);
     ContractRecord shownRecord() const;
     Reminders::DueList reminderDueList() const;
     void showField(int index, const QString& text);
 
+    ContractUseCases& m_useCases;
     ProgramData& m_programData;
     HistoryStore& m_history;
     AppPaths m_paths;

@@ -247,6 +247,7 @@ MainWindowControls::MainWindowControls(QWidget* window) {
     MenuBeendet = menuAction(MenuExtras, u"Beendete Verträge..."_s, u"MenuBeendet"_s);
     MenuCsvExport = menuAction(MenuExtras, u"Als CSV exportieren..."_s, u"MenuCsvExport"_s);
     MenuCsvImport = menuAction(MenuExtras, u"CSV importieren..."_s, u"MenuCsvImport"_s);
+    MenuKontoauszug = menuAction(MenuExtras, u"Kontoauszug einlesen..."_s, u"MenuKontoauszug"_s);
     m_mainMenu->addSeparator();
     MenuEinstellungen = menuAction(m_mainMenu, u"Einstellungen"_s, u"MenuEinstellungen"_s);
     m_mainMenu->addSeparator();

@@ -66,6 +66,7 @@ struct MainWindowControls {
     QAction* MenuBeendet;
     QAction* MenuCsvExport;
     QAction* MenuCsvImport;
+    QAction* MenuKontoauszug;
     QAction* MenuEinstellungen;
     QAction* MenuHilfe;
     QAction* MenuInfo;

@@ -5,9 +5,7 @@
 #include "app/WindowSet.h"
 #include "backup/ui/BackupWindow.h"
 #include "common/CompanionPrograms.h"
-#include "common/ExportTarget.h"
 #include "common/MailRequest.h"
-#include "common/SafeWrite.h"
 #include "common/TextHelpers.h"
 #include "costs/ui/CostWindow.h"
 #include "csv/ContractImport.h"
@@ -23,12 +21,17 @@
 #include "lifecycle/CancellationCourse.h"
 #include "lists/ContractRows.h"
 #include "lists/ui/ContractListWindow.h"
+#include "model/CostReading.h"
 #include "reminders/CalendarExport.h"
 #include "reminders/CalendarFile.h"
 #include "reminders/ReminderSettings.h"
 #include "reminders/ui/ReminderWindow.h"
 #include "settings/ui/SettingsWindow.h"
 #include "settings/ui/WebLoginWindow.h"
+#include "statement/StatementChoices.h"
+#include "statement/StatementFile.h"
+#include "statement/StatementImport.h"
+#include "statement/ui/StatementWindow.h"
 #include "widgets/BackgroundWork.h"
 #include "widgets/ClickableLabel.h"
 #include "widgets/SearchPrompt.h"
@@ -81,18 +84,18 @@ void MainWindow::connectTools() {
     connect(m_ui.ButtonWeb, &QToolButton::clicked, this, &MainWindow::openWebLogin);
     connect(m_ui.MenuDokumente, &QAction::triggered, this, [this] {
         if (m_windows)
-            m_windows->documentsWindow()->execFor(
+            m_windows->documentsWindow()->showModal(
                 DocumentIndex::documentKey(m_ui.edit(ContractField::Company)->text(),
                                            m_ui.edit(ContractField::ContractNo)->text()),
                 m_paths.dataDir);
     });
     connect(m_ui.MenuEinstellungen, &QAction::triggered, this, [this] {
         if (m_windows)
-            m_windows->settingsWindow()->exec();
+            m_windows->settingsWindow()->showModal();
     });
     connect(m_ui.MenuInfo, &QAction::triggered, this, [this] {
         if (m_windows)
-            m_windows->aboutWindow()->execFor(
+            m_windows->aboutWindow()->showModal(
                 AboutWindow::versionText(QStringLiteral(KALVENOR_VERSION)));
     });
 
@@ -103,7 +106,7 @@ void MainWindow::connectTools() {
     connect(m_ui.MenuEnergiekosten, &QAction::triggered, this, &MainWindow::startEnergyCosts);
     connect(m_ui.MenuErinnerungen, &QAction::triggered, this, [this] {
         if (m_windows)
-            m_windows->reminderWindow()->exec();
+            m_windows->reminderWindow()->showModal();
     });
     connect(m_ui.MenuKalender, &QAction::triggered, this, &MainWindow::exportCalendar);
     connect(m_ui.MenuKuendigungSchreiben, &QAction::triggered, this,
@@ -116,6 +119,7 @@ void MainWindow::connectTools() {
     });
     connect(m_ui.MenuCsvExport, &QAction::triggered, this, &MainWindow::exportCsv);
     connect(m_ui.MenuCsvImport, &QAction::triggered, this, &MainWindow::importCsv);
+    connect(m_ui.MenuKontoauszug, &QAction::triggered, this, &MainWindow::importStatement);
 }
 
 void MainWindow::pickRecord(int satzNr) {
@@ -168,6 +172,20 @@ bool MainWindow::takeOverYearlyCost(const ContractIdentity& contract, const QStr
     return saveShownRecord(from);
 }
 
+namespace {
+
+// The right to withdraw while it still runs: the letter window then offers the kind.
+std::optional<ContractLaw::WithdrawalRight> withdrawalRunning(const ContractLaw::Facts& facts,
+                                                              const ContractRecord& record,
+                                                              QDate today) {
+    auto right = ContractLaw::withdrawalRight(facts, record[ContractField::ContractType]);
+    if (right && right->lastDay < today)
+        right.reset();
+    return right;
+}
+
+} // namespace
+
 void MainWindow::writeCancellationLetter() {
     if (!m_windows)
         return;
@@ -178,13 +196,14 @@ void MainWindow::writeCancellationLetter() {
     const ContractLaw::Facts facts =
         stored ? m_history.lawFacts(m_data.identityAt(index), record[ContractField::ContractType])
                : ContractLaw::Facts();
-    m_windows->letterWindow()->execFor(
+    m_windows->letterWindow()->showModal(
         {record,
          DocumentIndex::documentKey(record[ContractField::Company],
                                     record[ContractField::ContractNo]),
          m_paths.dataDir, m_mailProgram, ContractLaw::assess(record, facts, m_seams.clock.today()),
          stored ? std::optional(m_data.identityAt(index)) : std::nullopt,
-         ContractLife::stateOf(facts.course, m_seams.clock.today())});
+         ContractLife::stateOf(facts.course, m_seams.clock.today()),
+         withdrawalRunning(facts, record, m_seams.clock.today())});
 }
 
 // A recorded event can end a contract or take it out of the due lists: the open lists follow.
@@ -200,16 +219,11 @@ void MainWindow::historyChanged() {
 }
 
 void MainWindow::recordContractEvent(const ContractIdentity& contract, const ContractEvent& event) {
-    // A proof the user picked joins the contract's documents; the letter's PDF is there already.
-    if (!event.document.isEmpty()) {
-        if (const FileResult filed = DocumentIndex::addDocumentOnce(
-                m_paths.dataDir, DocumentIndex::documentKey(contract.company, contract.contractNo),
-                event.document);
-            !filed)
-            showFileError(filed);
-    }
-    if (const FileResult added = m_history.addEvent(contract, event); !added)
-        showFileError(added);
+    const ContractUseCases::EventResult recorded = m_useCases.recordEvent(contract, event);
+    if (!recorded.document)
+        showFileError(recorded.document);
+    if (!recorded.history)
+        showFileError(recorded.history);
 }
 
 void MainWindow::showDossier() {
@@ -242,7 +256,7 @@ void MainWindow::refreshContractList() {
 }
 
 Reminders::DueList MainWindow::reminderDueList() const {
-    return m_programData.dueContracts(m_seams.clock.today());
+    return m_useCases.dueContracts();
 }
 
 void MainWindow::showDueContracts(bool quietWhenNone) {
@@ -281,53 +295,18 @@ void MainWindow::showDueContractsAtStart() {
         showDueContracts(true);
 }
 
-FileResult MainWindow::writeExport(const QString& path, const QByteArray& bytes) const {
-    if (const FileResult target = checkExportTarget(path, m_paths.dataDir); !target)
-        return target;
-    return writeFileSafely(path, bytes, FileAccess::UserChoice);
-}
-
 void MainWindow::exportCalendar() {
     const QString path = m_seams.dialogs.saveFileName(
         this, u"Kalender exportieren"_s, QDir::homePath() + u'/' + CalendarExport::kFileName,
         u"iCalendar-Dateien (*.ics)"_s);
     if (path.isEmpty())
         return;
-    const QByteArray calendar = CalendarExport::calendarText(
-        m_data.lines(), m_programData.calendarRequest(m_seams.clock.now()));
-    if (const FileResult written = writeExport(path, calendar); !written) {
+    if (const FileResult written = m_useCases.writeExport(path, m_useCases.calendarExport());
+        !written) {
         showFileError(written);
         return;
     }
     information(u"Die Kündigungstermine wurden als Kalender gespeichert:\n%1"_s.arg(path));
-}
-
-void MainWindow::carryDocumentIndex(const QString& oldKey, const QString& newKey) {
-    // Keys that differ only in blanks share one index file. Most saves keep the key or have no
-    // documents: then no line needs decoding.
-    const QString oldFile = DocumentIndex::indexFileName(oldKey);
-    if (oldFile == DocumentIndex::indexFileName(newKey) ||
-        !QFileInfo(m_paths.dataDir + oldFile).isFile())
-        return;
-    bool oldKeyStillUsed = false;
-    for (const QString& line : m_data.MemoData()) {
-        if (DocumentIndex::indexFileName(DocumentIndex::contractKey(line)) == oldFile) {
-            oldKeyStillUsed = true;
-            break;
-        }
-    }
-    const DocumentIndex::KeyChangeResult carried =
-        DocumentIndex::followKeyChange(m_paths.dataDir, oldKey, newKey, oldKeyStillUsed);
-    if (!carried.result) {
-        showFileError(carried.result);
-        return;
-    }
-    if (carried.change == DocumentIndex::KeyChange::BothExist) {
-        information(u"Unternehmen oder Vertragsnummer wurden geändert. Unter dem neuen Namen gibt "
-                    "es schon eine Dokumentliste (\"%1\"): Der Vertrag zeigt jetzt diese. Die "
-                    "bisherige Dokumentliste bleibt unverändert in \"%2\"."_s.arg(carried.newFile,
-                                                                                  carried.oldFile));
-    }
 }
 
 void MainWindow::FillContractList(bool dueOnly) {
@@ -352,7 +331,7 @@ void MainWindow::search() {
     const QStringList lines = m_data.MemoData(); // decoded once for the whole search
     if (TrimText(lines.join(u"\r\n"_s)).isEmpty() || !m_windows)
         return;
-    const QString term = m_windows->searchPrompt()->ask();
+    const QString term = m_windows->searchPrompt()->showModal();
     if (term.isEmpty())
         return;
     const int found = m_search.start(lines, term);
@@ -393,7 +372,7 @@ void MainWindow::openWebLogin() {
         return;
     }
     if (m_windows)
-        m_windows->webLoginWindow()->execFor(web, m_paths.dataDir);
+        m_windows->webLoginWindow()->showModal(web, m_paths.dataDir);
 }
 
 void MainWindow::renameExtraCaption() {
@@ -426,10 +405,7 @@ void MainWindow::exportCsv() {
         u"CSV-Dateien (*.csv)"_s);
     if (path.isEmpty())
         return;
-    if (const FileResult written = writeExport(
-            path, CsvExchange::exportContracts(m_data.lines(), m_history.lawFactsOfAll(),
-                                               m_seams.clock.today()));
-        !written) {
+    if (const FileResult written = m_useCases.writeExport(path, m_useCases.csvExport()); !written) {
         showFileError(written);
         return;
     }
@@ -470,7 +446,7 @@ void MainWindow::importCsv() {
         return;
     }
     // An unknown column the user assigns in the preview is planned again at once.
-    const std::optional<CsvImportWindow::Choice> choice = m_windows->csvImportWindow()->confirm(
+    const std::optional<CsvImportWindow::Choice> choice = m_windows->csvImportWindow()->showModal(
         path, import.plan(),
         [&](const CsvExchange::Assignments& assigned) -> const CsvExchange::Plan& {
             import.assign(assigned);
@@ -489,33 +465,94 @@ void MainWindow::importCsv() {
                                  import.planAgainst(current, today, reporting(progress));
                              }))
         return;
-    // Rows of contracts already there complete what their Vertragsakten lack (an import cut off
-    // before it recorded them, imported again).
-    const HistoryStore::Completion completed = m_history.completeLawFacts(import.plan().lawOfKnown);
-    if (!completed.result)
-        showFileError(completed.result);
-    QString completion =
-        ContractImport::completionLines(completed.completed, completed.differing).join(u'\n');
+    // New contracts appended, their facts and those of the contracts already there recorded.
+    const ContractUseCases::ImportResult imported =
+        m_useCases.importPlanned(import, choice->withUnreadable);
+    if (!imported.appended) {
+        showFileError(imported.appended);
+        return;
+    }
+    if (!imported.recorded)
+        showFileError(imported.recorded);
+    if (!imported.completion)
+        showFileError(imported.completion);
+    QString completion = imported.completionLines().join(u'\n');
     if (!completion.isEmpty())
         completion.prepend(u"\n\n"_s);
-    const qsizetype added = import.linesToAdd(choice->withUnreadable).size();
-    if (added == 0) {
+    if (imported.added == 0) {
         information(u"Es gibt keine neuen Verträge zu importieren."_s + completion);
         return;
-    }
-    const qsizetype firstAppended = m_data.count();
-    if (const FileResult appended = import.appendTo(m_data, choice->withUnreadable); !appended) {
-        showFileError(appended);
-        return;
-    }
-    // The dates of conclusion the file gave go into the history of the new contracts.
-    if (const auto concluded = import.lawOfAppended(m_data, firstAppended); !concluded.isEmpty()) {
-        if (const FileResult recorded = m_history.setLawFactsOfMany(concluded); !recorded)
-            showFileError(recorded);
     }
     // Changes the user chose not to keep leave the screen too.
     if (!m_data.isNewRecord())
         GetRecord();
     showStatus();
-    information(ContractImport::importedMessage(added) + completion);
+    information(ContractImport::importedMessage(imported.added) + completion);
+}
+
+void MainWindow::importStatement() {
+    if (!m_windows)
+        return;
+    const QString caption = u"Kontoauszug einlesen"_s;
+    const QString path = m_seams.dialogs.openFileName(
+        this, caption, QDir::homePath(),
+        u"Kontoauszüge (*.xml *.zip *.sta *.mt940 *.940 *.txt *.csv);;Alle Dateien (*)"_s);
+    if (path.isEmpty())
+        return;
+    if (!m_history.isOpen()) {
+        m_seams.dialogs.message(
+            this, kCaption,
+            u"Die Vertragsakten sind nicht verfügbar: %1"_s.arg(m_history.problem()),
+            MessageIcon::Warning);
+        return;
+    }
+    ExtrasSettings& extras = m_programData.extras();
+    const QString name = QFileInfo(path).fileName();
+    StatementFile::Result read = StatementFile::read(
+        path, [&](const QString& key) { return StatementChoices::columns(extras, key); });
+    StatementWindow* window = m_windows->statementWindow();
+    if (read.unassigned) {
+        const std::optional<BankCsv::Columns> columns =
+            window->assignColumns(name, *read.unassigned);
+        if (!columns)
+            return;
+        if (const FileResult kept = StatementChoices::rememberColumns(
+                extras, BankCsv::headerKey(*read.unassigned), *columns);
+            !kept)
+            showFileError(kept);
+        read = StatementFile::readCsv(*read.unassigned, *columns, name);
+    }
+    if (!read.error.isEmpty()) {
+        m_seams.dialogs.message(this, kCaption, read.error, MessageIcon::Warning);
+        return;
+    }
+    const QList<StatementImport::Known> contracts =
+        StatementImport::knownContracts(m_data.lines(), m_history, m_seams.clock.today());
+    const StatementImport::Plan plan =
+        StatementImport::plan(read.bookings, contracts, [&](const QString& payee) {
+            return StatementChoices::isRejected(extras, payee);
+        });
+    const std::optional<StatementWindow::Choice> choice = window->confirm(name, plan, contracts);
+    if (!choice)
+        return;
+    if (const FileResult rejected = StatementChoices::reject(extras, choice->rejected); !rejected)
+        showFileError(rejected);
+    if (const FileResult recorded = StatementImport::record(choice->toRecord, contracts, m_history);
+        !recorded) {
+        showFileError(recorded);
+        return;
+    }
+    if (!choice->toRecord.isEmpty())
+        information(choice->toRecord.size() == 1
+                        ? u"Eine Zahlung wurde in die Vertragsakte eingetragen."_s
+                        : u"%1 Zahlungen wurden in die Vertragsakten eingetragen."_s.arg(
+                              choice->toRecord.size()));
+    // "Neuer Vertrag?" accepted: a new record, prefilled, for the user to complete and save.
+    if (const auto& proposal = choice->newContract; proposal && saveQuestion()) {
+        newRecord();
+        m_ui.edit(ContractField::Company)->setText(proposal->company);
+        m_ui.edit(ContractField::ContractType)->setText(proposal->type);
+        m_ui.edit(ContractField::YearlyCost)->setText(formatAmount(proposal->yearlyCents()));
+        m_data.setModified(true);
+    }
 }

@@ -186,7 +186,7 @@ void NoticePeriodDialog::showEvent(QShowEvent* event) {
     GradientDialog::showEvent(event);
 }
 
-std::optional<QString> NoticePeriodDialog::ask(QDate endDate, const QString& currentDays) {
+std::optional<QString> NoticePeriodDialog::showModal(QDate endDate, const QString& currentDays) {
     setEndDate(endDate);
     m_currentDays = currentDays;
     exec();

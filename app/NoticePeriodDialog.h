@@ -31,7 +31,7 @@ class NoticePeriodDialog : public GradientDialog {
     // be read) whose notice is `currentDays`: the days field starts with those, and the quick
     // choice with the same days is ticked; the days taken over, trimmed, or no value when none
     // were.
-    std::optional<QString> ask(QDate endDate = {}, const QString& currentDays = {});
+    std::optional<QString> showModal(QDate endDate = {}, const QString& currentDays = {});
     // The contract end the period in months or weeks counts back from.
     void setEndDate(QDate endDate) { m_endDate = endDate; }
     // The period in months or weeks as the line shows it.

@@ -2,10 +2,10 @@
 
 Program::Program(AppPaths paths, Seams seams)
     : m_data(std::move(paths)), m_history(m_data.paths().dataDir + HistoryStore::fileName()),
-      m_mainWindow(std::make_unique<MainWindow>(m_data, m_history, seams)),
+      m_useCases(m_data, m_history, seams.clock),
+      m_mainWindow(std::make_unique<MainWindow>(m_useCases, seams)),
       m_windows(m_mainWindow.get(), seams, m_data, m_history) {
     m_mainWindow->setWindows(&m_windows);
-    m_data.setLawFacts([this] { return m_history.lawFactsOfAll(); });
 }
 
 // The windows belong to the main window and go with it, before the set that built them.

@@ -5,6 +5,7 @@
 #include "history/HistoryStore.h"
 #include "platform/Seams.h"
 #include "program/ProgramData.h"
+#include "usecases/ContractUseCases.h"
 
 #include <functional>
 #include <memory>
@@ -21,6 +22,7 @@ class Program {
     const AppPaths& paths() const { return m_data.paths(); }
     ProgramData& data() { return m_data; }
     HistoryStore& history() { return m_history; }
+    ContractUseCases& useCases() { return m_useCases; }
     MainWindow& mainWindow() const { return *m_mainWindow; }
     WindowSet& windows() { return m_windows; }
 
@@ -35,6 +37,7 @@ class Program {
   private:
     ProgramData m_data;
     HistoryStore m_history;
+    ContractUseCases m_useCases;
     std::unique_ptr<MainWindow> m_mainWindow;
     WindowSet m_windows;
 };

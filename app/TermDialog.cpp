@@ -80,7 +80,7 @@ TermDialog::TermDialog(Dialogs& dialogs, const Clock& clock, HelpViewer& help, Q
     });
 }
 
-std::optional<TermDialog::Term> TermDialog::ask(const QString& start) {
+std::optional<TermDialog::Term> TermDialog::showModal(const QString& start) {
     EditStart->setText(start);
     exec();
     if (!m_takenOver)

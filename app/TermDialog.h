@@ -24,7 +24,7 @@ class TermDialog : public GradientDialog {
         QString end;
     };
     // Shows the dialog modally for a term that starts at `start`; no value for "Abbrechen".
-    std::optional<Term> ask(const QString& start);
+    std::optional<Term> showModal(const QString& start);
 
     // The radio items of "Laufzeit", in order.
     enum Item { OneYear, TwoYears, ThreeYears, Other };

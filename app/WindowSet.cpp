@@ -24,6 +24,7 @@
 #include "settings/ui/LoginWindow.h"
 #include "settings/ui/SettingsWindow.h"
 #include "settings/ui/WebLoginWindow.h"
+#include "statement/ui/StatementWindow.h"
 #include "widgets/SearchPrompt.h"
 
 #include <QFile>
@@ -58,7 +59,7 @@ SettingsWindow* WindowSet::settingsWindow() {
     m_settingsWindow = new SettingsWindow(
         m_seams, m_data.settings(),
         [this](const QString& dataDir, const QString& backupFolder) {
-            return backupWindow()->execFor(dataDir, backupFolder);
+            return backupWindow()->showModal(dataDir, backupFolder);
         },
         m_main);
     return m_settingsWindow;
@@ -167,10 +168,15 @@ CostWindow* WindowSet::costWindow() {
         return m_costWindow;
     m_costWindow = new CostWindow(m_seams, m_main);
     // The cost overview lists the changed costs as well.
-    m_costWindow->setHistory(
-        [this] { return m_historyStore.lawFactsOfAll(HistoryStore::Course::WithCostChanges); });
+    m_costWindow->setHistory([this] { return m_main->useCases().costFactsOfAll(); });
     QObject::connect(m_costWindow, &CostWindow::contractPicked, m_main, &MainWindow::showContract);
     return m_costWindow;
+}
+
+StatementWindow* WindowSet::statementWindow() {
+    if (!m_statementWindow)
+        m_statementWindow = new StatementWindow(m_seams, m_main);
+    return m_statementWindow;
 }
 
 CsvImportWindow* WindowSet::csvImportWindow() {
@@ -209,7 +215,13 @@ EndedContractsWindow* WindowSet::endedContractsWindow() {
 
 ContractDossierWindow* WindowSet::dossierWindow() {
     if (!m_dossierWindow) {
-        m_dossierWindow = new ContractDossierWindow(m_seams, m_historyStore, m_main);
+        // What the user records here goes through the application layer, as a letter's events.
+        const auto record = [this](const ContractIdentity& contract, const ContractEvent& event) {
+            const ContractUseCases::EventResult recorded =
+                m_main->useCases().recordEvent(contract, event);
+            return ContractDossierWindow::Recorded{recorded.document, recorded.history};
+        };
+        m_dossierWindow = new ContractDossierWindow(m_seams, m_historyStore, record, m_main);
         QObject::connect(m_dossierWindow, &ContractDossierWindow::yearlyCostTakenOver, m_main,
                          &MainWindow::takeOverYearlyCost);
     }

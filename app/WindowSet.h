@@ -29,6 +29,7 @@ class LetterWindow;
 class SenderWindow;
 class ContractDossierWindow;
 class EndedContractsWindow;
+class StatementWindow;
 class HistoryStore;
 
 // Every window besides the main window. Each is built when it is first asked for and then kept
@@ -63,6 +64,7 @@ class WindowSet {
     SenderWindow* senderWindow();
     ContractDossierWindow* dossierWindow();
     EndedContractsWindow* endedContractsWindow();
+    StatementWindow* statementWindow();
 
     // Without building them: null until first asked for.
     ContractListWindow* contractListWindowIfBuilt() const { return m_contractListWindow; }
@@ -94,6 +96,7 @@ class WindowSet {
     ReminderWindow* m_reminderWindow = nullptr;
     CostWindow* m_costWindow = nullptr;
     CsvImportWindow* m_csvImportWindow = nullptr;
+    StatementWindow* m_statementWindow = nullptr;
     LetterWindow* m_letterWindow = nullptr;
     SenderWindow* m_senderWindow = nullptr;
     ContractDossierWindow* m_dossierWindow = nullptr;

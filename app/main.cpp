@@ -49,7 +49,7 @@ int main(int argc, char* argv[]) {
 
     QApplication app(argc, argv);
     CommandLine::nameProgram();
-    QApplication::setDesktopFileName(u"de.kalvenor.Kalvenor"_s);
+    QApplication::setDesktopFileName(AppPaths::desktopId());
     QTranslator qtTexts;
     CommandLine::installGermanQtTexts(qtTexts);
     // `kalvenor` hands over only the window's arguments; anything else is a usage error here.

@@ -1,14 +1,18 @@
 // The history at scale: one contract's events read at 100,000 contracts with ten events each,
-// opening the history as the start would (every log read and folded) at 1,000 contracts with ten
-// events each, and one contract with 1,000,000 events: what the Vertragsakte reads to open (the
+// opening the history as the start would (through the index, and every log read and folded
+// without it) at 1,000 contracts with ten events each, another machine's 1,000 facts taken in
+// beside a million, and one contract with 1,000,000 events: what the Vertragsakte reads to open (the
 // newest 200 events, the law's facts) and what the main window reads at each navigation (the
 // state), the first time after the logs were read and again.
 
+#include "history/EventFacts.h"
 #include "history/HistoryStore.h"
+#include "history/facts/FactLog.h"
 #include "lifecycle/CancellationCourse.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -48,7 +52,7 @@ QString storeOf(int contracts) {
                                                     .document = u"/home/anna/belege/brief.pdf"_s}))
                     return false;
             }
-            if (!store.setAttribute(contractNo(i), HistoryStore::concludedAttribute(),
+            if (!store.setAttribute(contractNo(i), ContractLaw::concludedAttribute(),
                                     u"2019-05-01"_s))
                 return false;
         }
@@ -69,11 +73,23 @@ void BM_EventsOfOneContract(benchmark::State& state) {
     }
 }
 
-// Opening reads every line of every log, checks it and folds it into the index.
+// Opening as the start does: through the index in the cache folder, brought up to date first
+// (nothing was appended since), the facts folded from it.
 void BM_OpenAtStart(benchmark::State& state) {
+    const QString path = storeOf(1000);
+    HistoryStore(path).open(); // the index made
+    for (auto _ : state) {
+        HistoryStore store(path);
+        benchmark::DoNotOptimize(store.open());
+    }
+}
+
+// The same without an index: every line of every log read, checked and folded.
+void BM_OpenAtStart_LogsAlone(benchmark::State& state) {
     const QString path = storeOf(1000);
     for (auto _ : state) {
         HistoryStore store(path);
+        store.setCacheFolder(QString());
         benchmark::DoNotOptimize(store.open());
     }
 }
@@ -92,10 +108,12 @@ QString longHistory() {
     store.inOneTransaction([&] {
         for (int i = 0; i < kLongHistory; ++i) {
             const QDate day = QDate(2000, 1, 1).addDays(i / 100);
-            ContractEvent event{.kind = EventKind::LetterWritten, .day = day,
-                                .note = u"Notiz %1"_s.arg(i)};
+            ContractEvent event{
+                .kind = EventKind::LetterWritten, .day = day, .note = u"Notiz %1"_s.arg(i)};
             if (i % 1000 == 999)
-                event = {.kind = EventKind::Sent, .day = day, .endAsked = day.addDays(90),
+                event = {.kind = EventKind::Sent,
+                         .day = day,
+                         .endAsked = day.addDays(90),
                          .way = SendingWay::Letter};
             else if (i % 1000 == 500)
                 event = {.kind = EventKind::Refused, .day = day};
@@ -157,7 +175,42 @@ void BM_LongHistoryOpen(benchmark::State& state) {
     }
 }
 
+// Another machine appends 1,000 facts to its log beside the million: the open history brings
+// its index up to date and folds them, as the window's watch of the log folder does.
+void BM_LongHistoryAfterAnotherMachineAppended(benchmark::State& state) {
+    const QString path = longHistory();
+    const QString logFolder = QFileInfo(path).absolutePath() + u'/' + HistoryStore::logFolderName();
+    static QTemporaryDir otherState;
+    FactLog other(logFolder, otherState.path());
+    other.open();
+    Fact made(EventFacts::kContract);
+    made.set("company", u"Fitnessstudio GmbH"_s).set("number", u"M-1"_s).set("ordinal", u"1"_s);
+    made.set(EventFacts::kAt, u"2026-01-01T00:00:00.000Z"_s);
+    const QString contract = other.append({made}).ids.value(0);
+    HistoryStore store(path);
+    store.open();
+    for (auto _ : state) {
+        state.PauseTiming();
+        QList<Fact> facts;
+        for (int i = 0; i < 1000; ++i) {
+            Fact fact(EventFacts::kEvent);
+            fact.set(EventFacts::kContractField, contract);
+            EventFacts::putEvent(fact, {.kind = EventKind::LetterWritten,
+                                        .day = QDate(2026, 1, 1 + i % 28),
+                                        .note = u"von dort %1"_s.arg(i)});
+            fact.set(EventFacts::kAt, u"2026-02-01T00:00:00.000Z"_s);
+            facts.append(fact);
+        }
+        other.append(facts);
+        state.ResumeTiming();
+        store.refresh();
+    }
+}
+
 BENCHMARK(BM_LongHistoryOpen)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_LongHistoryAfterAnotherMachineAppended)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 BENCHMARK(BM_LongHistoryFirstRead<dossierReads>)
     ->Name("BM_LongHistory_Vertragsakte_first")
     ->Unit(benchmark::kMillisecond)
@@ -174,10 +227,15 @@ BENCHMARK(BM_LongHistoryAgain<mainWindowReads>)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EventsOfOneContract)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenAtStart)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAtStart_LogsAlone)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv) {
+    // The machine ids and the indexes of the histories made here stay in folders of their own.
+    QTemporaryDir state, cache;
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

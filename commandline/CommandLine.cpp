@@ -6,6 +6,7 @@
 #include "common/DateText.h"
 #include "common/ExportTarget.h"
 #include "common/SafeWrite.h"
+#include "common/SyncConflictCopy.h"
 #include "common/TextHelpers.h"
 #include "costs/CostOverview.h"
 #include "csv/ContractImport.h"
@@ -17,6 +18,10 @@
 #include "reminders/DueContracts.h"
 #include "reminders/ReminderNotice.h"
 #include "reminders/ReminderSettings.h"
+#include "statement/StatementChoices.h"
+#include "statement/StatementFile.h"
+#include "statement/StatementImport.h"
+#include "usecases/ContractUseCases.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -36,71 +41,72 @@ void print(QIODevice& device, const QString& text) {
     device.write(text.toUtf8());
 }
 
-// The history as the logs hold it, only read: nothing in the data folder is made, taken over
-// or changed. Why it is off, and histories no line of the contract file carries, are said on
-// `err`.
-std::shared_ptr<HistoryStore> readHistory(const AppPaths& paths, const LineStore& lines,
-                                          QIODevice& err) {
-    auto history = std::make_shared<HistoryStore>(paths.historyStoreFile(), nullptr,
-                                                  HistoryStore::Access::ReadOnly);
-    history->setLines(lines);
-    if (!history->hasRecords())
-        return history;
-    if (!history->open()) {
-        print(err, u"Kalvenor: Verlauf ausgeschaltet – %1\n"_s.arg(history->problem()));
-        return history;
-    }
-    for (const QString& notice : history->notices())
-        print(err, u"Kalvenor: %1\n"_s.arg(notice));
-    if (const qsizetype orphans = history->orphanCount(); orphans > 0)
-        print(err, u"Kalvenor: %1 Verläufe ohne Vertrag – bitte in der Vertragsakte "
-                   "zuordnen\n"_s.arg(orphans));
-    return history;
-}
+// What the window-less actions read: the data folder as it is, never created, and the use cases
+// over it with the history only read.
+struct ReadData {
+    std::unique_ptr<ProgramData> program;
+    std::unique_ptr<HistoryStore> history;
+    std::unique_ptr<ContractUseCases> useCases;
+    // The history could be read: its records count.
+    bool historyRead = false;
 
-// What the window-less actions read: the data folder as it is, never created.
-struct ReminderData {
-    LineStore lines;
-    bool autoExtend = false;
-    ReminderSettings reminders;
-    std::shared_ptr<HistoryStore> history;
-    // What the Vertragsakten hold for the cancellation rules; none without a history.
-    ContractLaw::FactsByKey law;
+    const LineStore& lines() const { return program->contracts().lines(); }
 };
 
-std::optional<ReminderData> readData(const AppPaths& paths, QIODevice& err) {
-    ReminderData data;
-    if (!QFileInfo(paths.dataDir).isDir())
+// The history as the logs hold it, only read: nothing in the data folder is made, taken over
+// or changed. Why it is off, and histories no line of the contract file carries, are said on
+// `err`, once: a history that cannot be read is not read again by the rules.
+void readHistory(ReadData& data, QIODevice& err) {
+    HistoryStore& history = *data.history;
+    if (!history.hasRecords())
+        return;
+    if (!history.open()) {
+        print(err, u"Kalvenor: Verlauf ausgeschaltet – %1\n"_s.arg(history.problem()));
+        return;
+    }
+    data.historyRead = true;
+    for (const QString& notice : history.notices())
+        print(err, u"Kalvenor: %1\n"_s.arg(notice));
+    if (const qsizetype orphans = history.orphanCount(); orphans > 0)
+        print(err, u"Kalvenor: %1 Verläufe ohne Vertrag – bitte in der Vertragsakte "
+                   "zuordnen\n"_s.arg(orphans));
+}
+
+// `oneContract`: only one contract's history is asked for, not the rules of every contract.
+std::optional<ReadData> readData(const CommandLine::Environment& env, bool oneContract = false) {
+    const AppPaths& paths = env.paths;
+    QIODevice& err = env.err;
+    ReadData data;
+    data.program = std::make_unique<ProgramData>(paths);
+    data.history = std::make_unique<HistoryStore>(paths.historyStoreFile(), nullptr,
+                                                  HistoryStore::Access::ReadOnly);
+    // One contract's history is read from the index alone, without folding every other.
+    data.history->setFoldOnDemand(oneContract);
+    data.useCases = std::make_unique<ContractUseCases>(*data.program, *data.history, env.clock);
+    ProgramData& program = *data.program;
+    if (!QFileInfo(paths.dataDir).isDir()) {
+        program.setLawFacts({});
         return data;
-    ProgramData program(paths);
+    }
     const auto failed = [&](const FileResult& result) {
         print(err, u"Kalvenor: Die Daten können nicht gelesen werden. %1\n"_s.arg(result.error));
         return std::nullopt;
     };
     if (const AppSettings::ReadResult read = program.settings().read(); !read.result)
         return failed(read.result);
-    data.autoExtend = program.autoExtend();
     // A file too large to be the program's settings gives the defaults; it is only reported.
     if (const ExtrasSettings::ReadResult read = program.extras().read(); read.tooLarge)
         print(err, u"Kalvenor: %1\n"_s.arg(read.result.error));
     else if (!read.result)
         return failed(read.result);
-    data.reminders = program.reminders();
     if (QFileInfo::exists(paths.contractFile())) {
         if (const ContractBook::LoadResult loaded = program.contracts().load(); !loaded.result)
             return failed(loaded.result);
-        data.lines = program.contracts().lines();
-        data.history = readHistory(paths, data.lines, err);
-        data.law = data.history->lawFactsOfAll();
+        readHistory(data, err);
     }
+    if (!data.historyRead)
+        program.setLawFacts({});
     return data;
-}
-
-Reminders::DueList dueContracts(const ReminderData& data, const CommandLine::Request& request,
-                                QDate today) {
-    return Reminders::findDueContracts(
-        data.lines,
-        {today, request.days.value_or(data.reminders.leadDays), data.autoExtend, data.law});
 }
 
 int printLines(const CommandLine::Environment& env, const QStringList& lines) {
@@ -111,38 +117,70 @@ int printLines(const CommandLine::Environment& env, const QStringList& lines) {
     return 0;
 }
 
-int printDue(const ReminderData& data, const CommandLine::Request& request,
+int printDue(const ReadData& data, const CommandLine::Request& request,
              const CommandLine::Environment& env) {
-    return printLines(env,
-                      Reminders::dueReportLines(dueContracts(data, request, env.clock.today())));
+    return printLines(env, Reminders::dueReportLines(data.useCases->dueContracts(request.days)));
 }
 
 // Writes an export into `file`, or to standard output for "-".
-int writeOut(const CommandLine::Environment& env, const QString& file, const QByteArray& bytes,
-             const QString& what) {
+int writeOut(const ReadData& data, const CommandLine::Environment& env, const QString& file,
+             const QByteArray& bytes, const QString& what) {
     if (file == u"-"_s) {
         env.out.write(bytes);
         return 0;
     }
-    FileResult written = checkExportTarget(file, env.paths.dataDir);
-    if (written)
-        written = writeFileSafely(file, bytes, FileAccess::UserChoice);
-    if (!written) {
+    if (const FileResult written = data.useCases->writeExport(file, bytes); !written) {
         print(env.err, u"Kalvenor: %1 wurde nicht geschrieben. %2\n"_s.arg(what, written.error));
         return 1;
     }
     return 0;
 }
 
-int exportCalendar(const ReminderData& data, const CommandLine::Request& request,
+int exportCalendar(const ReadData& data, const CommandLine::Request& request,
                    const CommandLine::Environment& env) {
-    return writeOut(
-        env, request.file,
-        CalendarExport::calendarText(
-            data.lines, CalendarExport::Request::at(env.clock.now(), data.reminders.alarmDays,
-                                                    data.autoExtend, data.law)),
-        u"Die Kalenderdatei"_s);
+    return writeOut(data, env, request.file, data.useCases->calendarExport(),
+                    u"Die Kalenderdatei"_s);
 }
+
+// How far a long import got, on a terminal only: a log or a script reading standard error gets
+// the messages alone. One line, rewritten in place, and wiped before the summary.
+class TerminalProgress {
+  public:
+    explicit TerminalProgress(const CommandLine::Environment& env)
+        : m_err(env.err), m_shown(env.errIsTerminal) {}
+    ~TerminalProgress() { clear(); }
+
+    CsvExchange::Progress checking() {
+        if (!m_shown)
+            return {};
+        return [this](qsizetype done, qsizetype total) {
+            const int percent = total > 0 ? int(done * 100 / total) : 100;
+            if (percent != std::exchange(m_percent, percent))
+                show(u"Kalvenor: Die Verträge werden geprüft … %1 %"_s.arg(percent));
+            return true;
+        };
+    }
+    void saving() {
+        if (m_shown)
+            show(u"Kalvenor: Die Verträge werden gespeichert …"_s);
+    }
+    void clear() {
+        if (m_shown && m_written)
+            print(m_err, u"\r\x1b[K"_s);
+        m_written = false;
+    }
+
+  private:
+    void show(const QString& text) {
+        print(m_err, u"\r\x1b[K"_s + text);
+        m_written = true;
+    }
+
+    QIODevice& m_err;
+    bool m_shown;
+    bool m_written = false;
+    int m_percent = -1;
+};
 
 // The contracts of a CSV file that the contract file lacks, appended in one write while this
 // process holds the program's lock: a running program owns the file.
@@ -184,55 +222,56 @@ int importContracts(const CommandLine::Request& request, const CommandLine::Envi
     program.extras().read();
     // The import holds the data folder: it records the history of what it appends.
     HistoryStore history(env.paths.historyStoreFile());
-    program.setLawFacts([&history] { return history.lawFactsOfAll(); });
-    program.keepCalendarFileUpdated(env.clock, [&env](const FileResult& calendar) {
-        print(env.err,
-              u"Kalvenor: Die Kalenderdatei wurde nicht aktualisiert. %1\n"_s.arg(calendar.error));
-    });
+    ContractUseCases useCases(program, history, env.clock);
+    QObject::connect(&useCases, &ContractUseCases::calendarNotWritten,
+                     [&env](const FileResult& calendar) {
+                         print(env.err, u"Kalvenor: Die Kalenderdatei wurde nicht aktualisiert. "
+                                        "%1\n"_s.arg(calendar.error));
+                     });
+    useCases.keepCalendarFileUpdated();
     ContractBook& contracts = program.contracts();
     if (QFileInfo::exists(contracts.filePath())) {
         if (const ContractBook::LoadResult loaded = contracts.load(); !loaded.result)
             return fail(loaded.result.error);
     }
-    history.followBook(contracts);
     // A history that cannot be written refuses the import before anything is written.
     if (!history.open())
         return fail(u"Verlauf ausgeschaltet – %1"_s.arg(history.problem()));
-    const CsvExchange::Plan& plan = import.planAgainst(contracts.lines(), env.clock.today());
+    // A save of the window program cut off before its history is completed first.
+    if (const FileResult completed = useCases.completeInterruptedSave(); !completed)
+        print(env.err, u"Kalvenor: %1\n"_s.arg(completed.error));
+    TerminalProgress progress(env);
+    const CsvExchange::Plan& plan =
+        import.planAgainst(contracts.lines(), env.clock.today(), progress.checking());
     if (!plan.error.isEmpty())
         return fail(plan.error);
-    if (!plan.lines.isEmpty()) {
-        const qsizetype firstAppended = contracts.count();
-        if (const FileResult written = import.appendTo(contracts, false); !written)
-            return fail(written.error);
-        if (const auto concluded = import.lawOfAppended(contracts, firstAppended);
-            !concluded.isEmpty()) {
-            if (const FileResult recorded = history.setLawFactsOfMany(concluded); !recorded) {
-                printLines(env, plan.summary());
-                QStringList companies;
-                for (const auto& [identity, facts] : concluded)
-                    companies.append(SingleLineCell(identity.company));
-                return fail(u"Die Verträge sind importiert, ihr Vertragsschluss aber nicht im "
-                            "Verlauf gespeichert (%1): %2"_s.arg(companies.join(u", "_s),
-                                                               recorded.error));
-            }
-        }
+    progress.saving();
+    const ContractUseCases::ImportResult imported = useCases.importPlanned(import, false);
+    progress.clear();
+    if (!imported.appended)
+        return fail(imported.appended.error);
+    if (!imported.recorded) {
+        printLines(env, plan.summary());
+        return fail(u"Die Verträge sind importiert, ihr Vertragsschluss aber nicht im "
+                    "Verlauf gespeichert (%1): %2"_s.arg(imported.notRecorded.join(u", "_s),
+                                                         imported.recorded.error));
     }
-    // Rows of contracts already there complete what their Vertragsakten lack: importing a file
-    // again completes an import that was cut off.
-    const HistoryStore::Completion completed = history.completeLawFacts(plan.lawOfKnown);
-    if (!completed.result) {
+    if (!imported.completion) {
         printLines(env, plan.summary());
         return fail(u"Die Vertragsakten schon vorhandener Verträge wurden nicht ergänzt: %1"_s.arg(
-            completed.result.error));
+            imported.completion.error));
     }
-    return printLines(env, plan.summary() + ContractImport::completionLines(
-                                                completed.completed, completed.differing));
+    return printLines(env, plan.summary() + imported.completionLines());
 }
 
-int notifyDesktop(const ReminderData& data, const CommandLine::Request& request,
+void printWaitingConflictCopies(const CommandLine::Environment& env) {
+    for (const SyncConflictCopy::Waiting& copy : SyncConflictCopy::waitingIn(env.paths.dataDir))
+        print(env.err, u"Kalvenor: %1\n"_s.arg(SyncConflictCopy::waitingNotice(copy)));
+}
+
+int notifyDesktop(const ReadData& data, const CommandLine::Request& request,
                   const CommandLine::Environment& env) {
-    const Reminders::DueList due = dueContracts(data, request, env.clock.today());
+    const Reminders::DueList due = data.useCases->dueContracts(request.days);
     if (due.due.isEmpty() && due.followUps.isEmpty())
         return 0;
     const ReminderNotice notice =
@@ -299,10 +338,72 @@ QList<qsizetype> contractsNamed(const LineStore& lines, const QString& name) {
     return byCompany.isEmpty() ? contractsWhoseCompanyHolds(lines, name) : byCompany;
 }
 
+// The certain matches of a bank statement into the Vertragsakten, one summary line per finding.
+// Like the CSV import, it holds the data folder: refused while a window runs.
+int importStatement(const CommandLine::Request& request, const CommandLine::Environment& env) {
+    const auto fail = [&env](const QString& message) {
+        print(env.err, u"Kalvenor: %1\n"_s.arg(SingleLineCell(message)));
+        return 1;
+    };
+    const QString& dataDir = env.paths.dataDir;
+    if (!QFileInfo::exists(env.paths.contractFile()))
+        return fail(u"Es gibt noch keine Verträge, denen Zahlungen zugeordnet werden könnten."_s);
+    DataFolderLock lock(dataDir);
+    switch (lock.take(DataFolderLock::Role::Import)) {
+    case DataFolderLock::Outcome::Taken:
+        break;
+    case DataFolderLock::Outcome::HeldByProgram:
+        return fail(u"Kalvenor läuft gerade und verwaltet die Verträge. Beenden Sie das "
+                    "Programm und lesen Sie den Kontoauszug dann ein, oder im Programm über "
+                    "Extras ▸ Kontoauszug einlesen..."_s);
+    case DataFolderLock::Outcome::HeldByImport:
+        return fail(u"Gerade läuft schon ein Import in die Verträge. Warten Sie, bis er beendet "
+                    "ist."_s);
+    case DataFolderLock::Outcome::NoFolder:
+        return fail(u"Der Datenordner lässt sich nicht sperren."_s);
+    }
+    ProgramData program(env.paths);
+    program.extras().read();
+    const StatementFile::Result read = StatementFile::read(request.file, [&](const QString& key) {
+        return StatementChoices::columns(program.extras(), key);
+    });
+    if (read.unassigned)
+        return fail(u"Der Aufbau der CSV-Datei „%1“ ist unbekannt. Ordnen Sie ihre Spalten "
+                    "einmal im Programm zu (Extras ▸ Kontoauszug einlesen...)."_s.arg(
+                        QFileInfo(request.file).fileName()));
+    if (!read.error.isEmpty())
+        return fail(read.error); // nothing recorded
+    ContractBook& contracts = program.contracts();
+    if (const ContractBook::LoadResult loaded = contracts.load(); !loaded.result)
+        return fail(loaded.result.error);
+    HistoryStore history(env.paths.historyStoreFile());
+    history.followBook(contracts);
+    if (!history.open())
+        return fail(u"Verlauf ausgeschaltet – %1"_s.arg(history.problem()));
+    const QList<StatementImport::Known> known =
+        StatementImport::knownContracts(contracts.lines(), history, env.clock.today());
+    const StatementImport::Plan plan =
+        StatementImport::plan(read.bookings, known, [&](const QString& payee) {
+            return StatementChoices::isRejected(program.extras(), payee);
+        });
+    if (const FileResult recorded = StatementImport::record(plan.certain, known, history);
+        !recorded)
+        return fail(recorded.error);
+    QStringList lines{u"Zahlungen eingetragen\t%1"_s.arg(plan.certain.size()),
+                      u"Schon eingetragen\t%1"_s.arg(plan.alreadyRecorded)};
+    for (const QString& line : StatementImport::summaryLines(plan, known)) {
+        QStringList cells = line.split(u'\t');
+        for (QString& cell : cells)
+            cell = SingleLineCell(cell);
+        lines.append(cells.join(u'\t'));
+    }
+    return printLines(env, lines);
+}
+
 // "Status<TAB>state", then the contract's events newest first: day, kind, details.
-int printHistory(const ReminderData& data, const CommandLine::Request& request,
+int printHistory(const ReadData& data, const CommandLine::Request& request,
                  const CommandLine::Environment& env) {
-    const QList<qsizetype> found = contractsNamed(data.lines, request.contract);
+    const QList<qsizetype> found = contractsNamed(data.lines(), request.contract);
     if (found.isEmpty()) {
         print(env.err, u"Kalvenor: Kein Vertrag „%1“ gefunden.\n"_s.arg(request.contract));
         return 1;
@@ -310,7 +411,7 @@ int printHistory(const ReminderData& data, const CommandLine::Request& request,
     if (found.size() > 1) {
         QStringList matches;
         for (qsizetype index : found) {
-            const ContractRecord record = ContractRecord::fromLine(data.lines.line(index));
+            const ContractRecord record = ContractRecord::fromLine(data.lines().line(index));
             matches.append(u"#%1 %2 (%3)"_s.arg(index + 1).arg(
                 SingleLineCell(TrimText(record[ContractField::Company])),
                 SingleLineCell(TrimText(record[ContractField::ContractNo]))));
@@ -319,24 +420,24 @@ int printHistory(const ReminderData& data, const CommandLine::Request& request,
                        "wählen.\n"_s.arg(request.contract, matches.join(u", "_s)));
         return 1;
     }
-    const ContractIdentity identity = identityAt(data.lines, found.first());
+    const ContractIdentity identity = identityAt(data.lines(), found.first());
     QList<ContractEvent> events;
     QStringList unreadable;
-    if (data.history) {
+    if (data.historyRead) {
         events = data.history->events(identity);
         unreadable = data.history->unreadableOf(identity);
     }
     // A line of the history this program cannot read counts for nothing; it is named.
     for (const QString& reason : std::as_const(unreadable))
-        print(env.err, u"Kalvenor: Eine Zeile des Verlaufs zählt nicht, %1\n"_s.arg(
-                           SingleLineCell(reason)));
+        print(env.err,
+              u"Kalvenor: Eine Zeile des Verlaufs zählt nicht, %1\n"_s.arg(SingleLineCell(reason)));
     // Days in the fixed form: what a script reads does not follow the desktop.
     QStringList lines{u"Status\t"_s +
-                      ContractLife::stateOf(events, env.clock.today()).text(kFixedDayFormat)};
+                      ContractLife::stateOf(events, env.clock.today()).text(DateText::Form::Fixed)};
     for (const ContractEvent& event : std::as_const(events))
-        lines.append(QStringList{event.day.toString(kFixedDayFormat),
+        lines.append(QStringList{DateText::text(event.day, DateText::Form::Fixed),
                                  SingleLineCell(event.kindName()),
-                                 SingleLineCell(detailsText(event, kFixedDayFormat))}
+                                 SingleLineCell(detailsText(event, DateText::Form::Fixed))}
                          .join(u'\t'));
     return printLines(env, lines);
 }
@@ -365,8 +466,14 @@ int run(const Request& request, const Environment& env) {
         break;
     case Action::ImportCsv:
         return importContracts(request, env);
+    case Action::ImportStatement:
+        return importStatement(request, env);
     }
-    const std::optional<ReminderData> data = readData(env.paths, env.err);
+    // A sync tool's copy of a data file waits to be merged in the window; the list and the
+    // notification go on as they would without it.
+    if (request.action == Action::Due || request.action == Action::Notify)
+        printWaitingConflictCopies(env);
+    const std::optional<ReadData> data = readData(env, request.action == Action::History);
     if (!data)
         return 1;
     if (request.action == Action::Due)
@@ -378,16 +485,12 @@ int run(const Request& request, const Environment& env) {
     if (request.action == Action::Costs) {
         // The saved changes of "Kosten/Jahr" say from when a taken-over price letter counts.
         const ContractLaw::FactsByKey costs =
-            data->history ? data->history->lawFactsOfAll(HistoryStore::Course::WithCostChanges)
-                          : ContractLaw::FactsByKey();
+            data->historyRead ? data->useCases->costFactsOfAll() : ContractLaw::FactsByKey();
         return printLines(env,
-                          CostOverview::of(data->lines, costs, env.clock.today()).reportLines());
+                          CostOverview::of(data->lines(), costs, env.clock.today()).reportLines());
     }
     if (request.action == Action::ExportCsv)
-        return writeOut(env, request.file,
-                        CsvExchange::exportContracts(data->lines, data->law,
-                                                     env.clock.today()),
-                        u"Die CSV-Datei"_s);
+        return writeOut(*data, env, request.file, data->useCases->csvExport(), u"Die CSV-Datei"_s);
     return notifyDesktop(*data, request, env);
 }
 

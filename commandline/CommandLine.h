@@ -30,6 +30,8 @@ struct Environment {
     ProgramStarter& programs;
     // Where desktop notifications go: the session bus unless a test gives its own.
     std::optional<QDBusConnection> bus = std::nullopt;
+    // `err` is a terminal: a long import shows how far it got there.
+    bool errIsTerminal = false;
 };
 
 // Runs a window-less action; returns the exit code: 0 done, 1 a usage error or data that cannot

@@ -1,5 +1,7 @@
 #include "commandline/DesktopNotification.h"
 
+#include "common/AppPaths.h"
+
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QEventLoop>
@@ -31,9 +33,9 @@ bool DesktopNotification::show(const Content& content) {
                   SLOT(onClosed(uint, uint)));
 
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, u"Notify"_s);
-    const QVariantMap hints{{u"desktop-entry"_s, u"de.kalvenor.Kalvenor"_s},
+    const QVariantMap hints{{u"desktop-entry"_s, AppPaths::desktopId()},
                             {u"urgency"_s, QVariant::fromValue(uchar(1))}};
-    call << u"Kalvenor"_s << uint(0) << u"de.kalvenor.Kalvenor"_s << content.title << content.body
+    call << u"Kalvenor"_s << uint(0) << AppPaths::desktopId() << content.title << content.body
          << QStringList{kDefaultAction, content.actionLabel} << hints
          << int(0); // stays until the user acts: a deadline must not slip by unseen
     const QDBusReply<uint> reply = m_bus.call(call, QDBus::Block, 25000);

@@ -12,6 +12,8 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -37,9 +39,14 @@ int runWithoutWindow(int argc, char* argv[]) {
     err.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
     const SystemClock clock;
     DetachedProgramStarter programs;
-    return CommandLine::run(*parsed.request,
-                            {AppPaths::standard(), clock, out, err,
-                             QFile::decodeName(ProgramFiles::command().c_str()), programs});
+    CommandLine::Environment environment{AppPaths::standard(),
+                                         clock,
+                                         out,
+                                         err,
+                                         QFile::decodeName(ProgramFiles::command().c_str()),
+                                         programs};
+    environment.errIsTerminal = ::isatty(STDERR_FILENO) == 1;
+    return CommandLine::run(*parsed.request, environment);
 }
 
 } // namespace

@@ -13,6 +13,10 @@ struct AppPaths {
     // Fixed places of a Thunderbird installation, looked at after the search path.
     QStringList thunderbirdPlaces;
 
+    // The program's name on the desktop: its desktop entry
+    // (packaging/de.kalvenor.Kalvenor.desktop), its icon, the sender of its notifications.
+    static QString desktopId() { return QStringLiteral("de.kalvenor.Kalvenor"); }
+
     // Every file the program keeps in the data folder.
     QString contractFile() const { return dataDir + QStringLiteral("kalvenor.csv"); }
     QString settingsFile() const { return dataDir + QStringLiteral("ini.dat"); }

@@ -9,7 +9,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kFallbackFormat = u"dd.MM.yyyy"_s;
+const QString kFallbackFormat = DateText::kFixedFormat.toString();
 
 struct DateOrder {
     QChar order[3]; // 'd', 'M', 'y' in the order the locale writes them
@@ -51,6 +51,17 @@ int yearFromDigits(QStringView digits, QDate today) {
     return year;
 }
 
+// The number of `length` digits from `from`; -1 where one is not a digit.
+int digitsAt(QStringView text, qsizetype from, qsizetype length) {
+    int value = 0;
+    for (qsizetype i = from; i < from + length; ++i) {
+        if (text[i] < u'0' || text[i] > u'9')
+            return -1;
+        value = value * 10 + (text[i].unicode() - u'0');
+    }
+    return value;
+}
+
 bool allDigits(QStringView text) {
     if (text.isEmpty())
         return false;
@@ -80,6 +91,18 @@ QString format(QDate date, const QLocale& locale) {
     return locale.toString(date, shortDateFormat(locale));
 }
 
+QString text(QDate date, Form form) {
+    switch (form) {
+    case Form::Screen:
+        return format(date);
+    case Form::Fixed:
+        return date.toString(kFixedFormat);
+    case Form::Stored:
+        return date.toString(Qt::ISODate);
+    }
+    return {};
+}
+
 QDate parse(QStringView text, QDate today, const QLocale& locale) {
     return Reader(today, locale)(text);
 }
@@ -87,23 +110,24 @@ QDate parse(QStringView text, QDate today, const QLocale& locale) {
 QDate parseFixed(QStringView text) {
     if (text.size() != 10 || text[2] != u'.' || text[5] != u'.')
         return {};
-    const auto number = [&](qsizetype from, qsizetype length) {
-        int value = 0;
-        for (qsizetype i = from; i < from + length; ++i) {
-            if (text[i] < u'0' || text[i] > u'9')
-                return -1;
-            value = value * 10 + (text[i].unicode() - u'0');
-        }
-        return value;
-    };
-    const int day = number(0, 2), month = number(3, 2), year = number(6, 4);
+    const int day = digitsAt(text, 0, 2), month = digitsAt(text, 3, 2), year = digitsAt(text, 6, 4);
     if (day < 0 || month < 0 || year < 0)
         return {};
     return QDate(year, month, day); // invalid for a day that does not exist
 }
 
-Reader::Reader(QDate today, const QLocale& locale) : m_today(today) {
-    const DateOrder order = orderOf(shortDateFormat(locale));
+QDate parseStored(QStringView text) {
+    if (text.size() != 10 || text[4] != u'-' || text[7] != u'-')
+        return {};
+    const int year = digitsAt(text, 0, 4), month = digitsAt(text, 5, 2), day = digitsAt(text, 8, 2);
+    if (day < 0 || month < 0 || year < 0)
+        return {};
+    return QDate(year, month, day);
+}
+
+Reader::Reader(QDate today, const QLocale& locale)
+    : m_today(today), m_format(shortDateFormat(locale)) {
+    const DateOrder order = orderOf(m_format);
     std::copy(std::begin(order.order), std::end(order.order), m_order);
     m_separator = order.separator;
 }
@@ -119,6 +143,25 @@ QDate Reader::operator()(QStringView text) const {
         return read(text, kGerman, u'.');
     }
     return date;
+}
+
+QDate Reader::exact(QStringView text) const {
+    if (text.size() != m_format.size())
+        return {};
+    int day = 0, month = 0, year = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar f = m_format[i];
+        int* part = f == u'd' ? &day : f == u'M' ? &month : f == u'y' ? &year : nullptr;
+        if (!part) {
+            if (text[i] != f)
+                return {};
+            continue;
+        }
+        if (text[i] < u'0' || text[i] > u'9')
+            return {};
+        *part = *part * 10 + (text[i].unicode() - u'0');
+    }
+    return QDate(year, month, day);
 }
 
 QDate Reader::read(QStringView text, const QChar (&order)[3], QChar separator) const {

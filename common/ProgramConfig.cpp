@@ -17,8 +17,11 @@ const QString kDefaultCipherKey = u"kRamfolpesu"_s;
 
 namespace {
 
-// A FIFO or device in the file's place would block or flood QSettings: only a regular file, or
-// none yet, is read and written.
+// `kalvenor.conf` is read through QSettings, as Qt programs read their config files: the user
+// writes it by hand, and a quoted key or one with spaces around it means what it means to any
+// other Qt program. (The data folder's `extras.ini` holds the user's texts and has its own format,
+// see ExtrasSettings.) A FIFO or device in the file's place would block or flood QSettings: only a
+// regular file, or none yet, is read and written.
 bool usable(const QString& path) {
     const QFileInfo info(path);
     return !info.exists() || info.isFile();

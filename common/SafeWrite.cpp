@@ -17,6 +17,11 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+// What a short write without an error means.
+const QString kDiskFull = u"Kein Speicherplatz."_s;
+} // namespace
+
+namespace {
 
 QString shown(const QString& path) {
     return QDir::toNativeSeparators(path);
@@ -93,8 +98,8 @@ FileResult writeFileSafely(const QString& path, const QByteArray& bytes, FileAcc
     while (written < bytes.size()) {
         const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
         if (n <= 0) {
-            const QString reason = file.error() != QFileDevice::NoError ? file.errorString()
-                                                                        : u"Kein Speicherplatz."_s;
+            const QString reason =
+                file.error() != QFileDevice::NoError ? file.errorString() : kDiskFull;
             file.cancelWriting();
             file.commit();
             return FileResult::failure(writeError(path, reason));
@@ -126,10 +131,9 @@ FileResult copyFileSafely(const QString& from, const QString& to, FileAccess acc
         if (n == 0)
             break;
         if (n < 0 || target.write(chunk.constData(), n) != n) {
-            const QString reason = n < 0 ? source.errorString()
-                                   : target.error() != QFileDevice::NoError
-                                       ? target.errorString()
-                                       : u"Kein Speicherplatz."_s;
+            const QString reason = n < 0                                    ? source.errorString()
+                                   : target.error() != QFileDevice::NoError ? target.errorString()
+                                                                            : kDiskFull;
             target.cancelWriting();
             target.commit();
             return FileResult::failure(writeError(to, reason));

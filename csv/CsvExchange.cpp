@@ -142,10 +142,6 @@ QStringList assignableCaptions() {
     return captions;
 }
 
-QString concludedCaption() {
-    return u"Vertragsschluss"_s;
-}
-
 const QStringList& lawCaptions() {
     static const QStringList captions{ContractLaw::concludedAttribute(),
                                       ContractLaw::formAttribute(),
@@ -172,9 +168,7 @@ namespace {
 // cancellation (empty while it runs), then its newest price letter, dates as dd.MM.yyyy: what an
 // import needs to give the contract the same state again.
 QStringList lawCells(const ContractLaw::Facts& facts, QDate today) {
-    const auto day = [](QDate date) {
-        return date.isValid() ? date.toString(kFixedDayFormat) : QString();
-    };
+    const auto day = [](QDate date) { return DateText::text(date, DateText::Form::Fixed); };
     QStringList letterCells(4, QString());
     if (const std::optional<ContractLaw::PriceLetter> letter = facts.newestPriceLetter())
         letterCells = {day(letter->written), day(letter->received), day(letter->applies),
@@ -273,7 +267,7 @@ QByteArray exportContracts(const LineStore& lines, const ContractLaw::FactsByKey
     const bool eightBit = lines.encoding() == TextEncoding::Windows1252;
     // The contract file keeps the desktop's dates; the CSV keeps dd.MM.yyyy whatever the desktop.
     // Where the two differ, every line goes through its fields.
-    const bool desktopDates = DateText::shortDateFormat() != kFixedDayFormat;
+    const bool desktopDates = DateText::shortDateFormat() != DateText::kFixedFormat;
     const DateText::Reader desktopDate(today);
     QStringList fields;
     for (qsizetype i = 0; i < lines.count(); ++i) {
@@ -311,7 +305,7 @@ QByteArray exportContracts(const LineStore& lines, const ContractLaw::FactsByKey
             for (const ContractField field :
                  {ContractField::StartDate, ContractField::CancelDate, ContractField::EndDate}) {
                 if (const QDate day = desktopDate(record[field]); day.isValid())
-                    record[field] = day.toString(kFixedDayFormat);
+                    record[field] = DateText::text(day, DateText::Form::Fixed);
             }
         }
         fields.clear();
@@ -406,7 +400,7 @@ LawCells readLawCells(const QList<QStringView>& fields, const QList<qsizetype>& 
         const QString text = cell(index);
         into = DateText::parseFixed(text);
         if (!into.isValid())
-            into = QDate::fromString(text, Qt::ISODate);
+            into = DateText::parseStored(text);
         if (!into.isValid())
             into = DateText::parse(text, today);
         if (!text.isEmpty() && !into.isValid())

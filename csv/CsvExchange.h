@@ -26,8 +26,6 @@ const QStringList& monthlyCaptions();
 // contract's fields, then "Monatsbetrag".
 QStringList assignableCaptions();
 
-// The column behind the contract's fields: when the contract was concluded (from its history).
-QString concludedCaption();
 // The columns behind the contract's fields, from its Vertragsakte: "Vertragsschluss",
 // "Vertragsform", "Beginn der Mindestlaufzeit", "Mindestlaufzeit (Monate)", "Ende der
 // Mindestlaufzeit".

@@ -13,17 +13,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// "2026-12-31", as spreadsheets write dates.
-QDate isoDate(QStringView date) {
-    if (date.size() != 10 || date[4] != u'-' || date[7] != u'-')
-        return {};
-    for (qsizetype i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-        if (date[i] < u'0' || date[i] > u'9')
-            return {};
-    }
-    return {date.first(4).toInt(), date.sliced(5, 2).toInt(), date.sliced(8, 2).toInt()};
-}
-
 // "Vertragsbeginn" for "Vertragsbeginn*": the main window's caption without its mark.
 QString caption(ContractField field) {
     QString text = fieldCaption(field);
@@ -83,28 +72,7 @@ NoticeText readNotice(QStringView text) {
 
 } // namespace
 
-ImportedValues::ImportedValues(QDate today)
-    : m_today(today), m_readDate(today), m_dateFormat(DateText::shortDateFormat()) {}
-
-QDate ImportedValues::programFormDate(QStringView text) const {
-    // "dd.MM.yyyy": each letter of the format a digit, everything else the same character.
-    if (text.size() != m_dateFormat.size())
-        return {};
-    int day = 0, month = 0, year = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar f = m_dateFormat[i];
-        int* part = f == u'd' ? &day : f == u'M' ? &month : f == u'y' ? &year : nullptr;
-        if (!part) {
-            if (text[i] != f)
-                return {};
-            continue;
-        }
-        if (text[i] < u'0' || text[i] > u'9')
-            return {};
-        *part = *part * 10 + (text[i].unicode() - u'0');
-    }
-    return QDate(year, month, day);
-}
+ImportedValues::ImportedValues(QDate today) : m_today(today), m_readDate(today) {}
 
 void ImportedValues::set(Views& values, ContractField field, QString text) {
     m_converted[int(field)] = std::move(text);
@@ -116,9 +84,9 @@ bool ImportedValues::convertDate(Views& values, ContractField field, Outcome& ou
     if (text.isEmpty())
         return true;
     // Most dates stand as the program writes them: read at once, and kept as they are.
-    if (programFormDate(text).isValid())
+    if (m_readDate.exact(text).isValid())
         return true;
-    QDate date = isoDate(text);
+    QDate date = DateText::parseStored(text); // as spreadsheets write dates
     if (!date.isValid())
         date = m_readDate(text);
     if (!date.isValid()) {

@@ -41,13 +41,8 @@ class ImportedValues {
     void convertNotice(Views& values, Outcome& outcome);
     void convertMonthly(Views& values, QStringView monthly, QStringView name, Outcome& outcome);
 
-    // The date of a text written as the program writes dates; invalid for any other text. Most
-    // dates of a file are, and reading and writing each anew would take longer than the rest.
-    QDate programFormDate(QStringView text) const;
-
     QDate m_today;
     DateText::Reader m_readDate;
-    QString m_dateFormat;
     std::array<QString, ContractRecord::FieldCount> m_converted;
     std::array<bool, ContractRecord::FieldCount> m_unreadable{};
 };

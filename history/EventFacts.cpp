@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 
+#include "common/DateText.h"
 #include "law/LawFacts.h"
 
 using namespace Qt::StringLiterals;
@@ -12,7 +13,7 @@ namespace {
 
 void putDay(Fact& fact, const char* key, QDate day) {
     if (day.isValid())
-        fact.set(key, day.toString(Qt::ISODate));
+        fact.set(key, DateText::text(day, DateText::Form::Stored));
 }
 
 void putText(Fact& fact, const char* key, const QString& text) {
@@ -25,9 +26,10 @@ bool readDay(const Fact& fact, const char* key, QDate& day, QString& problem) {
     if (!fact.has(key))
         return true;
     const QString text = fact.value(key);
-    day = text.size() == 10 ? QDate::fromString(text, Qt::ISODate) : QDate();
+    day = DateText::parseStored(text);
     if (!day.isValid())
-        problem = u"Das Feld „%1“ ist kein Datum: %2"_s.arg(QString::fromLatin1(key), text.left(40));
+        problem =
+            u"Das Feld „%1“ ist kein Datum: %2"_s.arg(QString::fromLatin1(key), text.left(40));
     return day.isValid();
 }
 
@@ -54,17 +56,55 @@ const AttributeCode kAttributes[] = {
     {ContractLaw::termStartAttribute, u"term-start"},
     {ContractLaw::termMonthsAttribute, u"term-months"},
     {ContractLaw::termEndAttribute, u"term-end"},
+    {ContractLaw::trialEndAttribute, u"trial-end"},
+    {ContractLaw::trialNoticeAttribute, u"trial-notice-days"},
+    {ContractLaw::trialCostAttribute, u"trial-cost-cents"},
+    {ContractLaw::conclusionAttribute, u"concluded-by"},
+    {ContractLaw::goodsReceivedAttribute, u"goods-received"},
+    {ContractLaw::policyReceivedAttribute, u"policy-received"},
+    {creditorIdAttribute, u"creditor-id"},
+    {mandateAttribute, u"mandate"},
 };
+
+// A payment's fields: the amount in cents, the direction by its code, the references as read.
+void putPayment(Fact& fact, const PaymentFacts& payment) {
+    fact.set("amount", QString::number(payment.cents));
+    fact.set("dir", payment.credit ? u"credit"_s : u"debit"_s);
+    putText(fact, "payee", payment.payee);
+    putText(fact, "creditor", payment.creditorId);
+    putText(fact, "mandate", payment.mandate);
+    putText(fact, "e2e", payment.endToEnd);
+    putText(fact, "ref", payment.bankReference);
+    putText(fact, "text", payment.text.left(PaymentFacts::kMaxText));
+}
+
+bool readPayment(const Fact& fact, PaymentFacts& payment, QString& problem) {
+    bool ok = false;
+    payment.cents = fact.value("amount").toLongLong(&ok);
+    const QString direction = fact.value("dir");
+    if (!ok || payment.cents < 0 || (direction != u"debit"_s && direction != u"credit"_s)) {
+        problem =
+            u"Die Zahlung hat keinen lesbaren Betrag: %1"_s.arg(fact.value("amount").left(40));
+        return false;
+    }
+    payment.credit = direction == u"credit"_s;
+    payment.payee = fact.value("payee");
+    payment.creditorId = fact.value("creditor");
+    payment.mandate = fact.value("mandate");
+    payment.endToEnd = fact.value("e2e");
+    payment.bankReference = fact.value("ref");
+    payment.text = fact.value("text");
+    return true;
+}
 
 } // namespace
 
-bool isKnownType(const QByteArray& type) {
-    for (const char* known :
-         {kContract, kEvent, kChange, kDelete, kAttribute, kGone, kJoin, kMigrated, kSeen}) {
-        if (type == known)
-            return true;
-    }
-    return false;
+QString creditorIdAttribute() {
+    return u"Gläubiger-ID"_s;
+}
+
+QString mandateAttribute() {
+    return u"Mandatsreferenz"_s;
 }
 
 namespace {
@@ -99,8 +139,11 @@ void putEvent(Fact& fact, const ContractEvent& event) {
     putDay(fact, "new-end", event.newEnd);
     if (event.way != SendingWay::None)
         fact.set("way", wayCode(event.way));
+    putText(fact, "tracking", event.tracking);
     putText(fact, "note", event.note);
     putText(fact, "doc", event.document);
+    if (event.payment)
+        putPayment(fact, *event.payment);
 }
 
 Reading readEvent(const Fact& fact, ContractEvent& event, QString& problem) {
@@ -119,7 +162,8 @@ Reading readEvent(const Fact& fact, ContractEvent& event, QString& problem) {
         problem = u"Dem Ereignis fehlt sein Tag"_s;
         return Reading::Unreadable;
     }
-    if (!readDay(fact, "day", event.day, problem) || !readDay(fact, "asked", event.endAsked, problem) ||
+    if (!readDay(fact, "day", event.day, problem) ||
+        !readDay(fact, "asked", event.endAsked, problem) ||
         !readDay(fact, "confirmed", event.confirmedEnd, problem) ||
         !readDay(fact, "written", event.written, problem) ||
         !readDay(fact, "applies", event.applies, problem) ||
@@ -146,8 +190,15 @@ Reading readEvent(const Fact& fact, ContractEvent& event, QString& problem) {
     }
     event.previousCost = fact.value("from");
     event.newCost = fact.value("to");
+    event.tracking = fact.value("tracking");
     event.note = fact.value("note");
     event.document = fact.value("doc");
+    if (event.kind == EventKind::Payment) {
+        PaymentFacts payment;
+        if (!readPayment(fact, payment, problem))
+            return Reading::Unreadable;
+        event.payment = payment;
+    }
     return Reading::Ok;
 }
 
@@ -157,6 +208,16 @@ QString attributeCode(const QString& name) {
             return attribute.code.toString();
     }
     return {};
+}
+
+const QStringList& attributeCodes() {
+    static const QStringList codes = [] {
+        QStringList all;
+        for (const AttributeCode& attribute : kAttributes)
+            all.append(attribute.code.toString());
+        return all;
+    }();
+    return codes;
 }
 
 QString attributeName(const QString& code) {
@@ -188,6 +249,14 @@ QString valueToLog(const QString& name, const QString& value) {
         const std::optional<ContractLaw::Form> form = ContractLaw::formFromText(value);
         return form ? formCode(*form) : QString();
     }
+    if (name == ContractLaw::conclusionAttribute()) {
+        const std::optional<ContractLaw::Conclusion> way = ContractLaw::conclusionFromText(value);
+        return way ? ContractLaw::conclusionCode(*way) : QString();
+    }
+    if (name == ContractLaw::trialCostAttribute()) {
+        const std::optional<qint64> cents = readYearlyCost(value);
+        return cents ? QString::number(*cents) : QString();
+    }
     return value.trimmed();
 }
 
@@ -195,6 +264,15 @@ QString valueFromLog(const QString& code, const QString& value) {
     if (code == u"form"_s) {
         const std::optional<ContractLaw::Form> form = formFromCode(value);
         return form ? ContractLaw::formText(*form) : QString();
+    }
+    if (code == u"concluded-by"_s) {
+        const std::optional<ContractLaw::Conclusion> way = ContractLaw::conclusionFromCode(value);
+        return way ? ContractLaw::conclusionText(*way) : QString();
+    }
+    if (code == u"trial-cost-cents"_s) {
+        bool ok = false;
+        const qlonglong cents = value.toLongLong(&ok);
+        return ok && cents >= 0 ? formatAmount(Cents(cents)) : QString();
     }
     return value;
 }

@@ -11,7 +11,14 @@ using namespace Qt::StringLiterals;
 namespace {
 
 FactIndex::Stamp stampOf(const Fact& fact) {
-    return {fact.value(EventFacts::kAt), QString::fromLatin1(fact.machine), fact.seq};
+    // The machine's text is shared from fact to fact of one log.
+    thread_local QByteArray lastMachine;
+    thread_local QString lastMachineText;
+    if (fact.machine != lastMachine) {
+        lastMachine = fact.machine;
+        lastMachineText = QString::fromLatin1(fact.machine);
+    }
+    return {fact.value(EventFacts::kAt), lastMachineText, fact.seq};
 }
 
 } // namespace
@@ -93,13 +100,13 @@ void FactIndex::take(const FactFolder::Line& line) {
 }
 
 void FactIndex::add(const Fact& fact, const QString& file, qint64 offset) {
-    if (m_seen.contains(fact.globalId()))
+    const QString id = fact.globalId();
+    if (m_seen.contains(id))
         return;
-    m_seen.insert(fact.globalId());
+    m_seen.insert(id);
     ++m_factCount;
     const QByteArray& type = fact.type;
     const Stamp stamp = stampOf(fact);
-    const QString id = fact.globalId();
     const auto unreadable = [&](const QString& reason, bool newer = false) {
         m_unreadable.append({file, offset, reason, fact.value(EventFacts::kContractField), newer});
     };
@@ -188,6 +195,13 @@ void FactIndex::add(const Fact& fact, const QString& file, qint64 offset) {
                        QString::fromLatin1(type.left(40))),
                    true);
     }
+}
+
+void FactIndex::orderUnreadable() {
+    std::stable_sort(m_unreadable.begin(), m_unreadable.end(),
+                     [](const Unreadable& a, const Unreadable& b) {
+                         return std::tie(a.file, a.offset) < std::tie(b.file, b.offset);
+                     });
 }
 
 const FactIndex::Event* FactIndex::eventOf(const QString& eventId) const {
@@ -417,9 +431,9 @@ std::optional<QString> FactIndex::attribute(const QString& id, const QString& co
 
 QHash<QString, QString> FactIndex::attributes(const QString& id) const {
     QHash<QString, QString> values;
-    for (const char* code : {"form", "concluded", "term-start", "term-months", "term-end"}) {
-        if (const std::optional<QString> value = attribute(id, QString::fromLatin1(code)))
-            values.insert(QString::fromLatin1(code), *value);
+    for (const QString& code : EventFacts::attributeCodes()) {
+        if (const std::optional<QString> value = attribute(id, code))
+            values.insert(code, *value);
     }
     return values;
 }

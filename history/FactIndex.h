@@ -59,6 +59,9 @@ class FactIndex {
     // as unreadable).
     void add(const Fact& fact, const QString& file, qint64 offset);
     void addUnreadable(Unreadable line) { m_unreadable.append(std::move(line)); }
+    // Puts the unreadable lines in the logs' order (by log, then place), as reading the logs one
+    // after the other gives them: for facts taken in another order (from the cache's index).
+    void orderUnreadable();
     // Takes a line of a log as the folder read it: a fact, or a line listed as unreadable. A
     // fact taken before (recorded here, then read back) is not taken twice.
     void take(const FactFolder::Line& line);

@@ -3,6 +3,7 @@
 #include "book/ContractMatch.h"
 #include "common/TextHelpers.h"
 #include "history/EventFacts.h"
+#include "history/HistoryCache.h"
 #include "history/LegacyStore.h"
 #include "history/facts/FactFolder.h"
 #include "history/facts/FactLine.h"
@@ -49,7 +50,8 @@ QString sha256Of(const QString& path) {
 } // namespace
 
 HistoryStore::HistoryStore(QString path, QObject* parent, Access access)
-    : QObject(parent), m_path(std::move(path)), m_access(access) {
+    : QObject(parent), m_path(std::move(path)), m_access(access),
+      m_cacheFolder(HistoryCache::standardFolder()) {
     m_poll.setInterval(kPollMs);
     connect(&m_poll, &QTimer::timeout, this, &HistoryStore::refresh);
 }
@@ -82,15 +84,33 @@ bool HistoryStore::open() {
         return fail(u"Der Verlaufsordner \"%1\" ist kein Ordner. Der Verlauf der Verträge ist "
                     "ausgeschaltet."_s.arg(QDir::toNativeSeparators(folder.filePath())));
     m_log = std::make_unique<FactLog>(logFolder());
+    if (!m_cacheFolder.isEmpty() && !m_cache)
+        m_cache = std::make_unique<HistoryCache>(logFolder(), m_cacheFolder);
+    m_allDetails = !m_onDemand;
     // A reader never appends: it needs no machine id of its own.
     if (m_access == Access::Write) {
-        if (const FileResult opened = m_log->open(); !opened)
+        // The logs are read once the machine id is known, and the own log is not read again
+        // for its numbers.
+        bool built = false;
+        const FactLog::Reader known =
+            [this, &built](const QByteArray& machine) -> std::optional<FactLog::Known> {
+            built = rebuild();
+            const auto mark = m_folder ? m_folder->marks().constFind(machine)
+                                       : QHash<QByteArray, FactFolder::Mark>::const_iterator();
+            if (!built || mark == m_folder->marks().cend() || mark->size < 0)
+                return std::nullopt;
+            return FactLog::Known{mark->device, mark->inode, mark->size,
+                                  m_lastSeqs.value(machine)};
+        };
+        if (const FileResult opened = m_log->open(known); !opened)
             return fail(opened.error);
         if (!m_log->notice().isEmpty())
             m_notices.append(m_log->notice());
-    }
-    if (!rebuild())
+        if (!built && !rebuild())
+            return false;
+    } else if (!rebuild()) {
         return false;
+    }
     m_open = true;
     m_problem.clear();
     takeOverVersion1();
@@ -98,30 +118,160 @@ bool HistoryStore::open() {
     return true;
 }
 
-bool HistoryStore::rebuild() {
+void HistoryStore::forgetIndex() {
     m_index.clear();
+    m_detailed.clear();
+    m_lastSeqs.clear();
     m_folder = std::make_unique<FactFolder>(logFolder());
     if (m_log)
         m_folder->setOwnMachine(m_log->machine());
+}
+
+bool HistoryStore::rebuild() {
+    if (m_cache && (m_cache->isOpen() || m_cache->open())) {
+        Through through = rebuildThroughCache();
+        // An index that cannot be read or written (damaged since it was opened) is made anew;
+        // failing that, the logs are read alone.
+        if (through == Through::CacheUnusable && m_cache->remake())
+            through = rebuildThroughCache();
+        if (through == Through::Done || through == Through::Failed)
+            return through == Through::Done;
+        m_cache.reset();
+    }
+    return rebuildFromLogs();
+}
+
+bool HistoryStore::rebuildFromLogs() {
+    forgetIndex();
     // Each line is folded as it is read: the logs' lines are never held all at once.
     FactFolder::Sink sink;
-    sink.line = [this](FactFolder::Line&& line) { m_index.take(line); };
+    sink.line = [this](FactFolder::Line&& line) {
+        qint64& last = m_lastSeqs[line.machine];
+        last = qMax(last, FactLine::seqOf(line.decoded));
+        m_index.take(line);
+    };
     const FactFolder::News news = m_folder->readNew(sink);
     if (!news.problems.isEmpty())
         return fail(news.problems.constFirst().error);
+    m_allDetails = true;
     m_index.orderAll();
     return true;
 }
 
+HistoryStore::Through HistoryStore::rebuildThroughCache() {
+    forgetIndex();
+    // Another program's long update (or a lock that is never given back): the logs are read
+    // alone this time, and the index is left as it is.
+    if (!m_cache->begin())
+        return Through::Busy;
+    // The index is brought up to date first: what was appended since it was last read, and the
+    // logs that were replaced or shortened read again from their start.
+    const QHash<QByteArray, FactFolder::Mark> marks = m_cache->marks();
+    m_folder->setMarks(marks);
+    bool written = true;
+    // An index begun empty holds only what is read now: the lines are folded as they come,
+    // not read back.
+    const bool foldWhileReading = m_cache->startedEmpty() && marks.isEmpty();
+    FactFolder::Sink sink;
+    sink.reset = [&](const QByteArray& machine) { written = written && m_cache->forget(machine); };
+    sink.line = [&](FactFolder::Line&& line) {
+        written = written && m_cache->add(line);
+        if (foldWhileReading && (!m_onDemand || HistoryCache::isOutline(line)))
+            m_index.take(line);
+    };
+    const FactFolder::News news = m_folder->readNew(sink);
+    if (!news.problems.isEmpty()) {
+        m_cache->rollback();
+        fail(news.problems.constFirst().error);
+        return Through::Failed;
+    }
+    for (const QByteArray& machine : news.gone)
+        written = written && m_cache->forget(machine);
+    // Nothing new: nothing written, so that a start leaves the file as it was.
+    if (m_folder->marks() != marks)
+        written = written && m_cache->setMarks(m_folder->marks());
+    // Then folded from the index, in the logs' order.
+    const auto fold = [this](FactFolder::Line&& line) { m_index.take(line); };
+    if (!foldWhileReading)
+        written = written && m_cache->read(m_onDemand ? HistoryCache::Part::Outline
+                                                      : HistoryCache::Part::All,
+                                           fold);
+    if (written)
+        m_lastSeqs = m_cache->lastSeqs();
+    if (!written || !m_cache->commit()) {
+        m_cache->rollback();
+        return Through::CacheUnusable;
+    }
+    m_index.orderUnreadable();
+    m_allDetails = !m_onDemand;
+    if (m_allDetails)
+        m_index.orderAll();
+    return Through::Done;
+}
+
+void HistoryStore::foldDetailsOf(const QStringList& histories) {
+    if (m_allDetails)
+        return;
+    QStringList wanted;
+    for (const QString& id : histories) {
+        for (const QString& history : m_index.historiesOf(m_index.ownerOf(id))) {
+            if (!m_detailed.contains(history) && !wanted.contains(history))
+                wanted.append(history);
+        }
+    }
+    if (wanted.isEmpty())
+        return;
+    const auto fold = [this](FactFolder::Line&& line) { m_index.take(line); };
+    if (!m_cache || !m_cache->readOf(wanted, fold))
+        return foldAllDetails();
+    for (const QString& history : std::as_const(wanted))
+        m_detailed.insert(history);
+    m_index.orderUnreadable();
+}
+
+void HistoryStore::foldAllDetails() {
+    if (m_allDetails)
+        return;
+    const auto fold = [this](FactFolder::Line&& line) { m_index.take(line); };
+    if (!m_cache || !m_cache->read(HistoryCache::Part::Details, fold)) {
+        // The index failed under way: everything read anew from the logs.
+        m_cache.reset();
+        rebuildFromLogs();
+        rebind();
+        return;
+    }
+    m_allDetails = true;
+    m_index.orderUnreadable();
+    m_index.orderAll();
+}
+
 bool HistoryStore::readNew() {
+    const bool cached = m_cache && m_cache->isOpen() && m_cache->begin();
+    const QHash<QByteArray, FactFolder::Mark> marks = m_folder->marks();
     FactFolder::News news = m_folder->readNew();
+    if (cached) {
+        bool written = true;
+        for (const QByteArray& machine : news.reset + news.gone)
+            written = written && m_cache->forget(machine);
+        for (const FactFolder::Line& line : std::as_const(news.lines))
+            written = written && m_cache->add(line);
+        if (news.changed() || m_folder->marks() != marks)
+            written = written && m_cache->setMarks(m_folder->marks());
+        if (!written || !m_cache->commit()) {
+            m_cache->rollback();
+            m_cache.reset();
+        }
+    }
     if (!news.reset.isEmpty() || !news.gone.isEmpty()) {
         // A log was replaced, shortened or removed (a restore, a sync tool): all read anew.
         rebuild();
         return true;
     }
-    for (const FactFolder::Line& line : news.lines)
+    for (const FactFolder::Line& line : news.lines) {
+        qint64& last = m_lastSeqs[line.machine];
+        last = qMax(last, FactLine::seqOf(line.decoded));
         m_index.take(line);
+    }
     return news.changed();
 }
 
@@ -242,8 +392,8 @@ QString HistoryStore::checkRestored(const QString& name, const QString& path) {
     FactLine::Decoder decoder;
     for (qsizetype end = bytes.indexOf('\n'); end >= 0;
          start = end + 1, end = bytes.indexOf('\n', start)) {
-        facts += decoder.decode(QByteArrayView(bytes).sliced(start, end - start), machine)
-                         .status != FactLine::Decoded::Status::Unreadable;
+        facts += decoder.decode(QByteArrayView(bytes).sliced(start, end - start), machine).status !=
+                 FactLine::Decoded::Status::Unreadable;
     }
     if (!bytes.isEmpty() && facts == 0)
         return u"„%1“ enthält keine lesbare Zeile des Verlaufs."_s.arg(name);
@@ -287,8 +437,8 @@ FileResult HistoryStore::commit() {
     if (!appended.result) {
         rebuild();
         rebind();
-        return FileResult::failure(u"Der Verlauf wurde nicht gespeichert: %1"_s.arg(
-            appended.result.error));
+        return FileResult::failure(
+            u"Der Verlauf wurde nicht gespeichert: %1"_s.arg(appended.result.error));
     }
     // The facts were recorded in the index under the numbers they were to get; a log that
     // numbered them otherwise (a new machine id) is read anew.
@@ -350,13 +500,22 @@ void HistoryStore::rebind() {
         if (!contract.gone && contract.joinedTo.isEmpty() && !contract.lineStamp.at.isEmpty())
             histories.append(&contract);
     }
-    std::sort(histories.begin(), histories.end(), [](const auto* a, const auto* b) {
-        const std::optional<GlobalId> left = GlobalId::parse(a->id);
-        const std::optional<GlobalId> right = GlobalId::parse(b->id);
-        if (left && right)
-            return std::tie(left->machine, left->seq) < std::tie(right->machine, right->seq);
-        return a->id < b->id;
+    // Each id taken apart once, not at every comparison.
+    struct Made {
+        std::optional<GlobalId> id;
+        const FactIndex::Contract* contract;
+    };
+    QList<Made> made;
+    made.reserve(histories.size());
+    for (const FactIndex::Contract* contract : std::as_const(histories))
+        made.append({GlobalId::parse(contract->id), contract});
+    std::sort(made.begin(), made.end(), [](const Made& a, const Made& b) {
+        if (a.id && b.id)
+            return std::tie(a.id->machine, a.id->seq) < std::tie(b.id->machine, b.id->seq);
+        return a.contract->id < b.contract->id;
     });
+    for (qsizetype i = 0; i < made.size(); ++i)
+        histories[i] = made[i].contract;
     QList<ContractMatch::Recorded> recorded;
     QStringList ids;
     for (const FactIndex::Contract* contract : std::as_const(histories)) {
@@ -379,24 +538,25 @@ void HistoryStore::rebind() {
         seenBefore.append(m_index.seenLines().contains(hashes.constLast()));
     }
     const ContractMatch::Result match = ContractMatch::match(recorded, lines, seenBefore);
+    // Each line's identity, walked once.
+    QStringList keyOfLine;
+    keyOfLine.reserve(lines.size());
     ContractIdentities identities;
     for (qsizetype line = 0; line < lines.size(); ++line) {
-        const QString key = identities.nextOfLine(lines[line]).key();
+        keyOfLine.append(identities.nextOfLine(lines[line]).key());
         for (qsizetype index : match.ofLine[line])
-            m_historiesOfKey[key].append(ids[index]);
+            m_historiesOfKey[keyOfLine.constLast()].append(ids[index]);
     }
     // A history recorded while no contract file was given names no line: it goes with the
     // line of its company, number and ordinal, and names that line from then on.
     QList<std::pair<qsizetype, qsizetype>> anchored; // (line, history)
     QHash<QString, qsizetype> lineOfKey;
-    ContractIdentities keys;
-    for (qsizetype line = 0; line < lines.size(); ++line)
-        lineOfKey.insert(keys.nextOfLine(lines[line]).key(), line);
+    for (qsizetype line = 0; line < lines.size() && !match.unmatched.isEmpty(); ++line)
+        lineOfKey.insert(keyOfLine[line], line);
     for (qsizetype index : match.unmatched) {
         const FactIndex::Contract* contract = histories[index];
         const auto line = lineOfKey.constFind(contract->identityKey);
-        if (contract->line.isEmpty() && line != lineOfKey.cend() &&
-            match.ofLine[*line].isEmpty()) {
+        if (contract->line.isEmpty() && line != lineOfKey.cend() && match.ofLine[*line].isEmpty()) {
             m_historiesOfKey[contract->identityKey].append(ids[index]);
             anchored.append({*line, index});
         } else {
@@ -489,6 +649,7 @@ std::optional<QString> HistoryStore::attribute(const ContractIdentity& contract,
     if (!open())
         return std::nullopt;
     const QString code = EventFacts::attributeCode(name);
+    foldDetailsOf(historiesOf(contract));
     for (const QString& id : historiesOf(contract)) {
         if (const std::optional<QString> value = m_index.attribute(id, code))
             return EventFacts::valueFromLog(code, *value);
@@ -500,6 +661,7 @@ QHash<QString, QString> HistoryStore::attributeOfAll(const QString& name) {
     QHash<QString, QString> found;
     if (!open())
         return found;
+    foldAllDetails();
     const QString code = EventFacts::attributeCode(name);
     for (const auto& [key, ids] : m_historiesOfKey.asKeyValueRange()) {
         for (const QString& id : ids) {
@@ -510,16 +672,6 @@ QHash<QString, QString> HistoryStore::attributeOfAll(const QString& name) {
         }
     }
     return found;
-}
-
-QHash<QString, QDate> HistoryStore::concludedDates() {
-    QHash<QString, QDate> dates;
-    const QHash<QString, QString> stored = attributeOfAll(concludedAttribute());
-    for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
-        if (const QDate day = QDate::fromString(it.value(), Qt::ISODate); day.isValid())
-            dates.insert(it.key(), day);
-    }
-    return dates;
 }
 
 bool HistoryStore::holdsAny(const QString& company, const QString& contractNo) {
@@ -538,6 +690,7 @@ QList<HistoryStore::Event> HistoryStore::events(const ContractIdentity& contract
     if (!open())
         return found;
     const QStringList ids = historiesOf(contract);
+    foldDetailsOf(ids);
     for (const QString& id : ids)
         found.append(m_index.events(id));
     if (ids.size() > 1) {
@@ -549,12 +702,12 @@ QList<HistoryStore::Event> HistoryStore::events(const ContractIdentity& contract
     return found;
 }
 
-HistoryStore::Newest HistoryStore::newestEvents(const ContractIdentity& contract,
-                                               qsizetype limit) {
+HistoryStore::Newest HistoryStore::newestEvents(const ContractIdentity& contract, qsizetype limit) {
     Newest newest;
     if (!open())
         return newest;
     const QStringList ids = historiesOf(contract);
+    foldDetailsOf(ids);
     for (const QString& id : ids) {
         Newest of = m_index.newestEvents(id, limit);
         newest.count += of.count;
@@ -576,6 +729,8 @@ QStringList HistoryStore::unreadableOf(const ContractIdentity& contract) {
     if (!open())
         return reasons;
     const QStringList ids = historiesOf(contract);
+    // An event whose fields cannot be read is listed once its contract's facts are folded.
+    foldDetailsOf(ids);
     for (const FactIndex::Unreadable& line : m_index.unreadable()) {
         if (!ids.contains(m_index.ownerOf(line.contract)))
             continue;
@@ -611,8 +766,10 @@ ContractLaw::Facts factsOf(const FactIndex& index, const QStringList& ids,
 ContractLaw::Facts HistoryStore::lawFacts(const ContractIdentity& contract,
                                           const QString& contractType, Course course) {
     ContractLaw::Facts facts;
-    if (open())
+    if (open()) {
+        foldDetailsOf(historiesOf(contract));
         facts = factsOf(m_index, historiesOf(contract), course);
+    }
     if (!facts.form) {
         facts.form = ContractLaw::suggestedForm(contractType);
         facts.formConfirmed = false;
@@ -624,6 +781,7 @@ ContractLaw::FactsByKey HistoryStore::lawFactsOfAll(Course course) {
     ContractLaw::FactsByKey all;
     if (!open())
         return all;
+    foldAllDetails();
     for (const auto& [key, ids] : m_historiesOfKey.asKeyValueRange())
         all.insert(key, factsOf(m_index, ids, course));
     return all;
@@ -691,10 +849,7 @@ FileResult HistoryStore::setLawFacts(const ContractIdentity& contract,
                                      const ContractLaw::Facts& facts) {
     const QHash<QString, QString> values = facts.attributes();
     return inOneTransaction([&] {
-        for (const QString& name :
-             {ContractLaw::formAttribute(), ContractLaw::concludedAttribute(),
-              ContractLaw::termStartAttribute(), ContractLaw::termMonthsAttribute(),
-              ContractLaw::termEndAttribute()}) {
+        for (const QString& name : ContractLaw::attributeNames()) {
             if (!setAttribute(contract, name, values.value(name)))
                 return false;
         }
@@ -803,8 +958,8 @@ FileResult HistoryStore::removeOrphan(const Orphan& orphan) {
     });
 }
 
-HistoryStore::Completion HistoryStore::completeLawFacts(
-    const QList<std::pair<ContractIdentity, ContractLaw::Facts>>& rows) {
+HistoryStore::Completion
+HistoryStore::completeLawFacts(const QList<std::pair<ContractIdentity, ContractLaw::Facts>>& rows) {
     Completion completion;
     if (rows.isEmpty())
         return completion;

@@ -21,6 +21,7 @@
 
 class FactLog;
 class FactFolder;
+class HistoryCache;
 class QFileSystemWatcher;
 
 // What happened to each contract, beside the contract file whose format stays as it is.
@@ -44,8 +45,6 @@ class HistoryStore : public QObject {
     enum class Access { Write, ReadOnly };
     static QString fileName() { return AppPaths::historyStoreName(); }
     static QString logFolderName() { return QStringLiteral("verlauf"); }
-    // The attribute that holds when a contract was concluded (ISO date).
-    static QString concludedAttribute() { return QStringLiteral("Vertragsschluss"); }
 
     // `path` is the version-1 store's place in the data folder; the logs lie beside it.
     explicit HistoryStore(QString path, QObject* parent = nullptr, Access access = Access::Write);
@@ -53,6 +52,13 @@ class HistoryStore : public QObject {
 
     const QString& path() const { return m_path; }
     QString logFolder() const;
+    // Where the index of the logs is kept (HistoryCache); empty: none, the logs are read whole
+    // at every open. Set before open(); the standard place by default.
+    void setCacheFolder(const QString& folder) { m_cacheFolder = folder; }
+    // Folds a contract's events and attributes only when they are asked for, each from the
+    // index: a reader of one contract (`--history`) does not fold the whole history. What asks
+    // for every contract folds the rest first. Set before open().
+    void setFoldOnDemand(bool onDemand) { m_onDemand = onDemand; }
     // Reads the logs (and takes over a version-1 store); false when the history cannot be used.
     bool open();
     bool isOpen() const { return m_open; }
@@ -78,7 +84,6 @@ class HistoryStore : public QObject {
     FileResult setAttributes(const QString& name,
                              const QList<std::pair<ContractIdentity, QString>>& values);
     QHash<QString, QString> attributeOfAll(const QString& name);
-    QHash<QString, QDate> concludedDates();
     FileResult
     setLawFactsOfMany(const QList<std::pair<ContractIdentity, ContractLaw::Facts>>& facts);
     bool holdsAny(const QString& company, const QString& contractNo);
@@ -131,8 +136,7 @@ class HistoryStore : public QObject {
         qsizetype completed = 0; // rows that added something
         qsizetype differing = 0;
     };
-    Completion completeLawFacts(
-        const QList<std::pair<ContractIdentity, ContractLaw::Facts>>& rows);
+    Completion completeLawFacts(const QList<std::pair<ContractIdentity, ContractLaw::Facts>>& rows);
     // Runs several of the writes above as one batch: appended together, or none.
     FileResult inOneTransaction(const std::function<bool()>& writes);
 
@@ -156,8 +160,16 @@ class HistoryStore : public QObject {
 
   private:
     bool fail(const QString& problem);
-    // Reads every log from its start into a new index.
+    // Reads every log from its start into a new index: through the cache's index, which
+    // reads only what was appended since it was last brought up to date.
     bool rebuild();
+    enum class Through { Done, Failed, CacheUnusable, Busy };
+    Through rebuildThroughCache();
+    bool rebuildFromLogs();
+    void forgetIndex();
+    // On demand: the details of the contract's histories, or of all, folded in.
+    void foldDetailsOf(const QStringList& histories);
+    void foldAllDetails();
     // Takes the facts appended since the last read; true when any came.
     bool readNew();
     void rebind();
@@ -182,6 +194,13 @@ class HistoryStore : public QObject {
     QStringList m_notices;
     std::unique_ptr<FactLog> m_log;
     std::unique_ptr<FactFolder> m_folder;
+    std::unique_ptr<HistoryCache> m_cache;
+    QString m_cacheFolder;
+    bool m_onDemand = false;
+    bool m_allDetails = true;
+    QSet<QString> m_detailed;
+    // The highest sequence number read of each log.
+    QHash<QByteArray, qint64> m_lastSeqs;
     FactIndex m_index;
     // Facts of the running batch, recorded in the index already, appended at its end.
     QList<Fact> m_pending;

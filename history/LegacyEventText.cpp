@@ -34,14 +34,14 @@ QDate Reader::dayOf(QStringView text) const {
         return day;
     if (const QDate day = DateText::parseFixed(text); day.isValid())
         return day;
-    return QDate::fromString(text, Qt::ISODate);
+    return DateText::parseStored(text);
 }
 
 ContractEvent Reader::operator()(qint64 id, QStringView day, const QString& kind,
                                  const QString& details, const QString& document) const {
     ContractEvent event;
     event.id = id;
-    event.day = QDate::fromString(day, Qt::ISODate);
+    event.day = DateText::parseStored(day);
     event.document = document;
     const std::optional<EventKind> known = kindFromText(kind);
     if (!known) {
@@ -146,6 +146,7 @@ ContractEvent Reader::operator()(qint64 id, QStringView day, const QString& kind
     case EventKind::Refused:
     case EventKind::Ended:
     case EventKind::LetterWritten:
+    case EventKind::Payment:
     case EventKind::Unknown:
         whole = rest.isEmpty();
         break;
@@ -161,7 +162,7 @@ Row write(const ContractEvent& event) {
         row.details = event.note;
         return row;
     }
-    row.details = factsText(event, kFixedDayFormat);
+    row.details = factsText(event, DateText::Form::Fixed);
     if (!event.note.isEmpty())
         row.details += u'\n' + event.note;
     return row;

@@ -94,7 +94,7 @@ QString AboutWindow::homepage() {
     return QStringLiteral(KALVENOR_HOMEPAGE);
 }
 
-void AboutWindow::execFor(const QString& version) {
+void AboutWindow::showModal(const QString& version) {
     LabelVersion->setText(version);
     exec();
 }

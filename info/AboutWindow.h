@@ -18,7 +18,7 @@ class AboutWindow : public GradientDialog {
     static QString homepage();
 
     // Shows the window modally with a version text.
-    void execFor(const QString& version);
+    void showModal(const QString& version);
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -70,6 +70,8 @@ QString HelpWindow::pageOfTopic(HelpTopic topic) {
         return u"qrc:/help/kuendigung.html#fristen"_s;
     case HelpTopic::Term:
         return u"qrc:/help/hauptfenster.html#verlaengern"_s;
+    case HelpTopic::Statement:
+        return u"qrc:/help/kontoauszug.html"_s;
     case HelpTopic::MainWindow:
         break;
     }

@@ -3,6 +3,7 @@
 #include "common/DateText.h"
 #include "common/TextHelpers.h"
 #include "law/LegalPeriods.h"
+#include "law/Trial.h"
 #include "model/DeadlineRules.h"
 
 #include <algorithm>
@@ -60,6 +61,8 @@ class Assessor {
 
     Assessment run() {
         addContractDeadline();
+        if (auto trial = trialDeadline(m_facts.trial, m_today))
+            m_result.deadlines.append(std::move(*trial));
         if (!m_facts.form) {
             note(u"Vertragsform nicht angegeben: es gilt die Kündigungsfrist laut Vertrag."_s);
         } else {
@@ -359,6 +362,10 @@ QString earlierEndMessage(const Assessment& assessment) {
     case Deadline::Kind::InsuranceYear:
         text = u"Laut Gesetz kündbar bis %1 – Ende %2"_s.arg(day(earlier->actBy()),
                                                              day(earlier->earliestEnd));
+        break;
+    case Deadline::Kind::Trial:
+        text = u"Probezeit endet am %1 – kündigen bis %2"_s.arg(day(earlier->earliestEnd),
+                                                                day(earlier->actBy()));
         break;
     case Deadline::Kind::Contract:
         return {};

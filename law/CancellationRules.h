@@ -26,6 +26,7 @@ struct Deadline {
         AnyTime,       // any time with a short notice: no last day
         InsuranceYear, // the end of the third or a later insurance year
         PriceChange,   // the special right after a price letter
+        Trial,         // the end of a free trial (law/Trial.h)
     };
     Kind kind = Kind::Contract;
     QDate lastReceipt; // the last day the cancellation must reach the provider; none for AnyTime

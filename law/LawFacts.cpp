@@ -1,5 +1,6 @@
 #include "law/LawFacts.h"
 
+#include "common/DateText.h"
 #include "law/LegalPeriods.h"
 
 using namespace Qt::StringLiterals;
@@ -22,8 +23,16 @@ QString termEndAttribute() {
     return u"Ende der Mindestlaufzeit"_s;
 }
 
+const QStringList& attributeNames() {
+    static const QStringList names{
+        formAttribute(),    concludedAttribute(), termStartAttribute(),   termMonthsAttribute(),
+        termEndAttribute(), trialEndAttribute(),  trialNoticeAttribute(), trialCostAttribute(),
+        conclusionAttribute(), goodsReceivedAttribute(), policyReceivedAttribute()};
+    return names;
+}
+
 QDate storedDate(const QString& text) {
-    return QDate::fromString(text.trimmed(), Qt::ISODate);
+    return DateText::parseStored(text.trimmed());
 }
 
 QString PriceLetter::newYearlyCostText() const {
@@ -60,6 +69,8 @@ void Facts::setAttribute(const QString& name, const QString& value) {
         termMonths = ok && months > 0 && months <= 1200 ? months : 0;
     } else if (name == termEndAttribute()) {
         termEndTyped = storedDate(value);
+    } else if (!trial.setAttribute(name, value)) {
+        withdrawal.setAttribute(name, value);
     }
 }
 
@@ -79,7 +90,7 @@ QHash<QString, QString> Facts::attributes() const {
     QHash<QString, QString> values;
     const auto putDate = [&values](const QString& name, QDate day) {
         if (day.isValid())
-            values.insert(name, day.toString(Qt::ISODate));
+            values.insert(name, DateText::text(day, DateText::Form::Stored));
     };
     if (form && formConfirmed)
         values.insert(formAttribute(), formText(*form));
@@ -88,6 +99,8 @@ QHash<QString, QString> Facts::attributes() const {
     if (termMonths > 0)
         values.insert(termMonthsAttribute(), QString::number(termMonths));
     putDate(termEndAttribute(), termEndTyped);
+    trial.putAttributes(values);
+    withdrawal.putAttributes(values);
     return values;
 }
 

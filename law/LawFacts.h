@@ -1,6 +1,8 @@
 #pragma once
 
 #include "law/ContractForm.h"
+#include "law/Trial.h"
+#include "law/Withdrawal.h"
 #include "model/ContractEvent.h"
 #include "model/CostReading.h"
 
@@ -21,6 +23,8 @@ QString concludedAttribute();  // "Vertragsschluss"
 QString termStartAttribute();  // "Beginn der Mindestlaufzeit"
 QString termMonthsAttribute(); // "Mindestlaufzeit (Monate)"
 QString termEndAttribute();    // "Ende der Mindestlaufzeit"
+// Every attribute the Vertragsakte keeps for the rules, those of a trial too.
+const QStringList& attributeNames();
 
 // A letter that announces a new price.
 struct PriceLetter {
@@ -48,6 +52,8 @@ struct Facts {
     int termMonths = 0; // 0: not known
     QDate termEndTyped; // the end of the initial term as the user typed it
     QList<PriceLetter> priceLetters;
+    Trial trial;
+    WithdrawalFacts withdrawal;
     // The events of the contract's life (a cancellation and its course, changed costs), by day.
     QList<ContractEvent> course;
 

@@ -98,6 +98,8 @@ EndDate earliestEnd(const EndDate& byContract, const ContractLaw::Assessment& la
     if (byContract.state == EndDate::State::Usable && byContract.date <= earlier->earliestEnd)
         return byContract;
     EndDate end{EndDate::State::Usable, earlier->earliestEnd, {}, {}, earlier->ruleText()};
+    if (earlier->kind == ContractLaw::Deadline::Kind::Trial)
+        std::swap(end.byLaw, end.byTrial);
     return end;
 }
 
@@ -112,6 +114,9 @@ std::optional<ContractLaw::Deadline> priceChangeRight(const ContractLaw::Assessm
 QString endDateNote(const EndDate& end, const QString& storedText) {
     switch (end.state) {
     case EndDate::State::Usable:
+        if (!end.byTrial.isEmpty())
+            return u"Die kostenlose Probezeit endet am %1: das Schreiben kündigt zu diesem Tag "
+                   "(%2)."_s.arg(DateText::format(end.date), end.byTrial);
         if (!end.byLaw.isEmpty())
             return u"Laut Gesetz endet der Vertrag bei Kündigung heute frühestens am %1 (%2): "
                    "das Schreiben nennt diesen Tag."_s.arg(DateText::format(end.date), end.byLaw);
@@ -217,6 +222,8 @@ QString subject(const ContractRecord& record, Kind kind) {
         return u"Außerordentliche Kündigung "_s + what;
     case Kind::PriceChange:
         return u"Sonderkündigung wegen Preisänderung "_s + what;
+    case Kind::Withdrawal:
+        return u"Widerruf "_s + what;
     }
     return {};
 }
@@ -224,6 +231,17 @@ QString subject(const ContractRecord& record, Kind kind) {
 QString body(const ContractRecord& record, Kind kind, const QString& reason, const EndDate& end,
              const SenderData& sender, QDate priceLetter) {
     QString text = u"Sehr geehrte Damen und Herren,\n\n"_s;
+    if (kind == Kind::Withdrawal) {
+        text += u"hiermit widerrufe ich "_s + contractWords(record) +
+                u".\n\n"
+                "Bitte bestätigen Sie mir den Eingang dieses Widerrufs und erstatten Sie mir alle "
+                "geleisteten Zahlungen unverzüglich, spätestens binnen 14 Tagen nach seinem Eingang "
+                "(§357 Abs. 1 BGB).\n\n"
+                "Ein erteiltes Lastschriftmandat widerrufe ich; bitte buchen Sie keine Beträge mehr "
+                "von meinem Konto ab.\n\n"
+                "Mit freundlichen Grüßen\n\n\n"_s;
+        return text + TrimText(sender.name);
+    }
     // "fristgerecht zum 31. März 2027, hilfsweise zum nächstmöglichen Zeitpunkt"
     const bool dated = end.state == EndDate::State::Usable;
     const QString inTime = dated ? u"fristgerecht zum "_s + longDate(end.date) +

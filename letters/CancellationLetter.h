@@ -16,6 +16,7 @@ enum class Kind {
     Ordinary,      // "Ordentliche Kündigung": to the next possible date
     Extraordinary, // "Außerordentliche Kündigung": with a reason the user gives
     PriceChange, // "Sonderkündigung wegen Preisänderung": the special right after a price letter
+    Withdrawal,  // "Widerruf": withdrawing from a contract concluded at a distance
 };
 
 // The contract end the letter names. When today is after the cancellation date for the
@@ -31,6 +32,8 @@ struct EndDate {
     QDate passedDeadline{};
     // Set when the law ends the contract earlier than its own terms: the rule that does.
     QString byLaw{};
+    // Set when a free trial ends it earlier: the trial's rule.
+    QString byTrial{};
 };
 EndDate endDate(const ContractRecord& record, QDate today);
 // The end by the contract, or the earlier one the law gives when cancelled today without
@@ -58,7 +61,8 @@ QStringList stillMissing(const QStringList& missing, const QStringList& original
                          const QStringList& lines);
 
 QString subject(const ContractRecord& record, Kind kind);
-// For a PriceChange, `priceLetter` is the date of the provider's letter.
+// For a PriceChange, `priceLetter` is the date of the provider's letter. A Withdrawal names no
+// end: it asks for the confirmation and the refund (§357 Abs. 1 BGB).
 QString body(const ContractRecord& record, Kind kind, const QString& reason, const EndDate& end,
              const SenderData& sender, QDate priceLetter = {});
 // "16. Dezember 2026"

@@ -2,6 +2,7 @@
 
 #include "common/DateText.h"
 #include "law/CancellationRules.h"
+#include "lifecycle/SendingWayRules.h"
 
 #include <algorithm>
 
@@ -13,14 +14,14 @@ bool State::endDiffers() const {
     return confirmedEnd.isValid() && endAsked.isValid() && confirmedEnd != endAsked;
 }
 
-QString State::text(QStringView dayFormat) const {
-    const auto day = [dayFormat](QDate date) {
-        return dayFormat.isEmpty() ? DateText::format(date) : date.toString(dayFormat);
-    };
+QString State::text(DateText::Form form) const {
+    const auto day = [form](QDate date) { return DateText::text(date, form); };
     switch (phase) {
     case Phase::Active:
         return u"aktiv"_s;
     case Phase::Cancelled:
+        if (withdrawn)
+            return u"widerrufen am "_s + day(sentOn) + u" – Bestätigung fehlt"_s;
         return (endAsked.isValid() ? u"gekündigt zum "_s + day(endAsked)
                                    : u"gekündigt am "_s + day(sentOn)) +
                u" – Bestätigung fehlt"_s;
@@ -37,7 +38,7 @@ QString State::statusWord() const {
     case Phase::Active:
         return u"aktiv"_s;
     case Phase::Cancelled:
-        return u"gekündigt"_s;
+        return withdrawn ? u"widerrufen"_s : u"gekündigt"_s;
     case Phase::Confirmed:
         return u"bestätigt"_s;
     case Phase::Ended:
@@ -70,6 +71,13 @@ State stateOf(QList<ContractEvent> events, QDate today) {
             state.confirmedEnd = event.confirmedEnd;
             state.endedByUser = {};
             break;
+        case EventKind::Withdrawn:
+            state = {};
+            state.phase = State::Phase::Cancelled;
+            state.withdrawn = true;
+            state.sentOn = event.day;
+            state.way = event.way;
+            break;
         case EventKind::Refused:
             state = {};
             break;
@@ -92,9 +100,12 @@ State stateOf(QList<ContractEvent> events, QDate today) {
 QDate followUpDay(const State& state, bool energySpecial, QDate lastReceipt) {
     if (state.phase != State::Phase::Cancelled || !state.sentOn.isValid())
         return {};
-    QDate day = state.sentOn.addDays(kConfirmationDays +
-                                     (energySpecial ? kEnergyConfirmationExtraDays : 0));
-    if (lastReceipt.isValid())
+    // After a withdrawal the trader has 14 days to refund; no deadline is left to miss.
+    if (state.withdrawn)
+        return state.sentOn.addDays(kRefundDays);
+    QDate day = state.sentOn.addDays(confirmationWait(state.way, energySpecial));
+    // The button's cancellation has reached the provider already: no deadline can pass.
+    if (lastReceipt.isValid() && !receivedWhenSent(state.way))
         day = std::min(day, lastReceipt.addDays(-ContractLaw::kBufferDays));
     return day;
 }
@@ -103,10 +114,16 @@ QDate followUpDay(const State& state, const ContractRecord& record,
                   const ContractLaw::Facts& facts) {
     if (state.phase != State::Phase::Cancelled || !state.sentOn.isValid())
         return {};
-    const ContractLaw::Assessment then = ContractLaw::assess(record, facts, state.sentOn);
+    if (state.withdrawn)
+        return followUpDay(state, false, QDate());
+    // The rules as of the day of sending, with receipt when that way reaches the provider.
+    const ContractLaw::Assessment then =
+        ContractLaw::assess(record, facts, assessmentDay(state.way, state.sentOn));
     QDate lastReceipt;
     const ContractLaw::Deadline* own = nullptr;
+    bool anyTime = false;
     for (const ContractLaw::Deadline& deadline : then.deadlines) {
+        anyTime = anyTime || deadline.kind == ContractLaw::Deadline::Kind::AnyTime;
         if (deadline.kind == ContractLaw::Deadline::Kind::AnyTime ||
             !deadline.lastReceipt.isValid())
             continue;
@@ -118,7 +135,9 @@ QDate followUpDay(const State& state, const ContractRecord& record,
             break;
         }
     }
-    if (!lastReceipt.isValid() && own && own->lastReceipt >= state.sentOn)
+    // A cancellation meant for no dated deadline is one under the any-time right where there is
+    // one: it has no deadline to miss.
+    if (!lastReceipt.isValid() && !anyTime && own && own->lastReceipt >= state.sentOn)
         lastReceipt = own->lastReceipt;
     const ContractLaw::Form form =
         facts.form.value_or(ContractLaw::suggestedForm(record[ContractField::ContractType])

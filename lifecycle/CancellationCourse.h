@@ -30,6 +30,7 @@ struct State {
     QDate confirmedEnd; // the end the confirmation names
     QDate endedByUser;  // the day of the user's own "Vertrag beendet"
     QDate endedOn;
+    bool withdrawn = false; // Cancelled by a withdrawal (Widerruf) sent on sentOn
 
     // The contract runs on as before: it can be due, rolled, extended and counted.
     bool runs() const { return phase == Phase::Active; }
@@ -42,9 +43,9 @@ struct State {
     }
     // The provider confirmed another end than the one asked for.
     bool endDiffers() const;
-    // "aktiv", "gekündigt zum 31.03.2027 – Bestätigung fehlt", "bestätigt zum 31.03.2027",
-    // "beendet am 31.03.2027"; days in `dayFormat`, or as the desktop writes them without one.
-    QString text(QStringView dayFormat = {}) const;
+    // "aktiv", "gekündigt zum 31.03.2027 – Bestätigung fehlt", "widerrufen am 20.12.2026 –
+    // Bestätigung fehlt", "bestätigt zum 31.03.2027", "beendet am 31.03.2027"; days in `form`.
+    QString text(DateText::Form form = DateText::Form::Screen) const;
     // The CSV's "Status": "aktiv", "gekündigt", "bestätigt", "beendet".
     QString statusWord() const;
     bool operator==(const State&) const = default;
@@ -54,6 +55,9 @@ struct State {
 // events of one day in the order they were recorded.
 State stateOf(QList<ContractEvent> events, QDate today);
 
+// A trader refunds within 14 days of receiving a withdrawal (§357 Abs. 1 BGB).
+constexpr int kRefundDays = 14;
+
 // Days after sending by which a confirmation is expected; energy suppliers outside basic supply
 // must confirm within a week of receipt (§41b Abs. 1 EnWG), so ten more days for them.
 constexpr int kConfirmationDays = 14;
@@ -61,12 +65,14 @@ constexpr int kEnergyConfirmationExtraDays = 10;
 
 // The day a cancellation sent without confirmation needs the user: the earlier of the day it
 // was sent + 14 days (+ 10 for an energy special contract) and the last day of receipt of the
-// deadline it was meant for − 7 days. Invalid unless the state is Cancelled.
+// deadline it was meant for − 7 days; for one sent by the provider's cancellation button, which
+// must be confirmed at once, the day after sending. Invalid unless the state is Cancelled.
 QDate followUpDay(const State& state, bool energySpecial, QDate lastReceipt);
 
-// The same for a contract: the deadline meant is the one that, as of the day of sending, ended
-// the contract on the end asked for (else the contract's own deadline, while it still lay
-// ahead then).
+// The same for a contract: the deadline meant is the one that, as of the day of sending (with
+// receipt when that way reaches the provider), ended the contract on the end asked for; else,
+// unless the law let the contract be cancelled any time then, its own deadline while it still
+// lay ahead. An any-time right has no deadline to miss.
 QDate followUpDay(const State& state, const ContractRecord& record,
                   const ContractLaw::Facts& facts);
 

@@ -12,7 +12,7 @@ struct KindName {
     QStringView text;
 };
 
-constexpr std::array<KindName, 8> kKinds{{
+constexpr std::array<KindName, 10> kKinds{{
     {EventKind::Sent, u"sent", u"Kündigung versendet"},
     {EventKind::Confirmed, u"confirmed", u"Kündigungsbestätigung erhalten"},
     {EventKind::Refused, u"refused", u"Kündigung abgelehnt / zurückgenommen"},
@@ -21,6 +21,8 @@ constexpr std::array<KindName, 8> kKinds{{
     {EventKind::Extended, u"extended", u"Vertrag verlängert"},
     {EventKind::LetterWritten, u"letter", u"Kündigungsschreiben erstellt"},
     {EventKind::PriceLetter, u"price", u"Preisänderung"},
+    {EventKind::Withdrawn, u"withdrawn", u"Widerruf versendet"},
+    {EventKind::Payment, u"payment", u"Zahlung"},
 }};
 
 struct WayName {
@@ -37,10 +39,6 @@ constexpr std::array<WayName, 6> kWays{{
     {SendingWay::Button, u"button", u"Online-Kündigungsbutton"},
     {SendingWay::InPerson, u"in-person", u"Persönlich"},
 }};
-
-QString dayText(QDate day, QStringView format) {
-    return day.isValid() ? day.toString(format) : QString();
-}
 
 } // namespace
 
@@ -112,28 +110,32 @@ QString ContractEvent::kindName() const {
     return kind == EventKind::Unknown ? unknownKind : kindText(kind);
 }
 
-QString factsText(const ContractEvent& event, QStringView dayFormat) {
+QString factsText(const ContractEvent& event, DateText::Form form) {
     switch (event.kind) {
     case EventKind::Sent: {
         QStringList parts;
         if (event.way != SendingWay::None)
-            parts.append(u"per "_s + wayText(event.way));
+            parts.append(u"per "_s + wayText(event.way) +
+                         (event.tracking.isEmpty()
+                              ? QString()
+                              : u" (Sendungsnummer "_s + event.tracking + u')'));
         if (event.endAsked.isValid())
-            parts.append(u"zum "_s + dayText(event.endAsked, dayFormat));
+            parts.append(u"zum "_s + DateText::text(event.endAsked, form));
         return parts.join(u", "_s);
     }
+    case EventKind::Withdrawn:
+        return event.way != SendingWay::None ? u"per "_s + wayText(event.way) : QString();
     case EventKind::Confirmed:
-        return event.confirmedEnd.isValid() ? u"zum "_s + dayText(event.confirmedEnd, dayFormat)
+        return event.confirmedEnd.isValid() ? u"zum "_s + DateText::text(event.confirmedEnd, form)
                                             : QString();
     case EventKind::PriceLetter: {
         QStringList parts;
         if (event.written.isValid())
-            parts.append(u"Schreiben vom "_s + dayText(event.written, dayFormat));
+            parts.append(u"Schreiben vom "_s + DateText::text(event.written, form));
         if (event.applies.isValid())
-            parts.append(u"gilt ab "_s + dayText(event.applies, dayFormat));
+            parts.append(u"gilt ab "_s + DateText::text(event.applies, form));
         if (event.newYearlyCents)
-            parts.append(u"neuer Jahrespreis: "_s + formatAmount(*event.newYearlyCents) +
-                         u" €"_s);
+            parts.append(u"neuer Jahrespreis: "_s + formatAmount(*event.newYearlyCents) + u" €"_s);
         return parts.join(u", "_s);
     }
     case EventKind::CostChanged:
@@ -141,8 +143,16 @@ QString factsText(const ContractEvent& event, QStringView dayFormat) {
     case EventKind::Extended:
         if (!event.previousEnd.isValid() && !event.newEnd.isValid())
             return {};
-        return u"Vertragsende %1 → %2"_s.arg(dayText(event.previousEnd, dayFormat),
-                                               dayText(event.newEnd, dayFormat));
+        return u"Vertragsende %1 → %2"_s.arg(DateText::text(event.previousEnd, form),
+                                             DateText::text(event.newEnd, form));
+    case EventKind::Payment:
+        if (!event.payment)
+            return {};
+        return u"%1 %2 € %3 %4"_s
+            .arg(event.payment->credit ? u"zurück:"_s : u"abgebucht:"_s,
+                 formatAmount(event.payment->cents), event.payment->credit ? u"von"_s : u"an"_s,
+                 event.payment->payee)
+            .trimmed();
     case EventKind::Refused:
     case EventKind::Ended:
     case EventKind::LetterWritten:
@@ -152,8 +162,8 @@ QString factsText(const ContractEvent& event, QStringView dayFormat) {
     return {};
 }
 
-QString detailsText(const ContractEvent& event, QStringView dayFormat) {
-    const QString facts = factsText(event, dayFormat);
+QString detailsText(const ContractEvent& event, DateText::Form form) {
+    const QString facts = factsText(event, form);
     if (event.note.isEmpty())
         return facts;
     return facts.isEmpty() ? event.note : facts + u" – "_s + event.note;
@@ -163,17 +173,13 @@ namespace ContractLife {
 
 const QList<EventKind>& stateKinds() {
     static const QList<EventKind> kinds{EventKind::Sent, EventKind::Confirmed, EventKind::Refused,
-                                        EventKind::Ended};
+                                        EventKind::Ended, EventKind::Withdrawn};
     return kinds;
 }
 
 const QList<EventKind>& courseKinds() {
     static const QList<EventKind> kinds = stateKinds() + QList<EventKind>{EventKind::CostChanged};
     return kinds;
-}
-
-const QList<EventKind>& recordableKinds() {
-    return stateKinds();
 }
 
 const QList<SendingWay>& sendingWays() {

@@ -27,6 +27,7 @@ enum class HelpTopic {
     Restore = 220,
     NoticePeriod = 230,
     Term = 240,
+    Statement = 250,
 };
 
 // Shows the program's help at a topic.

@@ -32,9 +32,10 @@ struct Options {
         "Vertragsart, Unternehmen, Vertragsnummer; nach einem Preisänderungsschreiben dahinter "
         "\"Sonderkündigung nach Preisänderung vom TT.MM.JJJJ\", für das Ende eines "
         "Versicherungsjahres \"Kündigung zum Ende des Versicherungsjahres TT.MM.JJJJ (§11 Abs. 4 "
-        "VVG)\" (vorn der Tag zum Handeln, im Text das Ende des Versicherungsjahres), ein "
-        "verpasster Termin mit \"verspätet\" am Ende. Dann die Kündigungen ohne Bestätigung, "
-        "deren Nachfrage fällig "
+        "VVG)\" (vorn der Tag zum Handeln, im Text das Ende des Versicherungsjahres), vor dem "
+        "Ende einer Probezeit \"Probezeit endet TT.MM.JJJJ\" (vorn der Tag zum Handeln), am "
+        "letzten Tag einer Widerrufsfrist \"Widerruf bis TT.MM.JJJJ\", ein verpasster Termin "
+        "mit \"verspätet\" am Ende. Dann die Kündigungen ohne Bestätigung, deren Nachfrage fällig "
         "ist: \"Bestätigung fehlt\", Vertragsart, Unternehmen, Vertragsnummer, \"gekündigt am "
         "TT.MM.JJJJ zum TT.MM.JJJJ\". Dann die Verträge, die das Gesetz jederzeit kündbar macht: "
         "\"jederzeit kündbar\", Vertragsart, Unternehmen, Vertragsnummer, \"Ende frühestens "
@@ -69,6 +70,13 @@ struct Options {
         u"Übernimmt die Verträge einer CSV-Datei, die noch nicht vorhanden sind, und meldet, was "
         "übernommen, übersprungen oder nicht lesbar war. Nicht, während Kalvenor läuft."_s,
         u"DATEI"_s};
+    QCommandLineOption importStatement{
+        u"import-statement"_s,
+        u"Liest einen Kontoauszug (camt.053, MT940 oder CSV der Bank), trägt die sicher "
+        "zugeordneten Zahlungen in die Vertragsakten ein und meldet je Fund eine Zeile: "
+        "Abbuchung nach Vertragsende, Preisänderung, Vorschlag, Zuordnung prüfen. Nicht, "
+        "während Kalvenor läuft."_s,
+        u"DATEI"_s};
     QCommandLineOption history{
         u"history"_s,
         u"Zeigt den Stand eines Vertrags und seinen Verlauf, neueste Einträge zuerst (Datum, "
@@ -95,7 +103,7 @@ struct Options {
             "Ohne Option öffnet sich das Programmfenster."_s);
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         parser.addOptions({help, version, due, days, exportIcs, notify, costs, exportCsv, importCsv,
-                           history, showDue});
+                           importStatement, history, showDue});
         parser.addOptions(windowSystem);
     }
 };
@@ -136,13 +144,15 @@ Parsed parse(const QStringList& arguments) {
     take(options.costs, Action::Costs);
     take(options.exportCsv, Action::ExportCsv);
     take(options.importCsv, Action::ImportCsv);
+    take(options.importStatement, Action::ImportStatement);
     take(options.history, Action::History);
     take(options.showDue, Action::ShowDue);
     take(options.version, Action::Version);
     take(options.help, Action::Help);
     if (actions > 1 && request.action != Action::Help)
         return {std::nullopt, u"Bitte nur eine dieser Optionen angeben: --due, --export-ics, "
-                              "--notify, --costs, --export-csv, --import-csv, --history, "
+                              "--notify, --costs, --export-csv, --import-csv, "
+                              "--import-statement, --history, "
                               "--show-due, --version."_s};
 
     if (parser.isSet(options.days)) {
@@ -158,9 +168,11 @@ Parsed parse(const QStringList& arguments) {
             return {std::nullopt, u"--days gilt nur mit --due oder --notify."_s};
         request.days = days;
     }
-    for (const auto& [option, action] : {std::pair{&options.exportIcs, Action::ExportIcs},
-                                         std::pair{&options.exportCsv, Action::ExportCsv},
-                                         std::pair{&options.importCsv, Action::ImportCsv}}) {
+    for (const auto& [option, action] :
+         {std::pair{&options.exportIcs, Action::ExportIcs},
+          std::pair{&options.exportCsv, Action::ExportCsv},
+          std::pair{&options.importCsv, Action::ImportCsv},
+          std::pair{&options.importStatement, Action::ImportStatement}}) {
         if (request.action != action)
             continue;
         request.file = parser.value(*option);

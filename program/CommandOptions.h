@@ -22,13 +22,15 @@ enum class Action {
     Costs,
     ExportCsv,
     ImportCsv,
+    ImportStatement,
     History
 };
 
 struct Request {
     Action action = Action::Window;
     std::optional<int> days; // --days N, with --due and --notify
-    QString file;     // --export-ics, --export-csv, --import-csv FILE; "-" is standard output
+    // --export-ics, --export-csv, --import-csv, --import-statement FILE; "-" is standard output
+    QString file;
     QString contract; // --history: a contract number, a company or "#12" (the twelfth record)
 };
 

@@ -28,7 +28,7 @@ QByteArray utf8(QString text) {
 
 // Days in the events' texts keep one form whatever the desktop: the file is read elsewhere.
 QString fixedDay(QDate day) {
-    return day.toString(kFixedDayFormat);
+    return DateText::text(day, DateText::Form::Fixed);
 }
 
 QString noticeText(const QString& notice) {
@@ -84,6 +84,16 @@ QString insuranceYearUid(const ContractIdentity& identity, QDate yearEnd) {
                       u"-versicherungsjahr-"_s + yearEnd.toString(u"yyyyMMdd"_s));
 }
 
+QString trialUid(const ContractIdentity& identity) {
+    QString uid = eventUid(identity);
+    return uid.insert(uid.indexOf(u'@'), u"-probezeit"_s);
+}
+
+QString withdrawalUid(const ContractIdentity& identity) {
+    QString uid = eventUid(identity);
+    return uid.insert(uid.indexOf(u'@'), u"-widerruf"_s);
+}
+
 QString followUpUid(const ContractIdentity& identity) {
     QString uid = eventUid(identity);
     return uid.insert(uid.indexOf(u'@'), u"-bestaetigung"_s);
@@ -134,10 +144,36 @@ QByteArray calendarText(const LineStore& lines, const Request& request) {
         }
         if (request.autoExtend)
             rollToThisYear(record, request.today);
+        const QString type = TrimText(record[ContractField::ContractType]);
+        if (facts) {
+            // The last day to withdraw, while the period runs.
+            if (const auto withdrawal =
+                    ContractLaw::withdrawalRight(*facts, record[ContractField::ContractType]);
+                withdrawal && withdrawal->lastDay >= request.today) {
+                const QByteArray summary = utf8(
+                    ControlFreeLine(u"Widerrufsfrist endet: %1 – %2"_s.arg(type, company)));
+                writer->appendEvent(text, utf8(withdrawalUid(identity)), withdrawal->lastDay,
+                                    summary,
+                                    utf8(withdrawal->ruleText() + u'\n' + description(record)),
+                                    true);
+            }
+        }
         bool anyTimeOnly = false;
         if (const auto law = lawOf.assess(record, facts)) {
             anyTimeOnly = law->anyTimeInsteadOfContract() != nullptr;
             for (const ContractLaw::Deadline& deadline : law->deadlines) {
+                if (deadline.kind == ContractLaw::Deadline::Kind::Trial) {
+                    // The day to act by before a free trial turns into a paid contract.
+                    const QByteArray summary =
+                        utf8(ControlFreeLine(u"Probezeit endet: %1 – %2"_s.arg(type, company)));
+                    const QString details = deadline.ruleText() +
+                                            u"\nEingang beim Anbieter spätestens: "_s +
+                                            fixedDay(deadline.lastReceipt) + u'\n' +
+                                            description(record);
+                    writer->appendEvent(text, utf8(trialUid(identity)), deadline.actBy(), summary,
+                                        utf8(details), deadline.actBy() >= request.today);
+                    continue;
+                }
                 const bool priceRight = deadline.kind == ContractLaw::Deadline::Kind::PriceChange;
                 if (!priceRight && deadline.kind != ContractLaw::Deadline::Kind::InsuranceYear)
                     continue;

@@ -46,6 +46,10 @@ QString eventUid(const ContractIdentity& identity);
 QString specialRightUid(const ContractIdentity& identity, QDate letterDate);
 // The UID of the event for the end of the insurance year `yearEnd` (§11 Abs. 4 VVG).
 QString insuranceYearUid(const ContractIdentity& identity, QDate yearEnd);
+// The UID of the event for the day to act by before a free trial ends.
+QString trialUid(const ContractIdentity& identity);
+// The UID of the event on the last day to withdraw from a contract.
+QString withdrawalUid(const ContractIdentity& identity);
 // The UID of the event that asks for a missing confirmation of a cancellation.
 QString followUpUid(const ContractIdentity& identity);
 

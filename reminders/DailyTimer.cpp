@@ -11,6 +11,11 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+// Where the user's service manager cannot be reached.
+const QString kNoSystemctl = u"systemctl ist hier nicht verfügbar."_s;
+} // namespace
+
+namespace {
 
 // One word of a systemd command line: in double quotes, '"' and '\' escaped with a backslash,
 // '%' doubled (specifiers); in an argument '$' is doubled too (variables), in the program's path
@@ -105,7 +110,7 @@ DailyTimer::State DailyTimer::state() const {
     State state;
     const Outcome manager = systemctl({u"is-system-running"_s});
     if (!manager.started) {
-        state.reason = u"systemctl ist hier nicht verfügbar."_s;
+        state.reason = kNoSystemctl;
         return state;
     }
     if (manager.out.isEmpty() || manager.out == u"offline"_s) {
@@ -148,7 +153,7 @@ bool DailyTimer::removeUserUnits() const {
 FileResult DailyTimer::failure(bool on, const Outcome& outcome) const {
     return FileResult::failure(u"Die tägliche Erinnerung konnte nicht %1 werden: %2"_s.arg(
         on ? u"eingeschaltet"_s : u"ausgeschaltet"_s,
-        outcome.err.isEmpty() ? u"systemctl ist hier nicht verfügbar."_s : outcome.err));
+        outcome.err.isEmpty() ? kNoSystemctl : outcome.err));
 }
 
 FileResult DailyTimer::setEnabled(bool on) const {

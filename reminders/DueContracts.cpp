@@ -9,42 +9,38 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Reminders {
-
-ContractRecord reminderRecord(QStringView line, QDate today, bool autoExtend) {
-    ContractRecord record = ContractRecord::fromLine(line);
-    if (autoExtend)
-        rollToThisYear(record, today);
-    return record;
-}
-
 namespace {
-
-// A day for people (the desktop's form) or for scripts (a fixed form).
-QString dayText(QDate day, QStringView dayFormat) {
-    return dayFormat.isEmpty() ? DateText::format(day) : day.toString(dayFormat);
-}
-
+// The note of a contract whose cancellation date is missing or unreadable.
+const QString kWithoutDate = u"ohne gültigen Kündigungstermin"_s;
 } // namespace
 
-QString DueContract::lawText(QStringView dayFormat) const {
+namespace Reminders {
+
+QString DueContract::lawText(DateText::Form form) const {
     QString text;
     if (entry == Entry::SpecialRight)
-        text = u"Sonderkündigung nach Preisänderung vom %1"_s.arg(dayText(priceLetter, dayFormat));
+        text =
+            u"Sonderkündigung nach Preisänderung vom %1"_s.arg(DateText::text(priceLetter, form));
     else if (entry == Entry::InsuranceYear)
         text = u"Kündigung zum Ende des Versicherungsjahres %1 (§11 Abs. 4 VVG)"_s.arg(
-            dayText(earliestEnd, dayFormat));
+            DateText::text(earliestEnd, form));
     else if (entry == Entry::AnyTime)
-        text = u"Ende frühestens %1"_s.arg(dayText(earliestEnd, dayFormat));
+        text = u"Ende frühestens %1"_s.arg(DateText::text(earliestEnd, form));
+
+    if (entry == Entry::LawDate)
+        text = lawNote.arg(DateText::text(noteDay, form));
     if (suggested && !text.isEmpty())
         text += u" (Vertragsform vorgeschlagen)"_s;
     return text;
 }
 
-QString DueContract::followUpText(QStringView dayFormat) const {
-    QString text = u"gekündigt am "_s + dayText(sentOn, dayFormat);
+QString DueContract::followUpText(DateText::Form form) const {
+    if (withdrawn)
+        return u"widerrufen am %1 – Erstattung binnen 14 Tagen (§357 Abs. 1 BGB)"_s.arg(
+            DateText::text(sentOn, form));
+    QString text = u"gekündigt am "_s + DateText::text(sentOn, form);
     if (endAsked.isValid())
-        text += u" zum "_s + dayText(endAsked, dayFormat);
+        text += u" zum "_s + DateText::text(endAsked, form);
     return text;
 }
 
@@ -125,6 +121,41 @@ void addLawEntries(DueList& list, const DueContract& contract, const ContractLaw
     }
 }
 
+// The days the Vertragsakte's own facts set, to act on within the lead time: a trial's end (late
+// while it can still be met) and the last day to withdraw (while it runs).
+void addRecordedDates(DueList& list, const DueContract& contract,
+                      const ContractLaw::Assessment& law, const ContractLaw::Facts* stored,
+                      const ContractRecord& record, QDate today, QDate lastDay) {
+    if (stored) {
+        const std::optional<ContractLaw::WithdrawalRight> withdrawal =
+            ContractLaw::withdrawalRight(*stored, record[ContractField::ContractType]);
+        if (withdrawal && withdrawal->lastDay >= today && withdrawal->lastDay <= lastDay) {
+            DueContract entry = contract;
+            entry.entry = DueContract::Entry::LawDate;
+            entry.cancelDate = withdrawal->lastDay;
+            entry.cancelText = DateText::format(entry.cancelDate);
+            entry.daysLeft = today.daysTo(entry.cancelDate);
+            entry.lawNote = u"Widerruf bis %1"_s;
+            entry.noteDay = withdrawal->lastDay;
+            list.due.append(std::move(entry));
+        }
+    }
+    for (const ContractLaw::Deadline& deadline : law.deadlines) {
+        if (deadline.kind != ContractLaw::Deadline::Kind::Trial || deadline.actBy() > lastDay)
+            continue;
+        DueContract entry = contract;
+        entry.entry = DueContract::Entry::LawDate;
+        entry.cancelDate = deadline.actBy();
+        entry.cancelText = DateText::format(entry.cancelDate);
+        entry.daysLeft = today.daysTo(entry.cancelDate);
+        entry.late = entry.cancelDate < today;
+        entry.earliestEnd = deadline.earliestEnd;
+        entry.lawNote = u"Probezeit endet %1"_s;
+        entry.noteDay = deadline.earliestEnd;
+        list.due.append(std::move(entry));
+    }
+}
+
 // A cancellation without confirmation, from the day the user should follow it up.
 void addFollowUp(DueList& list, DueContract contract, const ContractLife::State& state,
                  const ContractRecord& record, const ContractLaw::Facts& facts, QDate today) {
@@ -137,6 +168,7 @@ void addFollowUp(DueList& list, DueContract contract, const ContractLife::State&
     contract.daysLeft = today.daysTo(day);
     contract.sentOn = state.sentOn;
     contract.endAsked = state.endAsked;
+    contract.withdrawn = state.withdrawn;
     list.followUps.append(std::move(contract));
 }
 
@@ -171,6 +203,7 @@ DueList findDueContracts(const LineStore& lines, const DueRequest& request) {
         bool lawGivesDeadlines = false;
         if (const auto law = lawOf.assess(record, stored)) {
             addLawEntries(list, contract, *law, today, lastDay);
+            addRecordedDates(list, contract, *law, stored, record, today, lastDay);
             // A contract its confirmed form lets the user cancel any time, earlier than its own
             // deadline still can, stands in that group only: its own date is no entry then.
             if (law->anyTimeInsteadOfContract())
@@ -209,12 +242,12 @@ QStringList dueReportLines(const DueList& list) {
     lines.reserve(list.due.size() + list.withoutDate.size());
     for (const DueContract& c : list.due) {
         // Days in the fixed form: what a script reads does not follow the desktop.
-        QStringList cells{c.cancelDate.toString(kFixedDayFormat), QString::number(c.daysLeft),
-                          SingleLineCell(c.type), SingleLineCell(c.company),
-                          SingleLineCell(c.contractNo)};
+        QStringList cells{DateText::text(c.cancelDate, DateText::Form::Fixed),
+                          QString::number(c.daysLeft), SingleLineCell(c.type),
+                          SingleLineCell(c.company), SingleLineCell(c.contractNo)};
         if (c.entry == DueContract::Entry::SpecialRight ||
-            c.entry == DueContract::Entry::InsuranceYear)
-            cells.append(SingleLineCell(c.lawText(kFixedDayFormat)));
+            c.entry == DueContract::Entry::InsuranceYear || c.entry == DueContract::Entry::LawDate)
+            cells.append(SingleLineCell(c.lawText(DateText::Form::Fixed)));
         if (c.late)
             cells.append(u"verspätet"_s);
         lines.append(cells.join(u'\t'));
@@ -222,18 +255,18 @@ QStringList dueReportLines(const DueList& list) {
     for (const DueContract& c : list.followUps) {
         lines.append(QStringList{u"Bestätigung fehlt"_s, SingleLineCell(c.type),
                                  SingleLineCell(c.company), SingleLineCell(c.contractNo),
-                                 c.followUpText(kFixedDayFormat)}
+                                 c.followUpText(DateText::Form::Fixed)}
                          .join(u'\t'));
     }
     for (const DueContract& c : list.anyTime) {
         lines.append(QStringList{u"jederzeit kündbar"_s, SingleLineCell(c.type),
                                  SingleLineCell(c.company), SingleLineCell(c.contractNo),
-                                 c.lawText(kFixedDayFormat)}
+                                 c.lawText(DateText::Form::Fixed)}
                          .join(u'\t'));
     }
     for (const DueContract& c : list.withoutDate) {
-        lines.append(QStringList{u"ohne gültigen Kündigungstermin"_s, SingleLineCell(c.type),
-                                 SingleLineCell(c.company), SingleLineCell(c.contractNo)}
+        lines.append(QStringList{kWithoutDate, SingleLineCell(c.type), SingleLineCell(c.company),
+                                 SingleLineCell(c.contractNo)}
                          .join(u'\t'));
     }
     return lines;
@@ -258,7 +291,8 @@ QVector<ContractListRow> dueListRows(const DueList& list, AnyTimeRows anyTime,
     for (const DueContract& c : list.due) {
         QStringList why;
         const bool special = c.entry == DueContract::Entry::SpecialRight ||
-                             c.entry == DueContract::Entry::InsuranceYear;
+                             c.entry == DueContract::Entry::InsuranceYear ||
+                             c.entry == DueContract::Entry::LawDate;
         if (special)
             why.append(c.lawText());
         if (c.late)
@@ -279,8 +313,7 @@ QVector<ContractListRow> dueListRows(const DueList& list, AnyTimeRows anyTime,
     if (withoutDate == WithoutDateRows::Left)
         return rows;
     for (const DueContract& c : list.withoutDate)
-        add(ContractListRow::Kind::WithoutDate, c, c.cancelText, QDate(),
-            u"ohne gültigen Kündigungstermin"_s);
+        add(ContractListRow::Kind::WithoutDate, c, c.cancelText, QDate(), kWithoutDate);
     return rows;
 }
 

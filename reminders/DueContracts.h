@@ -27,6 +27,8 @@ struct DueContract {
         AnyTime,       // cancellable any time: no date, the earliest end instead
         FollowUp,      // a cancellation sent without confirmation: cancelDate is the day it
                        // became due
+        LawDate,       // a day the Vertragsakte's facts set (a trial's end, the last day to
+                       // withdraw): cancelDate is the day to act by, lawNote what it is for
     };
     Entry entry = Entry::Deadline;
     int index = 0;      // position in the contract file, from 0
@@ -43,15 +45,18 @@ struct DueContract {
     bool suggested = false; // the entry rests on a suggested Vertragsform
     QDate sentOn;           // FollowUp: the day the cancellation was sent
     QDate endAsked;         // FollowUp: the end it asked for
+    bool withdrawn = false; // FollowUp: a withdrawal, whose refund is awaited
+    QString lawNote;        // LawDate: "Probezeit endet %1", "Widerruf bis %1", %1 being noteDay
+    QDate noteDay;
 
     // "gekündigt am 02.01.2027 zum 31.03.2027" for a follow-up.
-    // Days in `dayFormat`; empty: the desktop's short date (windows).
-    QString followUpText(QStringView dayFormat = {}) const;
+    // Days in `form`: on screen as the desktop writes them.
+    QString followUpText(DateText::Form form = DateText::Form::Screen) const;
 
     // "Sonderkündigung nach Preisänderung vom 14.03.2025", "Kündigung zum Ende des
     // Versicherungsjahres 23.03.2028 (§11 Abs. 4 VVG)", "Ende frühestens 16.01.2027", marked
     // where it rests on a suggestion; empty for a Kündigungstermin.
-    QString lawText(QStringView dayFormat = {}) const;
+    QString lawText(DateText::Form form = DateText::Form::Screen) const;
 };
 
 struct DueList {
@@ -75,9 +80,6 @@ struct DueRequest {
     // What the Vertragsakten hold for the cancellation rules, by identity key.
     ContractLaw::FactsByKey law{};
 };
-
-// Every contract as the reminders see it: the record with the year roll applied when asked.
-ContractRecord reminderRecord(QStringView line, QDate today, bool autoExtend);
 
 // What the law says of each contract of a file, taken in file order: with the facts its
 // Vertragsakte holds (by its identity) or, without any, the form its type suggests. Contracts

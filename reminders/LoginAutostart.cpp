@@ -1,5 +1,6 @@
 #include "reminders/LoginAutostart.h"
 
+#include "common/AppPaths.h"
 #include "common/SafeWrite.h"
 
 #include <QDir>
@@ -49,9 +50,8 @@ QByteArray LoginAutostart::entryText(const QString& programFile) {
             "Name=Kalvenor-Erinnerung\n"
             "Comment=Erinnert beim Anmelden an fällige Kündigungstermine\n"
             "Exec="_s +
-            exec +
+            exec + u"\nIcon="_s + AppPaths::desktopId() +
             u"\n"
-            "Icon=de.kalvenor.Kalvenor\n"
             "Terminal=false\n"
             "NoDisplay=true\n"
             "X-GNOME-Autostart-enabled=true\n"_s)
@@ -59,7 +59,7 @@ QByteArray LoginAutostart::entryText(const QString& programFile) {
 }
 
 QString LoginAutostart::filePath() const {
-    return m_folder + u"de.kalvenor.Kalvenor-erinnerung.desktop"_s;
+    return m_folder + AppPaths::desktopId() + u"-erinnerung.desktop"_s;
 }
 
 bool LoginAutostart::isOn() const {

@@ -47,6 +47,8 @@ ReminderNotice ReminderNotice::forContracts(const QList<Reminders::DueContract>&
             line += u" (Sonderkündigung nach Preisänderung)"_s;
         else if (c.entry == Reminders::DueContract::Entry::InsuranceYear)
             line += u" (Ende des Versicherungsjahres %1)"_s.arg(DateText::format(c.earliestEnd));
+        else if (c.entry == Reminders::DueContract::Entry::LawDate)
+            line += u" ("_s + c.lawText() + u')';
         if (c.late)
             line += u" (verspätet)"_s;
         lines.append(markupEscaped(line));

@@ -11,7 +11,7 @@ packages=(
   poppler-utils xvfb xauth zip unzip
   desktop-file-utils appstream dpkg-dev file fonts-dejavu-core fonts-liberation2 xdotool
   libical-dev dbus-daemon dunst xdg-utils systemd
-  libreoffice-calc-nogui libglib2.0-bin libqt6sql6-sqlite locales
+  libreoffice-calc-nogui libglib2.0-bin libqt6sql6-sqlite libsqlite3-dev locales
 )
 
 missing=()

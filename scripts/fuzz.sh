@@ -13,7 +13,7 @@ if [ ! -f "$build/build.ninja" ]; then
 fi
 cmake --build "$build" --target fuzz_all
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(SplitText Settings ContractFile WebLogins History Restore Csv FactLine)
+[ ${#targets[@]} -gt 0 ] || targets=(SplitText Settings ContractFile WebLogins History Restore Csv FactLine Statement)
 for target in "${targets[@]}"; do
   corpus="$build/corpus/$target"
   mkdir -p "$corpus"

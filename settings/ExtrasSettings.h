@@ -12,6 +12,13 @@
 // `extras.ini` in the data folder, so that backup, restore and moving carry it. INI in UTF-8,
 // written safely and owner-only, and created only when a value is first set. The contract file
 // and `ini.dat` stay exactly as they are.
+//
+// Read and written here rather than through QSettings, which cannot give back what the user
+// typed: it reads a value with a comma as a list ("Müller, Söhne" comes back as "Müller" and
+// "Söhne"), one starting with '@' as typed data ("@Invalid()" comes back as nothing), drops the
+// spaces around a value and the quotes of a quoted one. It writes non-ASCII keys %-encoded, drops
+// the comments of a hand-edited file, and writes the file its own way, readable by all, instead
+// of through the safe write (owner-only from the start, every byte checked, the folder synced).
 class ExtrasSettings {
   public:
     explicit ExtrasSettings(QString filePath);

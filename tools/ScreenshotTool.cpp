@@ -28,6 +28,8 @@
 #include "settings/ui/LoginWindow.h"
 #include "settings/ui/SettingsWindow.h"
 #include "settings/ui/WebLoginWindow.h"
+#include "statement/StatementImport.h"
+#include "statement/ui/StatementWindow.h"
 #include "widgets/SearchPrompt.h"
 
 #include <QApplication>
@@ -114,7 +116,7 @@ int main(int argc, char** argv) {
     windows.contractListWindow()->hide();
 
     saveModal(windows.backupWindow(), out + u"/datensicherung.png"_s, [&] {
-        windows.backupWindow()->execFor(paths.dataDir, u"/media/anna/USB-STICK/Sicherung/"_s);
+        windows.backupWindow()->showModal(paths.dataDir, u"/media/anna/USB-STICK/Sicherung/"_s);
     });
 
     // The smaller windows, for a look at their layout.
@@ -125,7 +127,7 @@ int main(int argc, char** argv) {
     };
     dialog(windows.settingsWindow(), u"einstellungen"_s);
     saveModal(windows.webLoginWindow(), out + u"/logindaten.png"_s,
-              [&] { windows.webLoginWindow()->execFor(u"www.sw-nord.de"_s, paths.dataDir); });
+              [&] { windows.webLoginWindow()->showModal(u"www.sw-nord.de"_s, paths.dataDir); });
     windows.aboutWindow()
         ->findChild<QLabel*>(u"LabelVersion"_s)
         ->setText(QStringLiteral(KALVENOR_VERSION));
@@ -155,7 +157,7 @@ int main(int argc, char** argv) {
     // Opened as the import opens it: the unknown column can be assigned.
     CsvExchange::Plan csvPlan = CsvExchange::plan(*csv.table, main.data().lines(), clock.today());
     saveModal(windows.csvImportWindow(), out + u"/csv-import.png"_s, [&] {
-        windows.csvImportWindow()->confirm(
+        windows.csvImportWindow()->showModal(
             u"tabelle.csv"_s, csvPlan,
             [&](const CsvExchange::Assignments& assigned) -> const CsvExchange::Plan& {
                 csvPlan =
@@ -231,12 +233,12 @@ int main(int argc, char** argv) {
     // The offer to record a mailed letter as sent.
     CourseEventDialog sentForm(seams.seams(), &main);
     saveModal(&sentForm, out + u"/kuendigung-versendet.png"_s, [&] {
-        sentForm.ask({.kind = EventKind::Sent,
-                      .day = QDate(2026, 12, 15),
-                      .endAsked = QDate(2027, 3, 31),
-                      .way = SendingWay::Email,
-                      .document = paths.dataDir + u"kuendigung.pdf"_s},
-                     LetterWindow::mailSentHint());
+        sentForm.showModal({.kind = EventKind::Sent,
+                            .day = QDate(2026, 12, 15),
+                            .endAsked = QDate(2027, 3, 31),
+                            .way = SendingWay::Email,
+                            .document = paths.dataDir + u"kuendigung.pdf"_s},
+                           LetterWindow::mailSentHint());
     });
     // "Kündigung": the reminders' due list with its notes, one of them a missing confirmation.
     program.history().addEvent(main.data().identityAt(0), {.kind = EventKind::Sent,
@@ -246,6 +248,39 @@ int main(int argc, char** argv) {
     main.FillContractList(true);
     save(windows.contractListWindow(), out + u"/faellige-vertraege.png"_s);
     windows.contractListWindow()->hide();
+    // "Kontoauszug einlesen": a debit after a confirmed end, a price change, a payment to
+    // confirm and a proposal.
+    program.history().addEvent(main.data().identityAt(4), {.kind = EventKind::Confirmed,
+                                                           .day = QDate(2026, 10, 2),
+                                                           .confirmedEnd = QDate(2026, 11, 30)});
+    const auto booking = [](QDate day, const char* name, qint64 cents, const char* text) {
+        Booking b;
+        b.day = day;
+        b.name = QString::fromUtf8(name);
+        b.cents = cents;
+        b.text = QString::fromUtf8(text);
+        return b;
+    };
+    const QList<Booking> bookings{
+        booking(QDate(2026, 9, 15), "Stadtwerke Nord GmbH", 4000, "Abschlag 12 345"),
+        booking(QDate(2026, 10, 15), "Stadtwerke Nord GmbH", 4000, "Abschlag 12 345"),
+        booking(QDate(2026, 11, 16), "Stadtwerke Nord GmbH", 4600, "Abschlag 12 345"),
+        booking(QDate(2026, 12, 15), "Stadtwerke Nord GmbH", 4600, "Abschlag 12 345"),
+        booking(QDate(2026, 12, 10), "KFZ-SCHUTZ EG", 4270, "Beitrag KS-2026-17 Dezember"),
+        booking(QDate(2026, 12, 1), "Mobilfunk Plus", 1999, "Rechnung Dezember"),
+        booking(QDate(2026, 10, 3), "Spotify AB", 1099, "Premium"),
+        booking(QDate(2026, 11, 3), "Spotify AB", 1099, "Premium"),
+        booking(QDate(2026, 12, 3), "Spotify AB", 1099, "Premium"),
+    };
+    const QList<StatementImport::Known> known =
+        StatementImport::knownContracts(main.data().lines(), program.history(), clock.today());
+    const StatementImport::Plan statementPlan = StatementImport::plan(bookings, known);
+    StatementWindow* statement = windows.statementWindow();
+    for (int tab = 0; tab < 5; ++tab) {
+        statement->findChild<QTabWidget*>(u"Tabs"_s)->setCurrentIndex(tab);
+        saveModal(statement, out + u"/kontoauszug-%1.png"_s.arg(tab),
+                  [&] { statement->confirm(u"umsaetze-2026.xml"_s, statementPlan, known); });
+    }
     QString error;
     QFile letter(out + u"/kuendigungsschreiben.pdf"_s);
     if (letter.open(QIODevice::WriteOnly))

@@ -35,7 +35,7 @@ SearchPrompt::SearchPrompt(QWidget* parent)
     connect(this, &QDialog::rejected, this, [this] { m_term.clear(); });
 }
 
-QString SearchPrompt::ask() {
+QString SearchPrompt::showModal() {
     exec();
     return m_term;
 }

@@ -12,7 +12,7 @@ class SearchPrompt : public GradientDialog {
     explicit SearchPrompt(QWidget* parent = nullptr);
 
     // Shows the prompt modally; the trimmed term, empty when the user cancelled.
-    QString ask();
+    QString showModal();
 
   protected:
     void showEvent(QShowEvent* event) override;

@@ -6,8 +6,8 @@
 
 // A status bar of fixed-width text panels, as the program's windows use them. A text too long
 // for its panel is cut in the middle and shown whole as a tooltip. The last panel takes the
-// rest of the bar; or, given its own row, the whole width below the others, with room for
-// `ownRowLines` lines of wrapped text.
+// rest of the bar; or, given its own row (setLastOnOwnRow), the whole width below the others,
+// with room for that many lines of wrapped text.
 class StatusPanels : public QWidget {
     Q_OBJECT
   public:

@@ -168,7 +168,7 @@ void BackupWindow::connectControls() {
                  [this] { m_seams.help.ShowHelpTopic(HelpTopic::Backup, this); });
 }
 
-QString BackupWindow::execFor(const QString& dataDir, const QString& backupDir) {
+QString BackupWindow::showModal(const QString& dataDir, const QString& backupDir) {
     m_dataDir = dataDir;
     m_backupDir = backupDir;
     exec();

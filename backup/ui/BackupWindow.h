@@ -36,7 +36,7 @@ class BackupWindow : public GradientDialog, private BackupObserver {
 
     // Shows the window modally over the data folder with `backupDir` as the target; returns the
     // backup folder the window shows when it closes.
-    QString execFor(const QString& dataDir, const QString& backupDir);
+    QString showModal(const QString& dataDir, const QString& backupDir);
 
     void clearWindow();
     void runBackup();

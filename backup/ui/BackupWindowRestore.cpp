@@ -66,7 +66,7 @@ void BackupWindow::runRestore() {
     buildFileList(m_dataDir);
     closeIfAsked();
     if (m_notice)
-        m_notice->exec();
+        m_notice->showModal();
 }
 
 void BackupWindow::openHistory() {
@@ -77,5 +77,5 @@ void BackupWindow::openHistory() {
         return;
     }
     if (m_history)
-        m_history->execFor(file, DateText::format(m_seams.clock.today()));
+        m_history->showModal(file, DateText::format(m_seams.clock.today()));
 }

@@ -62,7 +62,7 @@ HistoryWindow::HistoryWindow(Seams seams, QWidget* parent)
     addWindowKey(this, QKeySequence(Qt::Key_F3), [this] { findNext(); });
 }
 
-void HistoryWindow::execFor(const QString& historyFile, const QString& day) {
+void HistoryWindow::showModal(const QString& historyFile, const QString& day) {
     m_historyFile = historyFile;
     m_statusBar->setText(0, day);
     exec();

@@ -16,7 +16,7 @@ class HistoryWindow : public QDialog {
     HistoryWindow(Seams seams, QWidget* parent = nullptr);
 
     // Shows the window modally for a history file and the day shown in the status bar.
-    void execFor(const QString& historyFile, const QString& day);
+    void showModal(const QString& historyFile, const QString& day);
 
     void find();
     void findNext();

@@ -14,6 +14,9 @@ class RestoreNotice : public GradientDialog {
   public:
     RestoreNotice(Seams seams, QWidget* parent = nullptr);
 
+    // Shows the notice modally; its button restarts the program.
+    void showModal() { exec(); }
+
     // Runs before the new process starts: the running program gives up its single-instance guard.
     void setBeforeRestart(std::function<void()> beforeRestart) {
         m_beforeRestart = std::move(beforeRestart);

@@ -121,7 +121,7 @@ CsvImportWindow::CsvImportWindow(Seams seams, QWidget* parent)
 }
 
 std::optional<CsvImportWindow::Choice>
-CsvImportWindow::confirm(const QString& file, const CsvExchange::Plan& plan, Replan replan) {
+CsvImportWindow::showModal(const QString& file, const CsvExchange::Plan& plan, Replan replan) {
     m_replan = std::move(replan);
     CheckAnyway->setChecked(false);
     offerAssignments(plan);

@@ -34,13 +34,12 @@ class CsvImportWindow : public QDialog {
         std::function<const CsvExchange::Plan&(const CsvExchange::Assignments& assigned)>;
     // Shows the plan modally; no value when the user cancelled. With `replan`, each unknown
     // column can be assigned to a field, and the plan follows.
-    std::optional<Choice> confirm(const QString& file, const CsvExchange::Plan& plan,
-                                  Replan replan = {});
+    std::optional<Choice> showModal(const QString& file, const CsvExchange::Plan& plan,
+                                    Replan replan = {});
     // Fills the window with the plan.
     void showPlan(const QString& file, const CsvExchange::Plan& plan);
 
     const ListTableModel& addedModel() const { return m_added; }
-    const ListTableModel& duplicatesModel() const { return m_duplicates; }
     const ListTableModel& problemsModel() const { return m_problems; }
 
   private:

@@ -127,7 +127,7 @@ DocumentsWindow::DocumentsWindow(Seams seams, SearchPrompt* searchPrompt, QWidge
                  [this] { m_seams.help.ShowHelpTopic(HelpTopic::Documents, this); });
 }
 
-void DocumentsWindow::execFor(const QString& key, const QString& dataDir) {
+void DocumentsWindow::showModal(const QString& key, const QString& dataDir) {
     m_key = key;
     m_dataDir = dataDir;
     exec();
@@ -211,7 +211,7 @@ void DocumentsWindow::search(bool findNext) {
     if (findNext || m_search.position() >= 0) {
         found = m_search.next(m_model.rowCount(), pathAt);
     } else {
-        const QString term = m_searchPrompt ? m_searchPrompt->ask() : QString();
+        const QString term = m_searchPrompt ? m_searchPrompt->showModal() : QString();
         if (term.isEmpty()) {
             m_search.reset(); // the prompt was cancelled: there is nothing to report
             return;
@@ -246,7 +246,7 @@ void DocumentsWindow::showDocument() {
         return;
     }
     if (m_info)
-        m_info->showFile(path);
+        m_info->showModal(path);
 }
 
 void DocumentsWindow::deleteEntry() {

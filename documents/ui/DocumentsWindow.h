@@ -23,7 +23,7 @@ class DocumentsWindow : public QDialog {
     void setInfoWindow(FileInfoWindow* info) { m_info = info; }
 
     // Shows the window modally for a contract's document key (blanks still in it).
-    void execFor(const QString& key, const QString& dataDir);
+    void showModal(const QString& key, const QString& dataDir);
 
     void addDocument();
     // Writes the index; `silent` when a change saves itself. False when the write failed.

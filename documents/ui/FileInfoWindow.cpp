@@ -2,8 +2,8 @@
 
 #include "documents/DocumentIndex.h"
 #include "widgets/ClickableLabel.h"
-#include "widgets/WindowKey.h"
 #include "widgets/ScreenFit.h"
+#include "widgets/WindowKey.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -68,7 +68,7 @@ FileInfoWindow::FileInfoWindow(Seams seams, QWidget* parent)
     connect(LabelLink, &ClickableLabel::clicked, this, &FileInfoWindow::openLink);
 }
 
-void FileInfoWindow::showFile(const QString& path) {
+void FileInfoWindow::showModal(const QString& path) {
     const QFileInfo file(path);
     LabelName->setText(DocumentIndex::fileNamePart(path));
     LabelPfad->setText(DocumentIndex::folderPart(path));

@@ -14,7 +14,7 @@ class FileInfoWindow : public QDialog {
     FileInfoWindow(Seams seams, QWidget* parent = nullptr);
 
     // Fills the labels from a path and shows the window modally.
-    void showFile(const QString& path);
+    void showModal(const QString& path);
     void openLink();
 
   protected:

@@ -95,5 +95,23 @@ std::optional<GlobalId> GlobalId::parse(QStringView text) {
 }
 
 QString GlobalId::text() const {
-    return QString::fromLatin1(machine) + u':' + QString::number(seq);
+    if (seq < 0)
+        return QString::fromLatin1(machine) + u':' + QString::number(seq);
+    // Built in one buffer: a long history makes one of these per fact.
+    char digits[24];
+    char* end = digits + sizeof digits;
+    char* start = end;
+    quint64 n = quint64(seq);
+    do {
+        *--start = char('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    QString text(machine.size() + 1 + (end - start), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const char c : machine)
+        *out++ = QLatin1Char(c);
+    *out++ = u':';
+    for (const char* p = start; p < end; ++p)
+        *out++ = QLatin1Char(*p);
+    return text;
 }

@@ -144,7 +144,7 @@ FactFolder::News FactFolder::readNew(const Sink& sink) {
         }
         candidate.fd = fd;
         if (found != m_files.end()) {
-            const FileState& state = *found;
+            const Mark& state = *found;
             candidate.reset = candidate.info.st_size < state.offset ||
                               !sameHash(fd, 0, state.headSize, state.headHash) ||
                               !sameHash(fd, state.lastLineStart, state.offset - state.lastLineStart,
@@ -165,9 +165,9 @@ FactFolder::News FactFolder::readNew(const Sink& sink) {
             if (sink.reset)
                 sink.reset(machine);
         }
-        FileState& state = m_files[machine];
+        Mark& state = m_files[machine];
         if (candidate->reset)
-            state = FileState{};
+            state = Mark{};
         qint64 lastLineStart = state.lastLineStart;
         const qint64 size = candidate->info.st_size;
         const Scanned scanned = scanLines(

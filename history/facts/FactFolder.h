@@ -63,8 +63,8 @@ class FactFolder {
     // How far each log was read, by machine.
     qint64 readOffset(const QByteArray& machine) const;
 
-  private:
-    struct FileState {
+    // What is known of a log read: enough to see later whether it only grew.
+    struct Mark {
         quint64 device = 0;
         quint64 inode = 0;
         qint64 size = 0;
@@ -75,10 +75,16 @@ class FactFolder {
         qint64 lastLineStart = 0;
         quint64 lastLineHash = 0;
         qint64 tornReportedAt = -1; // the own log's unfinished line reported at this offset
+        bool operator==(const Mark&) const = default;
     };
+    // The marks of the logs read, by machine; a reader given them (the index of an earlier run)
+    // reads on from there, or reads a log again whose bytes read are no longer the same.
+    const QHash<QByteArray, Mark>& marks() const { return m_files; }
+    void setMarks(QHash<QByteArray, Mark> marks) { m_files = std::move(marks); }
 
+  private:
     QString m_folder;
     QByteArray m_ownMachine;
-    QHash<QByteArray, FileState> m_files;
+    QHash<QByteArray, Mark> m_files;
     FactLine::Decoder m_decoder;
 };

@@ -305,4 +305,17 @@ Decoded decode(QByteArrayView line, const QByteArray& machine) {
     return decoder.decode(line, machine);
 }
 
+qint64 seqOf(const Decoded& decoded) {
+    if (decoded.ok())
+        return decoded.fact.seq;
+    if (decoded.status != Status::Newer)
+        return 0;
+    const QList<QByteArray> fields = decoded.raw.split('\t');
+    if (fields.size() < 2 || fields[1].isEmpty() || fields[1].size() > 18 || fields[1][0] == '0')
+        return 0;
+    bool ok = false;
+    const qint64 seq = fields[1].toLongLong(&ok);
+    return ok && seq > 0 ? seq : 0;
+}
+
 } // namespace FactLine

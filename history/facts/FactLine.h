@@ -58,4 +58,9 @@ class Decoder {
 
 Decoded decode(QByteArrayView line, const QByteArray& machine);
 
+// The sequence number a decoded line holds: its fact's, or a newer program's line's when its
+// second field reads as one (so that going back to an older program never reuses its numbers);
+// 0 for an unreadable line.
+qint64 seqOf(const Decoded& decoded);
+
 } // namespace FactLine

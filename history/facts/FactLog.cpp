@@ -34,22 +34,6 @@ Kind kindOf(const QString& path, int* error = nullptr) {
     return S_ISREG(info.st_mode) ? Kind::Regular : Kind::Other;
 }
 
-// The highest sequence number of a line. A newer program's line counts too when its second
-// field reads as one, so that going back to an older program never reuses its numbers.
-qint64 seqOfLine(FactLine::Decoder& decoder, QByteArrayView line, const QByteArray& machine) {
-    const FactLine::Decoded decoded = decoder.decode(line, machine);
-    if (decoded.ok())
-        return decoded.fact.seq;
-    if (decoded.status != FactLine::Decoded::Status::Newer)
-        return 0;
-    const QList<QByteArray> fields = decoded.raw.split('\t');
-    if (fields.size() < 2 || fields[1].isEmpty() || fields[1].size() > 18 || fields[1][0] == '0')
-        return 0;
-    bool ok = false;
-    const qint64 seq = fields[1].toLongLong(&ok);
-    return ok && seq > 0 ? seq : 0;
-}
-
 struct OwnScan {
     FileResult result;
     qint64 lastSeq = 0;
@@ -60,7 +44,7 @@ OwnScan scanOwnLog(int fd, qint64 size, const QString& path, const QByteArray& m
     FactLine::Decoder decoder;
     const Scanned scanned = scanLines(fd, 0, size, [&](qint64, QByteArrayView line, bool tooLong) {
         if (!tooLong)
-            own.lastSeq = qMax(own.lastSeq, seqOfLine(decoder, line, machine));
+            own.lastSeq = qMax(own.lastSeq, FactLine::seqOf(decoder.decode(line, machine)));
     });
     if (scanned.error != 0)
         own.result = FileResult::failure(readError(path, reason(scanned.error)));
@@ -87,10 +71,21 @@ void FactLog::closeFile() {
 }
 
 // Reads the log of the current id as it is, without making or changing anything.
-FileResult FactLog::scan(int fd, const QString& shownPath) {
+FileResult FactLog::scan(int fd, const QString& shownPath, const Reader& known) {
     struct stat info {};
     if (::fstat(fd, &info) != 0)
         return FileResult::failure(readError(shownPath, reason(errno)));
+    // The file a reader of the folder has just read: its numbers are known.
+    if (known) {
+        if (const std::optional<Known> read = known(m_machine.id());
+            read && read->device == quint64(info.st_dev) && read->inode == quint64(info.st_ino) &&
+            read->size == info.st_size) {
+            m_nextSeq = qMax(m_nextSeq, read->lastSeq + 1);
+            m_device = info.st_dev;
+            m_inode = info.st_ino;
+            return FileResult::success();
+        }
+    }
     const OwnScan own = scanOwnLog(fd, info.st_size, shownPath, m_machine.id());
     if (!own.result)
         return own.result;
@@ -100,7 +95,7 @@ FileResult FactLog::scan(int fd, const QString& shownPath) {
     return FileResult::success();
 }
 
-FileResult FactLog::open() {
+FileResult FactLog::open(const Reader& known) {
     closeFile();
     m_opened = false;
     m_nextSeq = 1;
@@ -137,7 +132,7 @@ FileResult FactLog::open() {
         if (fd < 0)
             return FileResult::failure(
                 readError(own, errno == ELOOP ? symbolicLinkError(own, false) : reason(errno)));
-        const FileResult scanned = scan(fd, own);
+        const FileResult scanned = scan(fd, own, known);
         ::close(fd);
         if (!scanned)
             return scanned;

@@ -9,6 +9,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
 // This machine's own log in the log folder (`<folder>/<machine>.log`), the one file of the
 // history that is appended to rather than saved whole. Only this machine writes it; every
 // machine reads it. open() only reads: the log and its folder are made by the first append, so
@@ -29,7 +32,17 @@ class FactLog {
     // machine with the home folder), the machine takes a new id: machineChanged() is set and
     // notice() says so; the old log is from then on only read. A damaged id file also gives a
     // new id with a notice.
-    FileResult open();
+    //
+    // A reader of the log folder that has just read the own log tells what it found (`known`,
+    // asked with the machine id once it is loaded), so that the log is not read twice.
+    struct Known {
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = -1;
+        qint64 lastSeq = 0; // the highest sequence number in it
+    };
+    using Reader = std::function<std::optional<Known>(const QByteArray& machine)>;
+    FileResult open(const Reader& known = {});
 
     QByteArray machine() const { return m_machine.id(); }
     QString path() const;
@@ -54,7 +67,7 @@ class FactLog {
   private:
     FileResult openForAppend();
     void closeFile();
-    FileResult scan(int fd, const QString& shownPath);
+    FileResult scan(int fd, const QString& shownPath, const Reader& known = {});
 
     QString m_folder;
     MachineId m_machine;

@@ -10,6 +10,7 @@
 #include "law/CancellationRules.h"
 #include "lifecycle/CancellationCourse.h"
 #include "lifecycle/PriceHistory.h"
+#include "lifecycle/SendingWayRules.h"
 #include "widgets/FormControls.h"
 #include "widgets/Named.h"
 #include "widgets/ScreenFit.h"
@@ -63,8 +64,10 @@ QString dayOrEmpty(QDate day) {
 
 } // namespace
 
-ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_seams(seams), m_store(store) {
+ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store,
+                                             RecordEvent record, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_seams(seams), m_store(store),
+      m_recordEvent(std::move(record)) {
     setObjectName(u"TFormVertragsakte"_s);
     setWindowTitle(kTitle);
     auto* layout = new QVBoxLayout(this);
@@ -82,7 +85,13 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
     layout->addWidget(LabelProblem);
 
     auto* factsBox = new QGroupBox(u"Vertragsdaten für die Rechtslage"_s, this);
-    auto* facts = new QFormLayout(factsBox);
+    // The term on the left; a trial and what a withdrawal needs on the right.
+    auto* factColumns = new QHBoxLayout(factsBox);
+    auto* facts = new QFormLayout;
+    auto* moreFacts = new QFormLayout;
+    factColumns->addLayout(facts, 1);
+    factColumns->addSpacing(16);
+    factColumns->addLayout(moreFacts, 1);
     ComboForm = named(new QComboBox(factsBox), u"ComboForm"_s);
     ComboForm->addItem(u"(nicht angegeben)"_s);
     for (ContractLaw::Form form : ContractLaw::allForms())
@@ -105,6 +114,29 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
     facts->addRow(u"&Mindestlaufzeit (Monate):"_s, EditTermMonths);
     EditTermEnd = dateEdit(factsBox, u"EditTermEnd"_s, 120);
     facts->addRow(u"&Ende der Mindestlaufzeit:"_s, EditTermEnd);
+    // A free trial: its last day, its notice and what the contract costs after it.
+    EditTrialEnd = dateEdit(factsBox, u"EditTrialEnd"_s, 120);
+    moreFacts->addRow(u"P&robezeit endet am:"_s, EditTrialEnd);
+    EditTrialNotice = named(new QLineEdit(factsBox), u"EditTrialNotice"_s);
+    EditTrialNotice->setMaximumWidth(120);
+    EditTrialNotice->setPlaceholderText(u"Tage; leer: keine"_s);
+    fitPlaceholder(EditTrialNotice);
+    moreFacts->addRow(u"Kündigung&sfrist der Probezeit:"_s, EditTrialNotice);
+    EditTrialCost = named(new QLineEdit(factsBox), u"EditTrialCost"_s);
+    EditTrialCost->setMaximumWidth(120);
+    moreFacts->addRow(u"danach: Kosten/&Jahr €:"_s, EditTrialCost);
+    // How it was concluded, and what sets the withdrawal period running.
+    ComboConclusion = named(new QComboBox(factsBox), u"ComboConclusion"_s);
+    ComboConclusion->addItem(u"(nicht angegeben)"_s);
+    for (ContractLaw::Conclusion way : ContractLaw::allConclusions())
+        ComboConclusion->addItem(ContractLaw::conclusionText(way), int(way));
+    auto* conclusionLabel = new QLabel(u"Abs&chluss:"_s, factsBox);
+    conclusionLabel->setBuddy(ComboConclusion);
+    moreFacts->addRow(conclusionLabel, ComboConclusion);
+    EditGoodsReceived = dateEdit(factsBox, u"EditGoodsReceived"_s, 120);
+    moreFacts->addRow(u"&Ware erhalten am:"_s, EditGoodsReceived);
+    EditPolicyReceived = dateEdit(factsBox, u"EditPolicyReceived"_s, 120);
+    moreFacts->addRow(u"P&olice erhalten am:"_s, EditPolicyReceived);
     ButtonSaveConcluded =
         named(new QPushButton(u"Speichern"_s, factsBox), u"ButtonSaveConcluded"_s);
     auto* saveRow = new QHBoxLayout;
@@ -182,6 +214,7 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
     ButtonConfirmed = button(u"&Bestätigung erhalten..."_s, u"ButtonConfirmed"_s, lifePage);
     ButtonRefused = button(u"Abgele&hnt / zurückgenommen..."_s, u"ButtonRefused"_s, lifePage);
     ButtonEnded = button(u"Vertrag been&det..."_s, u"ButtonEnded"_s, lifePage);
+    ButtonWithdrawn = button(u"W&iderruf versendet..."_s, u"ButtonWithdrawn"_s, lifePage);
     for (QPushButton* b : {ButtonSent, ButtonConfirmed, ButtonRefused, ButtonEnded})
         recordButtons->addWidget(b);
     recordButtons->addStretch();
@@ -190,7 +223,7 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
     ButtonPriceLetter = button(u"&Preisänderung..."_s, u"ButtonPriceLetter"_s, lifePage);
     ButtonEditEvent = button(u"Eintrag ä&ndern..."_s, u"ButtonEditEvent"_s, lifePage);
     ButtonDeleteEvent = button(u"Eintrag l&öschen"_s, u"ButtonDeleteEvent"_s, lifePage);
-    for (QPushButton* b : {ButtonPriceLetter, ButtonEditEvent, ButtonDeleteEvent})
+    for (QPushButton* b : {ButtonWithdrawn, ButtonPriceLetter, ButtonEditEvent, ButtonDeleteEvent})
         eventButtons->addWidget(b);
     eventButtons->addStretch();
     life->addLayout(eventButtons);
@@ -241,7 +274,8 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
 
     connect(ButtonSaveConcluded, &QPushButton::clicked, this,
             &ContractDossierWindow::saveConcluded);
-    for (QLineEdit* edit : {EditConcluded, EditTermStart, EditTermMonths, EditTermEnd})
+    for (QLineEdit* edit : {EditConcluded, EditTermStart, EditTermMonths, EditTermEnd, EditTrialEnd,
+                            EditTrialNotice, EditTrialCost, EditGoodsReceived, EditPolicyReceived})
         connect(edit, &QLineEdit::returnPressed, this, &ContractDossierWindow::saveConcluded);
     connect(ButtonPriceLetter, &QPushButton::clicked, this,
             &ContractDossierWindow::recordPriceLetter);
@@ -260,6 +294,8 @@ ContractDossierWindow::ContractDossierWindow(Seams seams, HistoryStore& store, Q
     connect(ButtonRefused, &QPushButton::clicked, this,
             [this] { recordEvent(EventKind::Refused); });
     connect(ButtonEnded, &QPushButton::clicked, this, [this] { recordEvent(EventKind::Ended); });
+    connect(ButtonWithdrawn, &QPushButton::clicked, this,
+            [this] { recordEvent(EventKind::Withdrawn); });
     connect(ButtonOlderEvents, &QPushButton::clicked, this,
             &ContractDossierWindow::showOlderEvents);
     connect(ButtonEditEvent, &QPushButton::clicked, this, &ContractDossierWindow::editEvent);
@@ -312,9 +348,11 @@ void ContractDossierWindow::fill() {
     LabelProblem->setText(usable ? QString() : m_store.problem());
     LabelProblem->setVisible(!usable);
     for (QWidget* control : std::initializer_list<QWidget*>{
-             ComboForm, EditConcluded, EditTermStart, EditTermMonths, EditTermEnd,
-             ButtonSaveConcluded, ButtonPriceLetter, ButtonAssign, ButtonDeleteOrphan, ButtonSent,
-             ButtonConfirmed, ButtonRefused, ButtonEnded, ButtonEditEvent, ButtonDeleteEvent})
+             ComboForm, EditConcluded, EditTermStart, EditTermMonths, EditTermEnd, EditTrialEnd,
+             EditTrialNotice, EditTrialCost, ButtonSaveConcluded, ButtonPriceLetter, ButtonAssign,
+             ButtonDeleteOrphan, ButtonSent, ButtonConfirmed, ButtonRefused, ButtonEnded,
+             ButtonWithdrawn, ComboConclusion, EditGoodsReceived, EditPolicyReceived,
+             ButtonEditEvent, ButtonDeleteEvent})
         control->setEnabled(usable);
 
     const ContractLaw::Facts facts =
@@ -328,16 +366,15 @@ void ContractDossierWindow::fill() {
     // Lines of the history that cannot be read are named; the state rests on the others.
     const QStringList unreadable = m_store.unreadableOf(m_contract);
     LabelUnreadable->setText(
-        unreadable.isEmpty()
-            ? QString()
-            : u"%1 Zeile(n) des Verlaufs zählen nicht: %2"_s.arg(unreadable.size())
-                  .arg(SingleLineCell(unreadable.join(u"; "_s))));
+        unreadable.isEmpty() ? QString()
+                             : u"%1 Zeile(n) des Verlaufs zählen nicht: %2"_s.arg(unreadable.size())
+                                   .arg(SingleLineCell(unreadable.join(u"; "_s))));
     LabelUnreadable->setVisible(!unreadable.isEmpty());
     ListOrphans->clear();
     for (qsizetype i = 0; i < m_orphans.size(); ++i)
-        new QTreeWidgetItem(ListOrphans, {SingleLineCell(m_orphans[i].company),
-                                          SingleLineCell(m_orphans[i].contractNo),
-                                          QString::number(i + 1)});
+        new QTreeWidgetItem(ListOrphans,
+                            {SingleLineCell(m_orphans[i].company),
+                             SingleLineCell(m_orphans[i].contractNo), QString::number(i + 1)});
     const bool anyOrphan = usable && !m_orphans.isEmpty();
     ButtonAssign->setEnabled(anyOrphan);
     ButtonDeleteOrphan->setEnabled(anyOrphan);
@@ -348,7 +385,7 @@ void ContractDossierWindow::fillEvents(bool usable) {
     m_events = newest.events;
     ListEvents->clear();
     for (const HistoryStore::Event& event : std::as_const(m_events)) {
-        const QString details = detailsText(event, DateText::shortDateFormat());
+        const QString details = detailsText(event, DateText::Form::Screen);
         const QString what =
             details.isEmpty() ? event.kindName() : event.kindName() + u": "_s + details;
         auto* item =
@@ -388,6 +425,16 @@ void ContractDossierWindow::fillFacts(const ContractLaw::Facts& facts) {
     EditTermEnd->setPlaceholderText(computed.isValid() && !facts.termEndTyped.isValid()
                                         ? DateText::format(computed)
                                         : u"TT.MM.JJJJ"_s);
+    EditTrialEnd->setText(dayOrEmpty(facts.trial.lastDay));
+    EditTrialNotice->setText(facts.trial.noticeDays > 0 ? QString::number(facts.trial.noticeDays)
+                                                        : QString());
+    ComboConclusion->setCurrentIndex(
+        facts.withdrawal.conclusion ? ComboConclusion->findData(int(*facts.withdrawal.conclusion))
+                                    : 0);
+    EditGoodsReceived->setText(dayOrEmpty(facts.withdrawal.goodsReceived));
+    EditPolicyReceived->setText(dayOrEmpty(facts.withdrawal.policyReceived));
+    EditTrialCost->setText(
+        facts.trial.yearlyCentsAfter ? formatAmount(*facts.trial.yearlyCentsAfter) : QString());
 }
 
 void ContractDossierWindow::fillLaw(const ContractLaw::Facts& facts) {
@@ -423,6 +470,14 @@ void ContractDossierWindow::fillLaw(const ContractLaw::Facts& facts) {
                                           anyTime ? QString() : dayOrEmpty(deadline.lastReceipt),
                                           dayOrEmpty(deadline.earliestEnd), deadline.ruleText()});
         item->setToolTip(kRuleColumn, PlainToolTip(deadline.ruleText()));
+    }
+    // The withdrawal period stands beside the deadlines while it runs.
+    if (const auto withdrawal =
+            ContractLaw::withdrawalRight(facts, m_record[ContractField::ContractType]);
+        withdrawal && withdrawal->lastDay >= today) {
+        auto* item = new QTreeWidgetItem(ListLaw, {dayOrEmpty(withdrawal->lastDay), QString(),
+                                                   QString(), withdrawal->ruleText()});
+        item->setToolTip(kRuleColumn, PlainToolTip(withdrawal->ruleText()));
     }
     fitRuleRows();
     LabelLawNotes->setText(law.notes.join(u'\n'));
@@ -461,6 +516,11 @@ void ContractDossierWindow::fillState(const ContractLaw::Facts& facts) {
     if (state.endDiffers())
         text += u"\nDas bestätigte Vertragsende (%1) weicht vom gewünschten (%2) ab."_s.arg(
             DateText::format(state.confirmedEnd), DateText::format(state.endAsked));
+    // While the confirmation is awaited: what proves that the cancellation arrived.
+    if (state.phase == ContractLife::State::Phase::Cancelled) {
+        if (const QString keep = ContractLife::keepingAdvice(state.way); !keep.isEmpty())
+            text += u'\n' + keep;
+    }
     if (const QDate followUp = ContractLife::followUpDay(state, m_record, facts);
         followUp.isValid()) {
         text += followUp <= today
@@ -492,31 +552,46 @@ void ContractDossierWindow::fileDocument(const QString& path) {
         showError(m_seams.dialogs, this, filed);
 }
 
+bool ContractDossierWindow::recordWithProof(const ContractEvent& event) {
+    const Recorded recorded = m_recordEvent(m_contract, event);
+    if (!recorded.document)
+        showError(m_seams.dialogs, this, recorded.document);
+    if (!recorded.history) {
+        showError(m_seams.dialogs, this, recorded.history);
+        return false;
+    }
+    return true;
+}
+
 void ContractDossierWindow::recordEvent(EventKind kind) {
     if (!m_eventForm)
         m_eventForm = new CourseEventDialog(m_seams, this);
     HistoryStore::Event start;
     start.kind = kind;
     start.day = m_seams.clock.today();
+    CourseEventDialog::Sending sending;
     if (kind == EventKind::Sent) {
-        // The end the rules give for a cancellation sent today.
-        const ContractLaw::Assessment law = ContractLaw::assess(
-            m_record, m_store.lawFacts(m_contract, m_record[ContractField::ContractType]),
-            start.day);
+        // The end the rules give for a cancellation sent today, by the way chosen.
+        const ContractLaw::Facts facts =
+            m_store.lawFacts(m_contract, m_record[ContractField::ContractType]);
+        sending.contractType = m_record[ContractField::ContractType];
+        sending.endFor = [record = m_record, facts](QDate day, SendingWay way) {
+            return ContractLife::earliestEndWhenSent(record, facts, day, way);
+        };
         start.way = ContractLife::sendingWays().constFirst();
-        start.endAsked = law.earliest ? law.earliest->earliestEnd : QDate();
+        start.endAsked = sending.endFor(start.day, start.way);
+    } else if (kind == EventKind::Withdrawn) {
+        start.way = ContractLife::sendingWays().constFirst();
     } else if (kind == EventKind::Ended) {
         const ContractLife::State state =
             ContractLife::stateOf(m_store.lawFacts(m_contract, QString()).course, start.day);
         if (state.end().isValid())
             start.day = state.end();
     }
-    const std::optional<HistoryStore::Event> event = m_eventForm->ask(start);
+    const std::optional<HistoryStore::Event> event = m_eventForm->showModal(start, {}, sending);
     if (!event)
         return;
-    fileDocument(event->document);
-    if (const FileResult added = m_store.addEvent(m_contract, *event); !added)
-        showError(m_seams.dialogs, this, added);
+    recordWithProof(*event);
     fill();
 }
 
@@ -531,7 +606,7 @@ void ContractDossierWindow::editEvent() {
         return;
     if (!m_eventForm)
         m_eventForm = new CourseEventDialog(m_seams, this);
-    const std::optional<HistoryStore::Event> event = m_eventForm->ask(*picked);
+    const std::optional<HistoryStore::Event> event = m_eventForm->showModal(*picked);
     if (!event)
         return;
     if (event->document != picked->document)
@@ -572,8 +647,33 @@ std::optional<ContractLaw::Facts> ContractDossierWindow::typedFacts() {
     };
     if (!readDate(EditConcluded, u"den Vertragsschluss"_s, facts.concluded) ||
         !readDate(EditTermStart, u"den Beginn der Mindestlaufzeit"_s, facts.termStart) ||
-        !readDate(EditTermEnd, u"das Ende der Mindestlaufzeit"_s, facts.termEndTyped))
+        !readDate(EditTermEnd, u"das Ende der Mindestlaufzeit"_s, facts.termEndTyped) ||
+        !readDate(EditTrialEnd, u"das Ende der Probezeit"_s, facts.trial.lastDay) ||
+        !readDate(EditGoodsReceived, u"den Erhalt der Ware"_s, facts.withdrawal.goodsReceived) ||
+        !readDate(EditPolicyReceived, u"den Erhalt der Police"_s, facts.withdrawal.policyReceived))
         return std::nullopt;
+    if (const QVariant way = ComboConclusion->currentData(); way.isValid())
+        facts.withdrawal.conclusion = ContractLaw::Conclusion(way.toInt());
+    const auto refuse = [this](QLineEdit* edit, const QString& text) {
+        m_seams.dialogs.message(this, kTitle, text, MessageIcon::Warning);
+        edit->setFocus();
+        return std::optional<ContractLaw::Facts>();
+    };
+    if (const QString days = TrimText(EditTrialNotice->text()); !days.isEmpty()) {
+        bool ok = false;
+        facts.trial.noticeDays = days.toInt(&ok);
+        if (!ok || facts.trial.noticeDays < 0 || facts.trial.noticeDays > 3660)
+            return refuse(EditTrialNotice,
+                          u"Bitte die Kündigungsfrist der Probezeit als Zahl von Tagen angeben."_s);
+    }
+    if (const QString cost = TrimText(EditTrialCost->text()); !cost.isEmpty()) {
+        const std::optional<qint64> cents = readYearlyCost(cost);
+        if (!cents)
+            return refuse(EditTrialCost,
+                          u"Bitte die Kosten nach der Probezeit als Betrag angeben (z. B. "
+                          "119,88)."_s);
+        facts.trial.yearlyCentsAfter = Cents(*cents);
+    }
     if (const QString months = TrimText(EditTermMonths->text()); !months.isEmpty()) {
         bool ok = false;
         facts.termMonths = months.toInt(&ok);
@@ -605,15 +705,13 @@ void ContractDossierWindow::saveConcluded() {
 void ContractDossierWindow::recordPriceLetter() {
     if (!m_priceLetter)
         m_priceLetter = new PriceLetterDialog(m_seams, this);
-    const std::optional<PriceLetterDialog::Result> asked = m_priceLetter->ask();
+    const std::optional<PriceLetterDialog::Result> asked = m_priceLetter->showModal();
     if (!asked)
         return;
     // The letter joins the contract's documents, as a document added in the documents window.
-    fileDocument(asked->document);
     HistoryStore::Event event = asked->letter.event();
     event.document = asked->document;
-    if (const FileResult added = m_store.addEvent(m_contract, event); !added) {
-        showError(m_seams.dialogs, this, added);
+    if (!recordWithProof(event)) {
         fill();
         return;
     }
@@ -665,9 +763,9 @@ void ContractDossierWindow::assignOrphan() {
     const std::optional<HistoryStore::Orphan> orphan = pickedOrphan();
     if (!orphan)
         return;
-    if (!m_seams.dialogs.askYesNo(
-            this, kTitle,
-            u"Den Verlauf von \"%1\" diesem Vertrag zuordnen?"_s.arg(contractName({orphan->company, orphan->contractNo, 1}))))
+    if (!m_seams.dialogs.askYesNo(this, kTitle,
+                                  u"Den Verlauf von \"%1\" diesem Vertrag zuordnen?"_s.arg(
+                                      contractName({orphan->company, orphan->contractNo, 1}))))
         return;
     if (const FileResult assigned = m_store.assign(*orphan, m_contract); !assigned) {
         showError(m_seams.dialogs, this, assigned);
@@ -682,7 +780,9 @@ void ContractDossierWindow::deleteOrphan() {
     if (!orphan)
         return;
     if (!m_seams.dialogs.askWithSafeAnswer(
-            this, kTitle, u"Den Verlauf von \"%1\" endgültig löschen?"_s.arg(contractName({orphan->company, orphan->contractNo, 1})),
+            this, kTitle,
+            u"Den Verlauf von \"%1\" endgültig löschen?"_s.arg(
+                contractName({orphan->company, orphan->contractNo, 1})),
             false))
         return;
     if (const FileResult removed = m_store.removeOrphan(*orphan); !removed) {
@@ -692,4 +792,3 @@ void ContractDossierWindow::deleteOrphan() {
     m_orphans.removeOne(*orphan);
     fill();
 }
-

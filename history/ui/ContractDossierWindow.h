@@ -8,6 +8,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class ContractBook;
 class HistoryStore;
 class CourseEventDialog;
@@ -28,7 +30,16 @@ class QTreeWidget;
 class ContractDossierWindow : public QWidget {
     Q_OBJECT
   public:
-    ContractDossierWindow(Seams seams, HistoryStore& store, QWidget* parent = nullptr);
+    // Records an event the user enters here, with its proof: the program's one place for that,
+    // which tells what failed (filing the proof, writing the history).
+    struct Recorded {
+        FileResult document;
+        FileResult history;
+    };
+    using RecordEvent = std::function<Recorded(const ContractIdentity&, const ContractEvent&)>;
+
+    ContractDossierWindow(Seams seams, HistoryStore& store, RecordEvent recordEvent,
+                          QWidget* parent = nullptr);
 
     // Shows the dossier of the contract with this identity among the book's contracts.
     void showFor(const ContractIdentity& contract, const ContractBook& book);
@@ -52,6 +63,9 @@ class ContractDossierWindow : public QWidget {
     QLineEdit* EditTermStart;
     QLineEdit* EditTermMonths;
     QLineEdit* EditTermEnd;
+    QLineEdit* EditTrialEnd;
+    QLineEdit* EditTrialNotice;
+    QLineEdit* EditTrialCost;
     QPushButton* ButtonSaveConcluded;
     QLabel* LabelEarliest;
     QTreeWidget* ListLaw;
@@ -62,6 +76,10 @@ class ContractDossierWindow : public QWidget {
     QPushButton* ButtonConfirmed;
     QPushButton* ButtonRefused;
     QPushButton* ButtonEnded;
+    QPushButton* ButtonWithdrawn;
+    QComboBox* ComboConclusion;
+    QLineEdit* EditGoodsReceived;
+    QLineEdit* EditPolicyReceived;
     QPushButton* ButtonEditEvent;
     QPushButton* ButtonDeleteEvent;
     QTreeWidget* ListEvents;
@@ -97,6 +115,8 @@ class ContractDossierWindow : public QWidget {
     const HistoryStore::Event* pickedEvent() const;
     // Files a document the user named for an event among the contract's documents.
     void fileDocument(const QString& path);
+    // A new event with its proof; false when the history did not take it.
+    bool recordWithProof(const ContractEvent& event);
     void openDocument();
     void assignOrphan();
     void deleteOrphan();
@@ -104,6 +124,7 @@ class ContractDossierWindow : public QWidget {
 
     Seams m_seams;
     HistoryStore& m_store;
+    RecordEvent m_recordEvent;
     ContractIdentity m_contract;
     ContractRecord m_record;
     const ContractBook* m_book = nullptr;

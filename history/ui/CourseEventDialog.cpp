@@ -3,6 +3,7 @@
 #include "common/DateText.h"
 #include "common/TextHelpers.h"
 #include "lifecycle/CancellationCourse.h"
+#include "lifecycle/SendingWayRules.h"
 #include "widgets/FormControls.h"
 #include "widgets/Named.h"
 #include "widgets/ScreenFit.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -43,6 +45,14 @@ CourseEventDialog::CourseEventDialog(Seams seams, QWidget* parent)
     m_wayLabel = new QLabel(u"&Weg:"_s, this);
     m_wayLabel->setBuddy(m_way);
     form->addRow(m_wayLabel, m_way);
+    m_wayAdvice = named(new QLabel(this), u"LabelWayAdvice"_s);
+    m_wayAdvice->setWordWrap(true);
+    m_wayAdvice->setTextFormat(Qt::PlainText);
+    form->addRow(m_wayAdvice);
+    m_tracking = named(new QLineEdit(this), u"EditTracking"_s);
+    m_trackingLabel = new QLabel(u"Sendungsn&ummer:"_s, this);
+    m_trackingLabel->setBuddy(m_tracking);
+    form->addRow(m_trackingLabel, m_tracking);
     m_end = dateEdit(this, u"EditEnd"_s, 140);
     m_endLabel = new QLabel(this);
     m_endLabel->setBuddy(m_end);
@@ -70,15 +80,19 @@ CourseEventDialog::CourseEventDialog(Seams seams, QWidget* parent)
     });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(browse, &QPushButton::clicked, this, &CourseEventDialog::browse);
+    connect(m_way, &QComboBox::currentIndexChanged, this, &CourseEventDialog::followWay);
     addWindowKey(this, QKeySequence(Qt::Key_F1),
                  [this] { m_seams.help.ShowHelpTopic(HelpTopic::CourseEvent, this); });
     setMinimumWidth(480);
     ScreenFit::applyLayoutSize(this);
 }
 
-std::optional<ContractEvent> CourseEventDialog::ask(const ContractEvent& start,
-                                                    const QString& hint) {
+std::optional<ContractEvent> CourseEventDialog::showModal(const ContractEvent& start,
+                                                          const QString& hint,
+                                                          const Sending& sending) {
     m_start = start;
+    m_sending = sending;
+    m_suggestedEnd.clear();
     const bool sent = start.kind == EventKind::Sent;
     const bool confirmed = start.kind == EventKind::Confirmed;
     const bool stateKind = ContractLife::stateKinds().contains(start.kind);
@@ -87,8 +101,9 @@ std::optional<ContractEvent> CourseEventDialog::ask(const ContractEvent& start,
     m_hint->setText(hint);
     m_hint->setVisible(!hint.isEmpty());
     m_day->setText(start.day.isValid() ? DateText::format(start.day) : QString());
-    m_wayLabel->setVisible(sent);
-    m_way->setVisible(sent);
+    const bool withdrawn = start.kind == EventKind::Withdrawn;
+    m_wayLabel->setVisible(sent || withdrawn);
+    m_way->setVisible(sent || withdrawn);
     m_endLabel->setVisible(sent || confirmed);
     m_end->setVisible(sent || confirmed);
     // What the kind's own fields do not hold: a note beside a step of the cancellation, the
@@ -96,9 +111,18 @@ std::optional<ContractEvent> CourseEventDialog::ask(const ContractEvent& start,
     m_detailsLabel->setText(stateKind ? u"No&tiz:"_s : u"&Angaben:"_s);
     m_details->setText(start.note);
     if (sent) {
-        m_way->setCurrentIndex(std::max(0, m_way->findData(int(start.way))));
         m_end->setText(start.endAsked.isValid() ? DateText::format(start.endAsked) : QString());
+        m_suggestedEnd = m_end->text();
+        m_tracking->setText(start.tracking);
+        {
+            const QSignalBlocker quiet(m_way);
+            m_way->setCurrentIndex(std::max(0, m_way->findData(int(start.way))));
+        }
         m_endLabel->setText(u"&Gewünschtes Vertragsende:"_s);
+        m_documentLabel->setText(u"&Nachweis (optional):"_s);
+    } else if (withdrawn) {
+        const QSignalBlocker quiet(m_way);
+        m_way->setCurrentIndex(std::max(0, m_way->findData(int(start.way))));
         m_documentLabel->setText(u"&Nachweis (optional):"_s);
     } else if (confirmed) {
         const QDate end = start.confirmedEnd;
@@ -109,6 +133,7 @@ std::optional<ContractEvent> CourseEventDialog::ask(const ContractEvent& start,
         m_documentLabel->setText(u"D&okument (optional):"_s);
     }
     m_document->setText(start.document);
+    followWay();
     m_day->setFocus();
     m_day->selectAll();
     if (exec() != QDialog::Accepted)
@@ -136,8 +161,12 @@ std::optional<ContractEvent> CourseEventDialog::read() {
     if (m_start.kind == EventKind::Sent) {
         event.way = SendingWay(m_way->currentData().toInt());
         event.endAsked = end;
+        event.tracking =
+            event.way == SendingWay::Registered ? TrimText(m_tracking->text()) : QString();
     } else if (m_start.kind == EventKind::Confirmed) {
         event.confirmedEnd = end;
+    } else if (m_start.kind == EventKind::Withdrawn) {
+        event.way = SendingWay(m_way->currentData().toInt());
     }
     event.note = TrimText(m_details->text());
     const QString document = TrimText(m_document->text());
@@ -151,4 +180,28 @@ std::optional<ContractEvent> CourseEventDialog::read() {
 
 void CourseEventDialog::browse() {
     chooseFileInto(m_seams.dialogs, this, u"Dokument auswählen"_s, m_document);
+}
+
+void CourseEventDialog::followWay() {
+    const bool sent = m_start.kind == EventKind::Sent;
+    const SendingWay way = SendingWay(m_way->currentData().toInt());
+    QStringList advice;
+    if (sent && ContractLife::needsSignedLetter(m_sending.contractType))
+        advice.append(ContractLife::signedLetterNote());
+    if (sent && !ContractLife::sendingAdvice(way).isEmpty())
+        advice.append(ContractLife::sendingAdvice(way));
+    m_wayAdvice->setText(advice.join(u'\n'));
+    m_wayAdvice->setVisible(!advice.isEmpty());
+    m_trackingLabel->setVisible(sent && way == SendingWay::Registered);
+    m_tracking->setVisible(sent && way == SendingWay::Registered);
+    // The button's cancellation is received on sending, another a week later: its end follows
+    // the way unless the user typed one.
+    if (!sent || !m_sending.endFor || TrimText(m_end->text()) != m_suggestedEnd)
+        return;
+    const QDate day = DateText::parse(TrimText(m_day->text()), m_seams.clock.today());
+    if (!day.isValid())
+        return;
+    const QDate end = m_sending.endFor(day, way);
+    m_suggestedEnd = end.isValid() ? DateText::format(end) : QString();
+    m_end->setText(m_suggestedEnd);
 }

@@ -3,8 +3,10 @@
 #include "model/ContractEvent.h"
 #include "platform/Seams.h"
 
+#include <QDate>
 #include <QDialog>
 
+#include <functional>
 #include <optional>
 
 class QComboBox;
@@ -18,17 +20,28 @@ class QLineEdit;
 class CourseEventDialog : public QDialog {
     Q_OBJECT
   public:
+    // What the form knows of the contract a cancellation is sent for: its type (a rental or
+    // employment contract needs a signed letter) and, where given, the end the rules give for a
+    // cancellation sent on a day by a way — the form then follows a change of the way.
+    struct Sending {
+        QString contractType;
+        std::function<QDate(QDate day, SendingWay way)> endFor;
+    };
+
     CourseEventDialog(Seams seams, QWidget* parent = nullptr);
 
     // Asks with the fields of `start` (its kind decides which are shown); none when the user
     // cancels. The event returned keeps the id and kind of `start`; a document is an absolute
     // path.
     // A `hint` stands above the fields.
-    std::optional<ContractEvent> ask(const ContractEvent& start, const QString& hint = {});
+    std::optional<ContractEvent> showModal(const ContractEvent& start, const QString& hint = {},
+                                           const Sending& sending = {});
 
   private:
     std::optional<ContractEvent> read();
     void browse();
+    // The way's advice and tracking field, and the end for it where the user did not type one.
+    void followWay();
 
     Seams m_seams;
     ContractEvent m_start;
@@ -37,6 +50,11 @@ class CourseEventDialog : public QDialog {
     QLineEdit* m_day;
     QLabel* m_wayLabel;
     QComboBox* m_way;
+    QLabel* m_wayAdvice;
+    QLabel* m_trackingLabel;
+    QLineEdit* m_tracking;
+    Sending m_sending;
+    QString m_suggestedEnd; // the end the form filled in itself
     QLabel* m_endLabel;
     QLineEdit* m_end;
     QLabel* m_detailsLabel;

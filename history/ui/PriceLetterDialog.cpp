@@ -66,7 +66,7 @@ PriceLetterDialog::PriceLetterDialog(Seams seams, QWidget* parent)
     ScreenFit::applyLayoutSize(this);
 }
 
-std::optional<PriceLetterDialog::Result> PriceLetterDialog::ask() {
+std::optional<PriceLetterDialog::Result> PriceLetterDialog::showModal() {
     for (QLineEdit* edit : {m_written, m_applies, m_cost, m_document})
         edit->clear();
     m_received->setText(DateText::format(m_seams.clock.today()));

@@ -23,7 +23,7 @@ class PriceLetterDialog : public QDialog {
     PriceLetterDialog(Seams seams, QWidget* parent = nullptr);
 
     // Asks; none when the user cancels. The day of receipt starts as today.
-    std::optional<Result> ask();
+    std::optional<Result> showModal();
 
   private:
     bool readInto(Result& result);

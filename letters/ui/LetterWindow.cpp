@@ -88,10 +88,14 @@ LetterWindow::LetterWindow(Seams seams, ExtrasSettings& extras,
     RadioPriceChange->setToolTip(
         u"Möglich, wenn in der Vertragsakte eine Preisänderung eingetragen ist, deren "
         "Sonderkündigungsrecht noch läuft."_s);
+    RadioWithdrawal = named(new QRadioButton(u"Widerruf"_s, kindBox), u"RadioWithdrawal"_s);
+    RadioWithdrawal->setToolTip(u"Möglich, solange die Widerrufsfrist läuft, die die Angaben der "
+                                "Vertragsakte ergeben (Abschluss, Vertragsschluss oder Erhalt)."_s);
     auto* kinds = new QButtonGroup(this);
     kinds->addButton(RadioOrdinary);
     kinds->addButton(RadioExtraordinary);
     kinds->addButton(RadioPriceChange);
+    kinds->addButton(RadioWithdrawal);
     RadioOrdinary->setChecked(true);
     EditReason = named(new QLineEdit(kindBox), u"EditReason"_s);
     EditReason->setPlaceholderText(u"z. B. Preiserhöhung zum 01.02.2027"_s);
@@ -102,6 +106,7 @@ LetterWindow::LetterWindow(Seams seams, ExtrasSettings& extras,
     kindLayout->addWidget(new QLabel(u"Grund:"_s, kindBox), 1, 1);
     kindLayout->addWidget(EditReason, 1, 2);
     kindLayout->addWidget(RadioPriceChange, 2, 0);
+    kindLayout->addWidget(RadioWithdrawal, 3, 0);
     kindLayout->setColumnStretch(2, 1);
     connect(kinds, &QButtonGroup::buttonClicked, this, &LetterWindow::kindChosen);
     connect(EditReason, &QLineEdit::textEdited, this, &LetterWindow::reasonTyped);
@@ -180,7 +185,7 @@ LetterWindow::LetterWindow(Seams seams, ExtrasSettings& extras,
                  [this] { m_seams.help.ShowHelpTopic(HelpTopic::Letter, this); });
 }
 
-void LetterWindow::execFor(const Contract& contract) {
+void LetterWindow::showModal(const Contract& contract) {
     prepare(contract);
     exec();
 }
@@ -194,6 +199,7 @@ void LetterWindow::prepare(const Contract& contract) {
         CancellationLetter::endDate(contract.record, m_seams.clock.today()), contract.law);
     m_priceRight = CancellationLetter::priceChangeRight(contract.law);
     RadioPriceChange->setEnabled(m_priceRight.has_value());
+    RadioWithdrawal->setEnabled(contract.withdrawal.has_value());
     const CancellationLetter::Recipient recipient = CancellationLetter::recipient(contract.record);
     m_contractMissing = recipient.missing;
     m_contractRecipient = recipient.lines;
@@ -223,6 +229,8 @@ void LetterWindow::prepare(const Contract& contract) {
 Kind LetterWindow::kind() const {
     if (RadioPriceChange->isChecked())
         return Kind::PriceChange;
+    if (RadioWithdrawal->isChecked())
+        return Kind::Withdrawal;
     return RadioExtraordinary->isChecked() ? Kind::Extraordinary : Kind::Ordinary;
 }
 
@@ -284,7 +292,7 @@ void LetterWindow::reasonDone() {
 
 void LetterWindow::editSender() {
     SenderWindow* window = m_senderWindow ? m_senderWindow() : nullptr;
-    if (!window || !window->edit())
+    if (!window || !window->showModal())
         return;
     const bool edited = textsEdited();
     m_sender = SenderData::read(m_extras);
@@ -440,13 +448,15 @@ void LetterWindow::askWhetherSent(const Sending& sending) {
     if (!m_sentForm)
         m_sentForm = new CourseEventDialog(m_seams, this);
     ContractEvent start;
-    start.kind = EventKind::Sent;
+    start.kind = kind() == Kind::Withdrawal ? EventKind::Withdrawn : EventKind::Sent;
     start.day = m_seams.clock.today();
     start.way = sending.way;
     start.endAsked = sending.endAsked;
     start.document = sending.pdf;
     std::optional<ContractEvent> sent =
-        m_sentForm->ask(start, sending.way == SendingWay::Email ? mailSentHint() : QString());
+        m_sentForm->showModal(
+            start, sending.way == SendingWay::Email ? mailSentHint() : QString(),
+                        {.contractType = m_contract.record[ContractField::ContractType]});
     if (!sent)
         return;
     // A printed letter that was sent is kept as a PDF: the proof of what went out.

@@ -66,7 +66,7 @@ SenderWindow::SenderWindow(Seams seams, ExtrasSettings& extras, QWidget* parent)
                  [this] { m_seams.help.ShowHelpTopic(HelpTopic::Sender, this); });
 }
 
-bool SenderWindow::edit() {
+bool SenderWindow::showModal() {
     return exec() == QDialog::Accepted;
 }
 

@@ -16,7 +16,7 @@ class SenderWindow : public QDialog {
     SenderWindow(Seams seams, ExtrasSettings& extras, QWidget* parent = nullptr);
 
     // Shows the window modally; true when the values were kept.
-    bool edit();
+    bool showModal();
     // Keeps the values; false (the window stays open) when they cannot be written.
     bool save();
 

@@ -189,7 +189,7 @@ void ContractListWindow::columnClicked(int column) {
 }
 
 void ContractListWindow::searchList() {
-    m_searchText = m_searchPrompt ? m_searchPrompt->ask() : QString();
+    m_searchText = m_searchPrompt ? m_searchPrompt->showModal() : QString();
     if (m_searchText.isEmpty())
         return;
     const int row = m_shown.findRow(m_searchText);

@@ -22,6 +22,9 @@ class ReminderWindow : public QDialog {
     ReminderWindow(Seams seams, ProgramData& data, LoginAutostart autostart, DailyTimer timer,
                    QWidget* parent = nullptr);
 
+    // Shows the window modally.
+    void showModal() { exec(); }
+
     // Keeps the choices; false (the window stays open) when one is wrong or cannot be kept.
     bool save();
 

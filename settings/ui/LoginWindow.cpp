@@ -46,7 +46,7 @@ LoginWindow::LoginWindow(Seams seams, QWidget* parent)
                  [this] { m_seams.help.ShowHelpTopic(HelpTopic::Login, this); });
 }
 
-bool LoginWindow::passGate(const QString& password) {
+bool LoginWindow::showModal(const QString& password) {
     m_attempts.PassW = password;
     m_loginOk = false;
     exec();

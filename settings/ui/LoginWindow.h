@@ -23,7 +23,7 @@ class LoginWindow : public GradientDialog {
     }
 
     // Shows the window for `password`; true when the right password was entered.
-    bool passGate(const QString& password);
+    bool showModal(const QString& password);
 
     void ok();
     void cancel();

@@ -14,7 +14,7 @@ class QToolButton;
 
 // The settings window: start-up password, automatic extension at the turn of the year, the data
 // folder and the way to the backup window. It reads the settings anew each time it is shown and
-// writes them on "Save". Shown modally with exec().
+// writes them on "Save".
 class SettingsWindow : public GradientDialog {
     Q_OBJECT
   public:
@@ -25,6 +25,9 @@ class SettingsWindow : public GradientDialog {
 
     SettingsWindow(Seams seams, AppSettings& settings, BackupOpener openBackup,
                    QWidget* parent = nullptr);
+
+    // Shows the window modally.
+    void showModal() { exec(); }
 
     // Writes the settings; false when the file could not be written (the window stays open).
     bool save();

@@ -84,7 +84,7 @@ WebLoginWindow::WebLoginWindow(Seams seams, QByteArray cipherKey, QWidget* paren
     connect(qApp, &QCoreApplication::aboutToQuit, this, &WebLoginWindow::clearOwnClipboard);
 }
 
-void WebLoginWindow::execFor(const QString& url, const QString& dataDir) {
+void WebLoginWindow::showModal(const QString& url, const QString& dataDir) {
     EditUrl->setText(url);
     m_dataDir = dataDir;
     exec();

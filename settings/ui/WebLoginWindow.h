@@ -21,7 +21,7 @@ class WebLoginWindow : public GradientDialog {
     WebLoginWindow(Seams seams, QByteArray cipherKey, QWidget* parent = nullptr);
 
     // Shows the window modally for a web address; `dataDir` ends with '/'.
-    void execFor(const QString& url, const QString& dataDir);
+    void showModal(const QString& url, const QString& dataDir);
 
     void save();
     void openSite();

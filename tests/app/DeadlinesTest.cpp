@@ -439,7 +439,7 @@ TEST_F(Deadlines, AutomaticExtensionIsRecordedAndLeavesAnEndedContractAlone) {
     EXPECT_EQ(events[0].kind, EventKind::Extended);
     EXPECT_EQ(events[0].previousEnd, QDate(2023, 2, 28));
     EXPECT_EQ(events[0].newEnd, QDate(2026, 2, 28));
-    EXPECT_EQ(detailsText(events[0], kFixedDayFormat), u"Vertragsende 28.02.2023 → 28.02.2026"_s);
+    EXPECT_EQ(detailsText(events[0], DateText::Form::Fixed), u"Vertragsende 28.02.2023 → 28.02.2026"_s);
     EXPECT_EQ(events[0].day, QDate(2026, 12, 15));
 
     click("ButtonNext");

@@ -394,7 +394,8 @@ TEST_F(MainWindowTest, MenuHoldsTheEntriesInOrderWithTheirSeparators) {
     EXPECT_EQ(extraEntries, QStringList({u"Erinnerungen..."_s, u"Kalender exportieren..."_s,
                                          u"Kündigung schreiben..."_s, u"Vertragsakte..."_s,
                                          u"Kostenübersicht..."_s, u"Beendete Verträge..."_s,
-                                         u"Als CSV exportieren..."_s, u"CSV importieren..."_s}));
+                                         u"Als CSV exportieren..."_s, u"CSV importieren..."_s,
+                                         u"Kontoauszug einlesen..."_s}));
 }
 
 } // namespace
@@ -463,7 +464,7 @@ TEST_F(MainWindowTest, TheMessagesStandWholeAndANewRecordClearsThem) {
     dialogs.yesNoAnswers = {false}; // "Änderungen speichern?"
     click("ButtonNext");
     const ContractIdentity gym{u"Kraftwerk Gym"_s, u"G-1"_s, 1};
-    ASSERT_TRUE(history().setAttribute(gym, HistoryStore::concludedAttribute(), u"2023-04-10"_s));
+    ASSERT_TRUE(history().setAttribute(gym, ContractLaw::concludedAttribute(), u"2023-04-10"_s));
     ASSERT_TRUE(history().setAttribute(gym, u"Mindestlaufzeit (Monate)"_s, u"24"_s));
     click("ButtonLast");
     EXPECT_TRUE(statusBar->text(MainStatus::Message).endsWith(u"(Vertragsform vorgeschlagen)"_s))
@@ -476,3 +477,24 @@ TEST_F(MainWindowTest, TheMessagesStandWholeAndANewRecordClearsThem) {
 }
 
 } // namespace
+
+// A save cut off between the contract file and its history (the program killed): the next
+// start records the changed "Kosten/Jahr" for the contract the save wrote.
+TEST_F(MainWindowTest, TheNextStartCompletesTheHistoryOfASaveCutOff) {
+    writeContractFile("Gas AG;Weg 1;g@x.de;01.01.2025;01.12.2027;Strom;;;12345;Ort;;;30;200;G-1;"
+                      "31.12.2027;;\r\n");
+    start();
+    window().useCases().setAfterContractFileWritten([] { return false; });
+    field(ContractField::YearlyCost)->selectAll();
+    typeInto(ContractField::YearlyCost, u"240"_s);
+    click("ButtonSave");
+    ASSERT_TRUE(contractBytes().contains(";240;G-1;"));
+    EXPECT_TRUE(history().events(window().data().identityAt(0)).isEmpty());
+
+    restart();
+    const QList<ContractEvent> events = history().events(window().data().identityAt(0));
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events.first().kind, EventKind::CostChanged);
+    EXPECT_EQ(events.first().previousCost, u"200"_s);
+    EXPECT_EQ(events.first().newCost, u"240"_s);
+}

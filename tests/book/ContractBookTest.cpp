@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -393,6 +395,38 @@ TEST_F(ContractBookOnDiskTest, FollowingTheDiskReloadsAndKeepsTheShownContract) 
     using D = ContractBook::Disk;
     EXPECT_EQ(told, (QList<D>{D::Reloaded, D::Reloaded, D::Deleted, D::Unreadable}));
     EXPECT_EQ(changed, 3); // two reloads and the append
+}
+
+// What a sync tool writes beside the contract file while it works, and the conflict copy it
+// leaves, are no change of the file: the watched folder fills with them and nothing is reloaded
+// or said, until the tool renames its received file over the contract file.
+TEST_F(ContractBookOnDiskTest, ASyncToolsOwnFilesReloadNothing) {
+    ContractBook& data = bookShowingB();
+    data.watchDisk();
+    QList<ContractBook::Disk> told;
+    int changed = 0;
+    QObject::connect(&data, &ContractBook::changedOnDisk,
+                     [&](ContractBook::Disk disk) { told.append(disk); });
+    QObject::connect(&data, &ContractBook::changed, [&] { ++changed; });
+
+    const QByteArray other = fileOf({a, bOther, c});
+    for (const char* name :
+         {".syncthing.kalvenor.csv.tmp", "~syncthing~kalvenor.csv.tmp", ".sync_3f9a0c2d11be.db",
+          ".sync_3f9a0c2d11be.db-wal", ".owncloudsync.log", ".kalvenor.csv.~4f2a9b",
+          ".~lock.kalvenor.csv#", "kalvenor.sync-conflict-20261217-194434-7GH3PQE.csv"})
+        folder.writeFile(QString::fromLatin1(name), other);
+    EXPECT_EQ(data.followDisk(), ContractBook::Disk::Unchanged);
+    EXPECT_EQ(data.currentLine(), b);
+
+    // The received file renamed over the contract file is the one change; the watch takes it.
+    ASSERT_EQ(
+        std::rename(QFile::encodeName(folder.path(u".syncthing.kalvenor.csv.tmp"_s)).constData(),
+                    QFile::encodeName(folder.path(u"kalvenor.csv"_s)).constData()),
+        0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, 10000));
+    EXPECT_EQ(told, QList<ContractBook::Disk>{ContractBook::Disk::Reloaded});
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(data.currentLine(), bOther);
 }
 
 TEST_F(ContractBookOnDiskTest, UnsavedEditsSurviveAReloadAndAreAskedAboutOnSave) {

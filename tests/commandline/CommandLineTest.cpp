@@ -56,6 +56,9 @@ TEST(CommandLineParse, ReadsEachOptionAndRefusesWhatMakesNoSense) {
         {{u"--export-csv"_s, u"-"_s}, Action::ExportCsv, {}, u"-"_s},
         {{u"--import-csv"_s, u"liste.csv"_s}, Action::ImportCsv, {}, u"liste.csv"_s},
         {{u"--import-csv"_s}, {}, {}, {}},
+        {{u"--import-statement"_s, u"auszug.xml"_s}, Action::ImportStatement, {}, u"auszug.xml"_s},
+        {{u"--import-statement"_s}, {}, {}, {}},
+        {{u"--import-statement"_s, u"a.xml"_s, u"--due"_s}, {}, {}, {}},
         {{u"--import-csv"_s, u"a.csv"_s, u"--export-csv"_s, u"b.csv"_s}, {}, {}, {}},
         {{u"--costs"_s, u"--days"_s, u"3"_s}, {}, {}, {}},
         {{u"--help"_s}, Action::Help, {}, {}},
@@ -130,7 +133,8 @@ class CommandLineRun : public ::testing::Test {
         QString out;
         QString err;
     };
-    Result run(const QStringList& arguments) {
+    // `terminal`: standard error is a terminal.
+    Result run(const QStringList& arguments, bool terminal = false) {
         const CommandLine::Parsed parsed =
             CommandLine::parse(QStringList{u"kalvenor"_s} + arguments);
         EXPECT_TRUE(parsed.request) << parsed.error.toStdString();
@@ -141,8 +145,9 @@ class CommandLineRun : public ::testing::Test {
         out.open(QIODevice::WriteOnly);
         err.open(QIODevice::WriteOnly);
         Result result;
-        result.code =
-            CommandLine::run(*parsed.request, {paths, clock, out, err, u"/bin/false"_s, programs});
+        CommandLine::Environment environment{paths, clock, out, err, u"/bin/false"_s, programs};
+        environment.errIsTerminal = terminal;
+        result.code = CommandLine::run(*parsed.request, environment);
         result.out = QString::fromUtf8(out.data());
         result.err = QString::fromUtf8(err.data());
         return result;
@@ -414,6 +419,29 @@ TEST_F(CommandLineRun, HistoryFindsAContractByAUniquePartOfItsCompany) {
     EXPECT_EQ(run({u"--history"_s, u"Gaswerk"_s}).code, 1);
 }
 
+// A free trial recorded in the Vertragsakte: its end is a line of --due by the day to act by,
+// late while it can still be received, and the calendar's event; the clock is pinned.
+TEST_F(CommandLineRun, DueNamesTheEndOfAFreeTrial) {
+    writeContracts("Flix;;;;23.11.2027;Streaming;;;;;;;38;;F-1;31.12.2027;;\r\n");
+    {
+        HistoryStore history(paths.historyStoreFile());
+        ContractLaw::Facts flix;
+        flix.trial.lastDay = QDate(2027, 1, 31);
+        flix.trial.noticeDays = 3;
+        ASSERT_TRUE(history.setLawFacts({u"Flix"_s, u"F-1"_s, 1}, flix));
+    }
+    EXPECT_EQ(run({u"--due"_s}).out, QString()) << "21.01.2027 lies beyond 30 days";
+    EXPECT_EQ(run({u"--due"_s, u"--days"_s, u"37"_s}).out,
+              u"21.01.2027\t37\tStreaming\tFlix\tF-1\tProbezeit endet 31.01.2027\n"_s);
+    EXPECT_TRUE(run({u"--export-ics"_s, u"-"_s}).out.contains(u"-probezeit@kalvenor"_s));
+    clock.set(QDate(2027, 1, 28).startOfDay());
+    EXPECT_EQ(run({u"--due"_s}).out,
+              u"21.01.2027\t-7\tStreaming\tFlix\tF-1\tProbezeit endet 31.01.2027\t"
+              "verspätet\n"_s);
+    clock.set(QDate(2027, 1, 29).startOfDay());
+    EXPECT_EQ(run({u"--due"_s}).out, QString());
+}
+
 // --help names every kind of line --due prints, by the words a script finds it with.
 TEST_F(CommandLineRun, HelpDescribesEveryKindOfDueLine) {
     const Result help = run({u"--help"_s});
@@ -426,7 +454,8 @@ TEST_F(CommandLineRun, HelpDescribesEveryKindOfDueLine) {
           u"\"verspätet\""_s, u"\"Bestätigung fehlt\""_s,
           u"\"gekündigt am TT.MM.JJJJ zum TT.MM.JJJJ\""_s, u"\"jederzeit kündbar\""_s,
           u"\"Ende frühestens TT.MM.JJJJ\""_s, u"\"(Vertragsform vorgeschlagen)\""_s,
-          u"\"ohne gültigen Kündigungstermin\""_s})
+          u"\"ohne gültigen Kündigungstermin\""_s, u"\"Probezeit endet TT.MM.JJJJ\""_s,
+          u"\"Widerruf bis TT.MM.JJJJ\""_s})
         EXPECT_TRUE(text.contains(kind)) << kind.toStdString() << "\n" << help.out.toStdString();
 }
 
@@ -455,6 +484,36 @@ TEST_F(CommandLineRun, DueSaysWhenTheHistoryCannotBeRead) {
         EXPECT_EQ(readWholeFile(c.file), "kein SQLite");
         QFile::remove(c.file);
     }
+}
+
+// A sync tool's copy of a data file is named on standard error, one line each, by --due and
+// --notify; the list and the exit code stay as they are, and a copy kept aside is not named.
+TEST_F(CommandLineRun, DueAndNotifyNameTheWaitingConflictCopies) {
+    writeContracts(kThreeContracts);
+    const Result plainDue = run({u"--due"_s});
+    const Result plainNotify = run({u"--notify"_s, u"--days"_s, u"0"_s});
+    writeWholeFile(paths.dataDir + u"kalvenor.sync-conflict-20261217-194434-7GH3PQE.csv"_s,
+                   kThreeContracts);
+    writeWholeFile(paths.dataDir + u"ini (conflicted copy 2026-12-17 194434).dat"_s, "x");
+    writeWholeFile(paths.dataDir + u".syncthing.kalvenor.csv.tmp"_s, "y");
+    QDir().mkpath(paths.dataDir + u"konflikte"_s);
+    writeWholeFile(
+        paths.dataDir + u"konflikte/kalvenor.sync-conflict-20261201-101010-7GH3PQE.csv"_s, "z");
+    const QString named =
+        u"Kalvenor: Konfliktkopie „ini (conflicted copy 2026-12-17 194434).dat“ der Datei "
+        "„ini.dat“ gefunden – bitte im Programm zusammenführen\n"
+        "Kalvenor: Konfliktkopie „kalvenor.sync-conflict-20261217-194434-7GH3PQE.csv“ der "
+        "Vertragsdatei gefunden – bitte im Programm zusammenführen\n"_s;
+
+    const Result due = run({u"--due"_s});
+    EXPECT_EQ(due.code, plainDue.code);
+    EXPECT_EQ(due.out, plainDue.out);
+    EXPECT_EQ(due.err, named + plainDue.err);
+    const Result notify = run({u"--notify"_s, u"--days"_s, u"0"_s});
+    EXPECT_EQ(notify.code, plainNotify.code);
+    EXPECT_EQ(notify.err, named + plainNotify.err);
+    // The other options say nothing of them.
+    EXPECT_EQ(run({u"--costs"_s}).err, QString());
 }
 
 TEST_F(CommandLineRun, CostsPrintTheTableByTypeTheSumAndTheContractsWithoutAmount) {
@@ -519,6 +578,29 @@ TEST_F(CommandLineRun, ImportAddsWhatIsNewOnceAndExportGivesItBack) {
     EXPECT_TRUE(exported.out.contains(u"\r\nNeu GmbH;;;;24.05.2027;"_s));
 }
 
+// A long import tells a terminal how far it got, on one line it wipes before the summary; a
+// standard error that a script or a log reads gets none of it.
+TEST_F(CommandLineRun, ImportShowsItsProgressOnATerminalOnly) {
+    QByteArray csv = "Firma;Kundennummer\n";
+    for (int row = 0; row < 10000; ++row)
+        csv += "Firma " + QByteArray::number(row) + ";K-" + QByteArray::number(row) + "\n";
+    const QString file = folder.writeFile(u"viele.csv"_s, csv);
+    const Result terminal = run({u"--import-csv"_s, file}, true);
+    EXPECT_EQ(terminal.code, 0) << terminal.err.toStdString();
+    EXPECT_TRUE(terminal.err.contains(u"\r\x1b[KKalvenor: Die Verträge werden geprüft … 40 %"_s))
+        << terminal.err.toStdString();
+    EXPECT_TRUE(terminal.err.contains(u"Kalvenor: Die Verträge werden gespeichert …"_s));
+    EXPECT_TRUE(terminal.err.endsWith(u"\r\x1b[K"_s));
+    // The summary is what a script reads: the same with progress or without.
+    EXPECT_TRUE(terminal.out.startsWith(u"Neue Verträge: "_s)) << terminal.out.toStdString();
+    EXPECT_FALSE(terminal.out.contains(u'\r'));
+
+    const Result script = run({u"--import-csv"_s, file});
+    EXPECT_EQ(script.code, 0);
+    EXPECT_EQ(script.err, QString());
+    EXPECT_TRUE(script.out.startsWith(u"Neue Verträge: 0\n"_s));
+}
+
 // An import cut off after it wrote the contracts but before their Vertragsakten (killed, a full
 // disk): importing the same file again completes them; a row that says otherwise than the
 // Vertragsakte changes nothing and is counted.
@@ -539,7 +621,7 @@ TEST_F(CommandLineRun, ImportingAgainCompletesTheVertragsaktenOfAnImportCutOff) 
         history.setLines(LineStore::fromBytes(readWholeFile(paths.contractFile())));
         return history
             .attribute({QString::fromUtf8(company), QString::fromUtf8(number), 1},
-                       HistoryStore::concludedAttribute())
+                       ContractLaw::concludedAttribute())
             .value_or(QString());
     };
     EXPECT_EQ(concluded("Neu GmbH", "N-1"), u"2024-03-15"_s);
@@ -563,7 +645,7 @@ TEST_F(CommandLineRun, ImportAndExportCarryTheDateOfConclusion) {
     {
         HistoryStore history(paths.historyStoreFile());
         EXPECT_EQ(
-            history.attribute({u"Neu GmbH"_s, u"N-1"_s, 1}, HistoryStore::concludedAttribute()),
+            history.attribute({u"Neu GmbH"_s, u"N-1"_s, 1}, ContractLaw::concludedAttribute()),
             u"2024-03-15"_s);
     }
     const Result exported = run({u"--export-csv"_s, u"-"_s});
@@ -841,7 +923,8 @@ class CommandLineProcess : public ::testing::Test {
         QString out;
         QString err;
     };
-    Result run(const QStringList& arguments) {
+    // `terminal`: standard error is a terminal.
+    Result run(const QStringList& arguments, bool terminal = false) {
         QProcessEnvironment env = programEnvironment(home);
         for (const QString& display : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
             env.remove(display);

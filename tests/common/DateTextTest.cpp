@@ -1,7 +1,7 @@
 #include "common/DateText.h"
 
-#include "support/QtPrinters.h"
 #include "support/GermanDesktop.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +72,37 @@ TEST(DateText, ReadsTheGermanFormUnderADesktopWithAnotherSeparator) {
         EXPECT_FALSE(DateText::parse(u"31.02.2027"_s, kToday, c.locale).isValid());
         EXPECT_FALSE(DateText::parse(u"12-20-2026"_s, kToday, c.locale).isValid());
     }
+}
+
+// Only the screen form follows the desktop; the fixed and the stored form are the same under
+// every locale the tests run in, and read back only as they are written.
+TEST(DateText, FixedAndStoredFormsDoNotFollowTheDesktop) {
+    const QDate day(2027, 3, 1);
+    EXPECT_EQ(DateText::text(day, DateText::Form::Fixed), u"01.03.2027"_s);
+    EXPECT_EQ(DateText::text(day, DateText::Form::Stored), u"2027-03-01"_s);
+    EXPECT_EQ(DateText::text(day, DateText::Form::Screen), DateText::format(day));
+    for (const DateText::Form form :
+         {DateText::Form::Screen, DateText::Form::Fixed, DateText::Form::Stored})
+        EXPECT_EQ(DateText::text(QDate(), form), QString());
+
+    EXPECT_EQ(DateText::parseFixed(u"01.03.2027"_s), day);
+    EXPECT_EQ(DateText::parseStored(u"2027-03-01"_s), day);
+    for (const char* notStored : {"2027-3-1", "2027/03/01", "2027-03-01T10:00", " 2027-03-01",
+                                  "2027-02-30", "01.03.2027", ""})
+        EXPECT_FALSE(DateText::parseStored(QString::fromLatin1(notStored)).isValid()) << notStored;
+}
+
+// The reader's exact form: only the desktop's own form with every digit, nothing it would read
+// after a second look.
+TEST(DateText, ExactReadingTakesOnlyTheDesktopsOwnForm) {
+    const DateText::Reader german(kToday, QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(german.exact(u"01.03.2027"_s), QDate(2027, 3, 1));
+    EXPECT_FALSE(german.exact(u"1.3.2027"_s).isValid());
+    EXPECT_FALSE(german.exact(u"01.03.27"_s).isValid());
+    EXPECT_FALSE(german.exact(u"01/03/2027"_s).isValid());
+    const DateText::Reader us(kToday, QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(us.exact(u"3/1/2027"_s), QDate(2027, 3, 1));
+    EXPECT_FALSE(us.exact(u"01.03.2027"_s).isValid()) << "read by the reader, not exact";
 }
 
 } // namespace

@@ -710,7 +710,7 @@ auto stateKey(const QList<ContractEvent>& course, QDate today) {
     const ContractLife::State s = ContractLife::stateOf(course, today);
     return std::make_tuple(int(s.phase), s.sentOn, int(s.way), s.endAsked, s.confirmedOn, s.end(),
                            s.endedByUser, s.endedOn, s.endDiffers(),
-                           s.text(kFixedDayFormat).toStdString());
+                           s.text(DateText::Form::Fixed).toStdString());
 }
 
 struct StateRow {

@@ -131,8 +131,8 @@ TEST_F(CsvWindowTest, ExportWritesTheFileTheUserChose) {
     start();
     // The date of conclusion comes from the contract's history.
     ASSERT_TRUE(history()
-                    .setAttribute({u"Stadtwerke"_s, u"S-1"_s, 1},
-                                  HistoryStore::concludedAttribute(), u"2024-03-15"_s)
+                    .setAttribute({u"Stadtwerke"_s, u"S-1"_s, 1}, ContractLaw::concludedAttribute(),
+                                  u"2024-03-15"_s)
                     .ok);
     const QString target = m_folder.path(u"vertraege.csv"_s);
     dialogs.fileAnswers.push_back({target});

@@ -291,7 +291,7 @@ TEST_F(DocumentsWindowTest, LinkOfAFileThatWentAwayWarns) {
         QFile::remove(gone);
         QTest::mouseClick(control<ClickableLabel>(*shown, "LabelLink"), Qt::LeftButton);
     });
-    info->showFile(gone);
+    info->showModal(gone);
     EXPECT_EQ(dialogs.texts(), QStringList{u"Datei nicht gefunden!"_s});
     EXPECT_TRUE(desktop.opened.isEmpty());
 }
@@ -318,7 +318,7 @@ TEST_F(DocumentsWindowTest, LongFolderAndLinkAreCutInTheMiddleAndOpenWhole) {
         EXPECT_EQ(control<ClickableLabel>(*shown, "LabelLink")->text(), file);
         QTest::mouseClick(control<ClickableLabel>(*shown, "LabelLink"), Qt::LeftButton);
     });
-    info->showFile(file);
+    info->showModal(file);
     EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(file)});
 }
 

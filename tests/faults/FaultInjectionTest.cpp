@@ -32,7 +32,7 @@ const QByteArray kKey("kRamfolpesu");
 const QString kBigValue = QString(100000, u'x');
 
 // One of the program's stores: where its file lies, what stood there before, and one write of
-// new content through the program's own code. `consistent` checks the store's memory afterwards.
+// new content through the program's own code.
 struct Store {
     const char* name;
     const char* file; // relative to the folder the store writes into

@@ -17,13 +17,13 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
-#include <QTemporaryDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -115,18 +115,18 @@ TEST_F(ContractDossierWindowTest, ShowsAndKeepsTheDateOfConclusionAndTheEventsNe
 TEST_F(ContractDossierWindowTest, ALongHistoryShowsItsNewestEventsAndOlderOnesOnAsking) {
     writeContractFile(kContracts);
     start();
-    ASSERT_TRUE(history()
-                    .inOneTransaction([&] {
-                        for (int n = 0; n < 300; ++n) {
-                            if (!history().addEvent(stadtwerke(),
-                                                    {.kind = EventKind::LetterWritten,
-                                                     .day = QDate(2025, 1, 1).addDays(n),
-                                                     .note = u"Nr. %1"_s.arg(n)}))
-                                return false;
-                        }
-                        return true;
-                    })
-                    .ok);
+    ASSERT_TRUE(
+        history()
+            .inOneTransaction([&] {
+                for (int n = 0; n < 300; ++n) {
+                    if (!history().addEvent(stadtwerke(), {.kind = EventKind::LetterWritten,
+                                                           .day = QDate(2025, 1, 1).addDays(n),
+                                                           .note = u"Nr. %1"_s.arg(n)}))
+                        return false;
+                }
+                return true;
+            })
+            .ok);
     ContractDossierWindow* dossier = openDossier();
     auto* list = control<QTreeWidget>(*dossier, "ListEvents");
     auto* older = control<QPushButton>(*dossier, "ButtonOlderEvents");
@@ -221,7 +221,8 @@ TEST_F(ContractDossierWindowTest, AHistoryThatCannotBeUsedIsSaidOnceAndLeftAsItI
     start();
     ContractDossierWindow* dossier = openDossier();
     ASSERT_EQ(dialogs.shown.size(), 1);
-    EXPECT_TRUE(dialogs.shown[0].text.contains(u"kein Ordner"_s)) << dialogs.shown[0].text.toStdString();
+    EXPECT_TRUE(dialogs.shown[0].text.contains(u"kein Ordner"_s))
+        << dialogs.shown[0].text.toStdString();
     EXPECT_TRUE(control<QLabel>(*dossier, "LabelProblem")->isVisible());
     EXPECT_EQ(control<QLabel>(*dossier, "LabelProblem")->text(), dialogs.shown[0].text);
     EXPECT_FALSE(control<QPushButton>(*dossier, "ButtonSaveConcluded")->isEnabled());
@@ -257,9 +258,10 @@ TEST_F(ContractDossierWindowTest, AnotherMachinesFactsAndUnreadableLinesAreShown
     {
         HistoryStore other(storePath());
         other.setLines(LineStore::fromBytes(readWholeFile(contractFile())));
-        ASSERT_TRUE(other.addEvent(stadtwerke(), {.kind = EventKind::Confirmed,
-                                                  .day = QDate(2026, 11, 20),
-                                                  .confirmedEnd = QDate(2027, 3, 31)})
+        ASSERT_TRUE(other
+                        .addEvent(stadtwerke(), {.kind = EventKind::Confirmed,
+                                                 .day = QDate(2026, 11, 20),
+                                                 .confirmedEnd = QDate(2027, 3, 31)})
                         .ok);
         ASSERT_TRUE(other.open());
     }
@@ -283,8 +285,9 @@ TEST_F(ContractDossierWindowTest, AnotherMachinesFactsAndUnreadableLinesAreShown
     EXPECT_EQ(column(control<QTreeWidget>(*dossier, "ListEvents"), 0),
               QStringList{u"02.11.2026"_s});
     EXPECT_TRUE(control<QLabel>(*dossier, "LabelUnreadable")->isVisible());
-    EXPECT_TRUE(control<QLabel>(*dossier, "LabelUnreadable")->text().startsWith(
-        u"1 Zeile(n) des Verlaufs zählen nicht: "_s))
+    EXPECT_TRUE(control<QLabel>(*dossier, "LabelUnreadable")
+                    ->text()
+                    .startsWith(u"1 Zeile(n) des Verlaufs zählen nicht: "_s))
         << control<QLabel>(*dossier, "LabelUnreadable")->text().toStdString();
 }
 
@@ -294,7 +297,8 @@ TEST_F(ContractDossierWindowTest, AnOldStoreThatCannotBeTakenOverIsSaidAndLeft) 
     writeWholeFile(storePath(), QByteArray(2048, 'x'));
     start();
     ASSERT_EQ(dialogs.shown.size(), 1);
-    EXPECT_TRUE(dialogs.shown[0].text.contains(u"beschädigt"_s)) << dialogs.shown[0].text.toStdString();
+    EXPECT_TRUE(dialogs.shown[0].text.contains(u"beschädigt"_s))
+        << dialogs.shown[0].text.toStdString();
     ContractDossierWindow* dossier = openDossier();
     EXPECT_FALSE(control<QLabel>(*dossier, "LabelProblem")->isVisible());
     control<QLineEdit>(*dossier, "EditConcluded")->setText(u"15.3.2024"_s);
@@ -485,8 +489,9 @@ TEST_F(ContractDossierWindowTest, FollowsACancellationFromSendingToItsConfirmati
     EXPECT_EQ(preset, (QStringList{u"15.12.2026"_s, u"Brief"_s, u"31.03.2027"_s}));
     // A week before the last day of receipt (27.12.) comes before the supplier's weeks.
     EXPECT_EQ(control<QLabel>(*dossier, "LabelState")->text(),
-              u"Stand: gekündigt zum 31.03.2027 – Bestätigung fehlt\nKommt bis 20.12.2026 keine "
-              "Bestätigung, erinnert Kalvenor daran."_s);
+              u"Stand: gekündigt zum 31.03.2027 – Bestätigung fehlt\nPer Einschreiben gekündigt: "
+              "den Auslieferungsbeleg aufbewahren – der Sendungsstatus allein beweist den Zugang "
+              "nicht.\nKommt bis 20.12.2026 keine Bestätigung, erinnert Kalvenor daran."_s);
     EXPECT_EQ(status(MainStatus::Message), u"Gekündigt zum 31.03.2027 – Bestätigung fehlt"_s);
 
     whenModalShown<CourseEventDialog>([](CourseEventDialog* form) {
@@ -526,6 +531,161 @@ TEST_F(ContractDossierWindowTest, FollowsACancellationFromSendingToItsConfirmati
                     .startsWith(u"Stand: gekündigt zum 31.03.2027 – Bestätigung fehlt"_s));
 }
 
+// The way a cancellation goes out: the button's is received on sending (its end a week
+// earlier) and confirmed at once, a registered letter keeps its tracking number; a cancellation
+// under the any-time right is followed up two weeks after sending, not at the contract's own
+// Kündigungstermin.
+TEST_F(ContractDossierWindowTest, TheWayOfSendingSetsTheEndTheAdviceAndTheFollowUp) {
+    writeContractFile(
+        "Kraftwerk Gym;;;10.04.2026;03.03.2027;Fitnessstudio;;;;;;;30;;G-1;09.04.2027;;\r\n");
+    start();
+    ContractDossierWindow* dossier = openDossier();
+    control<QLineEdit>(*dossier, "EditConcluded")->setText(u"10.4.2023"_s);
+    control<QLineEdit>(*dossier, "EditTermMonths")->setText(u"24"_s);
+    QTest::mouseClick(control<QPushButton>(*dossier, "ButtonSaveConcluded"), Qt::LeftButton);
+
+    struct Seen {
+        QString way, end, advice;
+        bool tracking = false;
+    };
+    QList<Seen> seen;
+    whenModalShown<CourseEventDialog>([&seen](CourseEventDialog* form) {
+        auto* way = form->findChild<QComboBox*>(u"ComboWay"_s);
+        const auto look = [&] {
+            seen.append({way->currentText(), form->findChild<QLineEdit*>(u"EditEnd"_s)->text(),
+                         form->findChild<QLabel*>(u"LabelWayAdvice"_s)->isVisibleTo(form)
+                             ? form->findChild<QLabel*>(u"LabelWayAdvice"_s)->text()
+                             : QString(),
+                         form->findChild<QLineEdit*>(u"EditTracking"_s)->isVisibleTo(form)});
+        };
+        look();
+        way->setCurrentIndex(way->findText(u"Online-Kündigungsbutton"_s));
+        look();
+        way->setCurrentIndex(way->findText(u"Einschreiben"_s));
+        look();
+        form->findChild<QLineEdit*>(u"EditTracking"_s)->setText(u" RR123456789DE "_s);
+        QTest::mouseClick(form->findChild<QPushButton*>(u"ButtonOk"_s), Qt::LeftButton);
+    });
+    QTest::mouseClick(control<QPushButton>(*dossier, "ButtonSent"), Qt::LeftButton);
+    ASSERT_EQ(seen.size(), 3);
+    EXPECT_EQ(seen[0].way, u"Brief"_s);
+    EXPECT_EQ(seen[0].end, u"22.01.2027"_s);
+    EXPECT_EQ(seen[0].advice, QString());
+    EXPECT_FALSE(seen[0].tracking);
+    EXPECT_EQ(seen[1].end, u"15.01.2027"_s) << "received on sending, without the week";
+    EXPECT_TRUE(seen[1].advice.contains(u"§312k Abs. 4 BGB"_s)) << seen[1].advice.toStdString();
+    EXPECT_FALSE(seen[1].tracking);
+    EXPECT_EQ(seen[2].end, u"22.01.2027"_s);
+    EXPECT_TRUE(seen[2].advice.contains(u"2 AZR 68/24"_s));
+    EXPECT_TRUE(seen[2].tracking);
+    EXPECT_EQ(column(control<QTreeWidget>(*dossier, "ListEvents"), 1).constFirst(),
+              u"Kündigung versendet: per Einschreiben (Sendungsnummer RR123456789DE), zum "
+              "22.01.2027"_s);
+    // Its own Kündigungstermin (03.03.2027) is no deadline for it: two weeks after sending.
+    EXPECT_TRUE(
+        control<QLabel>(*dossier, "LabelState")
+            ->text()
+            .endsWith(u"Kommt bis 29.12.2026 keine Bestätigung, erinnert Kalvenor daran."_s))
+        << control<QLabel>(*dossier, "LabelState")->text().toStdString();
+
+    // Sent by the button instead: the confirmation is due the next day.
+    control<QTreeWidget>(*dossier, "ListEvents")
+        ->setCurrentItem(control<QTreeWidget>(*dossier, "ListEvents")->topLevelItem(0));
+    whenModalShown<CourseEventDialog>([](CourseEventDialog* form) {
+        auto* way = form->findChild<QComboBox*>(u"ComboWay"_s);
+        way->setCurrentIndex(way->findText(u"Online-Kündigungsbutton"_s));
+        EXPECT_EQ(form->findChild<QLineEdit*>(u"EditEnd"_s)->text(), u"22.01.2027"_s)
+            << "a mended entry keeps its end";
+        QTest::mouseClick(form->findChild<QPushButton*>(u"ButtonOk"_s), Qt::LeftButton);
+    });
+    QTest::mouseClick(control<QPushButton>(*dossier, "ButtonEditEvent"), Qt::LeftButton);
+    EXPECT_EQ(control<QLabel>(*dossier, "LabelState")->text(),
+              u"Stand: gekündigt zum 22.01.2027 – Bestätigung fehlt\nPer Kündigungsbutton "
+              "gekündigt: die Bestätigung muss sofort kommen (§312k Abs. 4 BGB).\nKommt bis "
+              "16.12.2026 keine Bestätigung, erinnert Kalvenor daran."_s);
+    EXPECT_EQ(column(control<QTreeWidget>(*dossier, "ListEvents"), 1).constFirst(),
+              u"Kündigung versendet: per Online-Kündigungsbutton, zum 22.01.2027"_s)
+        << "the tracking number belongs to the registered letter only";
+}
+
+// A free trial typed in the Vertragsakte: kept, shown as a deadline of its own that ends the
+// contract with the trial, and named by the main window.
+TEST_F(ContractDossierWindowTest, AFreeTrialIsKeptAndEndsTheContractWithIt) {
+    writeContractFile("Flix;;;;23.11.2027;Streaming;;;;;;;38;;F-1;31.12.2027;;\r\n");
+    start();
+    ContractDossierWindow* dossier = openDossier();
+    control<QLineEdit>(*dossier, "EditTrialEnd")->setText(u"31.1.2027"_s);
+    control<QLineEdit>(*dossier, "EditTrialNotice")->setText(u"drei"_s);
+    QTest::mouseClick(control<QPushButton>(*dossier, "ButtonSaveConcluded"), Qt::LeftButton);
+    ASSERT_EQ(dialogs.shown.size(), 1u) << "a notice that is no number is refused";
+    EXPECT_FALSE(history().attribute({u"Flix"_s, u"F-1"_s, 1}, u"Probezeit endet am"_s));
+
+    control<QLineEdit>(*dossier, "EditTrialNotice")->setText(u"3"_s);
+    control<QLineEdit>(*dossier, "EditTrialCost")->setText(u"119,88 €"_s);
+    QTest::mouseClick(control<QPushButton>(*dossier, "ButtonSaveConcluded"), Qt::LeftButton);
+    EXPECT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(history().attribute({u"Flix"_s, u"F-1"_s, 1}, u"Probezeit endet am"_s),
+              u"2027-01-31"_s);
+    EXPECT_EQ(control<QLineEdit>(*dossier, "EditTrialCost")->text(), u"119,88"_s);
+    EXPECT_EQ(control<QLabel>(*dossier, "LabelEarliest")->text(),
+              u"Frühestes Vertragsende bei Kündigung heute: 31.01.2027 (handeln bis 21.01.2027)"_s);
+    EXPECT_EQ(column(control<QTreeWidget>(*dossier, "ListLaw"), 0).constFirst(), u"21.01.2027"_s);
+    EXPECT_EQ(column(control<QTreeWidget>(*dossier, "ListLaw"), 1).constFirst(), u"28.01.2027"_s);
+    EXPECT_TRUE(column(control<QTreeWidget>(*dossier, "ListLaw"), 3)
+                    .constFirst()
+                    .startsWith(u"Probezeit endet am 31.01.2027"_s));
+    EXPECT_EQ(status(MainStatus::Message),
+              u"Probezeit endet am 31.01.2027 – kündigen bis 21.01.2027"_s);
+}
+
+// Concluded online on 10.12.2026: the withdrawal period runs to 24.12.2026 and stands beside
+// the deadlines; a withdrawal sent makes the contract "widerrufen" with its refund to follow.
+TEST_F(ContractDossierWindowTest, AWithdrawalPeriodIsShownAndAWithdrawalRecorded) {
+    writeContractFile("Flix;;;;23.11.2027;Streaming;;;;;;;38;;F-1;31.12.2027;;\r\n");
+    start();
+    ContractDossierWindow* dossier = openDossier();
+    control<QLineEdit>(*dossier, "EditConcluded")->setText(u"10.12.2026"_s);
+    auto* conclusion = control<QComboBox>(*dossier, "ComboConclusion");
+    conclusion->setCurrentIndex(conclusion->findText(u"online"_s));
+    QTest::mouseClick(control<QPushButton>(*dossier, "ButtonSaveConcluded"), Qt::LeftButton);
+    EXPECT_EQ(history().attribute({u"Flix"_s, u"F-1"_s, 1}, u"Abschluss"_s), u"online"_s);
+    const QStringList acts = column(control<QTreeWidget>(*dossier, "ListLaw"), 0);
+    const QStringList rules = column(control<QTreeWidget>(*dossier, "ListLaw"), 3);
+    ASSERT_FALSE(rules.isEmpty());
+    EXPECT_EQ(acts.constLast(), u"24.12.2026"_s);
+    EXPECT_TRUE(rules.constLast().startsWith(u"Widerruf bis 24.12.2026: 14 Tage ab Vertragsschluss"_s))
+        << rules.constLast().toStdString();
+
+    whenModalShown<CourseEventDialog>([](CourseEventDialog* form) {
+        EXPECT_EQ(form->windowTitle(), u"Widerruf versendet"_s);
+        EXPECT_TRUE(form->findChild<QComboBox*>(u"ComboWay"_s)->isVisibleTo(form));
+        EXPECT_FALSE(form->findChild<QLineEdit*>(u"EditEnd"_s)->isVisibleTo(form));
+        QTest::mouseClick(form->findChild<QPushButton*>(u"ButtonOk"_s), Qt::LeftButton);
+    });
+    QTest::mouseClick(control<QPushButton>(*dossier, "ButtonWithdrawn"), Qt::LeftButton);
+    EXPECT_EQ(control<QLabel>(*dossier, "LabelState")->text(),
+              u"Stand: widerrufen am 15.12.2026 – Bestätigung fehlt\nKommt bis 29.12.2026 keine "
+              "Bestätigung, erinnert Kalvenor daran."_s);
+    EXPECT_EQ(column(control<QTreeWidget>(*dossier, "ListEvents"), 1).constFirst(),
+              u"Widerruf versendet: per Brief"_s);
+}
+
+// A rental contract ends only by a signed letter: the sending choice says so.
+TEST_F(ContractDossierWindowTest, TheSendingChoiceSaysWhenOnlyASignedLetterEnds) {
+    writeContractFile("Hausverwaltung;;;;;Mietvertrag Wohnung;;;;;;;;;W-1;;;\r\n");
+    start();
+    ContractDossierWindow* dossier = openDossier();
+    QString advice;
+    whenModalShown<CourseEventDialog>([&advice](CourseEventDialog* form) {
+        advice = form->findChild<QLabel*>(u"LabelWayAdvice"_s)->text();
+        QTest::mouseClick(form->findChild<QPushButton*>(u"ButtonCancel"_s), Qt::LeftButton);
+    });
+    QTest::mouseClick(control<QPushButton>(*dossier, "ButtonSent"), Qt::LeftButton);
+    EXPECT_EQ(advice, u"Miet- und Arbeitsverträge kündigt nur ein eigenhändig unterschriebener "
+                      "Brief (§568 Abs. 1, §623 BGB) – E-Mail, Fax oder Kündigungsbutton genügen "
+                      "nicht."_s);
+}
+
 // The yearly cost over time: a change saved in the main window is recorded with both texts and
 // shown in the Vertragsakte beside an announced price.
 TEST_F(ContractDossierWindowTest, ShowsThePriceHistoryFromSavedCostsAndPriceLetters) {
@@ -559,7 +719,7 @@ TEST_F(ContractDossierWindowTest, TextsStandWholeAndItOpensOnTheCourse) {
         "Kraftwerk Gym;;g@x.de;10.04.2026;03.03.2027;Fitnessstudio;;;;;;;30;;G-1;09.04.2027;;\r\n");
     start();
     const ContractIdentity gym{u"Kraftwerk Gym"_s, u"G-1"_s, 1};
-    ASSERT_TRUE(history().setAttribute(gym, HistoryStore::concludedAttribute(), u"2023-04-10"_s));
+    ASSERT_TRUE(history().setAttribute(gym, ContractLaw::concludedAttribute(), u"2023-04-10"_s));
     ASSERT_TRUE(history().setAttribute(gym, u"Mindestlaufzeit (Monate)"_s, u"24"_s));
     ContractDossierWindow* dossier = openDossier();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dossier));

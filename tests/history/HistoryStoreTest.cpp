@@ -38,7 +38,9 @@ ContractIdentity id(const QString& company, const QString& number = {}, int ordi
 }
 
 ContractEvent sent(int day, SendingWay way = SendingWay::Registered) {
-    return {.kind = EventKind::Sent, .day = QDate(2026, 1, day), .endAsked = QDate(2026, 12, 31),
+    return {.kind = EventKind::Sent,
+            .day = QDate(2026, 1, day),
+            .endAsked = QDate(2026, 12, 31),
             .way = way};
 }
 
@@ -94,10 +96,13 @@ TEST_F(HistoryStoreTest, KeepsEventsAndAttributesInThisMachinesLogInFixedForms) 
         store.setLines(lines);
         ASSERT_TRUE(store.open());
         EXPECT_FALSE(QFileInfo::exists(logFolder())) << "made before anything was recorded";
-        ASSERT_TRUE(store.setAttribute(id(u"Stadtwerke"_s, u"4711"_s),
-                                       HistoryStore::concludedAttribute(), u"2024-03-15"_s)
+        ASSERT_TRUE(store
+                        .setAttribute(id(u"Stadtwerke"_s, u"4711"_s),
+                                      ContractLaw::concludedAttribute(), u"2024-03-15"_s)
                         .ok);
-        ASSERT_TRUE(store.addEvent(id(u"Stadtwerke"_s, u"4711"_s), sent(5)).ok);
+        ContractEvent registered = sent(5);
+        registered.tracking = u"RR123456789DE"_s;
+        ASSERT_TRUE(store.addEvent(id(u"Stadtwerke"_s, u"4711"_s), registered).ok);
         ASSERT_TRUE(store.addEvent(id(u"Stadtwerke"_s, u"4711"_s),
                                    {.kind = EventKind::Confirmed, .day = QDate(2026, 1, 20),
                                     .confirmedEnd = QDate(2026, 12, 31), .note = u"per Post"_s})
@@ -112,15 +117,16 @@ TEST_F(HistoryStoreTest, KeepsEventsAndAttributesInThisMachinesLogInFixedForms) 
     }
     HistoryStore again(path());
     again.setLines(lines);
-    EXPECT_EQ(again.attribute(id(u"Stadtwerke"_s, u"4711"_s), HistoryStore::concludedAttribute()),
+    EXPECT_EQ(again.attribute(id(u"Stadtwerke"_s, u"4711"_s), ContractLaw::concludedAttribute()),
               u"2024-03-15"_s);
-    EXPECT_FALSE(again.attribute(id(u"Fit"_s), HistoryStore::concludedAttribute()));
+    EXPECT_FALSE(again.attribute(id(u"Fit"_s), ContractLaw::concludedAttribute()));
     const QList<ContractEvent> events = again.events(id(u"Stadtwerke"_s, u"4711"_s));
     // Newest first; of one day the one recorded last first.
     EXPECT_EQ(kindsOf(events),
               (QList<EventKind>{EventKind::Confirmed, EventKind::LetterWritten, EventKind::Sent}));
     EXPECT_EQ(events[2].way, SendingWay::Registered);
     EXPECT_EQ(events[2].endAsked, QDate(2026, 12, 31));
+    EXPECT_EQ(events[2].tracking, u"RR123456789DE"_s);
     EXPECT_EQ(events[0].note, u"per Post"_s);
     EXPECT_EQ(kindsOf(again.events(id(u"Fit"_s))), QList<EventKind>{EventKind::Ended});
 
@@ -128,6 +134,7 @@ TEST_F(HistoryStoreTest, KeepsEventsAndAttributesInThisMachinesLogInFixedForms) 
     const QByteArray log = logs();
     EXPECT_TRUE(log.contains("\tday=2026-01-05\t")) << log.toStdString();
     EXPECT_TRUE(log.contains("\tway=registered\t")) << log.toStdString();
+    EXPECT_TRUE(log.contains("\ttracking=RR123456789DE\t")) << log.toStdString();
     EXPECT_FALSE(log.contains("05.01.2026"));
     EXPECT_FALSE(log.contains("Einschreiben"));
 
@@ -136,8 +143,9 @@ TEST_F(HistoryStoreTest, KeepsEventsAndAttributesInThisMachinesLogInFixedForms) 
     mended.confirmedEnd = QDate(2027, 1, 31);
     ASSERT_TRUE(again.updateEvent(mended).ok);
     ASSERT_TRUE(again.removeEvent(events[1].id).ok);
-    ASSERT_TRUE(again.setAttribute(id(u"Stadtwerke"_s, u"4711"_s),
-                                   HistoryStore::concludedAttribute(), QString())
+    ASSERT_TRUE(again
+                    .setAttribute(id(u"Stadtwerke"_s, u"4711"_s), ContractLaw::concludedAttribute(),
+                                  QString())
                     .ok);
     EXPECT_TRUE(logs().startsWith(log));
     HistoryStore third(path());
@@ -146,7 +154,7 @@ TEST_F(HistoryStoreTest, KeepsEventsAndAttributesInThisMachinesLogInFixedForms) 
     EXPECT_EQ(kindsOf(now), (QList<EventKind>{EventKind::Confirmed, EventKind::Sent}));
     EXPECT_EQ(now[0].confirmedEnd, QDate(2027, 1, 31));
     EXPECT_FALSE(
-        third.attribute(id(u"Stadtwerke"_s, u"4711"_s), HistoryStore::concludedAttribute()));
+        third.attribute(id(u"Stadtwerke"_s, u"4711"_s), ContractLaw::concludedAttribute()));
 }
 
 // What the cancellation rules read: the law attributes, price letters and course of one
@@ -172,13 +180,13 @@ TEST_F(HistoryStoreTest, KeepsTheLawFactsAndSaysWhichContractsItHolds) {
 
     facts.priceLetters = {letter};
     facts.course = {}; // a price letter is not part of the cancellation's course
-    EXPECT_EQ(store.lawFacts(id(u"A"_s, u"N-1"_s, 2), u"DSL"_s), facts)
-        << "a confirmed form wins";
+    EXPECT_EQ(store.lawFacts(id(u"A"_s, u"N-1"_s, 2), u"DSL"_s), facts) << "a confirmed form wins";
     ContractLaw::Facts ofB;
     ofB.course = store.events(id(u"B"_s, u"N-1"_s));
     ASSERT_EQ(ofB.course.size(), 1);
-    EXPECT_EQ(store.lawFactsOfAll(), (ContractLaw::FactsByKey{{id(u"A"_s, u"N-1"_s, 2).key(), facts},
-                                                             {id(u"B"_s, u"N-1"_s).key(), ofB}}));
+    EXPECT_EQ(store.lawFactsOfAll(),
+              (ContractLaw::FactsByKey{{id(u"A"_s, u"N-1"_s, 2).key(), facts},
+                                       {id(u"B"_s, u"N-1"_s).key(), ofB}}));
     EXPECT_TRUE(store.holdsAny(u"A"_s, u"N-1"_s)) << "whatever the ordinal";
     EXPECT_FALSE(store.holdsAny(u"C"_s, u"N-1"_s));
 
@@ -196,9 +204,10 @@ TEST_F(HistoryStoreTest, ReadsTheNewestEventsOfALongHistoryAndItsStateCheaply) {
     store.setLines(lines);
     // Three notes a day, recorded out of their days' order.
     for (int n : {7, 8, 6, 1, 2, 0, 3, 4, 5, 9, 10, 11})
-        ASSERT_TRUE(store.addEvent(fit, {.kind = EventKind::LetterWritten,
-                                         .day = QDate(2026, 1, 1 + n / 3),
-                                         .note = QString::number(n)})
+        ASSERT_TRUE(store
+                        .addEvent(fit, {.kind = EventKind::LetterWritten,
+                                        .day = QDate(2026, 1, 1 + n / 3),
+                                        .note = QString::number(n)})
                         .ok);
     const auto notes = [](const QList<ContractEvent>& events) {
         QStringList texts;
@@ -240,8 +249,9 @@ TEST_F(HistoryStoreTest, ReadsTheNewestEventsOfALongHistoryAndItsStateCheaply) {
     for (const ContractEvent& event :
          {sent(5), ContractEvent{.kind = EventKind::Confirmed, .day = QDate(2026, 1, 9)},
           ContractEvent{.kind = EventKind::Refused, .day = QDate(2026, 1, 10)}, sent(12),
-          ContractEvent{.kind = EventKind::Confirmed, .day = QDate(2026, 1, 20),
-                        .confirmedEnd = QDate(2026, 12, 31)}})
+          ContractEvent{.kind = EventKind::Confirmed,
+          .day = QDate(2026, 1, 20),
+          .confirmedEnd = QDate(2026, 12, 31)}})
         ASSERT_TRUE(store.addEvent(fit, event).ok);
     const QList<ContractEvent> stateCourse =
         store.lawFacts(fit, u"Fitness"_s, HistoryStore::Course::State).course;
@@ -309,15 +319,16 @@ TEST_F(HistoryStoreTest, OutsideEditsNeverHandAHistoryToAnotherContract) {
 TEST_F(HistoryStoreTest, FollowsTheBookThroughSavesAndDeletes) {
     TempFolder data;
     const QString file = data.path(u"kalvenor.csv"_s);
-    writeWholeFile(file, (line(u"Fit"_s, QString()) + u"\r\n"_s + line(u"Post"_s, u"9"_s) +
-                          u"\r\n"_s)
-                             .toUtf8());
+    writeWholeFile(
+        file,
+        (line(u"Fit"_s, QString()) + u"\r\n"_s + line(u"Post"_s, u"9"_s) + u"\r\n"_s).toUtf8());
     ContractBook book(file);
     ASSERT_TRUE(book.load().result.ok);
     HistoryStore history(path());
     history.followBook(book);
-    QObject::connect(&book, &ContractBook::identitiesMoved, &history,
-                     [&](const QList<ContractBook::IdentityMove>& moves) { history.follow(moves); });
+    QObject::connect(
+        &book, &ContractBook::identitiesMoved, &history,
+        [&](const QList<ContractBook::IdentityMove>& moves) { history.follow(moves); });
     ASSERT_TRUE(history.addEvent(id(u"Fit"_s), sent(2)).ok);
 
     // Company, number and cost at once.
@@ -376,11 +387,47 @@ TEST_F(HistoryStoreTest, TwoMachinesEachWriteTheirOwnLogAndReadTheOther) {
     here.use();
 }
 
+// A sync tool's files in the log folder (a log being received, its journal and log, a lock,
+// a conflict copy of a log) are no machine's facts: the history reads nothing new and says
+// nothing.
+TEST_F(HistoryStoreTest, ASyncToolsOwnFilesInTheLogFolderAreNoFacts) {
+    const LineStore lines = LineStore::fromLines({line(u"Fit"_s, QString())});
+    HistoryStore store(path());
+    store.setLines(lines);
+    ASSERT_TRUE(store.addEvent(id(u"Fit"_s), sent(2)).ok);
+    const QStringList ownLogs = QDir(logFolder()).entryList(QDir::Files);
+    ASSERT_EQ(ownLogs.size(), 1);
+    const QString log = ownLogs.first();
+    const QString base = log.chopped(4);
+
+    const QByteArray facts = readWholeFile(logFolder() + u'/' + log);
+    for (const QString& name :
+         {u".syncthing."_s + log + u".tmp"_s, u"~syncthing~"_s + log + u".tmp"_s,
+          u".sync_3f9a0c2d11be.db"_s, u".owncloudsync.log"_s, u".~lock."_s + log + u"#"_s,
+          base + u".sync-conflict-20261217-194434-7GH3PQE.log"_s,
+          base + u" (conflicted copy 2026-12-17 194434).log"_s})
+        writeWholeFile(logFolder() + u'/' + name, facts + facts);
+
+    int told = 0;
+    QObject::connect(&store, &HistoryStore::changed, [&] { ++told; });
+    store.refresh();
+    EXPECT_EQ(told, 0);
+    EXPECT_EQ(store.problem(), QString());
+    EXPECT_EQ(store.notices(), QStringList());
+    EXPECT_EQ(kindsOf(store.events(id(u"Fit"_s))), QList<EventKind>{EventKind::Sent});
+    // A store opened afresh reads the same single fact.
+    HistoryStore fresh(path());
+    fresh.setLines(lines);
+    EXPECT_EQ(kindsOf(fresh.events(id(u"Fit"_s))), QList<EventKind>{EventKind::Sent});
+    EXPECT_EQ(fresh.problem(), QString());
+}
+
 // Copies every log of one data folder to the other as a sync tool does: the newer version, as a
 // temporary file beside the old copy, then renamed over it; the reader passes the temporary over.
 void syncLogs(const QString& from, const QString& to) {
     QDir().mkpath(to + u"/verlauf"_s);
-    for (const QFileInfo& log : QDir(from + u"/verlauf"_s).entryInfoList({u"*.log"_s}, QDir::Files)) {
+    for (const QFileInfo& log :
+         QDir(from + u"/verlauf"_s).entryInfoList({u"*.log"_s}, QDir::Files)) {
         const QString target = to + u"/verlauf/"_s + log.fileName();
         const QByteArray bytes = readWholeFile(log.filePath());
         // The newer version wins: of an append-only log, the longer one.
@@ -390,7 +437,7 @@ void syncLogs(const QString& from, const QString& to) {
         writeWholeFile(temporary, bytes);
         ASSERT_EQ(::rename(QFile::encodeName(temporary).constData(),
                            QFile::encodeName(target).constData()),
-                      0);
+                  0);
     }
 }
 
@@ -399,8 +446,8 @@ void syncLogs(const QString& from, const QString& to) {
 TEST_F(HistoryStoreTest, TwoDataFoldersKeptEqualBySyncingLoseNothing) {
     TempFolder laptopFolder;
     TempFolder desktopFolder;
-    const LineStore lines = LineStore::fromLines({line(u"Fit"_s, QString()),
-                                                  line(u"Stadtwerke"_s, u"4711"_s)});
+    const LineStore lines =
+        LineStore::fromLines({line(u"Fit"_s, QString()), line(u"Stadtwerke"_s, u"4711"_s)});
     HistoryStore laptop(laptopFolder.path(HistoryStore::fileName()));
     laptop.setLines(lines);
     ASSERT_TRUE(laptop.open());
@@ -502,8 +549,8 @@ TEST_F(HistoryStoreTest, ALogFolderItMustNotUseIsLeftAndSaidOnce) {
         std::function<void()> make;
         const char* said;
     } cases[] = {
-        {"a symbolic link",
-         [&] { ASSERT_TRUE(QFile::link(elsewhere.path(), logFolder())); }, "symbolische"},
+        {"a symbolic link", [&] { ASSERT_TRUE(QFile::link(elsewhere.path(), logFolder())); },
+         "symbolische"},
         {"a file", [&] { writeWholeFile(logFolder(), "kein Ordner"); }, "kein Ordner"},
     };
     for (const auto& c : cases) {
@@ -570,7 +617,7 @@ TEST_F(HistoryStoreTest, AVersion1StoreIsTakenOverOnceAndKeptAside) {
         const QList<ContractEvent> events = reader.events(id(u"Fit"_s));
         ASSERT_EQ(events.size(), 2);
         EXPECT_EQ(events.last().way, SendingWay::Registered);
-        EXPECT_EQ(reader.attribute(id(u"Fit"_s), HistoryStore::concludedAttribute()),
+        EXPECT_EQ(reader.attribute(id(u"Fit"_s), ContractLaw::concludedAttribute()),
                   u"2024-03-15"_s);
         EXPECT_FALSE(reader.addEvent(id(u"Fit"_s), ended(5)).ok);
     }
@@ -587,7 +634,7 @@ TEST_F(HistoryStoreTest, AVersion1StoreIsTakenOverOnceAndKeptAside) {
         EXPECT_TRUE(events[0].note.contains(u"2026-02-30"_s)) << events[0].note.toStdString();
         EXPECT_TRUE(events[0].note.contains(u"ein Tag, den es nicht gibt"_s));
         EXPECT_EQ(events[0].unknownKind, u"Notiz"_s);
-        EXPECT_EQ(store.attribute(id(u"Fit"_s), HistoryStore::concludedAttribute()),
+        EXPECT_EQ(store.attribute(id(u"Fit"_s), ContractLaw::concludedAttribute()),
                   u"2024-03-15"_s);
         EXPECT_FALSE(QFileInfo::exists(path()));
         EXPECT_EQ(readWholeFile(path() + u".v1"_s), v1);

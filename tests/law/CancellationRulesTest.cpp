@@ -794,7 +794,7 @@ TEST(PriceLetters, ReadBackFromTheirEvent) {
     const ContractEvent event = written.event();
     EXPECT_EQ(event.kind, EventKind::PriceLetter);
     EXPECT_EQ(event.day, written.received);
-    EXPECT_EQ(detailsText(event, kFixedDayFormat),
+    EXPECT_EQ(detailsText(event, DateText::Form::Fixed),
               u"Schreiben vom 14.03.2025, gilt ab 01.05.2025, neuer Jahrespreis: 480,00 €"_s);
     EXPECT_EQ(PriceLetter::of(event), written);
     // Without the day it applies from there is no letter to the rules, nor of another kind.

@@ -222,6 +222,46 @@ TEST_F(CancellationLetterTest, TheLetterNamesTheEarliestEndByLaw) {
               QDate(2027, 4, 9));
 }
 
+// A free trial cancelled in time ends with its last day: the letter cancels to it, until the
+// trial's notice can no longer be met.
+TEST_F(CancellationLetterTest, TheLetterCancelsATrialToItsEnd) {
+    const ContractRecord streaming =
+        contract(u"Flix;;;;23.11.2027;Streaming;;;;;;;38;;F-1;31.12.2027"_s);
+    ContractLaw::Facts facts;
+    facts.trial.lastDay = QDate(2027, 1, 31);
+    facts.trial.noticeDays = 3;
+    const QDate lastDayToAct(2027, 1, 21);
+    const EndDate toTrial = earliestEnd(endDate(streaming, lastDayToAct),
+                                        ContractLaw::assess(streaming, facts, lastDayToAct));
+    EXPECT_EQ(toTrial.date, QDate(2027, 1, 31));
+    EXPECT_TRUE(body(streaming, Kind::Ordinary, {}, toTrial, kSender)
+                    .contains(u"fristgerecht zum 31. Januar 2027, hilfsweise zum "
+                              "nächstmöglichen Zeitpunkt."_s));
+    EXPECT_TRUE(
+        endDateNote(toTrial, {})
+            .startsWith(
+                u"Die kostenlose Probezeit endet am 31.01.2027: das Schreiben kündigt zu diesem Tag"_s));
+    const QDate dayAfter = lastDayToAct.addDays(1);
+    EXPECT_EQ(
+        earliestEnd(endDate(streaming, dayAfter), ContractLaw::assess(streaming, facts, dayAfter))
+            .date,
+        QDate(2027, 12, 31));
+}
+
+// The withdrawal names no end: it asks for the confirmation and the refund.
+TEST_F(CancellationLetterTest, WithdrawalLetterAsksForTheRefund) {
+    const ContractRecord streaming =
+        contract(u"Flix;;;;23.11.2027;Streaming;;;;;;;38;;F-1;31.12.2027"_s);
+    EXPECT_EQ(subject(streaming, Kind::Withdrawal), u"Widerruf des Vertrags Nr. F-1"_s);
+    const QString text = body(streaming, Kind::Withdrawal, {}, endDate(streaming, kToday), kSender);
+    EXPECT_TRUE(text.contains(u"hiermit widerrufe ich meinen Vertrag (Streaming) mit der "
+                              "Vertragsnummer F-1.\n\n"_s))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(u"binnen 14 Tagen nach seinem Eingang (§357 Abs. 1 BGB)"_s));
+    EXPECT_FALSE(text.contains(u"kündige"_s));
+    EXPECT_TRUE(text.endsWith(u"Jörg Müller"_s));
+}
+
 // A ten-year Hausrat: the letter names the end of the next insurance year in reach, not the
 // term's end. On 17.12.2026 the seventh year (receipt by 23.12.2026) is out of reach.
 TEST_F(CancellationLetterTest, TheLetterNamesTheNextInsuranceYearInReach) {

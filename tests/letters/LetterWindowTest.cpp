@@ -120,6 +120,52 @@ TEST_F(Letters, TheLawsEarliestEndAndThePriceChangeKindComeFromTheVertragsakte) 
     });
 }
 
+// While the withdrawal period its Vertragsakte gives runs, the letter offers the kind
+// "Widerruf"; printed and sent, it is recorded as a withdrawal.
+TEST_F(Letters, TheWithdrawalKindIsOfferedWhileThePeriodRuns) {
+    startWith("Netz AG;Ring 1;k@netz.de;01.01.2026;24.04.2027;DSL;DE;;10115;Berlin;;;30;;N-7;"
+              "31.05.2027;;\r\n");
+    inLetter([](LetterWindow* letter) {
+        EXPECT_FALSE(letter->findChild<QRadioButton*>(u"RadioWithdrawal"_s)->isEnabled());
+    });
+    const ContractIdentity netz{u"Netz AG"_s, u"N-7"_s, 1};
+    ContractLaw::Facts facts;
+    facts.concluded = QDate(2026, 12, 1); // withdrawal until 15.12.2026, today
+    facts.withdrawal.conclusion = ContractLaw::Conclusion::Phone;
+    ASSERT_TRUE(history().setLawFacts(netz, facts).ok);
+    dialogs.printerAnswers = {m_folder.path(u"drucker.pdf"_s)};
+    QString asked;
+    inLetter([&asked](LetterWindow* letter) {
+        auto* withdrawal = letter->findChild<QRadioButton*>(u"RadioWithdrawal"_s);
+        ASSERT_TRUE(withdrawal->isEnabled());
+        // On its indicator: its short text leaves the middle of the row empty.
+        QTest::mouseClick(withdrawal, Qt::LeftButton, {}, QPoint(8, withdrawal->height() / 2));
+        ASSERT_TRUE(withdrawal->isChecked());
+        EXPECT_EQ(control<QLineEdit>(*letter, "EditSubject")->text(),
+                  u"Widerruf des Vertrags Nr. N-7"_s);
+        EXPECT_TRUE(control<QPlainTextEdit>(*letter, "EditBody")
+                        ->toPlainText()
+                        .contains(u"hiermit widerrufe ich meinen Vertrag (DSL)"_s));
+        whenModalShown<CourseEventDialog>([&asked](CourseEventDialog* form) {
+            asked = form->findChild<QLabel*>(u"LabelKind"_s)->text();
+            press(form->findChild<QPushButton*>(u"ButtonOk"_s));
+        });
+        press(control<QPushButton>(*letter, "ButtonPrint"));
+    });
+    EXPECT_EQ(asked, u"Widerruf versendet"_s);
+    const QList<ContractEvent> events = history().events(netz);
+    ASSERT_FALSE(events.isEmpty());
+    EXPECT_EQ(events[0].kind, EventKind::Withdrawn);
+    EXPECT_EQ(status(MainStatus::Message), u"Widerrufen am 15.12.2026 – Bestätigung fehlt"_s);
+    // The day after, the period is over.
+    facts.concluded = QDate(2026, 11, 30);
+    ASSERT_TRUE(history().setLawFacts(netz, facts).ok);
+    ASSERT_TRUE(history().removeEvent(events[0].id).ok);
+    inLetter([](LetterWindow* letter) {
+        EXPECT_FALSE(letter->findChild<QRadioButton*>(u"RadioWithdrawal"_s)->isEnabled());
+    });
+}
+
 // After a price letter whose new price applies before the contract could end otherwise, the
 // letter citing it is preselected; the window says when the contract is cancelled or ended.
 TEST_F(Letters, ThePriceLettersKindIsPreselectedAndTheStateIsSaid) {

@@ -1,11 +1,15 @@
 #include "lifecycle/CancellationCourse.h"
 #include "lifecycle/PriceHistory.h"
+#include "lifecycle/SendingWayRules.h"
 
 #include "law/LawFacts.h"
 #include "model/ContractRecord.h"
 
+#include "TestPaths.h"
+
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSet>
 
 using namespace Qt::StringLiterals;
@@ -58,7 +62,7 @@ TEST_P(CourseState, FollowsTheEventsByDayAndToday) {
     // The store hands the events newest first: the order given must not matter.
     QList<ContractEvent> events = eventsOf(c.script);
     std::reverse(events.begin(), events.end());
-    EXPECT_EQ(stateOf(events, d(c.today)).text(kFixedDayFormat), QString::fromUtf8(c.text))
+    EXPECT_EQ(stateOf(events, d(c.today)).text(DateText::Form::Fixed), QString::fromUtf8(c.text))
         << c.name;
 }
 INSTANTIATE_TEST_SUITE_P(
@@ -162,29 +166,37 @@ TEST(CourseEvents, DetailsTextInTheFormGiven) {
                              .day = d("02.01.2027"),
                              .endAsked = d("31.03.2027"),
                              .way = SendingWay::Button};
-    EXPECT_EQ(detailsText(sent, kFixedDayFormat),
+    EXPECT_EQ(detailsText(sent, DateText::Form::Fixed),
               u"per Online-Kündigungsbutton, zum 31.03.2027"_s);
-    EXPECT_EQ(detailsText(sent, u"MM/dd/yyyy"), u"per Online-Kündigungsbutton, zum 03/31/2027"_s);
+    {
+        const QLocale desktop;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        EXPECT_EQ(detailsText(sent, DateText::Form::Screen),
+                  u"per Online-Kündigungsbutton, zum 3/31/2027"_s);
+        EXPECT_EQ(detailsText(sent, DateText::Form::Fixed),
+                  u"per Online-Kündigungsbutton, zum 31.03.2027"_s);
+        QLocale::setDefault(desktop);
+    }
     ContractEvent noted = sent;
     noted.way = SendingWay::None;
     noted.note = u"Einwurf selbst"_s;
-    EXPECT_EQ(detailsText(noted, kFixedDayFormat), u"zum 31.03.2027 – Einwurf selbst"_s);
+    EXPECT_EQ(detailsText(noted, DateText::Form::Fixed), u"zum 31.03.2027 – Einwurf selbst"_s);
     EXPECT_EQ(detailsText({.kind = EventKind::Confirmed, .confirmedEnd = d("30.04.2027")},
-                          kFixedDayFormat),
+                          DateText::Form::Fixed),
               u"zum 30.04.2027"_s);
     EXPECT_EQ(detailsText({.kind = EventKind::CostChanged,
                            .previousCost = u"480,00 €"_s,
                            .newCost = u"540,00 €"_s},
-                          kFixedDayFormat),
+                          DateText::Form::Fixed),
               u"„480,00 €“ → „540,00 €“"_s);
     EXPECT_EQ(detailsText({.kind = EventKind::Extended,
                            .previousEnd = d("31.12.2026"),
                            .newEnd = d("31.12.2027")},
-                          kFixedDayFormat),
+                          DateText::Form::Fixed),
               u"Vertragsende 31.12.2026 → 31.12.2027"_s);
-    EXPECT_EQ(detailsText({.kind = EventKind::Refused}, kFixedDayFormat), QString());
+    EXPECT_EQ(detailsText({.kind = EventKind::Refused}, DateText::Form::Fixed), QString());
     EXPECT_EQ(detailsText({.note = u"auf 5G Basic"_s, .unknownKind = u"Tarifwechsel"_s},
-                          kFixedDayFormat),
+                          DateText::Form::Fixed),
               u"auf 5G Basic"_s);
 }
 
@@ -244,6 +256,112 @@ TEST(FollowUp, FindsTheDeadlineTheCancellationWasMeantFor) {
     facts.form = ContractLaw::Form::EnergySpecial;
     facts.formConfirmed = true;
     EXPECT_EQ(followUpDay(meant, record, facts), d("26.01.2027"));
+}
+
+// A gym on standard terms with its own Kündigungstermin 11.12.2026 (last day of receipt
+// 18.12.2026) for the end 09.04.2027; concluded 10.04.2023 its two years' initial term is over
+// and it can be cancelled any time, concluded 10.04.2025 the initial term still runs.
+struct GymContract {
+    ContractRecord record;
+    ContractLaw::Facts facts;
+    explicit GymContract(const char* concluded) {
+        record[ContractField::ContractType] = u"Fitnessstudio"_s;
+        record[ContractField::CancelDate] = u"11.12.2026"_s;
+        record[ContractField::EndDate] = u"09.04.2027"_s;
+        record[ContractField::NoticeDays] = u"28"_s;
+        facts.form = ContractLaw::Form::Subscription;
+        facts.formConfirmed = true;
+        facts.concluded = d(concluded);
+        facts.termMonths = 24;
+    }
+};
+
+struct WayCase {
+    const char* name;
+    const char* concluded;
+    SendingWay way;
+    const char* sent;
+    const char* endAsked; // "" for none
+    const char* followUp;
+};
+
+class FollowUpByWay : public ::testing::TestWithParam<WayCase> {};
+TEST_P(FollowUpByWay, WaitsAsTheWayAndTheRightMeantAsk) {
+    const WayCase& c = GetParam();
+    const GymContract gym(c.concluded);
+    ContractEvent sent{.id = 1, .kind = EventKind::Sent, .day = d(c.sent), .way = c.way};
+    if (*c.endAsked)
+        sent.endAsked = d(c.endAsked);
+    const State state = stateOf({sent}, d(c.sent));
+    EXPECT_EQ(followUpDay(state, gym.record, gym.facts), d(c.followUp)) << c.name;
+}
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FollowUpByWay,
+    ::testing::Values(
+        // An any-time right has no deadline to miss: sent + 14, not the contract's act-by day.
+        WayCase{"any time, to its end", "10.04.2023", SendingWay::Letter, "10.12.2026",
+                "17.01.2027", "24.12.2026"},
+        WayCase{"any time, no end asked", "10.04.2023", SendingWay::Letter, "10.12.2026", "",
+                "24.12.2026"},
+        WayCase{"any time by e-mail, as a letter", "10.04.2023", SendingWay::Email, "10.12.2026",
+                "17.01.2027", "24.12.2026"},
+        WayCase{"any time, but to the contract's own end", "10.04.2023", SendingWay::Letter,
+                "10.12.2026", "09.04.2027", "11.12.2026"},
+        WayCase{"initial term running: the own deadline", "10.04.2025", SendingWay::Letter,
+                "10.12.2026", "17.01.2027", "11.12.2026"},
+        WayCase{"initial term running, on the last day of receipt", "10.04.2025",
+                SendingWay::Letter, "18.12.2026", "", "11.12.2026"},
+        WayCase{"initial term running, the day after it", "10.04.2025", SendingWay::Letter,
+                "19.12.2026", "", "02.01.2027"},
+        // The button's cancellation is confirmed at once: due the next day, whatever the end.
+        WayCase{"button, any time", "10.04.2023", SendingWay::Button, "10.12.2026", "10.01.2027",
+                "11.12.2026"},
+        WayCase{"button on the last day of receipt", "10.04.2025", SendingWay::Button, "18.12.2026",
+                "09.04.2027", "19.12.2026"},
+        WayCase{"button at the turn of the year", "10.04.2025", SendingWay::Button, "31.12.2026",
+                "", "01.01.2027"},
+        WayCase{"letter to 29 February", "10.04.2025", SendingWay::Letter, "15.02.2028", "",
+                "29.02.2028"},
+        WayCase{"button on 28 February", "10.04.2025", SendingWay::Button, "28.02.2028", "",
+                "29.02.2028"},
+        WayCase{"button on 29 February", "10.04.2025", SendingWay::Button, "29.02.2028", "",
+                "01.03.2028"}));
+
+struct SentEndCase {
+    SendingWay way;
+    const char* sent;
+    const char* end;
+};
+
+// The button's cancellation counts as received on sending, without the week's buffer.
+class EndWhenSent : public ::testing::TestWithParam<SentEndCase> {};
+TEST_P(EndWhenSent, CountsFromTheDayTheWayReachesTheProvider) {
+    const SentEndCase& c = GetParam();
+    const GymContract gym("10.04.2023");
+    EXPECT_EQ(earliestEndWhenSent(gym.record, gym.facts, d(c.sent), c.way), d(c.end))
+        << wayText(c.way).toStdString() << " " << c.sent;
+}
+INSTANTIATE_TEST_SUITE_P(
+    Rows, EndWhenSent,
+    ::testing::Values(SentEndCase{SendingWay::Button, "10.12.2026", "10.01.2027"},
+                      SentEndCase{SendingWay::Letter, "10.12.2026", "17.01.2027"},
+                      SentEndCase{SendingWay::Button, "31.01.2027", "28.02.2027"},
+                      SentEndCase{SendingWay::Letter, "24.01.2027", "28.02.2027"},
+                      SentEndCase{SendingWay::Letter, "25.01.2027", "01.03.2027"},
+                      SentEndCase{SendingWay::Button, "29.01.2028", "29.02.2028"},
+                      SentEndCase{SendingWay::Button, "31.01.2028", "29.02.2028"},
+                      SentEndCase{SendingWay::Button, "01.02.2028", "01.03.2028"}));
+
+TEST(SendingWays, SayWhatToKeepAndWhenOnlyASignedLetterEnds) {
+    EXPECT_TRUE(sendingAdvice(SendingWay::Button).contains(u"§312k Abs. 4 BGB"_s));
+    EXPECT_TRUE(sendingAdvice(SendingWay::Registered).contains(u"2 AZR 68/24"_s));
+    EXPECT_TRUE(sendingAdvice(SendingWay::Fax).contains(u"IX ZR 148/10"_s));
+    EXPECT_TRUE(keepingAdvice(SendingWay::Email).contains(u"Antwort des Anbieters"_s));
+    EXPECT_TRUE(sendingAdvice(SendingWay::Letter).isEmpty());
+    for (const char* type : {"Mietvertrag Wohnung", "Garagenmiete", "Arbeitsvertrag"})
+        EXPECT_TRUE(needsSignedLetter(QString::fromUtf8(type))) << type;
+    for (const char* type : {"Mietwagen", "Fitnessstudio", ""})
+        EXPECT_FALSE(needsSignedLetter(QString::fromUtf8(type))) << type;
 }
 
 TEST(PriceHistory, ListsChangesAndLettersNewestFirstWithTheDifferencePerYear) {
@@ -343,6 +461,50 @@ TEST(PriceHistory, ALettersPriceCountsFromTheDayItAppliesWhetherOrNotItWasTakenO
     const ContractLaw::PriceLetter unpriced{d("10.12.2026"), d("15.12.2026"), d("01.02.2027"), {}};
     EXPECT_EQ(costOn({}, {unpriced}, u"480,00"_s, d("01.02.2027")), u"480,00"_s);
     EXPECT_EQ(priceHistory({}, {unpriced}, u"480,00"_s)[0].oldText, u"480,00"_s);
+}
+
+} // namespace
+
+namespace {
+
+// The help page gives each way's source and the words that make a contract one for a signed
+// letter only.
+TEST(SendingWays, TheHelpPageGivesEachSource) {
+    QFile page(QStringLiteral(KALVENOR_SOURCE_DIR "/info/help/rechtslage.html"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(page.readAll());
+    for (const char* source : {"§312k Abs. 4 BGB", "BAG, Urteil vom 30.01.2025, 2 AZR 68/24",
+                               "BGH, Beschluss vom 21.07.2011, IX ZR 148/10", "§568 Abs. 1 BGB",
+                               "§623 BGB", "Auslieferungsbeleg", "keine Rechtsberatung"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(source))) << source;
+    for (const QString& word : signedLetterKeywords())
+        EXPECT_TRUE(text.contains(word)) << word.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// A withdrawal sent makes the contract "widerrufen" and is followed up when the trader's 14
+// days to refund have passed; a confirmation ends the wait.
+TEST(Withdrawal, IsAStateOfItsOwnFollowedUpForTheRefund) {
+    ContractRecord record;
+    record[ContractField::ContractType] = u"Streaming"_s;
+    record[ContractField::CancelDate] = u"16.12.2026"_s;
+    record[ContractField::EndDate] = u"31.12.2027"_s;
+    const ContractEvent withdrawn{
+        .id = 1, .kind = EventKind::Withdrawn, .day = d("20.12.2026"), .way = SendingWay::Email};
+    const State state = stateOf({withdrawn}, d("21.12.2026"));
+    EXPECT_FALSE(state.runs());
+    EXPECT_EQ(state.text(DateText::Form::Fixed), u"widerrufen am 20.12.2026 – Bestätigung fehlt"_s);
+    EXPECT_EQ(state.statusWord(), u"widerrufen"_s);
+    // The contract's own act-by day (16.12.) is no deadline for it.
+    EXPECT_EQ(followUpDay(state, record, ContractLaw::Facts()), d("03.01.2027"));
+    EXPECT_EQ(detailsText(withdrawn, DateText::Form::Fixed), u"per E-Mail"_s);
+    const ContractEvent confirmed{.id = 2, .kind = EventKind::Confirmed, .day = d("22.12.2026")};
+    EXPECT_FALSE(followUpDay(stateOf({withdrawn, confirmed}, d("23.12.2026")), record,
+                             ContractLaw::Facts())
+                     .isValid());
 }
 
 } // namespace

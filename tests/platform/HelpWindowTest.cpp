@@ -63,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         TopicCase{HelpTopic::Restore, "sicherung.html#wiederherstellen", "Wiederherstellen"},
         TopicCase{HelpTopic::NoticePeriod, "kuendigung.html#fristen",
                   "Kündigungsfristen in Monaten oder Wochen"},
-        TopicCase{HelpTopic::Term, "hauptfenster.html#verlaengern", "Vertrag verlängern"}));
+        TopicCase{HelpTopic::Term, "hauptfenster.html#verlaengern", "Vertrag verlängern"},
+        TopicCase{HelpTopic::Statement, "kontoauszug.html", "§ 675x Abs. 2 und 4 BGB"}));
 
 // Every section a window opens the help at is a heading of its page.
 TEST(HelpWindow, EverySectionOfAWindowIsAHeadingOfItsPage) {
@@ -122,7 +123,7 @@ TEST(HelpWindow, LinksBetweenPagesResolve) {
     const QStringList pages{u"inhalt.html"_s,       u"hauptfenster.html"_s, u"vertragsliste.html"_s,
                             u"sicherung.html"_s,    u"anmeldung.html"_s,    u"erinnerungen.html"_s,
                             u"kosten.html"_s,       u"tabellen.html"_s,     u"kuendigung.html"_s,
-                            u"vertragsakte.html"_s, u"rechtslage.html"_s};
+                            u"vertragsakte.html"_s, u"rechtslage.html"_s,   u"kontoauszug.html"_s};
     const QRegularExpression link(u"href=\"([a-z]+\\.html)(#[a-z]+)?\""_s);
     for (const QString& page : pages) {
         SCOPED_TRACE(page.toStdString());

@@ -56,7 +56,7 @@ TEST(X11Paste, NextLeftClickTypesTheCopiedValueIntoAnotherWindow) {
         web.reject();
     });
     web.move(50, 50);
-    web.execFor(u"www.stadtwerke.de"_s, folder.path() + u'/');
+    web.showModal(u"www.stadtwerke.de"_s, folder.path() + u'/');
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 

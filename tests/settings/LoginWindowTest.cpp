@@ -111,7 +111,7 @@ TEST_F(LoginWindowTest, CancelEndsTheProcessWithCodeZero) {
     if (child == 0) {
         LoginWindow login(Seams{dialogs, desktop, clock, help, input});
         QTimer::singleShot(0, &login, [&login] { login.cancel(); });
-        login.passGate(u"Geheim"_s);
+        login.showModal(u"Geheim"_s);
         _exit(99); // not reached when the window ended the process
     }
     int status = 0;

@@ -146,7 +146,7 @@ TEST_P(RealClipboard, CopiedSecretIsMarkedAndGoesWithTheWindow) {
             web.reject();
         }
     });
-    web.execFor(u"www.stadtwerke.de"_s, dataDir());
+    web.showModal(u"www.stadtwerke.de"_s, dataDir());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QString());
 }
 

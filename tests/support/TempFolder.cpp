@@ -59,6 +59,7 @@ QProcessEnvironment programEnvironment(const TempFolder& home) {
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     env.insert(QStringLiteral("XDG_STATE_HOME"), home.path(QStringLiteral("state")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.path(QStringLiteral("cache")));
     return env;
 }
 

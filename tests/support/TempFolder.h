@@ -25,7 +25,7 @@ int fileMode(const QString& path);
 
 class QProcessEnvironment;
 // The environment of the real program started over `home` as its home folder: its data,
-// config, state and runtime folders all below it, none shared with a program of another test.
+// config, state, cache and runtime folders all below it, none shared with a program of another test.
 QProcessEnvironment programEnvironment(const TempFolder& home);
 // Waits until the real program started over `home` owns its data folder and listens for later
 // starts; false after `milliseconds`.
