@@ -189,7 +189,6 @@ void MainWindow::ShowLine(const QString& line) {
     ContractRecord record = ContractRecord::fromLine(line);
     // A contract whose term ended in a past year is shown moved into this year; a cancelled or
     // ended contract is not moved into the next term.
-    const QDate today = m_seams.clock.today();
     const bool rolled = m_useCases.rollIntoThisYear(record, shownFacts());
     m_longFields.clear();
     for (int i = 0; i < ContractRecord::EditFieldCount; ++i)

@@ -146,6 +146,7 @@ ContractEvent Reader::operator()(qint64 id, QStringView day, const QString& kind
     case EventKind::Refused:
     case EventKind::Ended:
     case EventKind::LetterWritten:
+    case EventKind::Withdrawn:
     case EventKind::Payment:
     case EventKind::Unknown:
         whole = rest.isEmpty();

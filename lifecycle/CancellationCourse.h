@@ -23,13 +23,13 @@ struct State {
         Ended,     // a confirmed end that has come, or the user's own "Vertrag beendet"
     };
     Phase phase = Phase::Active;
-    QDate sentOn;
+    QDate sentOn{};
     SendingWay way = SendingWay::None;
-    QDate endAsked;
-    QDate confirmedOn;
-    QDate confirmedEnd; // the end the confirmation names
-    QDate endedByUser;  // the day of the user's own "Vertrag beendet"
-    QDate endedOn;
+    QDate endAsked{};
+    QDate confirmedOn{};
+    QDate confirmedEnd{}; // the end the confirmation names
+    QDate endedByUser{};  // the day of the user's own "Vertrag beendet"
+    QDate endedOn{};
     bool withdrawn = false; // Cancelled by a withdrawal (Widerruf) sent on sentOn
 
     // The contract runs on as before: it can be due, rolled, extended and counted.

@@ -45,12 +45,12 @@ struct PaymentFacts {
     static constexpr qsizetype kMaxText = 140;
     qint64 cents = 0;
     bool credit = false; // money back (a returned or reversed debit)
-    QString payee;
-    QString creditorId;
-    QString mandate;
-    QString endToEnd;
-    QString bankReference;
-    QString text;
+    QString payee{};
+    QString creditorId{};
+    QString mandate{};
+    QString endToEnd{};
+    QString bankReference{};
+    QString text{};
     bool operator==(const PaymentFacts&) const = default;
 };
 

@@ -49,9 +49,9 @@ class ContractUseCases : public QObject {
     // The shown record as the user saves it: its fields, whether its term was extended since it
     // was shown, and from when a changed "Kosten/Jahr" counts (a price letter's day).
     struct SaveRequest {
-        ContractRecord record;
+        ContractRecord record{};
         bool extended = false;
-        QDate costChangedOn;
+        QDate costChangedOn{};
     };
     struct SaveResult {
         FileResult stored;

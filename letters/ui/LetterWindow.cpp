@@ -454,9 +454,9 @@ void LetterWindow::askWhetherSent(const Sending& sending) {
     start.endAsked = sending.endAsked;
     start.document = sending.pdf;
     std::optional<ContractEvent> sent =
-        m_sentForm->showModal(
-            start, sending.way == SendingWay::Email ? mailSentHint() : QString(),
-                        {.contractType = m_contract.record[ContractField::ContractType]});
+        m_sentForm->showModal(start, sending.way == SendingWay::Email ? mailSentHint() : QString(),
+                              {.contractType = m_contract.record[ContractField::ContractType],
+                               .endFor = {}});
     if (!sent)
         return;
     // A printed letter that was sent is kept as a PDF: the proof of what went out.

@@ -30,17 +30,17 @@ class LetterWindow : public QDialog {
     // What the letter is about: the contract as shown, its document key, the data folder (ending
     // with '/') and the mail program.
     struct Contract {
-        ContractRecord record;
-        QString documentKey;
-        QString dataDir;
-        QString mailProgram;
+        ContractRecord record{};
+        QString documentKey{};
+        QString dataDir{};
+        QString mailProgram{};
         // What the law says of it: the earliest end, a special right after a price letter.
-        ContractLaw::Assessment law;
+        ContractLaw::Assessment law{};
         // The stored contract the letter is for; none for one not saved yet, whose letter
         // leaves no trace in a Vertragsakte.
-        std::optional<ContractIdentity> identity;
+        std::optional<ContractIdentity> identity{};
         // Where its cancellation stands by its Vertragsakte.
-        ContractLife::State state;
+        ContractLife::State state{};
         // The right to withdraw while it runs; none otherwise.
         std::optional<ContractLaw::WithdrawalRight> withdrawal = {};
     };

@@ -923,8 +923,7 @@ class CommandLineProcess : public ::testing::Test {
         QString out;
         QString err;
     };
-    // `terminal`: standard error is a terminal.
-    Result run(const QStringList& arguments, bool terminal = false) {
+    Result run(const QStringList& arguments) {
         QProcessEnvironment env = programEnvironment(home);
         for (const QString& display : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
             env.remove(display);

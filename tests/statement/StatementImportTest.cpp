@@ -76,8 +76,9 @@ class StatementImportTest : public ::testing::Test {
         EXPECT_TRUE(store.open());
         known = StatementImport::knownContracts(lines, store, kToday);
         StatementImport::Plan plan = StatementImport::plan(bookings, known);
-        if (recordIt)
+        if (recordIt) {
             EXPECT_TRUE(StatementImport::record(plan.certain, known, store));
+        }
         return plan;
     }
 
