@@ -182,6 +182,27 @@ class TerminalProgress {
     int m_percent = -1;
 };
 
+// What an import says when another one or a window holds the data folder.
+struct LockRefusals {
+    QString heldByProgram;
+    QString heldByImport;
+};
+
+// Takes the data folder for an import; the reason when it cannot, none when it holds it.
+std::optional<QString> importLockRefusal(DataFolderLock& lock, const LockRefusals& refusals) {
+    switch (lock.take(DataFolderLock::Role::Import)) {
+    case DataFolderLock::Outcome::Taken:
+        return std::nullopt;
+    case DataFolderLock::Outcome::HeldByProgram:
+        return refusals.heldByProgram;
+    case DataFolderLock::Outcome::HeldByImport:
+        return refusals.heldByImport;
+    case DataFolderLock::Outcome::NoFolder:
+        break;
+    }
+    return u"Der Datenordner lässt sich nicht sperren."_s;
+}
+
 // The contracts of a CSV file that the contract file lacks, appended in one write while this
 // process holds the program's lock: a running program owns the file.
 int importContracts(const CommandLine::Request& request, const CommandLine::Environment& env) {
@@ -203,19 +224,13 @@ int importContracts(const CommandLine::Request& request, const CommandLine::Envi
     if (const FileResult folder = ensureDataFolder(dataDir); !folder)
         return fail(folder.error);
     DataFolderLock lock(dataDir);
-    switch (lock.take(DataFolderLock::Role::Import)) {
-    case DataFolderLock::Outcome::Taken:
-        break;
-    case DataFolderLock::Outcome::HeldByProgram:
-        return fail(u"Kalvenor läuft gerade und verwaltet die Verträge. Beenden Sie das "
-                    "Programm und importieren Sie dann, oder importieren Sie im Programm "
-                    "über Extras ▸ CSV importieren..."_s);
-    case DataFolderLock::Outcome::HeldByImport:
-        return fail(u"Gerade läuft schon ein CSV-Import in die Verträge. Warten Sie, bis er "
-                    "beendet ist, und importieren Sie dann."_s);
-    case DataFolderLock::Outcome::NoFolder:
-        return fail(u"Der Datenordner lässt sich nicht sperren."_s);
-    }
+    if (const auto refused = importLockRefusal(
+            lock, {u"Kalvenor läuft gerade und verwaltet die Verträge. Beenden Sie das Programm "
+                   "und importieren Sie dann, oder importieren Sie im Programm über Extras ▸ "
+                   "CSV importieren..."_s,
+                   u"Gerade läuft schon ein CSV-Import in die Verträge. Warten Sie, bis er "
+                   "beendet ist, und importieren Sie dann."_s}))
+        return fail(*refused);
     ProgramData program(env.paths);
     // The calendar file follows every change of the contracts, when the user keeps one.
     program.settings().read();
@@ -349,19 +364,13 @@ int importStatement(const CommandLine::Request& request, const CommandLine::Envi
     if (!QFileInfo::exists(env.paths.contractFile()))
         return fail(u"Es gibt noch keine Verträge, denen Zahlungen zugeordnet werden könnten."_s);
     DataFolderLock lock(dataDir);
-    switch (lock.take(DataFolderLock::Role::Import)) {
-    case DataFolderLock::Outcome::Taken:
-        break;
-    case DataFolderLock::Outcome::HeldByProgram:
-        return fail(u"Kalvenor läuft gerade und verwaltet die Verträge. Beenden Sie das "
-                    "Programm und lesen Sie den Kontoauszug dann ein, oder im Programm über "
-                    "Extras ▸ Kontoauszug einlesen..."_s);
-    case DataFolderLock::Outcome::HeldByImport:
-        return fail(u"Gerade läuft schon ein Import in die Verträge. Warten Sie, bis er beendet "
-                    "ist."_s);
-    case DataFolderLock::Outcome::NoFolder:
-        return fail(u"Der Datenordner lässt sich nicht sperren."_s);
-    }
+    if (const auto refused = importLockRefusal(
+            lock, {u"Kalvenor läuft gerade und verwaltet die Verträge. Beenden Sie das Programm "
+                   "und lesen Sie den Kontoauszug dann ein, oder im Programm über Extras ▸ "
+                   "Kontoauszug einlesen..."_s,
+                   u"Gerade läuft schon ein Import in die Verträge. Warten Sie, bis er beendet "
+                   "ist."_s}))
+        return fail(*refused);
     ProgramData program(env.paths);
     program.extras().read();
     const StatementFile::Result read = StatementFile::read(request.file, [&](const QString& key) {
